@@ -632,6 +632,7 @@ TSheetResult PrintThumbnailSheets(QPrinter &printer, TIEFunctions &functions, TP
                              QStringLiteral("Processing file: %1").arg(ExtractFileNameNoExt(file)),
                              QStringLiteral("Printing Thumbnails"))) {
             done = false;
+            result.Cancelled = true;
             if (!preview)
                 printer.abort();
             break;

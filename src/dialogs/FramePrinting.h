@@ -194,7 +194,8 @@ struct TSheetGeometry
 
 struct TSheetResult
 {
-    bool Done = false; // every frame was drawn
+    bool Done = false;      // every frame was drawn
+    bool Cancelled = false; // the user cancelled the progress
     int Sheets = 0;
     int CellsDrawn = 0;
     int ProgressMaximum = 0;

@@ -31,7 +31,7 @@ struct TOptionsDialogHooks
     // The clean-up dialog.
     std::function<void(QWidget *owner)> CleanUp;
     std::function<void(const QString &topic)> ShowHelpTopic;
-    // Sweeps the work files of the private temporary folder (default: DeleteWorkFiles).
+    // Sweeps the work files of the temporary folders (default: DeleteWorkFiles of the private one).
     std::function<void()> DeleteWorkFiles;
     // Folder selection; empty when cancelled (default: the desktop's folder dialog).
     std::function<QString(const QString &title, const QString &start)> BrowseFolder;

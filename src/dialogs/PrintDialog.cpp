@@ -535,7 +535,10 @@ bool TdlgPrinter::Print()
     if (SelectedPrintSize() == TPrintSize::Thumbnails) {
         const TThumbSheetLayout layout{spnPrintX->value(), spnPrintY->value(), spnHorzBorder->value(),
                                        chkAddFilename->isChecked(), cmbOutputQuality->currentIndex()};
-        return PrintThumbnailSheets(FPrinter, FFunctions, FSource, ThumbOptions->Options(), layout).Done;
+        // A cancelled job closes the dialog as a finished one does.
+        const TSheetResult sheets =
+            PrintThumbnailSheets(FPrinter, FFunctions, FSource, ThumbOptions->Options(), layout);
+        return sheets.Done || sheets.Cancelled;
     }
     TFramePrintOptions options;
     options.Size = SelectedPrintSize();
@@ -554,7 +557,7 @@ bool TdlgPrinter::Print()
     options.FilenameFormat = FSettings.FilenameFormat;
     options.DescriptionFormat = FSettings.DescriptionFormat;
     options.SelectedOnly = !IsPrintWholeSlideshow();
-    return PrintFrames(FPrinter, FFunctions, FSource, options).Outcome == TPrintOutcome::Printed;
+    return PrintFrames(FPrinter, FFunctions, FSource, options).Outcome != TPrintOutcome::Failed;
 }
 
 void TdlgPrinter::ShowThumbnailSheetPreview(QWidget *owner)

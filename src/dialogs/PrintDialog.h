@@ -131,7 +131,8 @@ private:
     void ShowPrinterSetup();
     // The combo box's printer (the PDF file or an installed printer) becomes the job's printer.
     void SelectPrinter(int index);
-    // Prints what the dialog shows to the chosen printer; true when it was printed.
+    // Prints what the dialog shows to the chosen printer; true when it was printed or the user cancelled
+    // it (the dialog then closes), false when it stopped on an error.
     bool Print();
 
     QPrinter &FPrinter;

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
+#include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
 
@@ -127,9 +128,12 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     grid->addWidget(ieMotionPreview, 3, 1);
     auto *form = new QHBoxLayout;
     form->addWidget(new QLabel(QStringLiteral("Reveal Transition:"), this));
-    cmbTransition = new QComboBox(this);
+    // The items are transition numbers; the box and its list show each by its picture and name.
+    cmbTransition = new TEffectComboBox(&DrawTransitionItem, this);
     cmbTransition->setObjectName(QStringLiteral("cmbTransition"));
     FillRevealTransitionList(*cmbTransition, true);
+    SetOwnerDraw(*cmbTransition, TransitionItemPainter());
+    cmbTransition->setMinimumWidth(240);
     form->addWidget(cmbTransition);
     form->addWidget(new QLabel(QStringLiteral("View end objects for"), this));
     spnPercentStationary = new QSpinBox(this);

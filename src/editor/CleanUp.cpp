@@ -69,6 +69,14 @@ void DeleteWorkFiles()
     DeleteWorkFiles(GetTempFolder());
 }
 
+QStringList WorkFileFolders(const QString &temporaryFolder)
+{
+    QStringList folders = {temporaryFolder.isEmpty() ? GetTempFolder() : temporaryFolder};
+    if (GetTempFolder() != folders.constFirst())
+        folders << GetTempFolder();
+    return folders;
+}
+
 void DeletePreviewFiles(const QString &projectsFolder)
 {
     if (projectsFolder.isEmpty())

@@ -13,8 +13,11 @@ namespace vtl {
 // Deletes the files "_kv_*" in folder and every sub-folder whose name begins with "~kvt" (any case)
 // with all it holds. A missing folder deletes nothing; errors are swallowed.
 void DeleteWorkFiles(const QString &folder);
-// The same in the program's private temporary folder, the only place the program keeps work files.
+// The same in the program's private temporary folder.
 void DeleteWorkFiles();
+// The folders that hold work files: the user's temporary folder (the "TemporaryFolder" setting given,
+// the private one when it is empty) and the program's private one.
+[[nodiscard]] QStringList WorkFileFolders(const QString &temporaryFolder);
 // Deletes "*_Preview.jpg" and then "*_Texture.jpg" in every sub-folder (one level) of projectsFolder.
 void DeletePreviewFiles(const QString &projectsFolder);
 // Deletes "*NTSC.mpeg", "*PAL.mpeg" and "*Wide.mpeg" in videoFolder; nothing when it is empty.

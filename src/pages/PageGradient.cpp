@@ -76,8 +76,9 @@ void DrawGradient(QPainter &canvas, int style, int width, int height, TColor col
     const TColor end = swapped ? a : b;
     canvas.save();
     canvas.setPen(Qt::NoPen);
-    if (base == 9)
-        canvas.fillRect(QRect(0, 0, w, h), ColorToQColor(start));
+    // The bands below are rounded to whole pixels and may stop short of the far edge or the middle by
+    // a row or two: what they leave is the last band's colour.
+    canvas.fillRect(QRect(0, 0, w, h), ColorToQColor(base == 9 ? start : end));
     auto T = [](double v) { return static_cast<int>(Trunc(v)); };
     auto R = [](double v) { return static_cast<int>(Round(v)); };
     // Left, top, right, bottom as the canvas fills them (right and bottom exclusive).

@@ -47,6 +47,23 @@ QChar SaverSwitch(const QString &argument, bool screenSaverName, QString &attach
     return {};
 }
 
+// Whether an argument of one "/" and no "." ("/AUTO", "/cdrom") is a switch rather than a folder or
+// file: the switches of the two programs always are, any other word only when nothing of that name
+// exists.
+bool IsSwitchWord(const QString &argument)
+{
+    static const QStringList known = {QStringLiteral("auto"),       QStringLiteral("nosplash"),
+                                      QStringLiteral("fullscreen"), QStringLiteral("normal"),
+                                      QStringLiteral("debug"),      QStringLiteral("a"),
+                                      QStringLiteral("c"),          QStringLiteral("l"),
+                                      QStringLiteral("p"),          QStringLiteral("s")};
+    const QString word = argument.mid(1).toLower();
+    if (known.contains(word) || word.startsWith(QStringLiteral("delay:")) ||
+        (word.size() >= 2 && word.at(1) == u':'))
+        return true;
+    return !QFileInfo::exists(argument);
+}
+
 TScreenSaverMode ModeOfLetter(QChar letter)
 {
     switch (letter.unicode()) {
@@ -129,8 +146,10 @@ TViewerStart ParseViewerCommandLine(const QStringList &arguments, bool screenSav
                 continue;
             }
         }
-        // Other switches ("/AUTO", "/DELAY:n", "/NOSPLASH" ...) name nothing to play.
-        if (argument.startsWith(u'/') && !argument.contains(u'.') && argument.count(u'/') == 1)
+        // Other switches ("/AUTO", "/DELAY:n", "/NOSPLASH" ...) name nothing to play; a folder or file
+        // at the top of the tree ("/cdrom", "/media") does.
+        if (argument.startsWith(u'/') && !argument.contains(u'.') && argument.count(u'/') == 1 &&
+            IsSwitchWord(argument))
             continue;
         if (argument.startsWith(u'-') && argument.size() > 1)
             continue;

@@ -52,7 +52,9 @@ struct TViewerStart
 // ("-" in place of "/" too; bare letters only with a screen-saver program name) set the saver mode;
 // "-window-id <id>" (decimal or 0x hex) draws the show into that X window, as does the environment's
 // XSCREENSAVER_WINDOW; "-root" shows over the whole screen; "/FULLSCREEN" and "/NORMAL" say how a video
-// is shown ("/FULLSCREEN" wins); "/AUTO", "/DEBUG" and other switches name nothing to play.
+// is shown ("/FULLSCREEN" wins); "/AUTO", "/DEBUG" and other switches name nothing to play. A word
+// after one "/" that is none of the programs' switches and exists ("/cdrom", "/media") is a folder or
+// file to play.
 [[nodiscard]] TViewerStart ParseViewerCommandLine(const QStringList &arguments, bool screenSaverName,
                                                   const QString &xscreensaverWindow = QString());
 

@@ -345,6 +345,26 @@ TEST_F(FramePrintingTest, DialogPrintsTheSlideshowInTwoCopies)
     EXPECT_TRUE(TempPrintFiles().isEmpty());
 }
 
+// Cancelling the progress of a print, of pictures or of thumbnail sheets, ends the job and closes the
+// dialog as a finished print does.
+TEST_F(FramePrintingTest, DialogClosesWhenThePrintIsCancelled)
+{
+    Show.Files = PhotoFiles(3);
+    for (const TPrintSize size : {TPrintSize::FullPage, TPrintSize::Thumbnails}) {
+        SCOPED_TRACE(static_cast<int>(size));
+        Show.CancelAt = 1;
+        TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+        dialog.show();
+        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(size));
+        dialog.SelectPrintWhat(true);
+        QTest::mouseClick(DialogButton(dialog, "OKbtn"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    }
+    SavePrintSettings({});
+}
+
 TEST_F(FramePrintingTest, DialogWithAVideoFramePrintsTheSlideshow)
 {
     Show.Files = PhotoFiles(1);

@@ -19,11 +19,13 @@
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
+#include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -517,6 +519,100 @@ TVtlLabelControl *MainText(TfrmTitlePageEditor_EditFrame &frame)
     return nullptr;
 }
 
+// Every shipped style fills the page area to its last row: the bottom rows look like the rows above them
+// (a gradient's last band reaches the edge).
+TEST_F(TitlePageEditorTest, EveryShippedStyleFillsThePageToItsLastRow)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
+        SCOPED_TRACE(editor.cmbStyleTemplate->itemText(i).toStdString());
+        editor.cmbStyleTemplate->setCurrentIndex(i);
+        const QImage page = frame.grab().toImage();
+        KeepGrab(page, QStringLiteral("StylePage%1.png").arg(i));
+        // Clear of the format link in the bottom right corner.
+        const int right = frame.lnkAspectRatio().isVisible() ? frame.lnkAspectRatio().x() : page.width();
+        const int h = page.height();
+        int differing = 0;
+        for (int x = 0; x < right; ++x)
+            for (const int y : {h - 1, h - 2})
+                differing += !IsNear(page.pixel(x, y), page.pixel(x, h - 4), 24);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// Every shipped style looks on the page as its preview picture in the style box shows it: the page,
+// brought to the preview's size, and the preview agree cell by cell (the main text left out, as the
+// preview writes another one).
+TEST_F(TitlePageEditorTest, EveryShippedStyleLooksOnThePageAsItsPreview)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("My Slideshow"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    frame.lnkAspectRatio().hide();
+    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
+        const QString name = editor.cmbStyleTemplate->itemText(i);
+        SCOPED_TRACE(name.toStdString());
+        editor.cmbStyleTemplate->setCurrentIndex(i);
+        TVtlLabelControl *text = MainText(frame);
+        ASSERT_NE(text, nullptr);
+        const QRect textArea = text->geometry();
+        text->hide();
+        const QImage page = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        text->show();
+        const QImage preview(QDir(context.TemplatesFolder).filePath(name + QStringLiteral("_Preview.jpg")));
+        ASSERT_FALSE(preview.isNull());
+        const QImage shown = page.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_RGB32);
+        KeepGrab(QImage(shown), QStringLiteral("StyleOnPage-%1.png").arg(name));
+        // Cells of about 8 x 8 preview pixels; those the main text touches are left out.
+        constexpr int Cells = 16;
+        const double fx = double(page.width()) / preview.width();
+        const double fy = double(page.height()) / preview.height();
+        // A cell differs when its mean colour is more than 30 off in a channel; small objects may
+        // straddle a cell's edge in one picture and not in the other, a look that differs makes many.
+        QStringList differing;
+        int compared = 0;
+        for (int cy = 0; cy < Cells; ++cy)
+            for (int cx = 0; cx < Cells; ++cx) {
+                const QRect cell(cx * preview.width() / Cells, cy * preview.height() / Cells,
+                                 preview.width() / Cells, preview.height() / Cells);
+                const QRect onPage(int(cell.x() * fx), int(cell.y() * fy), int(cell.width() * fx) + 1,
+                                   int(cell.height() * fy) + 1);
+                if (onPage.intersects(textArea.adjusted(-8, -8, 8, 8)) || cell.isEmpty())
+                    continue;
+                ++compared;
+                long sum[2][3] = {};
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QRgb a = shown.pixel(x, y);
+                        const QRgb b = preview.pixel(x, y);
+                        sum[0][0] += qRed(a), sum[0][1] += qGreen(a), sum[0][2] += qBlue(a);
+                        sum[1][0] += qRed(b), sum[1][1] += qGreen(b), sum[1][2] += qBlue(b);
+                    }
+                const long n = long(cell.width()) * cell.height();
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(sum[0][c] - sum[1][c]) / n > 30) {
+                        differing << QStringLiteral("%1,%2").arg(cx).arg(cy);
+                        break;
+                    }
+            }
+        EXPECT_GT(compared, Cells * Cells / 2);
+        EXPECT_LE(differing.size(), compared / 20) << "cells " << differing.join(u' ').toStdString();
+    }
+}
+
 TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoBringsTheLastOneBack)
 {
     context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
@@ -824,6 +920,64 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         EXPECT_EQ(dialog.Settings().Transition, c.Shown);
     }
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+}
+
+// The rightmost column of area in which a pixel is dark (text), or -1.
+int RightmostInk(const QImage &image, const QRect &area)
+{
+    for (int x = std::min(area.right(), image.width() - 1); x >= std::max(0, area.left()); --x)
+        for (int y = std::max(0, area.top()); y <= std::min(area.bottom(), image.height() - 1); ++y)
+            if (qGray(image.pixel(x, y)) < 100)
+                return x;
+    return -1;
+}
+
+// The reveal transitions show by their names, in the closed box and in its list, not as the numbers
+// the items hold: the text reaches as far right as the name's width, which a number never does.
+TEST_F(TitlePageEditorTest, RevealTransitionListShowsTheTransitionsNames)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "Reveal me");
+    editor.DocumentToFrame();
+    TRevealSettings reveal;
+    reveal.Transition = 0;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox &box = *dialog.cmbTransition;
+    const QFontMetrics metrics(box.font());
+    const QString name = GetTransitionName(box.currentText().toInt());
+    ASSERT_GT(metrics.horizontalAdvance(name), 3 * metrics.horizontalAdvance(box.currentText()));
+    const QImage closed = box.grab().toImage();
+    KeepGrab(closed, "RevealTransitionBox.png");
+    EXPECT_GE(RightmostInk(closed, QRect(0, 4, box.width() - 30, box.height() - 8)),
+              metrics.horizontalAdvance(name))
+        << name.toStdString();
+
+    box.showPopup();
+    QAbstractItemView *list = box.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QImage rows = list->viewport()->grab().toImage();
+    KeepGrab(list->window()->grab().toImage(), "RevealTransitionList.png");
+    int named = 0;
+    for (int row = 0; row < box.count(); ++row) {
+        const QString text = box.itemText(row);
+        const QRect rect = list->visualRect(box.model()->index(row, 0));
+        // Headers and the highlighted row (light letters) are left out.
+        if (text.startsWith(u'>') || row == box.currentIndex() || !rect.intersects(rows.rect()) ||
+            rect.bottom() >= rows.height())
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        const QString rowName = GetTransitionName(text.toInt());
+        if (metrics.horizontalAdvance(rowName) < 2 * metrics.horizontalAdvance(text))
+            continue;
+        EXPECT_GE(RightmostInk(rows, rect.adjusted(0, 2, 0, -2)), metrics.horizontalAdvance(rowName))
+            << rowName.toStdString();
+        ++named;
+    }
+    EXPECT_GE(named, 3);
+    box.hidePopup();
+    dialog.reject();
 }
 
 TEST_F(TitlePageEditorTest, RevealListsSelectAllDeselectAllAndDoubleClick)

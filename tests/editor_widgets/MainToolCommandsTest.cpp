@@ -15,6 +15,7 @@
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainToolCommands.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "platform/Registry.h"
@@ -279,6 +280,39 @@ TEST_F(MainToolCommandsTest, CleanUpFromTheOptionsRemovesWhatItNamesAndNothingEl
     QTest::keyClick(&Window->ThumbGrid(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(QFileInfo::exists(cache + "~x0def.jpg"));
     EXPECT_TRUE(QFileInfo::exists(projects + "Trip_Preview.jpg"));
+}
+
+// OK in the options sweeps the work files of the temporary folder the user chose as well as those of
+// the private one, and leaves the user's other files there alone.
+TEST_F(MainToolCommandsTest, OptionsOKSweepsTheUsersTemporaryFolder)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    const QString chosen = path(QStringLiteral("work/"));
+    const QString temp = GetTempFolder();
+    const QStringList gone = {chosen + "_kv_print.bmp", chosen + "~kvt7/inside.tmp", temp + "_kv_undo_2.tmp"};
+    const QStringList kept = {chosen + "holiday.jpg", chosen + "kv_notes.txt"};
+    for (const QString &file : gone + kept) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        writeAll(file, "x");
+    }
+    const QString before = TemporaryFolder;
+    TemporaryFolder = chosen;
+    bool confirmed = false;
+    QTimer::singleShot(0, [&confirmed] {
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
+        options->OKBtn->click();
+        confirmed = true;
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    TemporaryFolder = before;
+    ASSERT_TRUE(confirmed);
+    for (const QString &file : gone)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(chosen + "~kvt7"));
+    for (const QString &file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
 }
 
 TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce)

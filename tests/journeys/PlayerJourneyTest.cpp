@@ -385,6 +385,65 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
     EXPECT_TRUE(player.Running());
 }
 
+// The player as the screen saver ("/s" with a list of one project): it covers the screen and holds the
+// keyboard and the pointer, so the keys that would open a dialog or another program's window (go to
+// frame, print, the start times, the drawing workaround, the logging switches, the log) open nothing
+// that could never be answered: the show plays on, and Escape ends the saver.
+TEST_F(PlayerJourney, ScreenSaverOpensNoWindowOnKeysAndEndsOnEscape)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 1);
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString listFolder = Home() + QStringLiteral("/config/vantelo/viewer");
+    ASSERT_TRUE(QDir().mkpath(listFolder));
+    QFile list(listFolder + QStringLiteral("/ScreensaverProjects.qdl"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write((file + u'\n').toUtf8());
+    list.close();
+
+    TJourneyProcess &saver = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/s")});
+    ASSERT_TRUE(saver.Started()) << ProgramOutputs();
+    const QImage shown =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, 30000);
+    ASSERT_FALSE(shown.isNull()) << "the saver showed no picture\n" << ProgramOutputs();
+    KeepGrab(shown, QStringLiteral("saver"));
+    const QStringList windowsBefore = FindWindows(QStringLiteral("."));
+
+    const QStringList keys = {
+        QStringLiteral("F3"),           QStringLiteral("f"),           QStringLiteral("g"),
+        QStringLiteral("ctrl+f"),       QStringLiteral("ctrl+g"),      QStringLiteral("ctrl+p"),
+        QStringLiteral("shift+ctrl+d"), QStringLiteral("alt+ctrl+f"),  QStringLiteral("shift+alt+1"),
+        QStringLiteral("shift+alt+2"),  QStringLiteral("shift+alt+3"), QStringLiteral("shift+alt+4"),
+        QStringLiteral("shift+ctrl+l"), QStringLiteral("shift+alt+l")};
+    for (const QString &key : keys) {
+        ASSERT_TRUE(Key(key)) << key.toStdString();
+        QStringList opened;
+        const bool newWindow = WaitUntil(
+            [&] {
+                opened.clear();
+                for (const QString &window : FindWindows(QStringLiteral(".")))
+                    if (!windowsBefore.contains(window))
+                        opened << WindowTitle(window);
+                return !opened.isEmpty();
+            },
+            1500);
+        EXPECT_FALSE(newWindow) << key.toStdString() << " opened " << opened.join(u',').toStdString() << ": "
+                                << KeepGrab(GrabScreen(), QStringLiteral("opened-") + key).toStdString();
+        ASSERT_TRUE(saver.Running()) << key.toStdString() << " ended the saver";
+    }
+    // The show still plays its pictures.
+    const QImage still =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, 10000);
+    EXPECT_FALSE(still.isNull()) << "the saver shows no picture after the keys";
+
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(saver.WaitForExit(15000))
+        << "Escape did not end the saver: "
+        << KeepGrab(GrabScreen(), QStringLiteral("after-escape")).toStdString();
+    EXPECT_EQ(saver.ExitCode(), 0) << ProgramOutputs();
+}
+
 // Whether a sound server's null output has a stream of the player that plays (not corked).
 bool SoundPlays(const QString &sinkInputs)
 {

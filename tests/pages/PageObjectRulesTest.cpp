@@ -128,6 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
                     GradientProbe{12, {0, 40}, {50, 40}, true}, GradientProbe{13, {50, 0}, {50, 40}, false},
                     GradientProbe{14, {0, 40}, {50, 40}, false}, GradientProbe{15, {0, 0}, {50, 40}, true}));
 
+// At the sizes of pages and screens too, every style paints every pixel up to the far edges.
+TEST(GradientTest, NothingLeftUnpaintedAtPageSizes)
+{
+    for (const QSize size : {QSize(720, 576), QSize(720, 480), QSize(1024, 768), QSize(1920, 1080)})
+        for (int style = 0; style < 16; ++style) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            QPainter p(&image);
+            DrawGradient(p, style, size.width(), size.height(), 0x00403020, 0x00E0D0C0);
+            p.end();
+            int unpainted = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    unpainted += image.pixel(x, y) == qRgb(255, 0, 255);
+            EXPECT_EQ(unpainted, 0) << "style " << style << " at " << size.width() << "x" << size.height();
+        }
+}
+
 TEST(GradientTest, HiddenStylesDrawAsTheirBase)
 {
     EXPECT_EQ(Gradient(13, 0x000000FF, 0x00FF0000), Gradient(3, 0x000000FF, 0x00FF0000));

@@ -318,6 +318,32 @@ TEST_F(EditFrameFixture, PreviewButtonsHighlightAndActivate)
     EXPECT_EQ(links, (QList<int>{3}));
 }
 
+// An arrow key without a modifier steps the selection to the neighbouring object; with nothing
+// selected it selects nothing, and nothing moves.
+TEST_F(EditFrameFixture, PlainArrowWithNothingSelectedSelectsNothing)
+{
+    TShapeObjectOptions o;
+    o.UseBounds = true;
+    o.Bounds = {10, 10, 60, 60};
+    TQShapeObjectControl *first = Frame->CreateShapeObject(o);
+    o.Bounds = {200, 10, 250, 60};
+    TQShapeObjectControl *second = Frame->CreateShapeObject(o);
+    TFormDesigner &designer = Frame->FormDesigner1();
+    designer.SetControl(nullptr);
+    ASSERT_EQ(designer.ControlCount(), 0);
+    Outside->setFocus();
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+        QTest::keyClick(Outside, key);
+        EXPECT_EQ(designer.ControlCount(), 0) << key;
+    }
+    EXPECT_EQ(first->pos(), QPoint(10, 10));
+    EXPECT_EQ(second->pos(), QPoint(200, 10));
+    // With an object selected the arrow goes on to the next one.
+    designer.SetControl(first);
+    QTest::keyClick(Outside, Qt::Key_Right);
+    EXPECT_EQ(designer.Control(), second);
+}
+
 TEST_F(EditFrameFixture, KeysFromOutsideThePageMoveCopyAndPaste)
 {
     TShapeObjectOptions o;

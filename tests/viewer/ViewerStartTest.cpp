@@ -70,6 +70,11 @@ TEST(ViewerCommandLineTest, SwitchTable)
          P::FullScreen,
          {"/home/u/My Show.vantelo"}},
         {"not a number", {"/p", "abc"}, false, {}, M::Preview, 0, false, P::FullScreen, {}},
+        // A folder at the top of the tree is played; a word that names nothing there is a switch, and
+        // the switches stay switches whatever exists.
+        {"top folder", {"/tmp"}, false, {}, M::Player, 0, false, P::FullScreen, {"/tmp"}},
+        {"top folder then switch", {"/tmp", "/NORMAL"}, false, {}, M::Player, 0, false, P::Normal, {"/tmp"}},
+        {"unknown switch", {"/NOSPLASH", "/nosuchword"}, false, {}, M::Player, 0, false, P::FullScreen, {}},
     };
     for (const TSwitchCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -4,6 +4,7 @@
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/UpdateCheckDialog.h"
+#include "editor/CleanUp.h"
 #include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
@@ -139,6 +140,11 @@ void TMainToolCommands::ShowOptionsDialog()
     TOptionsDialogHooks hooks;
     hooks.ShowHelpTopic = [this](const QString &topic) { FTools->Host().ShowHelpTopic(topic); };
     hooks.CleanUp = [this](QWidget *owner) { (void)RunCleanUp(owner, CleanUpTargets()); };
+    // OK sweeps the work files of the temporary folder the options now name, and of the private one.
+    hooks.DeleteWorkFiles = [] {
+        for (const QString &folder : WorkFileFolders(TemporaryFolder))
+            DeleteWorkFiles(folder);
+    };
     hooks.ViewWorkFolder = [this] {
         const QString folder = FWidgets.Session->Files().GetWorkFolder(true);
         if (!folder.isEmpty())
@@ -240,9 +246,9 @@ TCleanUpTargets TMainToolCommands::CleanUpTargets()
     targets.ProjectsFolder = session.Folders().GetFolder(TFolderKind::Projects);
     targets.VideoFilesFolder = session.Folders().GetFolder(TFolderKind::Videos);
     // The user's chosen temporary folder and the program's private one: work files live in both.
-    targets.TemporaryFolder = TemporaryFolder.isEmpty() ? GetTempFolder() : TemporaryFolder;
-    if (GetTempFolder() != targets.TemporaryFolder)
-        targets.MoreTemporaryFolders << GetTempFolder();
+    const QStringList work = WorkFileFolders(TemporaryFolder);
+    targets.TemporaryFolder = work.constFirst();
+    targets.MoreTemporaryFolders = work.mid(1);
     return targets;
 }
 

@@ -1375,8 +1375,7 @@ void TFormDesigner::MoveSizeByKey(TArrowKey Key, TKeyMoveMode Mode)
         UpdateOverlay();
         DoMoveSizeControl();
     }
-    if (list.empty() && Mode == TKeyMoveMode::SelectNeighbour)
-        SetControl(NextSelectable(Key == TArrowKey::Right || Key == TArrowKey::Down));
+    // With nothing selected the key selects nothing; the change is still told.
     Notify(OnChange);
 }
 

@@ -1009,8 +1009,47 @@ bool TViewerWindow::OwnsWidget(QObject *object) const
     return object == static_cast<QObject *>(FWindow.windowHandle());
 }
 
+TKeyAction TViewerWindow::MapPlayerKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    TKeyState keys;
+    keys.FullScreen = true;
+    keys.Navigation = true;
+    keys.PreviewRunning = FAutomatic;
+    keys.CurrentFrameIsImage = PlayState().CurrentIsImage;
+    return MapKeyUp(key, modifiers, keys);
+}
+
+bool TViewerWindow::KeyOpensWindow(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (key == Qt::Key_F3 || (key == Qt::Key_P && modifiers == Qt::ControlModifier))
+        return true;
+    if ((key == Qt::Key_F || key == Qt::Key_G) && (plain || modifiers == Qt::ControlModifier))
+        return true;
+    if (plain)
+        return false;
+    switch (MapPlayerKey(key, modifiers).Command) {
+    case TKeyCommand::ShowFrameStartTimes:
+    case TKeyCommand::OpenLogFile:
+    case TKeyCommand::OpenLogFolder:
+    case TKeyCommand::FlashDebugging:
+    case TKeyCommand::BurnerLogging:
+    case TKeyCommand::MclLogging:
+    case TKeyCommand::AdvancedLogging:
+    case TKeyCommand::DebugPreviewClosure:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 {
+    // The saver holds the keyboard and the pointer over every window: a dialog or another program
+    // opened by a key could never be answered, so those keys do nothing while it shows; Escape and the
+    // mouse end it.
+    if (FStart.Mode == TScreenSaverMode::Show && KeyOpensWindow(key, modifiers))
+        return true;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
@@ -1099,14 +1138,9 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool TViewerWindow::HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    // The window's key map with the player's state; only the player's commands are carried out, the
-    // editing keys (moving, removing, pasting, chapter marks, text removal) stay off.
-    TKeyState keys;
-    keys.FullScreen = true;
-    keys.Navigation = true;
-    keys.PreviewRunning = FAutomatic;
-    keys.CurrentFrameIsImage = PlayState().CurrentIsImage;
-    const TKeyAction action = MapKeyUp(key, modifiers, keys);
+    // Only the player's commands are carried out, the editing keys (moving, removing, pasting, chapter
+    // marks, text removal) stay off.
+    const TKeyAction action = MapPlayerKey(key, modifiers);
     TMainSession &session = FWindow.Session();
     switch (action.Command) {
     case TKeyCommand::ZoomIn:

@@ -5,6 +5,7 @@
 // menus never reach its editing commands.
 #pragma once
 
+#include "editor/KeyMap.h"
 #include "editor/MouseGestures.h"
 #include "viewer/ViewerChoice.h"
 #include "viewer/ViewerControls.h"
@@ -112,6 +113,10 @@ private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
     // Keys with Ctrl or Alt, the zoom keys and F5.
     bool HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers);
+    // The window's key map read with the player's state.
+    [[nodiscard]] TKeyAction MapPlayerKey(int key, Qt::KeyboardModifiers modifiers);
+    // Whether the key opens a window (a dialog, a box, the log in another program).
+    [[nodiscard]] bool KeyOpensWindow(int key, Qt::KeyboardModifiers modifiers);
     void Idle();
     void EndOfShow();
     // Ends automatic play, also one held at its end.
