@@ -27,6 +27,8 @@ constexpr int Scale = 4;
 constexpr int W = IconWidth * Scale;
 constexpr int H = IconHeight * Scale;
 constexpr int TransitionIdCount = 249;
+// What the engine shows where neither picture is (a deep blue, so that no picture is bare black).
+constexpr QRgb Background = 0xFF28206E;
 
 QImage Scene(bool day)
 {
@@ -71,17 +73,36 @@ bool IsOneColour(const QImage &picture)
     return true;
 }
 
+// The share of the picture in black.
+double BlackShare(const QImage &picture)
+{
+    int black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            black += (picture.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+    return double(black) / (picture.width() * picture.height());
+}
+
 QImage TransitionFrame(int type, const QImage &from, const QImage &to)
 {
     TIETransitionEffects engine;
     engine.Transition = static_cast<TIETransitionType>(type);
-    engine.BackgroundColor = Qt::black;
+    engine.BackgroundColor = QColor(Background);
     engine.PrepareBitmaps(from, to);
     QImage frame;
     engine.CreateFrame(frame, 50);
-    // A frame of one colour half way (fading out and in again) shows nothing: an earlier one instead.
+    // A frame of one colour half way (fading out and in again) shows nothing: an earlier one instead;
+    // one mostly of the bare background (a word that sweeps the picture in) a later one.
     if (IsOneColour(frame))
         engine.CreateFrame(frame, 25);
+    if (BlackShare(frame) > 0.6) {
+        // The sweeps of a word draw the new picture in the word on black: the old one stands around it.
+        engine.CreateFrame(frame, 90);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                if ((frame.pixel(x, y) & 0xFFFFFF) == 0)
+                    frame.setPixel(x, y, from.pixel(x, y));
+    }
     return frame;
 }
 
@@ -174,7 +195,7 @@ int main(int argc, char **argv)
     bool ok = true;
 
     TTransitionLook look;
-    look.Word.Word = QStringLiteral("A");
+    look.Word.Word = QStringLiteral("M");
     look.Word.FontName = QStringLiteral("Arial");
     look.Word.Style = TFontStyle::fsBold;
     look.Word.Size = 48;
