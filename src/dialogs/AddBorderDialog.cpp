@@ -1,14 +1,16 @@
 #include "dialogs/AddBorderDialog.h"
 
+#include "dialogs/DialogButtons.h"
+
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -39,6 +41,7 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     , FFramesFolder(framesFolder)
 {
     setWindowTitle(QStringLiteral("Add Border to Photo"));
+    KeepTitleWhole(*this);
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     cmbBorderType = new QComboBox(this);
@@ -66,7 +69,9 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     grid->addWidget(cmbPictureFrame, 1, 1);
     grid->addWidget(btnOpen, 1, 2);
     grid->addWidget(btnViewFrame, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Width:"), this), 2, 0);
+    lblWidth = new QLabel(QStringLiteral("Width:"), this);
+    lblWidth->setObjectName(QStringLiteral("lblWidth"));
+    grid->addWidget(lblWidth, 2, 0);
     grid->addWidget(spnColorWidth, 2, 1);
     grid->addWidget(lnkMoreFrames, 3, 1);
     layout->addLayout(grid);
@@ -80,8 +85,8 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
         edtTexturefilename->setText(marble);
     connect(cmbBorderType, &QComboBox::currentIndexChanged, this, [this] { UpdateBorderControls(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] {
-        const QString chosen =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Open"), edtTexturefilename->text());
+        QString chosen;
+        ShowOpenDialog(QStringLiteral("Open"), QString(), edtTexturefilename->text(), chosen, QString());
         if (!chosen.isEmpty())
             edtTexturefilename->setText(chosen);
     });
@@ -150,7 +155,9 @@ void TAddBorderDialog::UpdateBorderControls()
     btnOpen->setVisible(texture);
     cmbPictureFrame->setVisible(frame);
     btnViewFrame->setVisible(frame);
+    // A picture frame brings its own width.
     spnColorWidth->setVisible(!frame);
+    lblWidth->setVisible(!frame);
     if (frame && cmbPictureFrame->count() == 0)
         FillFrames();
     lnkMoreFrames->setVisible(frame && cmbPictureFrame->count() < FewFrames);

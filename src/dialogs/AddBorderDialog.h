@@ -47,6 +47,7 @@ public:
     QPushButton *btnViewFrame = nullptr;
     QLabel *lnkMoreFrames = nullptr;
     QLabel *lblStyle = nullptr;
+    QLabel *lblWidth = nullptr;
 
 private:
     void UpdateBorderControls();

@@ -100,10 +100,11 @@ QString ResultPath(const QString &target)
 
 // ---- Browse dialogs ----
 
-bool TBurnWizardBrowser::SelectFolder(QWidget *owner, const QString &caption, const QString &start,
+bool TBurnWizardBrowser::SelectFolder(QWidget *, const QString &caption, const QString &start,
                                       QString &folder)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(owner, caption, start);
+    QString chosen;
+    BrowseForFolder(caption, start, QString(), chosen, true);
     if (chosen.isEmpty())
         return false;
     folder = chosen;

@@ -30,6 +30,8 @@ TdlgCDMusicGrab::TdlgCDMusicGrab(QWidget *owner)
     cmbMusicTrack = new QComboBox(this);
     cmbMusicTrack->setObjectName(QStringLiteral("cmbMusicTrack"));
     cmbMusicTrack->setToolTip(QStringLiteral("Select the music track to retrieve"));
+    // The tracks arrive after the window shows: the box widens to the longest of them.
+    cmbMusicTrack->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     edtTrackName = new QLineEdit(this);
     edtTrackName->setObjectName(QStringLiteral("edtTrackName"));
     edtTrackName->setToolTip(QStringLiteral("Specify a name for this music track"));

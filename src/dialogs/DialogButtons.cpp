@@ -3,8 +3,12 @@
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+
+#include <algorithm>
 
 namespace vtl {
 
@@ -12,6 +16,14 @@ TsitBitBtn *CreateDialogButton(QDialog *dialog, const QString &name, const QStri
 {
     auto *button = new TsitBitBtn(dialog);
     button->setObjectName(name);
+    // The standard captions bring their kind's glyph from the shared list.
+    button->SetImages(&ButtonKindImages());
+    const TBitBtnKind kind = BitBtnKindOfCaption(caption);
+    if (kind != TBitBtnKind::bkCustom && kind != TBitBtnKind::bkClose) {
+        const bool wasDefault = button->isDefault();
+        button->SetKind(kind);
+        button->setDefault(wasDefault);
+    }
     button->setText(caption);
     // The button closes its window with the result itself.
     button->SetModalResult(modalResult);
@@ -39,6 +51,16 @@ QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&ca
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+void KeepTitleWhole(QDialog &dialog)
+{
+    // The icon, the three buttons and the margins of a title bar.
+    constexpr int titleBarExtra = 140;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + titleBarExtra;
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
 }
 
 QHBoxLayout *CreateOKCancelRow(QDialog *dialog, const TOKCancelRowOptions &options)

@@ -35,6 +35,9 @@ struct TOKCancelRowOptions
 // "OK" (the default button) and "Cancel" at the right of a new row.
 QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&cancel,
                                const TOKCancelRowOptions &options = {});
+// Makes the dialog at least as wide as the window manager needs to show its whole title (in a bold
+// face of the application's font, beside the window's icon and buttons).
+void KeepTitleWhole(QDialog &dialog);
 // The same row where the dialog keeps no pointer to its buttons.
 QHBoxLayout *CreateOKCancelRow(QDialog *dialog, const TOKCancelRowOptions &options = {});
 

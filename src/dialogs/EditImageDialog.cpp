@@ -12,13 +12,13 @@
 #include "render/ImageViewLayout.h"
 #include "render/widgets/IEPrinting.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/FormPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,10 +49,11 @@ const QString SaveErrorText = QStringLiteral("An error was encountered saving yo
 bool CarriedShrinkToFit = true;
 bool CarriedSaveToCopy = true;
 
-QString SaveFilters()
+QString SaveFilter()
 {
-    return QStringLiteral("JPEG (*.jpg);;GIF (*.gif);;TIFF (*.tif);;PCX (*.pcx);;PNG (*.png);;"
-                          "Windows Bitmap (*.bmp);;Targa (*.tga);;PPM (*.ppm);;PGM (*.pgm);;PBM (*.pbm)");
+    return QStringLiteral(
+        "JPEG|*.jpg|GIF|*.gif|TIFF|*.tif|PCX|*.pcx|PNG|*.png|Windows Bitmap|*.bmp|Targa|*.tga|"
+        "PPM|*.ppm|PGM|*.pgm|PBM|*.pbm");
 }
 
 } // namespace
@@ -669,20 +670,12 @@ void TEditImageDialog::RedEye()
 
 void TEditImageDialog::SaveAs()
 {
-    QString selected = QStringLiteral("JPEG (*.jpg)");
     const QString proposal = FLastSaveName.isEmpty() ? FSession.FileName() : FLastSaveName;
-    QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), proposal, SaveFilters(), &selected);
+    // The name takes the chosen format's extension; an existing file is replaced only when confirmed.
+    QString file;
+    ShowSaveDialog(QStringLiteral("Save As"), SaveFilter(), true, file, QString(), proposal, QString());
     if (file.isEmpty())
         return;
-    // The chosen format's extension.
-    const qsizetype star = selected.indexOf(QStringLiteral("(*"));
-    if (star >= 0) {
-        const QString ext = selected.mid(star + 2, selected.size() - star - 3);
-        const QFileInfo info(file);
-        if (info.suffix().compare(ext.mid(1), Qt::CaseInsensitive) != 0)
-            file = info.path() + QLatin1Char('/') + info.completeBaseName() + ext;
-    }
     FLastSaveName = file;
     if (!FSession.SaveAs(file, JPEGSaveQuality)) {
         MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);

@@ -8,12 +8,13 @@
 #include "platform/Dialogs.h"
 #include "utility/VtlImage.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/ListRoutine.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -96,8 +97,8 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     // Quick clicks on the rotation render once.
     connect(spnRotation, &QSpinBox::valueChanged, tmrPreview, qOverload<>(&QTimer::start));
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"), FileName());
+        QString file;
+        ShowOpenDialog(QStringLiteral("Select an Image"), QString(), FileName(), file, QString());
         if (!file.isEmpty())
             SetFileName(file);
     });
@@ -256,7 +257,8 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     });
     connect(lstClipArt, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(other, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"));
+        QString file;
+        ShowOpenDialog(QStringLiteral("Select an Image"), QString(), QString(), file, QString());
         if (file.isEmpty())
             return;
         FChosen = file;

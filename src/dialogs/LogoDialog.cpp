@@ -9,9 +9,9 @@
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -77,7 +77,7 @@ TdlgLogo::~TdlgLogo() = default;
 
 void TdlgLogo::SetLogoDisplay(const TLogoDisplay &logo)
 {
-    cmbLogoPosition->setCurrentIndex(std::clamp(logo.LogoPosition, 0, 5));
+    SetComboIndexBounded(*cmbLogoPosition, logo.LogoPosition);
     // A logo never set up is shown at its own size, not at 1 %.
     spnLogoSize->setValue(logo.LogoSize > 0 ? logo.LogoSize : 100);
     edtLogoFilename->setText(logo.LogoFilename);
@@ -129,9 +129,9 @@ void TdlgLogo::btnOKClick()
 
 void TdlgLogo::btnLogoFilenameClick()
 {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), edtLogoFilename->text(),
-                                     FilterToNameFilters(PictureOpenFilter()).join(QStringLiteral(";;")));
+    QString file;
+    ShowOpenDialog(QStringLiteral("Select a Texture File"), PictureOpenFilter(), edtLogoFilename->text(),
+                   file, QString());
     if (!file.isEmpty())
         edtLogoFilename->setText(file);
 }

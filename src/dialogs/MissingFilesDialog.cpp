@@ -3,10 +3,10 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,9 +74,11 @@ TdlgMissingFiles::TdlgMissingFiles(TMainSession &session, QWidget *owner)
     buttons->addWidget(btnClose);
     layout->addLayout(buttons, 5, 0, 1, 4);
 
-    BrowseForFolder = [this] {
-        return QFileDialog::getExistingDirectory(this,
-                                                 QStringLiteral("Specify the New Location of the Photo"));
+    BrowseForFolder = [] {
+        QString folder;
+        vtl::BrowseForFolder(QStringLiteral("Specify the New Location of the Photo"), QString(), QString(),
+                             folder, true);
+        return folder;
     };
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnRefresh, &QPushButton::clicked, this, [this] { CheckProjectFiles(false); });

@@ -21,12 +21,12 @@
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -82,19 +82,6 @@ QLabel *LinkLabel(const QString &caption, const char *name)
     return label;
 }
 
-// "Name|*.a;*.b|Other|*.c" as Qt's "Name (*.a *.b);;Other (*.c)".
-QString QtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(u';', u' ');
-        result << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.trimmed());
-    }
-    return result.join(QStringLiteral(";;"));
-}
-
 QString Duration(int seconds)
 {
     return FormatDuration(seconds, true);
@@ -130,21 +117,28 @@ bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
 
 // ---- The file dialogs ----
 
-QString TMultishowBrowser::OpenFile(QWidget *owner, const QString &title, const QString &filter,
+// The dialogs stand over the window in front (the wizard).
+QString TMultishowBrowser::OpenFile(QWidget *, const QString &title, const QString &filter,
                                     const QString &start)
 {
-    return QFileDialog::getOpenFileName(owner, title, start, QtFilter(filter));
+    QString file;
+    ShowOpenDialog(title, filter, start, file, QString());
+    return file;
 }
 
-QStringList TMultishowBrowser::OpenFiles(QWidget *owner, const QString &title, const QString &filter,
+QStringList TMultishowBrowser::OpenFiles(QWidget *, const QString &title, const QString &filter,
                                          const QString &start)
 {
-    return QFileDialog::getOpenFileNames(owner, title, start, QtFilter(filter));
+    QStringList files;
+    (void)ShowOpenDialogMulti(files, title, filter, start);
+    return files;
 }
 
-QString TMultishowBrowser::SelectFolder(QWidget *owner, const QString &title, const QString &start)
+QString TMultishowBrowser::SelectFolder(QWidget *, const QString &title, const QString &start)
 {
-    return QFileDialog::getExistingDirectory(owner, title, start);
+    QString folder;
+    BrowseForFolder(title, start, QString(), folder, true);
+    return folder;
 }
 
 // ---- The burn wizard as the build drives it ----

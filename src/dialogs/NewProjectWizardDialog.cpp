@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -80,8 +79,9 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
     l->addWidget(chkSkipWizard);
     l->addStretch();
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Folder for DVD Vantelo Files"), edtSSFolder->text());
+        QString folder;
+        BrowseForFolder(QStringLiteral("Folder for DVD Vantelo Files"), edtSSFolder->text(), QString(),
+                        folder, true);
         if (folder.isEmpty())
             return;
         edtSSFolder->setText(folder);
@@ -146,8 +146,14 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         l->addLayout(row);
         connect(check, &QCheckBox::toggled, button, &QWidget::setEnabled);
         connect(button, &QPushButton::clicked, this, [this, page] {
-            if (FHooks.ShowSlideshowProperties)
-                FHooks.ShowSlideshowProperties(page);
+            if (!FHooks.ShowSlideshowProperties)
+                return;
+            // The page opens as the boxes show the choices, and the boxes follow what it leaves.
+            FWizard.FillTickedSelections(CurrentStyle());
+            FHooks.ShowSlideshowProperties(page);
+            const TNewProjectStyle chosen = FWizard.ProjectStyle();
+            chkTransitions->setChecked(chosen.Transitions);
+            chkMotionEffects->setChecked(chosen.MotionEffects);
         });
     };
     // The title page: none, one on a photo, or one of the style templates, with its preview.
@@ -345,12 +351,17 @@ void TdlgNewProject::btnNextClick()
         return;
     default:
         FinishTitlePage();
-        FWizard.Finish({.Transitions = chkTransitions->isChecked(),
-                        .Music = chkMusic->isChecked(),
-                        .MotionEffects = chkMotionEffects->isChecked()});
+        FWizard.Finish(CurrentStyle());
         done(rdbBurn->isChecked() ? mrBurnNewProject : mrOk);
         return;
     }
+}
+
+TNewProjectStyle TdlgNewProject::CurrentStyle() const
+{
+    return {.Transitions = chkTransitions->isChecked(),
+            .Music = chkMusic->isChecked(),
+            .MotionEffects = chkMotionEffects->isChecked()};
 }
 
 QString TdlgNewProject::GetSelectedTemplate() const

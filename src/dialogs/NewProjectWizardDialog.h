@@ -91,6 +91,8 @@ private:
     void EnterStep3();
     // "Total Slideshow Duration" from the slideshow details.
     void ShowSlideshowTime();
+    // The ticks of step 4.
+    [[nodiscard]] TNewProjectStyle CurrentStyle() const;
     // The chosen template: "FromPhoto", empty for none, else its name.
     [[nodiscard]] QString GetSelectedTemplate() const;
     void SelectTemplate(const QString &name);

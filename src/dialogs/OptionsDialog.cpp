@@ -9,10 +9,10 @@
 #include "output/MCIFormats.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,7 +106,7 @@ TdlgOptions::TdlgOptions(TMainSettings &settings, TOptionsDialogHooks hooks, QWi
     BuildFoldersPage();
 
     auto *buttons = new QHBoxLayout;
-    btnHelp = MakeButton(this, "btnHelp", QStringLiteral("Help"));
+    btnHelp = CreateDialogButton(this, QStringLiteral("btnHelp"), QStringLiteral("Help"), mrNone);
     bAdvance = MakeButton(this, "bAdvance", QStringLiteral("Advanced Options..."));
     OKBtn = CreateDialogButton(this, QStringLiteral("OKBtn"), QStringLiteral("OK"), mrNone);
     OKBtn->setDefault(true);
@@ -242,12 +242,8 @@ void TdlgOptions::BuildInterfacePage()
     });
     connect(chkShowButtonGlyphs, &QCheckBox::clicked, this, [this](bool on) {
         StoreShowButtonGlyphs(on);
+        // Every button of every open window follows at once.
         SetButtonGlyphsHidden(!on);
-        for (QPushButton *button :
-             {bAdvance, btnHelp, static_cast<QPushButton *>(OKBtn), static_cast<QPushButton *>(CancelBtn)})
-            button->update();
-        if (FHooks.ApplyButtonGlyphs)
-            FHooks.ApplyButtonGlyphs(on);
     });
 }
 
@@ -279,8 +275,9 @@ void TdlgOptions::BuildEditingPage()
     connect(chkSnapToGrid, &QCheckBox::toggled, this, &TdlgOptions::UpdateEnabled);
     connect(chkShowTVSafeAreas, &QCheckBox::toggled, this, &TdlgOptions::UpdateEnabled);
     connect(browseEditor, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select your Photo Editor"),
-                                                          edtExternalEditor->text());
+        QString file;
+        ShowOpenDialog(QStringLiteral("Select your Photo Editor"), QString(), edtExternalEditor->text(), file,
+                       QString());
         if (!file.isEmpty())
             edtExternalEditor->setText(file);
     });
@@ -337,8 +334,11 @@ void TdlgOptions::BuildFoldersPage()
 
 void TdlgOptions::BrowseInto(QLineEdit *edit, const QString &title)
 {
-    const QString folder = FHooks.BrowseFolder ? FHooks.BrowseFolder(title, edit->text())
-                                               : QFileDialog::getExistingDirectory(this, title, edit->text());
+    if (!FHooks.BrowseFolder) {
+        (void)BrowseFolderToEdit(title, edit, true);
+        return;
+    }
+    const QString folder = FHooks.BrowseFolder(title, edit->text());
     if (!folder.isEmpty())
         edit->setText(folder);
 }

@@ -35,8 +35,6 @@ struct TOptionsDialogHooks
     std::function<void()> DeleteWorkFiles;
     // Folder selection; empty when cancelled (default: the desktop's folder dialog).
     std::function<QString(const QString &title, const QString &start)> BrowseFolder;
-    // Applies the interface style and button images at once.
-    std::function<void(bool showGlyphs)> ApplyButtonGlyphs;
 };
 
 class TdlgOptions : public QDialog

@@ -6,11 +6,11 @@
 #include "platform/Dialogs.h"
 #include "utility/ImageRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -113,8 +114,8 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
         ToFrame();
     });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Texture File"), BrowseStart());
+        QString file;
+        ShowOpenDialog(QStringLiteral("Select a Texture File"), QString(), BrowseStart(), file, QString());
         if (!file.isEmpty())
             SetTextureFile(file);
     });

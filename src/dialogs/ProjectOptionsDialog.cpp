@@ -30,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -51,6 +50,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -64,18 +64,6 @@ const QString SoundFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.ai
                                            "*.m4a|Windows Wave Format (*.wav)|*.wav|Windows Media Audio "
                                            "(*.wma)|*.wma|Audio Interchange Format (*.aiff)|"
                                            "*.aiff;*.aif;*.aifc|AC3 Audio Format (*.ac3)|*.ac3");
-
-QString ShortQtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        out << parts[i].section(u'(', 0, 0).trimmed() + QStringLiteral(" (") + patterns.trimmed() + u')';
-    }
-    return out.join(QStringLiteral(";;"));
-}
 
 std::vector<TCheckListEntry> Entries(const QListWidget &list)
 {
@@ -537,11 +525,12 @@ void TdlgProjectOptions::ConnectHandlers()
     connect(cmbbgcolor2, &TColorComboBox::OnChange, this, [this] { UpdateBackgroundPreview(); });
     connect(edtTextureFilename, &QLineEdit::textChanged, this, [this] { UpdateBackgroundPreview(); });
     connect(btnTextureBrowse, &QPushButton::clicked, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Select a Texture File"),
-            edtTextureFilename->text().isEmpty() ? FSession.Folders().GetFolder(TFolderKind::Textures)
-                                                 : edtTextureFilename->text(),
-            ShortQtFilter(PictureOpenFilter()));
+        QString file;
+        ShowOpenDialog(QStringLiteral("Select a Texture File"), PictureOpenFilter(),
+                       edtTextureFilename->text().isEmpty()
+                           ? FSession.Folders().GetFolder(TFolderKind::Textures)
+                           : edtTextureFilename->text(),
+                       file, QString());
         if (!file.isEmpty())
             edtTextureFilename->setText(file);
     });
@@ -889,10 +878,9 @@ void TdlgProjectOptions::btnAddSoundClick()
             QStringLiteral("You can also add music files to your slideshow by dragging them from "
                            "Windows Explorer and dropping them on the DVD Vantelo Window"),
             QStringLiteral("Adding Music using Drag and Drop"));
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, QStringLiteral("Select Music Files"),
-                                      FSession.Settings().FDefaultMusicFolder, ShortQtFilter(SoundFilter));
-    if (files.isEmpty())
+    QStringList files;
+    if (!ShowOpenDialogMulti(files, QStringLiteral("Select Music Files"), SoundFilter,
+                             FSession.Settings().FDefaultMusicFolder))
         return;
     ReadControls();
     FOptions->AddSoundFiles(files);
@@ -1007,6 +995,14 @@ void TdlgProjectOptions::btnPlaySoundClick(bool down)
         btnPlaySound->setChecked(false);
         MessageDlg(QStringLiteral("An error was encountered playing the file, ") + entry +
                        QStringLiteral(".  The file could not be located."),
+                   TMsgDlgType::mtInformation, mbOK);
+        return;
+    }
+    if (!mmSound->HasSoundOutput()) {
+        btnPlaySound->setChecked(false);
+        MessageDlg(QStringLiteral("The file, ") + QFileInfo(entry).fileName() +
+                       QStringLiteral(", cannot be heard: this computer has no sound output.  Connect "
+                                      "speakers or headphones, or check the computer's sound settings."),
                    TMsgDlgType::mtInformation, mbOK);
         return;
     }

@@ -15,6 +15,7 @@ TdlgScannerSettings::TdlgScannerSettings(const TScannerChoices &choices, const T
 {
     setObjectName(QStringLiteral("dlgScannerSettings"));
     setWindowTitle(QStringLiteral("Scanner Settings"));
+    KeepTitleWhole(*this);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     cmbScanMode = new QComboBox(this);

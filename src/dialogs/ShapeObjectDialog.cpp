@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "render/Shape.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,7 @@ void TdlgAddShape::Preset(const TQShape &shape)
     cmbFrameColor->SetColorValue(s.FrameColor);
     spnFrameWidth->setValue(s.FrameWidth);
     chkFill->setChecked(s.Filled);
-    cmbGradient->setCurrentIndex(std::clamp(s.Gradient, 0, cmbGradient->count() - 1));
+    SetComboIndexBounded(*cmbGradient, s.Gradient);
     cmbFillColor1->SetColorValue(s.FillColor1);
     cmbFillColor2->SetColorValue(s.FillColor2);
     UpdateControls();

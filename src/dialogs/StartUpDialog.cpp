@@ -23,8 +23,12 @@ TdlgStartUp::TdlgStartUp(QWidget *owner, TMainSession &session)
     setObjectName(QStringLiteral("dlgStartUp"));
     setWindowTitle(QStringLiteral("Welcome to DVD Vantelo"));
     setAutoFillBackground(true);
+    // A white sheet with black writing in every interface style, the dark one too.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::gray);
     setPalette(palette);
     auto *heading = new QLabel(QStringLiteral("Welcome to DVD Vantelo"), this);
     QFont font(QStringLiteral("Tahoma"));

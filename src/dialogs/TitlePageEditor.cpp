@@ -20,6 +20,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
@@ -362,10 +362,10 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
 {
     popDebug = new QMenu(this);
     popDebug->setObjectName(QStringLiteral("popDebug"));
-    const QString filter = QStringLiteral("Template File (*.kvg);;All Files (*)");
+    const QString filter = QStringLiteral("Template File|*.kvg|All Files|*");
     auto load = [this, filter](bool alternate) {
-        const QString file =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Select a Template File"), QString(), filter);
+        QString file;
+        ShowOpenDialog(QStringLiteral("Select a Template File"), filter, QString(), file, QString());
         if (file.isEmpty())
             return;
         FDocument->Surface().AlternateLayoutMode = alternate;
@@ -384,7 +384,8 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         DocumentToFrame();
     };
     auto save = [this, filter](bool normal, bool alternate) {
-        QString file = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+        QString file;
+        ShowSaveDialog(QString(), filter, true, file, QString(), QString(), QString());
         if (file.isEmpty())
             return;
         if (QFileInfo(file).suffix().isEmpty())
@@ -459,11 +460,13 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
 
 void TdlgTitlePageEditor::RunOnPageFolder(bool convert)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, convert ? QStringLiteral(
-                            "Specify a DVD Menus Folder to CONVERT TO TEMPLATES (WARNING: DVD MENUS WILL BE "
-                            "OVERWRITTEN!)")
-                      : QStringLiteral("Specify DVD Menus Folder to FIX FONTS"));
+    QString folder;
+    BrowseForFolder(
+        convert
+            ? QStringLiteral("Specify a DVD Menus Folder to CONVERT TO TEMPLATES (WARNING: DVD MENUS WILL BE "
+                             "OVERWRITTEN!)")
+            : QStringLiteral("Specify DVD Menus Folder to FIX FONTS"),
+        QString(), QString(), folder, true);
     if (folder.isEmpty())
         return;
     if (convert &&
@@ -1042,7 +1045,8 @@ void TdlgTitlePageEditor::ShowImageBorderTip(int borderWidth)
 
 void TdlgTitlePageEditor::AddImage()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select an Image"));
+    QString file;
+    ShowOpenDialog(QStringLiteral("Select an Image"), QString(), QString(), file, QString());
     if (file.isEmpty())
         return;
     TdlgInsertImage dialog(this);

@@ -144,14 +144,28 @@ void TNewProjectWizard::Finish(const TNewProjectStyle &style)
         TVtlProject &project = FSession.Project();
         if (!style.Transitions)
             project.Transitions.clear();
-        else if (project.Transitions.isEmpty())
-            project.Transitions = GetAllowedTransitions(CurrentTransitionSelection);
         if (!style.MotionEffects)
             project.MotionEffects.clear();
-        else if (project.MotionEffects.isEmpty())
-            project.MotionEffects = GetAllowedMotionEffects(CurrentMotionEffectsSelection);
+        FillTickedSelections(style);
     }
     FSession.Files().SetProjectHasChanged(true);
+}
+
+void TNewProjectWizard::FillTickedSelections(const TNewProjectStyle &style)
+{
+    TVtlProject &project = FSession.Project();
+    if (style.Transitions && project.Transitions.isEmpty())
+        project.Transitions = GetAllowedTransitions(CurrentTransitionSelection);
+    if (style.MotionEffects && project.MotionEffects.isEmpty())
+        project.MotionEffects = GetAllowedMotionEffects(CurrentMotionEffectsSelection);
+}
+
+TNewProjectStyle TNewProjectWizard::ProjectStyle() const
+{
+    const TVtlProject &project = FSession.Project();
+    return {.Transitions = !project.Transitions.isEmpty(),
+            .Music = true,
+            .MotionEffects = !project.MotionEffects.isEmpty()};
 }
 
 bool TNewProjectWizard::CloseQuery()

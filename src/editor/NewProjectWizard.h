@@ -58,6 +58,12 @@ public:
     // "Finish": the unticked style choices empty music, transitions or motion effects (not for a project
     // of videos only); the project is marked changed.
     void Finish(const TNewProjectStyle &style);
+    // Before a "Select..." button opens the project options on its page: a ticked transitions or motion
+    // effects choice on a project without a selection takes the program-wide one, so the page opens
+    // switched on as the wizard shows it.
+    void FillTickedSelections(const TNewProjectStyle &style);
+    // Whether the project has transitions and motion effects switched on (after the options dialog).
+    [[nodiscard]] TNewProjectStyle ProjectStyle() const;
     // Cancel once the project was made: the question; true when the wizard may close (after a discard).
     [[nodiscard]] bool CloseQuery();
     void DiscardNewProject();

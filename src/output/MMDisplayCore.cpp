@@ -243,6 +243,11 @@ TMediaDevice *TMMDisplayCore::Device() const
     return S->Device.get();
 }
 
+bool TMMDisplayCore::HasSoundOutput()
+{
+    return Dev().HasSoundOutput();
+}
+
 // ---- Timers ----
 
 void TMMDisplayCore::StartTimer(int Interval)

@@ -108,6 +108,8 @@ public:
     bool VideoShows() const;
     // The player, once created (null before the first open or play).
     TMediaDevice *Device() const;
+    // Whether the player's sound can be heard (the player is made when there is none yet).
+    [[nodiscard]] bool HasSoundOutput();
 
     // Lays the video out in the panel again (after the panel's size changed).
     void LayoutVideo();

@@ -56,6 +56,8 @@ public:
         (void)on;
         return false;
     }
+    // Whether the computer has a sound output that the player's sound can be heard on.
+    [[nodiscard]] virtual bool HasSoundOutput() const { return true; }
 
     // Raised on the main thread.
     std::function<void()> OnNotify;               // the mode changed

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vtl {
@@ -25,13 +26,14 @@ void put16(QByteArray &out, std::uint16_t value)
 
 } // namespace
 
-QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond)
+QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond, std::int64_t DataBytes)
 {
     const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(BitsPerSample / 8);
+    const auto data = static_cast<std::uint32_t>(std::clamp<std::int64_t>(DataBytes, 0, 0xFFFFFFFFLL - 36));
     QByteArray header;
-    header.reserve(44);
+    header.reserve(WavHeaderSize);
     header.append("RIFF", 4);
-    put32(header, 36);
+    put32(header, 36 + data);
     header.append("WAVE", 4);
     header.append("fmt ", 4);
     put32(header, 16);
@@ -43,7 +45,7 @@ QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond)
     put16(header, static_cast<std::uint16_t>(static_cast<std::uint32_t>(Channels) * bytesPerSample));
     put16(header, static_cast<std::uint16_t>(BitsPerSample));
     header.append("data", 4);
-    put32(header, 0);
+    put32(header, data);
     return header;
 }
 

@@ -4,11 +4,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace vtl {
 
-// The header (little-endian): "RIFF", 36, "WAVE", "fmt ", 16, 1 (PCM), channels, samples per second,
-// bytes per second, block align, bits per sample, "data", 0.
-QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond);
+inline constexpr int WavHeaderSize = 44;
+
+// The header (little-endian): "RIFF", 36 + data size, "WAVE", "fmt ", 16, 1 (PCM), channels, samples per
+// second, bytes per second, block align, bits per sample, "data", data size (0 for a new recording; a
+// recording completed with its data gives its size, at most what the 32-bit fields hold).
+QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond, std::int64_t DataBytes = 0);
 // Creates or replaces the file with the header alone; false on any file error.
 [[nodiscard]] bool WriteWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond,
                                   const QString &FileName);

@@ -10,5 +10,10 @@ namespace vtl {
 [[nodiscard]] bool WebBrowserAvailable();
 // What the user is told when none is: the page or address that could not be shown, and how to get one.
 [[nodiscard]] QString NoWebBrowserText(const QString &page);
+// Whether a folder can be shown: the desktop's opener (xdg-open) with a file manager (its default for
+// folders, or a file manager on the search path).
+[[nodiscard]] bool FileManagerAvailable();
+// What the user is told when none is: where the folder is, and how to get one.
+[[nodiscard]] QString NoFileManagerText(const QString &folder);
 
 } // namespace vtl

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -98,6 +100,18 @@ TEST_F(CDMusicGrabDialogTest, ListsTheAudioTracksOfTheDisc)
     EXPECT_FALSE(dialog.btnOK->isEnabled());
     dialog.show();
     ASSERT_TRUE(test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000));
+    // The whole of the track's text shows in the box, though the tracks came after the window showed.
+    {
+        QComboBox &combo = *dialog.cmbMusicTrack;
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        const QString text = combo.itemText(0);
+        const QSize needed = combo.style()->sizeFromContents(
+            QStyle::CT_ComboBox, &option,
+            QSize(combo.fontMetrics().horizontalAdvance(text), combo.fontMetrics().height()), &combo);
+        EXPECT_TRUE(test::WaitFor([&] { return combo.width() >= needed.width(); }, 2000))
+            << combo.width() << " < " << needed.width();
+    }
     EXPECT_EQ(dialog.cmbBurner->currentText(), QStringLiteral("disc.cue"));
     EXPECT_EQ(dialog.cmbMusicTrack->itemText(0), QStringLiteral("Track 1 (00:02)"));
     EXPECT_EQ(dialog.cmbMusicTrack->itemText(1), QStringLiteral("Track 2 (00:01)"));

@@ -1,11 +1,14 @@
 // The OK/Cancel row of the small dialogs: names, default, order, and how each button closes its dialog.
 #include "DialogTestSupport.h"
 
+#include "dialogs/AddBorderDialog.h"
 #include "dialogs/DialogButtons.h"
 #include "dialogs/MultishowSlideshowDialog.h"
+#include "dialogs/ScannerSettingsDialog.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,6 +141,21 @@ TEST(DialogButtonsTest, SlideshowSettingsTabsFromTheTitleToOKCancelAndHelp)
     EXPECT_EQ(chain[1], dialog.btnCancel);
     EXPECT_EQ(chain[2], dialog.btnHelp);
     EXPECT_TRUE(dialog.btnOK->isDefault());
+}
+
+// Small dialogs are wide enough for the window manager to show their whole title.
+TEST(DialogTitles, SmallDialogsShowTheirWholeTitle)
+{
+    TAddBorderDialog border(nullptr, QString(), QString());
+    TdlgScannerSettings scanner(TScannerChoices{}, TScanSettings{});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&border, &scanner}) {
+        dialog->show();
+        const int title = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle());
+        EXPECT_GE(dialog->width(), title + 100) << dialog->windowTitle().toStdString();
+        dialog->hide();
+    }
 }
 
 } // namespace

@@ -508,6 +508,10 @@ TEST_F(EditImageDialogTest, BorderDialogListsPictureFrames)
     EXPECT_TRUE(dialog.lnkMoreFrames->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.lblStyle->text(), QStringLiteral("Frame:"));
     EXPECT_FALSE(dialog.spnColorWidth->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.lblWidth->isVisibleTo(&dialog));
+    dialog.SetBorderType(TBorderType::Colour);
+    EXPECT_TRUE(dialog.lblWidth->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.spnColorWidth->isVisibleTo(&dialog));
 }
 
 // The picture frames that ship: listed by the editor's border dialog, and each one frames a photo,

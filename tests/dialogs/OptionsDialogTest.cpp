@@ -2,6 +2,7 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/CleanUpDialog.h"
+#include "dialogs/DialogButtons.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "model/Globals.h"
@@ -9,6 +10,7 @@
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace vtl::test {
 namespace {
@@ -283,6 +286,73 @@ TEST_F(OptionsDialogTest, Pictures)
     TdlgAdvOptions advanced(Settings);
     advanced.show();
     EXPECT_TRUE(advanced.grab().save(folder + QStringLiteral("/advanced-options.png")));
+}
+
+// Pixels of a button's face in the glyph's colour: green for a tick, red for a cross.
+enum class TGlyphColour
+{
+    Green,
+    Red
+};
+
+int GlyphPixels(QWidget *button, TGlyphColour colour)
+{
+    const QImage face = button->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            const int main = colour == TGlyphColour::Green ? c.green() : c.red();
+            const int other =
+                colour == TGlyphColour::Green ? std::max(c.red(), c.blue()) : std::max(c.green(), c.blue());
+            if (main > other + 60)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(OptionsDialogTest, ShowImagesOnButtonsTakesEffectAtOnceInEveryWindow)
+{
+    DisableAllButtonGlyphs = false;
+    SetButtonGlyphsHidden(false);
+    // Another window with its OK/Cancel row stands open beside the options.
+    QDialog other;
+    auto *layout = new QVBoxLayout(&other);
+    TsitBitBtn *otherOK = nullptr;
+    TsitBitBtn *otherCancel = nullptr;
+    layout->addLayout(CreateOKCancelRow(&other, otherOK, otherCancel));
+    other.show();
+    TdlgOptions dialog(Settings, Hooks);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *ok = Button(dialog, "OKBtn");
+    QPushButton *cancel = Button(dialog, "CancelBtn");
+    ASSERT_TRUE(dialog.chkShowButtonGlyphs->isChecked());
+    for (QPushButton *button : {ok, cancel, static_cast<QPushButton *>(otherOK)})
+        EXPECT_LE(button->height(), 25) << button->objectName().toStdString();
+
+    if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+        dialog.grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/OptionsGlyphs.png"));
+    // The kinds' glyphs: a green tick on OK, a red cross on Cancel.
+    EXPECT_GT(GlyphPixels(ok, TGlyphColour::Green), 10);
+    EXPECT_GT(GlyphPixels(cancel, TGlyphColour::Red), 10);
+    EXPECT_GT(GlyphPixels(otherOK, TGlyphColour::Green), 10);
+    EXPECT_GT(GlyphPixels(otherCancel, TGlyphColour::Red), 10);
+
+    dialog.chkShowButtonGlyphs->click();
+    EXPECT_TRUE(DisableAllButtonGlyphs);
+    if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+        dialog.grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/OptionsNoGlyphs.png"));
+    EXPECT_EQ(GlyphPixels(ok, TGlyphColour::Green), 0);
+    EXPECT_EQ(GlyphPixels(cancel, TGlyphColour::Red), 0);
+    EXPECT_EQ(GlyphPixels(otherOK, TGlyphColour::Green), 0);
+    EXPECT_EQ(GlyphPixels(otherCancel, TGlyphColour::Red), 0);
+
+    dialog.chkShowButtonGlyphs->click();
+    EXPECT_FALSE(DisableAllButtonGlyphs);
+    EXPECT_GT(GlyphPixels(ok, TGlyphColour::Green), 10);
+    EXPECT_GT(GlyphPixels(otherCancel, TGlyphColour::Red), 10);
+    SetButtonGlyphsHidden(false);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PrintDialog.h"
+#include "dialogs/StartUpDialog.h"
 #include "editor/KeyMap.h"
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
@@ -30,12 +31,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -600,6 +603,61 @@ TEST_F(MainToolCommandsTest, F1OpensTheHelpOfTheWindowInFront)
     EXPECT_EQ(launcher.Opened.first(), QUrl::fromLocalFile(program + QStringLiteral("Help/index23.htm")));
 }
 
+// F1 that still reaches the main window while Slideshow Properties opens (before the window manager
+// has made the dialog the active window) opens the dialog's help page, not the contents.
+TEST_F(MainToolCommandsTest, F1RightAfterSlideshowPropertiesOpenIsTheDialogsHelp)
+{
+    const QString program = path(QStringLiteral("program")) + u'/';
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Help")));
+    for (const char *page : {"index.htm", "Setting_Project_Properties.htm"})
+        writeAll(program + QStringLiteral("Help/") + QLatin1String(page), "<html></html>");
+    const QString oldProgram = TSessionFolders::GetProgramFolder();
+    TSessionFolders::SetProgramFolder(program);
+    const auto restore = qScopeGuard([&oldProgram] { TSessionFolders::SetProgramFolder(oldProgram); });
+    UrlRecorder launcher;
+    Host.Calls.clear();
+    bool pressed = false;
+    QTimer::singleShot(0, [this, &pressed] {
+        auto *dialog = ActiveModal<QDialog>();
+        if (!dialog)
+            return;
+        const TModalCloser closer(dialog);
+        QWidget *target = Window->focusWidget() ? Window->focusWidget() : Window.get();
+        QTest::keyClick(target, Qt::Key_F1);
+        pressed = true;
+    });
+    Named<QAction>(*Window, "actSlideshowProperties")->trigger();
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(Host.Calls.isEmpty()) << Host.Calls.join(u'|').toStdString();
+    ASSERT_EQ(launcher.Opened.size(), 1);
+    EXPECT_EQ(launcher.Opened.first().fileName(), QStringLiteral("Setting_Project_Properties.htm"));
+}
+
+// The frame panel's effect boxes show the chosen effect's small picture beside its name.
+TEST_F(MainToolCommandsTest, FrameEffectBoxesShowTheirPictures)
+{
+    for (const char *name : {"cmbImageTrans", "cmbFMotionEffect"}) {
+        SCOPED_TRACE(name);
+        auto *combo = Named<QComboBox>(*Window, name);
+        ASSERT_GT(combo->count(), 2);
+        combo->setCurrentIndex(2);
+        const QImage face = combo->grab().toImage();
+        if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+            face.save(qEnvironmentVariable("VTL_GRAB_FOLDER") + u'/' + QLatin1String(name) +
+                      QStringLiteral(".png"));
+        // The picture's colours: the name beside it is written in grey tones only.
+        int coloured = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < std::min(face.width(), 30); ++x) {
+                const QRgb p = face.pixel(x, y);
+                const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+                const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+                coloured += high - low > 30 ? 1 : 0;
+            }
+        EXPECT_GE(coloured, 20);
+    }
+}
+
 // An HTTP server on 127.0.0.1 that answers every request with a page offering no update.
 class LocalUpdateServer : public QObject
 {
@@ -677,6 +735,81 @@ TEST_F(UpdateCheckWindowTest, AWindowWithoutTheAutomaticCheckAsksNothing)
     auto window = Start({MakeProject(QStringLiteral("Trip"), 2)});
     RunFor(800); // time for a check that must not come
     EXPECT_TRUE(server.Paths.isEmpty());
+}
+
+// Office Black writes light on dark with dimmer disabled controls, and the welcome sheet stays dark
+// on white; going back to the first style brings the light look back everywhere at once.
+TEST_F(MainToolCommandsTest, OfficeBlackAndBackApplyAtOnce)
+{
+    const QColor lightWindow = QApplication::palette().color(QPalette::Window);
+    const auto restore = qScopeGuard([] { ApplyInterfaceStyle(0); });
+    const auto chooseStyle = [this](const QString &name) {
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen, name] {
+            auto *options = ActiveModal<TdlgOptions>();
+            if (!options)
+                return;
+            options->cmbUIStyle->setCurrentIndex(options->cmbUIStyle->findText(name));
+            options->OKBtn->click();
+            chosen = true;
+        });
+        Window->ToolCommands().ShowOptionsDialog();
+        return chosen;
+    };
+    ASSERT_TRUE(chooseStyle(QStringLiteral("Office Black")));
+    const QPalette dark = Window->palette();
+    EXPECT_LT(dark.color(QPalette::Window).lightness(), 128);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        EXPECT_NE(dark.color(QPalette::Disabled, role), dark.color(QPalette::Active, role)) << role;
+    EXPECT_EQ(Named<QLabel>(*Window, "lblSizeDVD")->palette().color(QPalette::WindowText),
+              dark.color(QPalette::WindowText));
+    {
+        TdlgStartUp welcome(Window.get(), Window->Session());
+        QLabel *line = nullptr;
+        for (QLabel *label : welcome.findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("With DVD Vantelo you can:"))
+                line = label;
+        ASSERT_NE(line, nullptr);
+        EXPECT_GT(line->palette().color(QPalette::Window).lightness(), 200);
+        EXPECT_LT(line->palette().color(QPalette::WindowText).lightness(), 80);
+    }
+
+    ASSERT_TRUE(chooseStyle(QStringLiteral("Windows White")));
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    EXPECT_LT(text.lightness(), 80);
+    EXPECT_EQ(Window->palette().color(QPalette::Window), lightWindow);
+    EXPECT_EQ(Named<QLabel>(*Window, "lblSizeDVD")->palette().color(QPalette::WindowText), text);
+}
+
+// Without a file manager, "View Files of Current Project..." tells where the project's files are.
+TEST_F(MainToolCommandsTest, ViewFilesWithoutAFileManagerNamesTheFolder)
+{
+    const QByteArray searchPath = qgetenv("PATH");
+    const QString empty = path(QStringLiteral("no-programs"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    qputenv("PATH", empty.toLocal8Bit());
+    const auto restore = qScopeGuard([&searchPath] { qputenv("PATH", searchPath); });
+    QStringList told;
+    TScopedMessageHandler handler([&told](const TMessageRequest &request) {
+        told << request.Text;
+        return int(mrOk);
+    });
+    bool clicked = false;
+    QTimer::singleShot(0, [&clicked] {
+        auto *options = ActiveModal<TdlgOptions>();
+        if (!options)
+            return;
+        Named<QPushButton>(*options, "btnViewWorkFolder")->click();
+        clicked = true;
+        options->reject();
+    });
+    Window->ToolCommands().ShowOptionsDialog();
+    ASSERT_TRUE(clicked);
+    const QString folder = Window->Session().Files().GetWorkFolder(false);
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("No file manager"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(folder))) << told.first().toStdString();
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 
 #include "MediaTestSupport.h"
 #include "dialogs/NewProjectWizardDialog.h"
+#include "dialogs/ProjectOptionsDialog.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,19 +32,24 @@ namespace {
 class NewProjectWizardWindowTest : public MainWindowFixture
 {
 protected:
-    static void WhenShown(const std::function<void(TdlgNewProject &)> &action)
+    // Runs action on the first modal window of type Dialog once it is shown.
+    template <class Dialog> static void WhenShownOf(const std::function<void(Dialog &)> &action)
     {
         auto *timer = new QTimer;
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            auto *wizard = qobject_cast<TdlgNewProject *>(QApplication::activeModalWidget());
-            if (!wizard || !wizard->isVisible())
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
                 return;
             timer->stop();
             timer->deleteLater();
-            action(*wizard);
+            action(*dialog);
         });
         timer->start();
+    }
+    static void WhenShown(const std::function<void(TdlgNewProject &)> &action)
+    {
+        WhenShownOf<TdlgNewProject>(action);
     }
 };
 
@@ -112,6 +119,42 @@ TEST_F(NewProjectWizardWindowTest, WalksToFinishWithoutAddingFiles)
     EXPECT_EQ(window->Session().Files().ProjectFileName(), folder + QStringLiteral("/My Slideshow.vtl"));
     EXPECT_TRUE(window->Session().Project().MotionEffects.isEmpty());
     EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
+// Step 4's "Select Transitions..." opens the transitions page switched on as the ticked box shows it,
+// and a box switched off there unticks the wizard's box.
+TEST_F(NewProjectWizardWindowTest, SelectTransitionsOpensAsTheBoxShowsAndTheBoxFollows)
+{
+    auto window = Start({});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrNo; });
+    bool boxTicked = false;
+    bool pageTicked = false;
+    bool boxAfter = true;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.btnNext->click();
+        wizard.rdbAddNothing->setChecked(true);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+        boxTicked = wizard.chkTransitions->isChecked();
+        WhenShownOf<TdlgProjectOptions>([&](TdlgProjectOptions &options) {
+            const TModalCloser closer(&options);
+            pageTicked = options.chkUseTransitions->isChecked();
+            options.chkUseTransitions->setChecked(false);
+            options.btnOK->click();
+        });
+        wizard.findChild<QPushButton *>(QStringLiteral("btnSelectTransitions"))->click();
+        boxAfter = wizard.chkTransitions->isChecked();
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    EXPECT_TRUE(boxTicked);
+    EXPECT_TRUE(pageTicked);
+    EXPECT_FALSE(boxAfter);
+    EXPECT_TRUE(window->Session().Project().Transitions.isEmpty());
 }
 
 // A new project made after one with music has no music, and the music line shows no length; what a

@@ -47,9 +47,44 @@
 namespace vtl::test {
 namespace {
 
+// What "Play File" did with the one song of a project.
+struct TPlayFileResult
+{
+    bool PlayEnabled = false;
+    bool StillDown = true;
+    QStringList Told;
+};
+
 class ProjectOptionsWindowTest : public MainWindowFixture
 {
 protected:
+    // Opens Slideshow Properties on a project whose music is one song, selects it on the music page and
+    // presses "Play File" with the scripted player.
+    TPlayFileResult PlayTheOnlySong(const QString &song, TFakeMediaDevice::TScript &script)
+    {
+        TScopedMediaDeviceFactory factory{[&script] { return std::make_unique<TFakeMediaDevice>(script); }};
+        auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+        window->Session().MusicList() = QStringList{song};
+        TPlayFileResult result;
+        TScopedMessageHandler handler([&result](const TMessageRequest &request) {
+            result.Told << request.Text;
+            return mrOk;
+        });
+        WhenShown([&result](TdlgProjectOptions &dialog) {
+            dialog.pgcProject->setCurrentIndex(poMusic);
+            QApplication::processEvents();
+            ASSERT_EQ(dialog.lbxBGMusic->count(), 1) << result.Told.join(u'|').toStdString();
+            const QRect row = dialog.lbxBGMusic->visualItemRect(dialog.lbxBGMusic->item(0));
+            QTest::mouseClick(dialog.lbxBGMusic->viewport(), Qt::LeftButton, {}, row.center());
+            result.PlayEnabled = dialog.btnPlaySound->isEnabled();
+            dialog.btnPlaySound->click();
+            result.StillDown = dialog.btnPlaySound->isChecked();
+            dialog.btnCancel->click();
+        });
+        Named<QAction>(*window, "actSlideshowProperties")->trigger();
+        return result;
+    }
+
     // Runs action on the slideshow properties once they are shown; action closes them.
     static void WhenShown(const std::function<void(TdlgProjectOptions &)> &action)
     {
@@ -507,34 +542,30 @@ TEST_F(ProjectOptionsWindowTest, AMusicFileThatWillNotPlayTellsOfTheDrivers)
     TFakeMediaDevice::TScript script;
     script.FailingFiles << song;
     script.OpenError = QStringLiteral("No decoder for this format");
-    TScopedMediaDeviceFactory factory{[&script] { return std::make_unique<TFakeMediaDevice>(script); }};
-    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
-    window->Session().MusicList() = QStringList{song};
-    QStringList told;
-    TScopedMessageHandler handler([&](const TMessageRequest &request) {
-        told << request.Text;
-        return mrOk;
-    });
-    bool playEnabled = false;
-    bool stillDown = true;
-    WhenShown([&](TdlgProjectOptions &dialog) {
-        dialog.pgcProject->setCurrentIndex(poMusic);
-        QApplication::processEvents();
-        ASSERT_EQ(dialog.lbxBGMusic->count(), 1) << told.join(u'|').toStdString();
-        const QRect row = dialog.lbxBGMusic->visualItemRect(dialog.lbxBGMusic->item(0));
-        QTest::mouseClick(dialog.lbxBGMusic->viewport(), Qt::LeftButton, {}, row.center());
-        playEnabled = dialog.btnPlaySound->isEnabled();
-        dialog.btnPlaySound->click();
-        stillDown = dialog.btnPlaySound->isChecked();
-        dialog.btnCancel->click();
-    });
-    Named<QAction>(*window, "actSlideshowProperties")->trigger();
-    EXPECT_TRUE(playEnabled);
-    EXPECT_FALSE(stillDown);
-    EXPECT_EQ(told,
+    const TPlayFileResult played = PlayTheOnlySong(song, script);
+    EXPECT_TRUE(played.PlayEnabled);
+    EXPECT_FALSE(played.StillDown);
+    EXPECT_EQ(played.Told,
               QStringList{QStringLiteral("An error was encountered playing the file, song.wav.  You may "
                                          "not have adequate drivers to play this format on your system "
                                          "(No decoder for this format).")});
+}
+
+// "Play File" on a computer without a sound output says so and pops up again.
+TEST_F(ProjectOptionsWindowTest, PlayFileWithoutASoundOutputSaysSo)
+{
+    const QString song = path(QStringLiteral("song.wav"));
+    WriteSilentWav(song);
+    TFakeMediaDevice::TScript script;
+    script.SoundOutput = false;
+    const TPlayFileResult played = PlayTheOnlySong(song, script);
+    EXPECT_TRUE(played.PlayEnabled);
+    EXPECT_FALSE(played.StillDown);
+    EXPECT_EQ(played.Told,
+              QStringList{QStringLiteral("The file, song.wav, cannot be heard: this computer has no sound "
+                                         "output.  Connect speakers or headphones, or check the "
+                                         "computer's sound settings.")});
+    EXPECT_FALSE(script.Calls.contains(QStringLiteral("Play")));
 }
 
 } // namespace

@@ -26,7 +26,8 @@ public:
         QSize VideoSize;             // of every file opened
         QImage Frame;                // the frame shown while a file is open
         TFakeMediaDevice *Last = nullptr;
-        bool CanLoop = false; // the player loops by itself when asked ("Loop on"/"Loop off" calls)
+        bool CanLoop = false;    // the player loops by itself when asked ("Loop on"/"Loop off" calls)
+        bool SoundOutput = true; // the computer has a sound output
     };
 
     explicit TFakeMediaDevice(TScript &script)
@@ -56,6 +57,7 @@ public:
         FMode = TMPModes::mpNotReady;
     }
     QString FileName() const override { return FFile; }
+    bool HasSoundOutput() const override { return FScript.SoundOutput; }
     TMPModes Mode() const override { return FMode; }
     void Play() override
     {

@@ -1,7 +1,10 @@
 // The file type check answered by Qt Multimedia's decoders.
 #include "output/widgets/PlaybackFormatProbe.h"
 
+#include <QList>
+#include <QMediaFormat>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace vtl;
 
@@ -33,6 +36,16 @@ TEST_F(QtPlaybackFormatProbeTest, AnswersByTheBackendsDecoders)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Extension);
         EXPECT_EQ(GetPlaybackSupport(QString::fromLatin1(c.Extension)), c.Support);
+    }
+    // Files of one sound stream play when the backend decodes their codec, though it lists no such file.
+    QMediaFormat formats;
+    const QList<QMediaFormat::AudioCodec> decoded = formats.supportedAudioCodecs(QMediaFormat::Decode);
+    for (const auto &[ext, codec] :
+         {std::pair{"mp3", QMediaFormat::AudioCodec::MP3}, std::pair{"wma", QMediaFormat::AudioCodec::WMA}}) {
+        SCOPED_TRACE(ext);
+        if (decoded.contains(codec)) {
+            EXPECT_EQ(GetPlaybackSupport(QString::fromLatin1(ext)), TPlaybackSupport::Playable);
+        }
     }
     // A video container the backend plays is never called unplayable, listed or not.
     for (const char *ext : {"mp4", "mkv", "mpg", "mp3"}) {

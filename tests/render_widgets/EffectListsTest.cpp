@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vtl {
@@ -111,6 +112,67 @@ TEST(EffectItemPainters, DrawNamesIconsAndHeaders)
     const QImage grabbed = shown.grab().toImage();
     EXPECT_FALSE(delegate->IsStandardStyle());
     EXPECT_FALSE(grabbed.isNull());
+}
+
+// Every effect a list offers draws its own small picture at the left of its item: many colours, not
+// the bare item background.
+TEST(EffectItemPainters, EveryEffectHasItsPicture)
+{
+    // Pixels in colour: the name beside the picture is black on white.
+    const auto coloured = [](const QImage &image, const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                const int high = std::max({qRed(p), qGreen(p), qBlue(p)});
+                const int low = std::min({qRed(p), qGreen(p), qBlue(p)});
+                count += high - low > 30 ? 1 : 0;
+            }
+        return count;
+    };
+    QComboBox motions;
+    FillMotionEffectComboItems(motions, QString());
+    QComboBox transitions;
+    FillTransitionComboItems(transitions, QString());
+    const struct
+    {
+        QComboBox *Combo;
+        void (*Draw)(QWidget *, QPainter &, const QRect &, const QString &);
+    } lists[] = {{&motions, &DrawMotionEffectItem}, {&transitions, &DrawTransitionItem}};
+    for (const auto &list : lists) {
+        for (int i = 0; i < list.Combo->count(); ++i) {
+            const QString text = list.Combo->itemText(i);
+            if (IsHeaderItem(text))
+                continue;
+            SCOPED_TRACE(text.toStdString());
+            QImage image(240, 20, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter canvas(&image);
+                canvas.setBrush(Qt::white);
+                canvas.setPen(Qt::black);
+                list.Draw(list.Combo, canvas, image.rect(), text);
+            }
+            EXPECT_GE(coloured(image, image.rect()), 20);
+        }
+    }
+
+    // The transition list as it opens, to look at.
+    QListWidget shown;
+    FillTransitionCheckList(shown, true);
+    SetOwnerDraw(shown, TransitionItemPainter());
+    shown.resize(300, 400);
+    shown.show();
+    if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+        shown.grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/TransitionList.png"));
+    QListWidget motionList;
+    for (int i = 0; i < motions.count(); ++i)
+        motionList.addItem(motions.itemText(i));
+    SetOwnerDraw(motionList, MotionEffectItemPainter());
+    motionList.resize(300, 900);
+    motionList.show();
+    if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+        motionList.grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/MotionList.png"));
 }
 
 } // namespace

@@ -9,8 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ScannerDevices.h"
 #include "utility/FileRoutine.h"
-
-#include <QFileDialog>
+#include "utility/widgets/DialogUtils.h"
 
 namespace vtl {
 
@@ -26,8 +25,10 @@ int AcquireFromCamera(const TCameraWizardWindow &window, bool mustAddToSlideshow
     hooks.AddFilesToProject = [addFiles = window.AddFiles](const QStringList &files, bool atCurrentPosition) {
         addFiles->AddFilesToProject(files, atCurrentPosition, true);
     };
-    hooks.BrowseForFolder = [owner = window.Window](const QString &title, const QString &start) {
-        return QFileDialog::getExistingDirectory(owner, title, start);
+    hooks.BrowseForFolder = [](const QString &title, const QString &start) {
+        QString folder;
+        vtl::BrowseForFolder(title, start, QString(), folder, true);
+        return folder;
     };
     hooks.Import.Progress = [&session](int position, int maximum, const QString &message) {
         return session.Progress().ShowCancellableProgress(position, maximum, 1005, message,

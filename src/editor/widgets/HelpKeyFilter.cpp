@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -55,8 +56,21 @@ bool THelpKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     // The window whose widget has the key; the main window (our parent) has an F1 command of its own.
     QWidget *window = static_cast<QWidget *>(watched)->window();
-    if (window == parent())
-        return QObject::eventFilter(watched, event);
+    if (window == parent()) {
+        // While a dialog of the main window opens, the key may still reach the main window before the
+        // dialog is the active window: it is the dialog's. The main window, blocked by the dialog,
+        // may not get the key press itself, so the help is shown at whichever comes first.
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->window() == window)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        // The shortcut check and the key press of one key carry one time stamp: one help page.
+        if (!key->isAutoRepeat() && key->timestamp() != FModalKeyStamp) {
+            FModalKeyStamp = key->timestamp();
+            (void)ShowHelpFor(modal);
+        }
+        return true;
+    }
     if (type == QEvent::ShortcutOverride) {
         // Taken as a key press, so no window's F1 shortcut runs in its place.
         event->accept();

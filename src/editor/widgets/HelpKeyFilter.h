@@ -33,6 +33,8 @@ protected:
 
 private:
     std::function<void(const QString &topic)> FShowTopic;
+    // The time stamp of the last key handled for a dialog that was opening.
+    quint64 FModalKeyStamp = 0;
 };
 
 } // namespace vtl

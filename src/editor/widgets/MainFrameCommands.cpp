@@ -18,10 +18,10 @@
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
+#include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
@@ -248,8 +248,8 @@ bool TFrameCommandsWindowHost::EditImageFile(QString &file, const QString &copyF
 QString TFrameCommandsWindowHost::SelectPhotoEditor(const QString &current)
 {
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    const QString chosen =
-        QFileDialog::getOpenFileName(FWidgets.Window, QStringLiteral("Select your Photo Editor"), folder);
+    QString chosen;
+    ShowOpenDialog(QStringLiteral("Select your Photo Editor"), QString(), folder, chosen, current);
     return chosen.isEmpty() ? current : chosen;
 }
 

@@ -16,6 +16,7 @@
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/WebBrowser.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QApplication>
@@ -147,7 +148,12 @@ void TMainToolCommands::ShowOptionsDialog()
     };
     hooks.ViewWorkFolder = [this] {
         const QString folder = FWidgets.Session->Files().GetWorkFolder(true);
-        if (!folder.isEmpty())
+        if (folder.isEmpty())
+            return;
+        // Without a file manager the user is at least told where the files are.
+        if (!FileManagerAvailable())
+            MessageBoxHost().Ask(NoFileManagerText(folder), TMsgDlgType::mtInformation, mbOK);
+        else
             LaunchDocument(folder, MessageBoxHost());
     };
     hooks.SelectDetailsColumns = [this](QWidget *owner) {
@@ -224,8 +230,17 @@ void ApplyInterfaceStyle(int style)
     palette.setColor(QPalette::Button, scheme.Window);
     palette.setColor(QPalette::Base, dark ? scheme.Window.darker(130) : QColor(Qt::white));
     palette.setColor(QPalette::AlternateBase, scheme.Window);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, scheme.Text);
+    // Disabled controls write half way between their text and their background, so they look
+    // disabled in every scheme.
+    const QColor disabledText = QColor::fromRgb((scheme.Text.red() + scheme.Window.red()) / 2,
+                                                (scheme.Text.green() + scheme.Window.green()) / 2,
+                                                (scheme.Text.blue() + scheme.Window.blue()) / 2);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Active, role, scheme.Text);
+        palette.setColor(QPalette::Inactive, role, scheme.Text);
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, scheme.Window);
     palette.setColor(QPalette::Highlight, scheme.Highlight);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     QApplication::setPalette(palette);

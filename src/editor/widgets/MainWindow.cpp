@@ -292,9 +292,11 @@ constexpr TColor NoFramesHintColour = 1052898;
 
 void SetTextColour(QLabel &label, bool red)
 {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText,
-                     red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
+    // Only red is the label's own: otherwise it writes in the colour of the interface style, now and
+    // after the style changes.
+    QPalette palette;
+    if (red)
+        palette.setColor(QPalette::WindowText, Qt::red);
     label.setPalette(palette);
 }
 

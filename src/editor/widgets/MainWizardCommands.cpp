@@ -26,9 +26,9 @@
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/widgets/DialogUtils.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -224,9 +224,11 @@ struct TMainWizardCommands::TPrivate
         tools.Questions = &MessageBoxHost();
         QPointer<QWidget> owner(&window);
         tools.PlayVideoFile = [owner](const QString &file) { PlayVideoFile(owner, file); };
-        tools.SelectFolder = [owner] {
-            return QFileDialog::getExistingDirectory(
-                owner, QStringLiteral("Select the Folder of a Burned Slideshow"));
+        tools.SelectFolder = [] {
+            QString folder;
+            BrowseForFolder(QStringLiteral("Select the Folder of a Burned Slideshow"), QString(), QString(),
+                            folder, true);
+            return folder;
         };
         return tools;
     }

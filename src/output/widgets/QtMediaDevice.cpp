@@ -152,6 +152,11 @@ void TQtMediaDevice::Open(const QString &FileName)
     P->Player.setSource(QUrl::fromLocalFile(FileName));
 }
 
+bool TQtMediaDevice::HasSoundOutput() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
 bool TQtMediaDevice::OpenSound(const QString &FileName)
 {
     if (IsSupportedVideoFile(FileName) || QMediaDevices::audioOutputs().isEmpty())

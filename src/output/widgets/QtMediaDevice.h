@@ -43,6 +43,7 @@ public:
     QSize VideoSize() const override;
     QImage CurrentFrame() const override;
     bool SetLooping(bool On) override;
+    [[nodiscard]] bool HasSoundOutput() const override;
 
     // True when sound goes to an audio output.
     bool HasAudioOutput() const;

@@ -1,39 +1,17 @@
 #include "output/widgets/WavStreamRecorder.h"
 
+#include "utility/CreateWav.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QMediaDevices>
-#include <QtEndian>
-#include <array>
 
 namespace vtl {
 
 namespace {
 
-constexpr int WavHeaderSize = 44;
 constexpr int BitsPerSample = 16;
-
-std::array<char, WavHeaderSize> WavHeader(int channels, int sampleRate, std::int64_t dataBytes)
-{
-    std::array<char, WavHeaderSize> h{};
-    const auto put32 = [&h](int at, std::uint32_t v) { qToLittleEndian<quint32>(v, h.data() + at); };
-    const auto put16 = [&h](int at, std::uint16_t v) { qToLittleEndian<quint16>(v, h.data() + at); };
-    const auto data = static_cast<std::uint32_t>(std::min<std::int64_t>(dataBytes, 0xFFFFFFFFLL - 36));
-    std::copy_n("RIFF", 4, h.data());
-    put32(4, 36 + data);
-    std::copy_n("WAVEfmt ", 8, h.data() + 8);
-    put32(16, 16);
-    put16(20, 1); // PCM
-    put16(22, static_cast<std::uint16_t>(channels));
-    put32(24, static_cast<std::uint32_t>(sampleRate));
-    put32(28, static_cast<std::uint32_t>(sampleRate * channels * BitsPerSample / 8));
-    put16(32, static_cast<std::uint16_t>(channels * BitsPerSample / 8));
-    put16(34, BitsPerSample);
-    std::copy_n("data", 4, h.data() + 36);
-    put32(40, data);
-    return h;
-}
 
 class TAudioInputSource : public TPcmSource
 {
@@ -121,15 +99,17 @@ bool TWavStreamRecorder::StartRecording(const QString &FileName, int Channels, i
     FInput = FSource->Start(Channels, SampleRate, Error);
     if (!FInput)
         return false;
+    // The file starts as an empty recording; the data follows its header.
     FFile.setFileName(FileName);
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Error = FFile.errorString();
+    const bool created = WriteWavHeader(Channels, BitsPerSample, SampleRate, FileName);
+    if (!created || !FFile.open(QIODevice::ReadWrite) || !FFile.seek(WavHeaderSize)) {
+        Error =
+            created ? FFile.errorString() : QStringLiteral("The file %1 cannot be written.").arg(FileName);
+        FFile.close();
         FSource->Stop();
         FInput = nullptr;
         return false;
     }
-    const auto header = WavHeader(Channels, SampleRate, 0);
-    FFile.write(header.data(), header.size());
     QObject::connect(FInput, &QIODevice::readyRead, FInput, [this] { ReadAvailable(); });
     ReadAvailable();
     return true;
@@ -159,9 +139,9 @@ bool TWavStreamRecorder::StopRecording(QString &Error)
         FFile.resize(WavHeaderSize + FDataBytes);
     }
     const int channels = FBlockAlign / (BitsPerSample / 8);
-    const auto header = WavHeader(channels, channels > 0 ? FByteRate / FBlockAlign : 0, FDataBytes);
-    const bool ok =
-        FFile.seek(0) && FFile.write(header.data(), header.size()) == WavHeaderSize && FFile.flush();
+    const QByteArray header =
+        MakeWavHeader(channels, BitsPerSample, channels > 0 ? FByteRate / FBlockAlign : 0, FDataBytes);
+    const bool ok = FFile.seek(0) && FFile.write(header) == WavHeaderSize && FFile.flush();
     if (!ok)
         Error = FFile.errorString();
     FFile.close();

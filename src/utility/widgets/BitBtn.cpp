@@ -1,6 +1,7 @@
 #include "utility/widgets/BitBtn.h"
 
 #include "platform/Dialogs.h"
+#include "utility/AviResource.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -101,6 +102,39 @@ bool ButtonGlyphsHidden()
 void SetButtonGlyphsHidden(bool v)
 {
     disableAllGlyphs.store(v);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr)
+        return;
+    for (QWidget *widget : QApplication::allWidgets())
+        if (auto *button = qobject_cast<TsitBitBtn *>(widget)) {
+            button->updateGeometry();
+            button->update();
+        }
+}
+
+const QList<QPixmap> &ButtonKindImages()
+{
+    // The glyphs are resource pictures 1100 to 1109, in the order of the kinds.
+    static const QList<QPixmap> images = [] {
+        constexpr int firstGlyph = 1100;
+        QList<QPixmap> list;
+        for (int kind = static_cast<int>(TBitBtnKind::bkOK); kind <= static_cast<int>(TBitBtnKind::bkAll);
+             ++kind) {
+            QImage glyph;
+            if (!LoadResDLLBitmap(glyph, firstGlyph + kind - 1, true))
+                glyph = QImage();
+            list.append(QPixmap::fromImage(glyph));
+        }
+        return list;
+    }();
+    return images;
+}
+
+TBitBtnKind BitBtnKindOfCaption(const QString &caption)
+{
+    for (int kind = static_cast<int>(TBitBtnKind::bkOK); kind <= static_cast<int>(TBitBtnKind::bkAll); ++kind)
+        if (caption == BitBtnKindCaption(static_cast<TBitBtnKind>(kind)))
+            return static_cast<TBitBtnKind>(kind);
+    return TBitBtnKind::bkCustom;
 }
 
 bool ButtonGlyphShown(bool disableAll, bool canDisableGlyph, bool hasCaption, int clientHeight)
@@ -285,9 +319,10 @@ void TsitBitBtn::GlyphFromImages()
     if (FImages && FImageIndex >= 0 && FImageIndex < FImages->size()) {
         const QPixmap &entry = (*FImages)[FImageIndex];
         const QSize size = entry.size();
-        // Up and disabled frames side by side on the fuchsia transparent colour.
-        QImage glyph(size.width() * 2, size.height(), QImage::Format_RGB32);
-        glyph.fill(QColor(0xFF, 0, 0xFF));
+        // Up and disabled frames side by side; what the entry leaves see-through stays so (the soft
+        // edges of a picture with an alpha channel too), anything in fuchsia is see-through as well.
+        QImage glyph(size.width() * 2, size.height(), QImage::Format_ARGB32);
+        glyph.fill(Qt::transparent);
         QPainter p(&glyph);
         p.drawPixmap(0, 0, entry);
         const QImage disabled =
@@ -326,14 +361,14 @@ QImage TsitBitBtn::StatePicture(TButtonState state) const
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const QRgb c = source.pixel(x, y) & 0xFFFFFF;
-                if (c == (transparent & 0xFFFFFF))
+                if (qAlpha(source.pixel(x, y)) == 0 || c == (transparent & 0xFFFFFF))
                     continue;
                 if (c == 0xFFFFFF)
                     out.setPixel(x, y, highlight.rgba());
                 else if (c == 0x808080)
                     out.setPixel(x, y, shadow.rgba());
                 else
-                    out.setPixel(x, y, source.pixel(x, y) | 0xFF000000);
+                    out.setPixel(x, y, source.pixel(x, y));
             }
         return out;
     }
@@ -359,8 +394,7 @@ void TsitBitBtn::paintEvent(QPaintEvent *)
     const QString caption = text();
     QSize glyphSize;
     QImage picture;
-    if (ButtonGlyphShown(ButtonGlyphsHidden(), FCanDisableGlyph, !caption.isEmpty(), rect().height()) &&
-        !FGlyph.isNull()) {
+    if (GlyphShown()) {
         picture = StatePicture(state);
         glyphSize = picture.size();
     }
@@ -390,6 +424,37 @@ void TsitBitBtn::paintEvent(QPaintEvent *)
         focus.rect = rect().adjusted(4, 4, -4, -4);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+bool TsitBitBtn::GlyphShown() const
+{
+    return !FGlyph.isNull() &&
+           ButtonGlyphShown(ButtonGlyphsHidden(), FCanDisableGlyph, !text().isEmpty(), rect().height());
+}
+
+QSize TsitBitBtn::sizeHint() const
+{
+    constexpr int standardWidth = 75;
+    constexpr int standardHeight = 25;
+    constexpr int padding = 8;
+    const QFontMetrics metrics = fontMetrics();
+    const QString caption = text();
+    int width = caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption);
+    int height = metrics.height();
+    if (!FGlyph.isNull() && FNumGlyphs > 0) {
+        const QSize glyph(FGlyph.width() / FNumGlyphs, FGlyph.height());
+        width += glyph.width() + (caption.isEmpty() ? 0 : std::max(FSpacing, 0));
+        // A button without caption keeps room for its glyph; a captioned one keeps the standard height,
+        // at which the switch may hide the glyph.
+        if (caption.isEmpty())
+            height = std::max(height, glyph.height());
+    }
+    return {std::max(standardWidth, width + 2 * padding), std::max(standardHeight, height + padding)};
+}
+
+QSize TsitBitBtn::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void TsitBitBtn::DoClick()

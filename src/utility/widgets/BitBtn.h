@@ -55,9 +55,16 @@ enum class TButtonState
 QString BitBtnKindCaption(TBitBtnKind kind);
 int BitBtnKindModalResult(TBitBtnKind kind);
 
-// Program-wide: hide the glyphs of small captioned buttons ("Show images on buttons" off).
+// Program-wide: hide the glyphs of small captioned buttons ("Show images on buttons" off). Setting it
+// repaints every button at once.
 [[nodiscard]] bool ButtonGlyphsHidden();
 void SetButtonGlyphsHidden(bool v);
+
+// The shared image list of the kinds' glyphs (16 x 16): entry n is the glyph of the kind whose ordinal
+// is n + 1 (OK 0, Cancel 1, Help 2, ... All 9).
+[[nodiscard]] const QList<QPixmap> &ButtonKindImages();
+// The kind whose caption is Caption; bkCustom for any other caption.
+[[nodiscard]] TBitBtnKind BitBtnKindOfCaption(const QString &caption);
 
 // Whether a button shows its glyph: not when the switch is set, the button may lose its glyph, it has
 // a caption and it is at most 25 pixels high.
@@ -115,6 +122,12 @@ public:
     // The picture of a glyph state (a null image when there is none).
     QImage StatePicture(TButtonState state) const;
     bool Hot() const { return FHot; }
+    // Whether the glyph is drawn at the button's present size and caption.
+    [[nodiscard]] bool GlyphShown() const;
+
+    // The standard dialog button: at least 75 x 25, wide enough for glyph and caption.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void OnClick();

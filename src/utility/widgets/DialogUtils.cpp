@@ -43,11 +43,13 @@ QWidget *ActiveForm()
     return QApplication::activeWindow();
 }
 
+// The folder a dialog starts in: the folder of a file name, or the folder itself when one is named.
 QString FolderOf(const QString &file)
 {
     if (file.isEmpty())
         return {};
-    return QFileInfo(file).path();
+    const QFileInfo info(file);
+    return info.isDir() ? info.absoluteFilePath() : info.path();
 }
 
 // The patterns of every filter ("*.txt;*.log" gives "*.txt", "*.log").

@@ -1,12 +1,12 @@
 #include "viewer/widgets/ScreenSaverSettingsDialog.h"
 
 #include "platform/Dialogs.h"
+#include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/ListRoutine.h"
 #include "viewer/ViewerStart.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -145,8 +145,10 @@ TdlgScreenSaverSettings::TdlgScreenSaverSettings(QWidget *parent)
     layout->addLayout(buttons);
 
     ChooseProjects = [this](const QString &startFolder) {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Select a Slideshow Project"), startFolder,
-                                             QStringLiteral("Vantelo Project (*.vtl *.vantelo)"));
+        QStringList projects;
+        (void)ShowOpenDialogMulti(projects, QStringLiteral("Select a Slideshow Project"),
+                                  QStringLiteral("Vantelo Project|*.vtl;*.vantelo"), startFolder);
+        return projects;
     };
     OpenProject = [](const QString &project) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(project));

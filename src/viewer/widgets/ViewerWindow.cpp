@@ -36,7 +36,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +48,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 #include <cstdlib>
 
@@ -93,19 +93,23 @@ TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
         hooks.OpenUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!hooks.BrowseForProject)
         hooks.BrowseForProject = [programFolder] {
-            return QFileDialog::getOpenFileName(
-                nullptr, QStringLiteral("Select a Project"), programFolder,
+            QString file;
+            ShowOpenDialog(
+                QStringLiteral("Select a Project"),
                 QStringLiteral(
-                    "Projects and Video Files (*.vtl *.vantelo *.VanteloMenu *.avi *.flic *.fli *.flc *.mpg "
-                    "*.mpeg *.mpe *.m1v *.m2v *.wmv *.flv *.mov *.qt *.mp4 *.rm *.m2ts *.mts *.mod *.3gp);;"
-                    "DVD Vantelo Slideshow Project (*.vtl *.vantelo);;"
-                    "Windows Audio Video Interleaved (*.avi);;"
-                    "Autodesk FLIC/FLIC-Pro (*.flic *.fli *.flc);;"
-                    "Moving Pictures Expert Group (*.mpg *.mpeg *.mpe *.m1v *.m2v *.mod);;"
-                    "MPEG4 Video (*.mp4);;"
-                    "QuickTime Movie (*.mov *.qt);;"
-                    "Flash Video (*.flv);;"
-                    "Real Media (*.rm)"));
+                    "Projects and Video Files|*.vtl;*.vantelo;*.VanteloMenu;*.avi;*.flic;*.fli;*.flc;"
+                    "*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;*.mov;*.qt;*.mp4;*.rm;*.m2ts;*.mts;"
+                    "*.mod;*.3gp|"
+                    "DVD Vantelo Slideshow Project|*.vtl;*.vantelo|"
+                    "Windows Audio Video Interleaved|*.avi|"
+                    "Autodesk FLIC/FLIC-Pro|*.flic;*.fli;*.flc|"
+                    "Moving Pictures Expert Group|*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.mod|"
+                    "MPEG4 Video|*.mp4|"
+                    "QuickTime Movie|*.mov;*.qt|"
+                    "Flash Video|*.flv|"
+                    "Real Media|*.rm"),
+                programFolder, file, QString());
+            return file;
         };
     if (!hooks.ShowMenu)
         hooks.ShowMenu = [](const QString &menuFile) {
