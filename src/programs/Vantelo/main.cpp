@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         ShowSplash();
     TfrmMain window(options);
     QObject::connect(&window, &TfrmMain::GridReleased, &window, [] { HideSplash(); });
-    TMainHandOverHost handOverHost(window);
+    TMainHandOverHost handOverHost(window, window.AddFiles());
     if (oneInstance) {
         QObject::connect(oneInstance.get(), &TOneInstance::InstanceStarted, &window,
                          [&window, &handOverHost](const QStringList &params) {
