@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -84,6 +86,42 @@ TEST(VtlApplicationTest, AnErrorOfAnEventStopsAtItsDialogWithOneBox)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Failures == 4; }, 5000));
     EXPECT_EQ(boxes.size(), 3);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// An object of a worker thread whose event fails.
+class TFailingWorker : public QObject
+{
+public:
+    std::atomic<int> Failures{0};
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != TFailingDialog::FailType())
+            return QObject::event(event);
+        ++Failures;
+        throw std::runtime_error("worker failed");
+    }
+};
+
+TEST(VtlApplicationTest, AnErrorOnAWorkerThreadShowsNoBox)
+{
+    const ProgramErrorReport report;
+    QStringList boxes;
+    const TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        boxes << request.Text;
+        return mrOk;
+    });
+    QThread worker;
+    TFailingWorker object;
+    object.moveToThread(&worker);
+    worker.start();
+    QCoreApplication::postEvent(&object, new QEvent(TFailingDialog::FailType()));
+    const bool failed = QTest::qWaitFor([&] { return object.Failures.load() == 1; }, 5000);
+    worker.quit();
+    ASSERT_TRUE(worker.wait(5000));
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST(VtlApplicationTest, AnErrorInShowingAWindowLeavesItShown)

@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <QThread>
+
 #include <exception>
 #include <utility>
 
@@ -61,7 +63,8 @@ bool TVtlApplication::notify(QObject *receiver, QEvent *event)
 
 void ReportUnhandledError(const QString &text)
 {
-    if (BoxOpen())
+    // A box belongs to the window thread; a worker's error stays in the log.
+    if (BoxOpen() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     BoxOpen() = true;
     struct TClose

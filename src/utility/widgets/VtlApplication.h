@@ -23,8 +23,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Logs an error that reached the event loop and shows it in a box, unless such a box is open already
-// (one box, however many events fail while it stands).
+// Shows an error that reached the event loop in a box, unless such a box is open already (one box,
+// however many events fail while it stands) or the error came on a worker thread (logged only).
 void ReportUnhandledError(const QString &text);
 
 } // namespace vtl
