@@ -240,6 +240,11 @@ int main(int argc, char **argv)
          QByteArray("[Settings]\r\nSlideshowsCount=4\r\n[Slideshow 1]\r\nFileName=/a/x.vtl\r\n"
                     "[Slideshow 2]\r\nFileName=/a/./x.vtl\r\n[Slideshow 3]\r\nFileName=/a//x.vtl\r\n"
                     "[Slideshow 4]\r\nFileName=x.vtl\r\n"));
+    Seed(QStringLiteral("fuzz_frame_list"), QStringLiteral("list.csv"),
+         QByteArray("\"Filename\",\"Description\",\"Display_Time\",\"Image_Effect\",\"Custom_Image_Effect_"
+                    "Start_Rect\",\"Custom_Image_Effect_End_Rect\",\"Transition_Effect\",\"Transition_Effect_"
+                    "Duration\",\"Display_Rect\"\r\n\"C:\\Photos\\a.jpg\",\"A, \"\"b\"\"\",\"40000\",\"46\","
+                    "\"1,2,3,4\",\"5,6,7,8\",\"3\",\"2147483647\",\"0,0,10,10\"\r\n"));
     Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
          QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
                     "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));

@@ -1098,7 +1098,9 @@ void TdlgBurnDisk::showEvent(QShowEvent *event)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    const TWizardPage page = FJob->FormShow();
+    // A show the estimates refuse still opens the wizard, on its first page, after the box.
+    TWizardPage page = wpFormat;
+    Guarded([&] { page = FJob->FormShow(); });
     FPages->CheckVideoFileFormat();
     WriteControls();
     FUpdating = true;

@@ -1,7 +1,10 @@
 #include "editor/CommandLine.h"
 
 #include "model/ProjectTypes.h"
+#include "model/StoredTimes.h"
 #include "platform/SysUtils.h"
+
+#include <algorithm>
 
 namespace vtl {
 
@@ -60,6 +63,8 @@ TCommandLine ParseCommandLine(const QStringList &parameters)
         int seconds = 0;
         // A delay that is not a number of seconds above 0 gives 5 seconds.
         result.Delay = TryStrToInt(third.mid(7).trimmed(), seconds) && seconds > 0 ? seconds : 5;
+        // No longer than a frame may show.
+        result.Delay = std::min(result.Delay, MaxFrameDisplaySeconds);
     }
     return result;
 }

@@ -1,15 +1,15 @@
 #include "editor/InstanceHandOver.h"
 
+#include "editor/AddFiles.h"
+#include "editor/FrameTransfer.h"
 #include "editor/MainSession.h"
 #include "model/ProjectTypes.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
 #include "utility/FileRoutine.h"
-#include "utility/ThumbnailLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace vtl {
 
@@ -27,35 +27,17 @@ void TInstanceHandOverHost::CloseMainWindow(TMainSession &session)
 
 void TInstanceHandOverHost::DropFiles(TMainSession &session, const QStringList &files, int position)
 {
-    TThumbnailItemList &list = session.FrameList();
-    bool changed = false;
-    for (const QString &name : files) {
-        const QString file = QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-        if (!QFileInfo(file).isFile()) {
-            session.AddToSlideshowLog(Routine, QStringLiteral("Not a file: ") + file);
-            continue;
-        }
-        const int at = qBound(0, position, list.Count());
-        const int existing = session.IndexOfFrame(file);
-        if (existing >= 0) {
-            // Moved, keeping its frame settings.
-            list.Move(existing, std::min(existing < at ? at - 1 : at, list.Count() - 1));
-            position = (existing < at ? at - 1 : at) + 1;
-        } else if (at >= list.Count()) {
-            session.Files().AppendFrame(file);
-            position = list.Count();
-        } else {
-            session.Files().AppendFrame(file);
-            list.Delete(list.Count() - 1);
-            list.Insert(at, file);
-            position = at + 1;
-        }
-        changed = true;
-    }
-    if (changed) {
-        session.Files().SetProjectHasChanged(true);
-        session.Files().UpdateAllDisplay();
-    }
+    TAddFiles add(session);
+    (void)DropHandedOverFiles(add, files, position);
+}
+
+int DropHandedOverFiles(TAddFiles &add, const QStringList &files, int position)
+{
+    QStringList names;
+    names.reserve(files.size());
+    for (const QString &name : files)
+        names << QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+    return DropFiles(add, names, position, false);
 }
 
 bool TakeCameraSwitch(TMainSession &session, const QString &param)

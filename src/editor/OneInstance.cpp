@@ -309,6 +309,8 @@ TOneInstance::TStartResult TOneInstance::Start(const QStringList &parameters)
         // Another instance holds the lock; it may still be on its way to listening.
         if (HandOver(parameters))
             return TStartResult::HandedOver;
+        if (EncodeParameters(parameters).size() - HeaderBytes > d->Options.MaxMessageBytes)
+            return TStartResult::Alone;
         if (deadline.hasExpired()) {
             d->Log(QStringLiteral("Single instance: the running instance did not answer"));
             return TStartResult::Alone;

@@ -21,13 +21,17 @@
 
 namespace vtl {
 
+// The largest hand-over a running instance takes by default.
+inline constexpr int DefaultMaxHandOverBytes = 64 * 1024 * 1024;
+
 struct TOneInstanceOptions
 {
     // Folder of the socket and its lock; empty: the user's runtime folder.
     QString Folder;
     QString Name = QStringLiteral("vantelo-editor");
-    // Largest message body accepted, in bytes.
-    int MaxMessageBytes = 64 * 1024;
+    // Largest message body accepted, in bytes: more than the longest command line Linux passes to a
+    // program (a few megabytes), with its relative names made absolute.
+    int MaxMessageBytes = DefaultMaxHandOverBytes;
     // How long a second start tries to reach the running instance, and how long the running instance
     // waits for a connected peer to send its whole message.
     int TimeoutMs = 5000;

@@ -3,6 +3,7 @@
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
+#include "model/StoredTimes.h"
 #include "platform/OutsideFile.h"
 #include "platform/PdfPages.h"
 #include "platform/ZipArchive.h"
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 
 namespace vtl {
 
@@ -184,10 +186,11 @@ void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide, 
                 transitionDepth = depth;
                 bool ok = false;
                 const double advance = a.value(QLatin1String("advTm")).toDouble(&ok);
-                slide.AdvanceTime = ok ? static_cast<int>(Round(advance / 1000.0)) : 0;
+                slide.AdvanceTime = ok ? SecondsOfStoredMs(advance, MaxFrameDisplaySeconds) : 0;
                 const double duration = LocalAttribute(a, QLatin1String("dur")).toDouble(&ok);
                 const QStringView speed = a.value(QLatin1String("spd"));
-                slide.SpeedMs = ok                               ? duration
+                slide.SpeedMs = ok && !std::isnan(duration)
+                                    ? std::min(duration, MaxTransitionSeconds * 1000.0)
                                 : speed == QLatin1String("slow") ? 1000
                                 : speed == QLatin1String("med")  ? 750
                                                                  : 500;

@@ -9,6 +9,7 @@
 #include "model/MainSettings.h"
 #include "model/ProjectCaches.h"
 #include "model/SettingsValues.h"
+#include "model/StoredTimes.h"
 #include "model/UndoWithIni.h"
 #include "model/VanteloIO.h"
 #include "output/MediaFacts.h"
@@ -912,14 +913,13 @@ void TProjectFiles::ImportFrameListFromCSV(const QString &fileName, bool append)
     if (!append)
         ResetFileListsAndCaches(QFileInfo(fileName).completeBaseName());
     bool missing = false;
-    bool first = true;
-    for (const QStringList &fields : rows) {
-        const bool isFirst = first;
-        first = false;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QStringList &fields = rows.at(row);
         if (fields.isEmpty() || fields.at(0).isEmpty())
             continue;
-        const QString file = fields.at(0);
-        if (isFirst && QFileInfo(file).suffix().size() < 1)
+        // A path written on Windows reads as the text list reads it.
+        const QString file = ListPathToLocal(fields.at(0));
+        if (row == 0 && QFileInfo(file).suffix().size() < 1)
             continue;
         if (IsAudioFile(file)) {
             FSession.MusicList() << file;
@@ -929,6 +929,7 @@ void TProjectFiles::ImportFrameListFromCSV(const QString &fileName, bool append)
             continue;
         }
         TVtlFileRecord record = FrameRecordFromCsv(fields);
+        BoundFrameTimes(record, QStringLiteral("%1, line %2").arg(fileName).arg(row + 1));
         AppendFrame(file, record);
         if (!FSession.FrameFileExists(file))
             missing = true;

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace vtl {
 
 QString FormatDurationText(double seconds, bool longForm)
@@ -66,7 +70,10 @@ TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)
         details.FileCountLabel = QStringLiteral("Image Count:");
         details.FileCountText = locale.toString(count);
     }
-    const int length = static_cast<int>(Round(input.LengthSeconds));
+    // However long the stored times make the show, its length is no negative number.
+    const int length = static_cast<int>(std::clamp<std::int64_t>(
+        std::isfinite(input.LengthSeconds) ? Round(std::min(input.LengthSeconds, double(INT_MAX))) : 0, 0,
+        INT_MAX));
     details.LengthSeconds = length;
     if (length <= 0) {
         details.TimeText = QStringLiteral("0 Sec.");
@@ -83,9 +90,10 @@ TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)
                 : QStringLiteral("%1 (Stretches to %2)").arg(details.TimeText, input.StretchedLengthText);
     }
     const auto seconds = static_cast<float>(length);
-    const int dvd = static_cast<int>(EstimateDVDSizeMB(seconds));
-    const int vcd = static_cast<int>(input.ShowEstimatedVCDSize ? EstimateVCDSizeMB(seconds)
-                                                                : EstimateSVCDSizeMB(seconds));
+    const auto megabytes = [](double mb) { return static_cast<int>(std::clamp(mb, 0.0, double(INT_MAX))); };
+    const int dvd = megabytes(EstimateDVDSizeMB(seconds));
+    const int vcd =
+        megabytes(input.ShowEstimatedVCDSize ? EstimateVCDSizeMB(seconds) : EstimateSVCDSizeMB(seconds));
     SetDetailsSizes(details, dvd, vcd, input.ShowEstimatedVCDSize, input.VCDFormat);
     return details;
 }

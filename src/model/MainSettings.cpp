@@ -12,6 +12,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/ThumbnailLayout.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -30,6 +31,9 @@ const QString WarningKey = VtlRegistryKey + QStringLiteral("\\Warning");
 const QString ToolbarsKey = VtlRegistryKey + QStringLiteral("\\Toolbars");
 const QString CommonKey = QStringLiteral("SOFTWARE\\Morvik\\Common\\");
 const QString RecentProjectsSection = QStringLiteral("MRUList");
+
+// The largest size (and cache count) a setting of the thumbnail grid may have.
+constexpr int MaxGridSetting = 9999;
 
 // Days after which the user is reminded of the maker's web site.
 constexpr int SiteVisitDays = 180;
@@ -113,18 +117,20 @@ template <class Op> void TMainSettings::VisitSettings(Op &op)
     op.Int("PrinterOutputDPI", PrinterOutputDPI, 3);
 
     op.Bool("JPEGThumbnails", ThumbGrid.JPEGThumbnails, false);
-    op.Int("DiskCacheMaxCount", ThumbGrid.DiskCacheMaxCacheCount, 500);
+    // Sizes of the grid's boxes and texts in pixels (counts for the cache): what lies outside the
+    // grid's own range reads as the default, and so is written back as the default.
+    op.Choice("DiskCacheMaxCount", ThumbGrid.DiskCacheMaxCacheCount, 500, 0, MaxGridSetting);
     op.Bool("AddFilmStripToVideos", ThumbGrid.AddFilmStripToVideos, true);
-    op.Int("ThumbnailWidth", ThumbGrid.ThumbnailWidth, 112);
-    op.Int("ThumbnailHeight", ThumbGrid.ThumbnailHeight, 84);
-    op.Int("LargeThumbnailWidth", ThumbGrid.LargeThumbnailWidth, 352);
-    op.Int("LargeThumbnailHeight", ThumbGrid.LargeThumbnailHeight, 264);
-    op.Int("FilenameTextWidth", ThumbGrid.FilenameTextWidth, 0);
-    op.Int("ThumbnailTextWidth", ThumbGrid.ThumbnailTextWidth, 0);
+    op.Choice("ThumbnailWidth", ThumbGrid.ThumbnailWidth, 112, 1, MaxGridSetting);
+    op.Choice("ThumbnailHeight", ThumbGrid.ThumbnailHeight, 84, 1, MaxGridSetting);
+    op.Choice("LargeThumbnailWidth", ThumbGrid.LargeThumbnailWidth, 352, 1, MaxGridSetting);
+    op.Choice("LargeThumbnailHeight", ThumbGrid.LargeThumbnailHeight, 264, 1, MaxGridSetting);
+    op.Choice("FilenameTextWidth", ThumbGrid.FilenameTextWidth, 0, 0, MaxGridSetting);
+    op.Choice("ThumbnailTextWidth", ThumbGrid.ThumbnailTextWidth, 0, 0, MaxGridSetting);
     op.Bool("ThumbQualityHigh", ThumbGrid.ThumbQualityHigh, true);
     op.Bool("ThreadedThumbnailing", ThumbGrid.ThreadedThumbnailing, true);
     op.Bool("HideFileExt", ThumbGrid.HideFileExtensions, true);
-    op.Int("ThumbMode", ThumbGrid.DisplayMode, 2);
+    op.Choice("ThumbMode", ThumbGrid.DisplayMode, _stlThumbnails, _stlFilenames, _stlDetails);
 
     op.Bool("ShowSlideshowSettingsPanel", ShowSlideshowSettingsPanel, true);
     op.String("DefaultFontName", FDefaultTextFont.Name, "Arial");

@@ -1,8 +1,11 @@
 #include "model/ProjectCaches.h"
 
+#include "model/StoredTimes.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+
+#include <cmath>
 
 namespace vtl {
 
@@ -142,6 +145,12 @@ void TVtlMultimediaLengthCache::LoadFromIni(const QString &file, TCustomIniFile 
         double audioLength = 0;
         if (!TryStrToFloat(parts.at(0), videoLength) || !TryStrToInt(parts.at(1), frames) ||
             !TryStrToFloat(parts.mid(2).join(u'|'), audioLength))
+            return;
+        // Lengths no file has are not taken: the file is measured again.
+        const auto plausible = [](double seconds) {
+            return std::isfinite(seconds) && seconds >= -1 && seconds <= MaxStoredMediaSeconds;
+        };
+        if (!plausible(videoLength) || !plausible(audioLength) || frames < -1)
             return;
         SetLengths(file, frames, static_cast<float>(videoLength), static_cast<float>(audioLength));
     } catch (...) {

@@ -6,6 +6,7 @@
 
 #include "model/IniUtils.h"
 #include "model/ProjectCaches.h"
+#include "model/StoredTimes.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/SysUtils.h"
@@ -368,9 +369,11 @@ void ReadProjectSettings(TCustomIniFile &ini, const QString &projectFile, TVtlPr
     project.DefaultDelay = ReadInt(ini, s, QStringLiteral("DefaultDelay"), 5);
     if (project.DefaultDelay < 1)
         project.DefaultDelay = 5;
+    project.DefaultDelay = qMin(project.DefaultDelay, MaxFrameDisplaySeconds);
     project.AutoCropPercent = ReadInt(ini, s, QStringLiteral("AutoCropPercent"), 0);
-    const int transitionDuration = ReadInt(ini, s, QStringLiteral("TransitionDuration"), 1);
-    project.TransitionDuration = qMax(1, transitionDuration);
+    const int transitionDuration =
+        qBound(1, ReadInt(ini, s, QStringLiteral("TransitionDuration"), 1), MaxTransitionSeconds);
+    project.TransitionDuration = transitionDuration;
     if (ini.ValueExists(s, QStringLiteral("MusicPlayback")))
         project.MusicPlayback =
             static_cast<std::uint8_t>(ReadInt(ini, s, QStringLiteral("MusicPlayback"), 1));
@@ -379,8 +382,8 @@ void ReadProjectSettings(TCustomIniFile &ini, const QString &projectFile, TVtlPr
     project.UseVideoSoundTrack = ReadIniBool(ini, s, QStringLiteral("UseVideoSoundTrack"), true);
     project.SlideshowFadeInOut =
         static_cast<std::uint8_t>(ReadInt(ini, s, QStringLiteral("SlideshowFadeInOut"), 2));
-    project.FadeInOutDuration =
-        qMax(1, ReadInt(ini, s, QStringLiteral("FadeInOutDuration"), transitionDuration));
+    project.FadeInOutDuration = qBound(
+        1, ReadInt(ini, s, QStringLiteral("FadeInOutDuration"), transitionDuration), MaxTransitionSeconds);
     project.LoopSlideshow = ReadIniBool(ini, s, QStringLiteral("LoopSlideshow"), false);
     project.Logo.LogoFilename = ReadPath(ini, s, QStringLiteral("LogoFilename"));
     project.Logo.LogoPosition = ReadInt(ini, s, QStringLiteral("LogoPosition"), 2);
@@ -497,9 +500,10 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
     TFrameKeyCounter keys;
     try {
         for (const int i : images) {
-            const TVtlFileRecord record = ReadImageEntry(ini, i);
+            TVtlFileRecord record = ReadImageEntry(ini, i);
             if (record.FileName.isEmpty())
                 continue;
+            BoundFrameTimes(record, QStringLiteral("%1, %2").arg(projectFile, ItemKey(ImagePrefix, i)));
             contents.Frames << record.FileName;
             if (lengths && IsSupportedVideoFile(record.FileName))
                 lengths->LoadFromIni(record.FileName, ini);

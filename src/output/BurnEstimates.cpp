@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
+#include <climits>
 
 namespace vtl {
 
@@ -27,6 +28,20 @@ namespace {
 // Kilobytes above which an estimate no longer fits a disc.
 constexpr std::int64_t MaxVCDSizeKB = 665600;
 constexpr std::int64_t MaxDVDSizeKB = 4590593;
+
+// A count of frames as an int, however long the time; the sums of counts and sizes stop at the largest
+// int instead of running over into negative numbers.
+int FrameCount(double frames)
+{
+    if (!(frames > 0))
+        return 0;
+    return frames >= double(INT_MAX) ? INT_MAX : static_cast<int>(Round(frames));
+}
+
+void AddSaturating(int &total, std::int64_t more)
+{
+    total = static_cast<int>(std::clamp<std::int64_t>(std::int64_t(total) + more, INT_MIN, INT_MAX));
+}
 
 } // namespace
 
@@ -214,7 +229,7 @@ int TBurnEstimates::GetMaxProjectSpaceRequired()
 
 int TBurnEstimates::FramesOfSeconds(double seconds) const
 {
-    return static_cast<int>(Round(seconds * FRequest.GetFrameRate()));
+    return FrameCount(seconds * FRequest.GetFrameRate());
 }
 
 int TBurnEstimates::VideoOutputFrames(float seconds, int frames) const
@@ -249,10 +264,10 @@ void TBurnEstimates::AddFade(int extraPerStill, bool countsExtra)
 {
     const int duration = FRequest.GetProject().FadeInOutDuration;
     FTotalDisplayTime += duration;
-    FRenderFrameCount += GetFadeFrames();
-    FOutputFrameCount += FramesOfSeconds(duration);
+    AddSaturating(FRenderFrameCount, GetFadeFrames());
+    AddSaturating(FOutputFrameCount, FramesOfSeconds(duration));
     if (countsExtra)
-        FExtraSpaceKB += extraPerStill * duration * 28;
+        AddSaturating(FExtraSpaceKB, std::int64_t(extraPerStill) * duration * 28);
 }
 
 void TBurnEstimates::CalculateTotals(int limit)
@@ -286,18 +301,18 @@ void TBurnEstimates::CalculateTotals(int limit)
             if (FRequest.GetTransitionType(i) != 0) {
                 const int seconds = FRequest.GetTransitionSeconds(i);
                 FTotalDisplayTime += seconds;
-                FRenderFrameCount += GetTransitionFrames(i);
-                FOutputFrameCount += FramesOfSeconds(seconds);
+                AddSaturating(FRenderFrameCount, GetTransitionFrames(i));
+                AddSaturating(FOutputFrameCount, FramesOfSeconds(seconds));
                 if (!fileOutput)
-                    FExtraSpaceKB += perStill * seconds * 28;
+                    AddSaturating(FExtraSpaceKB, std::int64_t(perStill) * seconds * 28);
             }
             if (kind == TFrameKind::Video) {
                 const QString video = FRequest.FrameFiles().at(i);
                 const float length = GetMediaVideoLength(video, true);
                 const int frames = std::max(0, GetMediaVideoFrameCount(video, true));
                 FTotalDisplayTime += std::max(0.0f, length);
-                FRenderFrameCount += frames;
-                FOutputFrameCount += VideoOutputFrames(length, frames);
+                AddSaturating(FRenderFrameCount, frames);
+                AddSaturating(FOutputFrameCount, VideoOutputFrames(length, frames));
             } else {
                 const int t = FRequest.ImageTime(i);
                 if (t > 36000)
@@ -305,13 +320,13 @@ void TBurnEstimates::CalculateTotals(int limit)
                 FTotalDisplayTime += t;
                 TCurrentMotionEffectRecord motion;
                 FRequest.GetFrameMotion(i, motion);
-                FRenderFrameCount += motion.Kind != 0 ? GetMotionFrames(i) : 1;
-                FOutputFrameCount += FramesOfSeconds(t);
+                AddSaturating(FRenderFrameCount, motion.Kind != 0 ? GetMotionFrames(i) : 1);
+                AddSaturating(FOutputFrameCount, FramesOfSeconds(t));
                 if (IsDVDPCFormat(format) || format == sfPC)
-                    FExtraSpaceKB += perStill;
+                    AddSaturating(FExtraSpaceKB, perStill);
                 else if ((format == sfPDF || format == sfImages) &&
                          (FRequest.Pages().ShrinkLargeImages || kind == TFrameKind::TitlePage))
-                    FExtraSpaceKB += perStill;
+                    AddSaturating(FExtraSpaceKB, perStill);
             }
             if (limit > 0 && FTotalDisplayTime >= limit) {
                 limited = true;
@@ -322,7 +337,7 @@ void TBurnEstimates::CalculateTotals(int limit)
             AddFade(perStill, !fileOutput);
     }
     if (FRequest.GetProject().GetSlideshowFade() != TShowFade::None && !fileOutput)
-        FExtraSpaceKB += perStill;
+        AddSaturating(FExtraSpaceKB, perStill);
     ShowLengthAndSize();
 }
 

@@ -675,6 +675,20 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
         if (output.trimmed().isEmpty())
             return Inform(QStringLiteral(
                 "You have specified the option to output to a file or folder, but have not specified one."));
+        // Refused before anything is made: DVD authoring writes the names into XML, which cannot hold
+        // them, and the whole show would be rendered first.
+        if (std::any_of(output.cbegin(), output.cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            QString shown = output;
+            for (QChar &c : shown)
+                if (c.category() == QChar::Other_Control)
+                    c = u'?';
+            return Inform(
+                QStringLiteral("The output name %1 holds a control character (such as a line break, "
+                               "shown as \"?\"), which slideshow files cannot be written under. "
+                               "Please choose a name without one.")
+                    .arg(shown));
+        }
         const bool toFolder = IsFolderOutputFormat(format) || mode == bjmMultishowBurner;
         if (!toFolder) {
             if (!MatchesOutputFileMask(output, format) || output.endsWith(u'/'))

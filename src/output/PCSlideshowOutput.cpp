@@ -29,6 +29,7 @@
 #include "utility/SystemRoutine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
@@ -621,9 +622,31 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
     }
 
     const QString root = IncludeTrailingSlash(folder);
+    // A copy that fails, is cancelled or is stopped by a full disk takes back what it wrote: the copied
+    // files, and the files folder when it made it.
+    struct TWritten
+    {
+        TBurnJobLog &Log;
+        QStringList Files;
+        QString MadeFolder;
+        bool Kept = false;
+        ~TWritten()
+        {
+            if (Kept)
+                return;
+            for (const QString &file : std::as_const(Files))
+                if (!QFile::remove(file) && QFileInfo::exists(file))
+                    Log.AddToLog(QStringLiteral("GeneratePCSlideshowFileList"),
+                                 QStringLiteral("Could not remove ") + file);
+            if (!MadeFolder.isEmpty())
+                (void)QDir().rmdir(MadeFolder);
+        }
+    } written{Job.Log(), {}, {}};
     QString filesFolder;
     if (useFilesFolder) {
         filesFolder = root + PCSlideshowFilesFolder + u'/';
+        if (!QFileInfo::exists(filesFolder))
+            written.MadeFolder = filesFolder;
         if (!EnsureFolderExists(filesFolder))
             throw EError(QStringLiteral("Could not create Slideshow Files folder"));
     }
@@ -641,7 +664,12 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
                 "ERROR: Destination folder for slideshow output matches source folder location"));
         if (Job.State().Cancelled || !Job.Estimates().CheckMinimumDiskSpace())
             return false;
-        if (!CopyFileVerified(file, target, false)) {
+        // A file of the name that was there before counts as written only once it is overwritten.
+        const bool existed = QFileInfo::exists(target);
+        const bool copied = CopyFileVerified(file, target, false);
+        if (copied || !existed)
+            written.Files << target;
+        if (!copied) {
             Job.Log().AddToLog(routine, QStringLiteral("XCopyFile Error: %1 to %2").arg(file, target));
             if (Job.Questions().Ask(
                     QStringLiteral("An error was encountered copying the file, %1.\r\n\r\nAre you sure you "
@@ -654,6 +682,7 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
             Job.Folders().AddTempFile(target);
     }
     Job.Log().AddToLog(routine, QStringLiteral("Count: %1").arg(count));
+    written.Kept = count > 0;
     return count > 0;
 }
 

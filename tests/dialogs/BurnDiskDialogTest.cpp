@@ -257,6 +257,22 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_EQ(w.ActivePage(), 1);
 }
 
+// A display time beyond what the estimates take, put in the frame table directly (the readers bound
+// those of files): the error stops at the wizard with one box, and the wizard stays open.
+TEST_F(BurnDiskDialogTest, AnErrorWhileTheWizardOpensShowsOneBoxAndKeepsItOpen)
+{
+    frames = {Photo(QStringLiteral("a.jpg"), 1), Photo(QStringLiteral("b.jpg"), 2)};
+    tone = path("tone.wav");
+    writeToneWav(tone, 2.0);
+    records.SetDisplayTime(frames.at(1), 40000);
+    TdlgBurnDisk &w = Open();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ActivePage(), 1);
+    EXPECT_EQ(Boxes, QStringList{QStringLiteral("Unexpected Image Display Time: 40000")});
+    w.FormatPage().btnCancel1->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
 {
     struct TCase
@@ -1100,6 +1116,32 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     DefaultViewerProgram = viewer;
     w.CompletionPage().lnkLaunch1->Click();
     EXPECT_EQ(TakeStubArgs(viewer), QStringList{path("out/dvd")});
+}
+
+// Names with a control character are refused on "Finish", with the reason, before anything is made.
+TEST_F(BurnDiskDialogTest, AnOutputNameWithAControlCharacterIsRefusedBeforeTheRender)
+{
+    const struct
+    {
+        const char *Name;
+        QString Output;
+    } cases[] = {
+        {"a DVD folder with a line break", path("out/My\nShow") + u'/'},
+        {"a DVD folder with a tab", path("out/My\tShow") + u'/'},
+        {"a folder below one with an escape", path("out/a\x1b/Show") + u'/'},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        TdlgBurnDisk &w = Open();
+        ASSERT_TRUE(ToSaveDestination(w, c.Output));
+        w.DestinationPage().btnFinish3->click();
+        EXPECT_EQ(w.ActivePage(), 3);
+        ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(Boxes.first().contains("control character")) << Boxes.first().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.Output));
+        w.DestinationPage().btnCancel3->click();
+    }
 }
 
 // A DVD folder whose drive fills up while dvdauthor writes (it says only "Error 0 -- Success --

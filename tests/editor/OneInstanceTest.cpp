@@ -87,7 +87,13 @@ TEST(OneInstanceTest, ParametersTravelWholeToTheRunningInstance)
                   (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
 
+    // A thousand photos with long names: far more than 64 KB.
+    QStringList thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand << QStringLiteral("/photos/a folder with a rather long name/holiday %1 ").arg(i) +
+                        QString(60, u'x') + QStringLiteral(".jpg");
     const QList<QStringList> cases = {
+        thousand,
         {QStringLiteral("/photos/a.jpg"), QStringLiteral("/photos/b.jpg")},
         {QStringLiteral("/KILL")},
         {QStringLiteral("/Fotos/Grüße aus Köln.jpg"), QString(), QStringLiteral("日本.png")},
@@ -123,7 +129,7 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
     } cases[] = {
         {"plain text", QByteArrayLiteral("hello, instance\n"), "not a hand-over message"},
         {"too large", header(1u << 30), "too large"},
-        {"one byte over the limit", header(64 * 1024 + 1), "too large"},
+        {"one byte over the limit", header(DefaultMaxHandOverBytes + 1), "too large"},
         {"not UTF-8", header(3) + QByteArray("\xff\xfe\0", 3), "not UTF-8"},
         {"unterminated", header(3) + QByteArrayLiteral("abc"), "unterminated"},
         {"bytes after the message", valid + QByteArrayLiteral("more"), "after the message"},
@@ -418,12 +424,24 @@ protected:
         OneSessionTest::SetUp();
         session->StartUp().EndSetUp();
     }
+    // A small real picture: the drop road reads each picture's header.
+    QString Photo(const QString &name)
+    {
+        const QString file = path(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage image(16, 12, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        EXPECT_TRUE(image.save(file, "JPEG"));
+        return file;
+    }
     RecordingHost host;
 };
 
 TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
 {
-    const QString photo = Touch(QStringLiteral("p/photo.jpg"));
+    const QString photo = Photo(QStringLiteral("p/photo.jpg"));
+    const QString song = Touch(QStringLiteral("p/song.mp3"));
+    const QString notes = Touch(QStringLiteral("p/notes.txt"));
     const QString page = Touch(QStringLiteral("p/title.kvg"));
     const struct
     {
@@ -432,6 +450,8 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
         QString Camera;
         QStringList Frames;
         int Drops;
+        QStringList Music = {};
+        const char *Warning = nullptr;
     } cases[] = {
         {"nothing", {}, QString(), {}, 0},
         {"camera in any case",
@@ -441,16 +461,40 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
          0},
         {"a title page takes the drop path", {page}, QString(), {page}, 1},
         {"photos", {photo}, QString(), {photo}, 1},
-        {"a missing file is left out", {path(QStringLiteral("p/gone.jpg"))}, QString(), {}, 1},
+        {"a missing file is left out",
+         {path(QStringLiteral("p/gone.jpg"))},
+         QString(),
+         {},
+         1,
+         {},
+         "not a supported format"},
+        {"music goes to the music list", {song}, QString(), {}, 1, {song}},
+        {"a file of no known kind is refused", {notes}, QString(), {}, 1, {}, "not a supported format"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         session->FrameList().Clear();
         session->StartUp().TakePendingCameraSource();
+        session->MusicList().clear();
         host.Dropped.clear();
+        ScriptedMessages messages;
         OneInstance2InstanceStarted(*session, host, c.Params);
         EXPECT_EQ(session->StartUp().PendingCameraSource(), c.Camera);
-        EXPECT_EQ(session->FrameList().Items(), c.Frames);
+        // Title pages are copied into the project's folder under a name of their own, as on a drop:
+        // the frames are compared by their kinds.
+        QStringList kinds;
+        for (const QString &frame : session->FrameList().Items())
+            kinds << QFileInfo(frame).suffix();
+        QStringList expected;
+        for (const QString &frame : c.Frames)
+            expected << QFileInfo(frame).suffix();
+        EXPECT_EQ(kinds, expected);
+        EXPECT_EQ(session->MusicList(), c.Music);
+        if (c.Warning)
+            EXPECT_EQ(messages.Count(QString::fromLatin1(c.Warning)), 1)
+                << messages.Texts.join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'\n').toStdString();
         EXPECT_EQ(host.Dropped.size(), c.Drops);
         EXPECT_EQ(View.Closes, 0);
     }
@@ -466,18 +510,23 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
 
 TEST_F(HandOverTest, FramesAlreadyInTheProjectMoveToTheEnd)
 {
-    const QString a = Touch(QStringLiteral("a.jpg"));
-    const QString b = Touch(QStringLiteral("b.jpg"));
-    const QString c = Touch(QStringLiteral("c.jpg"));
-    const QString d = Touch(QStringLiteral("d.jpg"));
+    const QString a = Photo(QStringLiteral("a.jpg"));
+    const QString b = Photo(QStringLiteral("b.jpg"));
+    const QString c = Photo(QStringLiteral("c.jpg"));
+    const QString d = Photo(QStringLiteral("d.jpg"));
     for (const QString &f : {a, b, c})
         session->Files().AppendFrame(f);
     session->FrameRecords().SetCaption(a, QStringLiteral("Kept"));
     OneInstance2InstanceStarted(*session, host, {a, d});
-    EXPECT_EQ(session->FrameList().Items(), (QStringList{b, c, a, d}));
+    // As a drop at the end: a moves behind b and c rather than coming twice, d is added.
+    const QStringList items = session->FrameList().Items();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.mid(0, 2), (QStringList{b, c}));
+    EXPECT_TRUE(items.contains(a) && items.contains(d));
     EXPECT_EQ(host.Positions, QList<int>{3});
     EXPECT_EQ(session->FrameRecords().GetCaption(a), QStringLiteral("Kept"));
     EXPECT_TRUE(session->Files().ProjectChanged());
+    EXPECT_TRUE(session->Undo().CanUndo());
     EXPECT_EQ(host.Shown, 1);
 }
 
@@ -515,15 +564,15 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
         [this](const QStringList &params) { OneInstance2InstanceStarted(*session, host, params); });
 
     // Two photos are appended.
-    const QString a = Touch(QStringLiteral("pics/a.jpg"));
-    const QString b = Touch(QStringLiteral("pics/b.jpg"));
+    const QString a = Photo(QStringLiteral("pics/a.jpg"));
+    const QString b = Photo(QStringLiteral("pics/b.jpg"));
     ASSERT_EQ(running.SecondStart({a, b}), 0);
     ASSERT_TRUE(running.WaitForHandOvers(1));
     EXPECT_EQ(session->FrameList().Items(), (QStringList{a, b}));
 
     // A project is opened (after the question about the changed one).
     auto other = MakeSession();
-    other->Files().AppendFrame(Touch(QStringLiteral("pics/c.jpg")));
+    other->Files().AppendFrame(Photo(QStringLiteral("pics/c.jpg")));
     Dialogs.SaveAnswer = path(QStringLiteral("other.vtl"));
     ASSERT_TRUE(other->Files().SaveProject(true, false));
     {

@@ -71,7 +71,8 @@ QByteArray Slide(const QString &text, const QString &transition)
 
 // Three slides: the second advances after 7 s with a slow smooth fade and a sound; the third is
 // reached through a wipe from the right.
-QByteArray ThreeSlidePresentation()
+QByteArray ThreeSlidePresentation(
+    const QString &secondTransition = QStringLiteral(R"(<p:transition spd="slow" advTm="7000"><p:fade/>)"))
 {
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     return MakeZip({
@@ -105,8 +106,9 @@ QByteArray ThreeSlidePresentation()
                                   R"(><p:showPr loop="1"/></p:presentationPr>)"},
         {"ppt/slides/slide1.xml", Slide("One", "")},
         {"ppt/slides/slide2.xml",
-         Slide("Two", R"(<p:transition spd="slow" advTm="7000"><p:fade/><p:sndAc><p:stSnd>)"
-                      R"(<p:snd r:embed="rId9" name="chime.wav"/></p:stSnd></p:sndAc></p:transition>)")},
+         Slide("Two", secondTransition +
+                          R"(<p:sndAc><p:stSnd>)"
+                          R"(<p:snd r:embed="rId9" name="chime.wav"/></p:stSnd></p:sndAc></p:transition>)")},
         {"ppt/slides/_rels/slide2.xml.rels",
          R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
          R"(<Relationship Id="rId9" Type=")" +
@@ -191,6 +193,38 @@ TEST_F(PresentationImportTest, PackageFactsAndASoundOnlyInsideThePackage)
     EXPECT_FALSE(ReadPresentationPackage(Touch("not.pptx", "plain text"), facts, error));
     TZipArchive zip;
     EXPECT_FALSE(zip.OpenData(ThreeSlidePresentation().left(100), error));
+}
+
+// Timings beyond all measure are read within the bounds of every stored time.
+TEST_F(PresentationImportTest, HostileTimingsAreBoundedWhereTheyAreRead)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Transition;
+        int AdvanceTime;
+        int DisplayTime;
+        int TransitionTime;
+    } cases[] = {
+        {"an advance over ten hours", R"(<p:transition advTm="40000000"><p:fade/>)", 36000, 36000, -1},
+        {"a transition of 68 years", R"(<p:transition dur="2147483647000" advTm="7000"><p:fade/>)", 7, 7,
+         300},
+        {"numbers past any integer", R"(<p:transition dur="1e300" advTm="1e300"><p:fade/>)", 36000, 36000,
+         300},
+        {"not a number", R"(<p:transition dur="nan" advTm="nan"><p:fade/>)", 0, -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = Touch("hostile.pptx", ThreeSlidePresentation(QString::fromLatin1(c.Transition)));
+        TPresentationFacts facts;
+        QString error;
+        ASSERT_TRUE(ReadPresentationPackage(file, facts, error)) << error.toStdString();
+        ASSERT_EQ(facts.Slides.size(), 3u);
+        EXPECT_EQ(facts.Slides[1].AdvanceTime, c.AdvanceTime);
+        const TVtlFileRecord record = SlideFrameRecord(facts.Slides[1], 5, 1);
+        EXPECT_EQ(record.DisplayTime, c.DisplayTime);
+        EXPECT_EQ(record.Transition.Time, c.TransitionTime);
+    }
 }
 
 TEST_F(PresentationImportTest, ImportsThreeSlidesThroughLibreOffice)

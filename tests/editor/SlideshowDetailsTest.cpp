@@ -3,6 +3,7 @@
 #include "editor/MainSession.h"
 #include "output/OutputFormats.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace vtl::test {
@@ -92,6 +93,21 @@ TEST(SlideshowDetailsTest, PanelTextsForEmptyAndFilledShows)
     const TSlideshowDetails stretched = MakeSlideshowDetails(input);
     EXPECT_EQ(stretched.TimeText, QStringLiteral("2 min, 5 sec (Stretches to 3 min, 0 sec)"));
     EXPECT_EQ(stretched.FileCountText, QStringLiteral("4  (1 Video)"));
+}
+
+// A show whose stored times add up to more seconds than an int holds is long, not empty.
+TEST(SlideshowDetailsTest, AnEndlessShowIsNoEmptyOne)
+{
+    for (const double seconds : {2147483647.0 + 300, 1e300}) {
+        SCOPED_TRACE(seconds);
+        TSlideshowDetailsInput input;
+        input.ImageCount = 2;
+        input.LengthSeconds = seconds;
+        const TSlideshowDetails details = MakeSlideshowDetails(input);
+        EXPECT_EQ(details.LengthSeconds, INT_MAX);
+        EXPECT_EQ(details.TimeText, QStringLiteral("35791394 min, 7 sec"));
+        EXPECT_GT(details.SizeAsDVD, 0);
+    }
 }
 
 TEST(SlideshowDetailsTest, MainCaption)

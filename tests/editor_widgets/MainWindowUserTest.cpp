@@ -295,7 +295,7 @@ TEST_F(MainWindowUserTest, TheGridAfterAHandOverShowsTheNewProject)
     window->resize(1024, 768);
     ASSERT_EQ(window->Session().GetFrameCount(), 4);
     (void)gridShot(*window);
-    TMainHandOverHost host(*window);
+    TMainHandOverHost host(*window, window->AddFiles());
     OneInstance2InstanceStarted(window->Session(), host, {second});
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     ASSERT_EQ(window->windowTitle().toStdString(), "DVD Vantelo - Second");

@@ -32,12 +32,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace vtl::test {
 namespace {
 
 class WizardCommandsWindowTest : public MainWindowFixture
-{};
+{
+protected:
+    // Once the burn wizard is up, runs look on it and closes it.
+    static void WhenTheWizardIsUp(QTimer &timer, std::function<void(TdlgBurnDisk &)> look)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [&timer, look = std::move(look)] {
+            auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+            if (!wizard)
+                return;
+            timer.stop();
+            look(*wizard);
+            wizard->reject();
+        });
+        timer.start(20);
+    }
+};
 
 TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
 {
@@ -64,21 +80,15 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
                                                {Named<QAction>(*window, "actPDF"), bjmPDF}};
     for (const auto &[action, mode] : cases) {
         Seen seen;
-        // Closes the wizard once it is up, noting what it was prepared with.
+        // Notes what the wizard was prepared with.
         QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            auto *wizard = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
-            if (!wizard)
-                return;
-            closer.stop();
+        WhenTheWizardIsUp(closer, [&](TdlgBurnDisk &wizard) {
             seen.Wizard = true;
-            seen.ReferenceSet = BurnWizard == &wizard->Job();
-            seen.Mode = wizard->Job().Request().GetMode();
-            seen.Name = wizard->Job().Request().GetSlideshowName();
-            seen.Frames = wizard->Job().Request().FrameFiles();
-            wizard->reject();
+            seen.ReferenceSet = BurnWizard == &wizard.Job();
+            seen.Mode = wizard.Job().Request().GetMode();
+            seen.Name = wizard.Job().Request().GetSlideshowName();
+            seen.Frames = wizard.Job().Request().FrameFiles();
         });
-        closer.start(20);
         asked.clear();
         action->trigger();
 
@@ -95,6 +105,31 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
             << name;
         EXPECT_EQ(BurnWizard, nullptr) << name;
     }
+}
+
+// A frame's display time beyond what the burn estimates take (set in the frame table: the readers
+// bound those of files) fails the wizard's opening: one box, and the main window keeps its project.
+TEST_F(WizardCommandsWindowTest, AnErrorBehindBurnDiskShowsOneBoxAndKeepsTheProject)
+{
+    const QString project = MakeProject(QStringLiteral("Coast"), 2);
+    QStringList asked;
+    TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    auto window = Start({project});
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }, 5000));
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetDisplayTime(session.GetFrameKey(1), 40000);
+    bool wizardOpen = false;
+    QTimer closer;
+    WhenTheWizardIsUp(closer, [&](TdlgBurnDisk &wizard) { wizardOpen = wizard.isVisible(); });
+    Named<QAction>(*window, "actBurnDisk")->trigger();
+    EXPECT_TRUE(wizardOpen);
+    EXPECT_EQ(asked.count(QStringLiteral("Unexpected Image Display Time: 40000")), 1)
+        << asked.join(" | ").toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(session.GetFrameCount(), 2);
 }
 
 TEST_F(WizardCommandsWindowTest, SettingsPanelButtonsAndWizardServicesAreTheWindows)

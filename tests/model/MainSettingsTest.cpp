@@ -373,6 +373,37 @@ TEST_F(MainSettingsTest, ReaderRules)
     EXPECT_EQ(DefaultTemplate, QStringLiteral("None"));
 }
 
+// The grid's sizes outside their range read as the defaults, and are written back so; the edges hold.
+TEST_F(MainSettingsTest, GridSettingsOutsideTheirRangeReadAsTheDefaults)
+{
+    const struct
+    {
+        const char *Name;
+        const char *Stored;
+        const char *Read;
+    } cases[] = {
+        {"ThumbnailWidth", "100000", "112"},  {"ThumbnailHeight", "0", "84"},
+        {"LargeThumbnailWidth", "-3", "352"}, {"LargeThumbnailHeight", "10000", "264"},
+        {"FilenameTextWidth", "-1", "0"},     {"ThumbnailTextWidth", "2147483647", "0"},
+        {"DiskCacheMaxCount", "-500", "500"}, {"ThumbMode", "6", "2"},
+        {"ThumbnailWidth", "9999", "9999"},   {"ThumbnailHeight", "1", "1"},
+        {"DiskCacheMaxCount", "0", "0"},      {"ThumbMode", "5", "5"},
+    };
+    const auto handler = Answer(mrYes);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + "=" + c.Stored);
+        const QString name = QString::fromUtf8(c.Name);
+        UseStore(QStringLiteral("read"));
+        Write(name, QString::fromUtf8(c.Stored));
+        TVtlProject fresh;
+        TMainSettings settings(fresh, Told());
+        settings.readreg();
+        UseStore(QStringLiteral("written"));
+        settings.writereg();
+        EXPECT_EQ(Read(name).toStdString(), c.Read);
+    }
+}
+
 TEST_F(MainSettingsTest, WriterStoresEverythingInOneWrite)
 {
     const auto handler = Answer(mrOk);

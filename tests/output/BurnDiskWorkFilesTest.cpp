@@ -9,6 +9,7 @@
 #include "utility/Rounding.h"
 
 #include <QFileInfo>
+#include <climits>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -327,6 +328,23 @@ TEST_F(BurnDiskEstimateTest, LengthAndFrameCounts)
     records.SetMotionEffectID(a, 3);
     job->Estimates().CalculateTotals(-1);
     EXPECT_EQ(job->Estimates().GetRenderFrameCount(), 30 + 150 + 60 + 1 + 30);
+}
+
+// A transition of 68 years in the frame table (the readers bound those of files): the counts and sizes
+// stop at the largest number instead of turning negative, and the length shows as it is.
+TEST_F(BurnDiskEstimateTest, CountsOfAnEndlessTransitionStopAtTheLargestNumber)
+{
+    for (const int format : {4, 6}) {
+        SCOPED_TRACE(format);
+        auto job = ShowJob(format);
+        records.SetTransitionTime(b, 2147483647);
+        job->Estimates().CalculateTotals(-1);
+        EXPECT_EQ(job->Estimates().GetRenderFrameCount(), INT_MAX);
+        EXPECT_EQ(job->Estimates().GetOutputFrameCount(), INT_MAX);
+        EXPECT_GE(job->Estimates().GetExtraSpaceKB(), 0);
+        EXPECT_GT(job->Estimates().GetTotalDisplayTime(), 2.1e9f);
+        records.SetTransitionTime(b, -1);
+    }
 }
 
 TEST_F(BurnDiskEstimateTest, LowerQualityHalvesOnlyTheRenderedFrames)

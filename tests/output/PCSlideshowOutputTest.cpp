@@ -415,6 +415,51 @@ TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
     EXPECT_TRUE(QFileInfo::exists(out + "VIDEO_TS/VIDEO_TS.IFO"));
 }
 
+// The drive fills up half-way through the copy and the user stops at the question, or a copy fails and
+// the user stops there: what the copy wrote goes again, the files folder with it.
+TEST_F(PCSlideshowOutputTest, AFailedCopyTakesBackWhatItWrote)
+{
+    QStringList frames;
+    for (int i = 0; i < 8; ++i)
+        frames << Photo(QStringLiteral("A/p%1.jpg").arg(i), i + 1);
+    const struct
+    {
+        const char *Name;
+        bool FilesFolder;
+        bool FailACopy;
+    } cases[] = {
+        {"a PC slideshow folder, the drive full", false, false},
+        {"DVD + PC, the drive full", true, false},
+        {"a copy that fails", false, true},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto job = Job(c.FilesFolder ? 6 : 5, frames);
+        TPCSlideshowOutput output(*job);
+        const QString out = Folder(QStringLiteral("out%1").arg(run++));
+        // Full once three pictures are there.
+        viewerHost.FreeBytesAt = [&](const QString &) -> std::int64_t {
+            const qsizetype written = QDir(out).entryList({"p*.jpg"}, QDir::Files).size() +
+                                      QDir(out + "/VTL_FILES").entryList({"p*.jpg"}, QDir::Files).size();
+            return c.FailACopy || written < 3 ? std::int64_t(1) << 40 : 1024;
+        };
+        if (c.FailACopy) {
+            // The sixth file's place is taken by a folder: its copy fails.
+            ASSERT_TRUE(QDir().mkpath(out + "/p5.jpg/x"));
+        }
+        Boxes.clear();
+        Answers = {mrNo};
+        EXPECT_FALSE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(),
+                                                        c.FilesFolder, false, out));
+        ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+        QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        left.removeAll(QStringLiteral("p5.jpg"));
+        EXPECT_EQ(left, QStringList()) << left.join(", ").toStdString();
+        viewerHost.FreeBytesAt = nullptr;
+    }
+}
+
 TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
 {
     auto job = Job(101, {Photo("a.jpg", 1), Photo("b.jpg", 2)});

@@ -4,9 +4,9 @@
 #include <QFile>
 #ifdef VTL_TEST_WIDGETS
 #include "ModalGuard.h"
+#include "utility/widgets/VtlApplication.h"
 
-#include <QApplication>
-using TestApplication = QApplication;
+using TestApplication = vtl::TVtlApplication;
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
@@ -57,6 +57,9 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
 #ifdef VTL_TEST_WIDGETS
     const vtl::test::TModalGuardInstallation modalGuard;
+    // An error that reaches the event loop fails the test that let it through.
+    (void)vtl::TVtlApplication::SetErrorReport(
+        [](const QString &text) { ADD_FAILURE() << "Error reached the event loop: " << text.toStdString(); });
 #endif
     return RUN_ALL_TESTS();
 }

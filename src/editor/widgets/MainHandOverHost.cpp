@@ -20,4 +20,10 @@ void TMainHandOverHost::CloseMainWindow(TMainSession &session)
         FWindow->close();
 }
 
+void TMainHandOverHost::DropFiles(TMainSession &session, const QStringList &files, int position)
+{
+    (void)session;
+    (void)DropHandedOverFiles(FAddFiles, files, position);
+}
+
 } // namespace vtl

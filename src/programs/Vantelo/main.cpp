@@ -16,6 +16,7 @@
 #include "pages/PageRenderHost.h"
 #include "platform/FrameMemory.h"
 #include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/VtlApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,7 +88,7 @@ void GrabWindow(TfrmMain &window, const QString &file)
 int main(int argc, char **argv)
 {
     KeepFrameMemoryInProcess();
-    QApplication app(argc, argv);
+    TVtlApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantelo"));
     InstallWidgetMessageHandler();
     // The file type check asks the playback layer which types it can open.
@@ -123,7 +124,7 @@ int main(int argc, char **argv)
         ShowSplash();
     TfrmMain window(options);
     QObject::connect(&window, &TfrmMain::GridReleased, &window, [] { HideSplash(); });
-    TMainHandOverHost handOverHost(window);
+    TMainHandOverHost handOverHost(window, window.AddFiles());
     if (oneInstance) {
         QObject::connect(oneInstance.get(), &TOneInstance::InstanceStarted, &window,
                          [&window, &handOverHost](const QStringList &params) {

@@ -11,6 +11,7 @@
 #include "pages/PageRenderHost.h"
 #include "platform/FrameMemory.h"
 #include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/VtlApplication.h"
 #include "viewer/ScreenSaverGuard.h"
 #include "viewer/ViewerStart.h"
 #include "viewer/widgets/ForeignWindowHost.h"
@@ -70,7 +71,7 @@ int main(int argc, char **argv)
     KeepFrameMemoryInProcess();
     // Before anything reads a frame size: the player's output format tables are the screen's.
     SelectProgramRole(TProgramRole::Player);
-    QApplication app(argc, argv);
+    TVtlApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VanteloViewer"));
     QApplication::setApplicationDisplayName(ViewerApplicationTitle);
     InstallWidgetMessageHandler();
