@@ -241,6 +241,54 @@ TEST_P(TitlePageEditorOKTest, OKWithTheAddedObjectSelectedClosesTheEditor)
 INSTANTIATE_TEST_SUITE_P(Objects, TitlePageEditorOKTest,
                          testing::Values(TAddedObject::Text, TAddedObject::Shape, TAddedObject::ClipArt));
 
+// Objects added from the toolbar one after another do not pile up in the page's corner: each stands
+// down and to the right of the one before.
+TEST_F(TitlePageEditorTest, AddedObjectsCascade)
+{
+    TPageEditorHooks hooks;
+    hooks.ClipArtFolder = path("ClipArt");
+    QDir().mkpath(hooks.ClipArtFolder + "/Shapes");
+    FilledImage(16, 16, qRgb(0, 0, 255)).save(hooks.ClipArtFolder + "/Shapes/blue.png");
+    InsertClipArtDialogSettings = {};
+    TdlgTitlePageEditor editor(context, hooks);
+    QString page;
+    TRevealSettings reveal;
+    std::vector<QPoint> at;
+    QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
+        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+        const auto added = [&frame, &at] {
+            const auto objects = frame.CollectPageObjects(false);
+            ASSERT_EQ(objects.size(), at.size() + 1);
+            for (TPageObjectControl *o : objects)
+                if (std::find(at.begin(), at.end(), o->pos()) == at.end() || objects.size() == 1) {
+                    at.push_back(o->pos());
+                    return;
+                }
+            at.push_back(QPoint(-1, -1));
+        };
+        for (int round = 0; round < 2; ++round) {
+            OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+            editor.tbiAddText->trigger();
+            added();
+            OnModal<TdlgAddShape>([](TdlgAddShape &dialog) { dialog.accept(); });
+            editor.tbiAddShape->trigger();
+            added();
+            OnModal<TdlgInsertClipArt>([](TdlgInsertClipArt &dialog) { dialog.accept(); });
+            editor.tbiAddClipArt->trigger();
+            added();
+        }
+        editor.reject();
+    });
+    (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
+    ASSERT_EQ(at.size(), 6u);
+    for (size_t i = 1; i < at.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(at[i].x(), at[i - 1].x());
+        EXPECT_GT(at[i].y(), at[i - 1].y());
+    }
+}
+
 TEST_F(TitlePageEditorTest, CancelledAddShapeLeavesNothing)
 {
     TdlgTitlePageEditor editor(context);
