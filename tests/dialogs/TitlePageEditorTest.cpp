@@ -10,6 +10,7 @@
 #include "dialogs/TextObjectDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/MailAndHelp.h"
+#include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
 #include "pages/ClipArtCatalog.h"
@@ -27,8 +28,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -37,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -965,6 +969,9 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
         EXPECT_EQ(dialog.cmbTransition->currentText(), QString::number(c.Shown));
         EXPECT_EQ(dialog.cbxObjectsAtEnd->isEnabled(), !c.Transparent);
+        for (const char *link : {"btnEndSelectAll", "btnEndDeselectAll"})
+            EXPECT_EQ(dialog.findChild<QPushButton *>(link)->isEnabled(), !c.Transparent) << link;
+        EXPECT_TRUE(dialog.findChild<QPushButton *>("btnStartSelectAll")->isEnabled());
         EXPECT_EQ(dialog.Settings().Transition, c.Shown);
     }
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
@@ -1078,6 +1085,73 @@ int CountNear(const QImage &image, QColor colour, int tolerance = 60)
         for (int x = 0; x < image.width(); ++x)
             n += IsNear(image.pixel(x, y), colour, tolerance);
     return n;
+}
+
+// The reveal dialog's pictures take the shape of the output format designed for, chosen from the menu
+// of its "Preview" label, and show the project's background around the page; "Help" opens the reveal
+// effects' help.
+TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProjectsBackground)
+{
+    RecordingLauncher launcher;
+    const TOutputFormat before = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::DVD;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "Reveal me");
+    editor.DocumentToFrame();
+    TRevealSettings reveal;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
+    dialog.SetViewBackground(clRed);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The shape of the format's frame.
+    const auto shapeOf = [](TOutputFormat format) {
+        QSize frame;
+        GetOutputFormatFrameSize(format, BurnDefaultsArePAL(), frame);
+        return double(frame.width()) / frame.height();
+    };
+    const auto aspect = [](const QWidget *view) { return double(view->width()) / view->height(); };
+    EXPECT_NEAR(aspect(dialog.ieStartSelectImage), shapeOf(TOutputFormat::DVD), 0.02);
+    EXPECT_NEAR(aspect(dialog.ieMotionPreview), shapeOf(TOutputFormat::DVD), 0.02);
+
+    // A right click on "Preview" opens the format menu; "Widescreen DVD" makes the pictures wide.
+    auto *label = dialog.findChild<QLabel *>("lblPreview");
+    ASSERT_NE(label, nullptr);
+    QMenu *menu = nullptr;
+    QTimer::singleShot(0, [&menu] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu)
+            menu->hide();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(label, &click);
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu != nullptr; }, 5000)) << "no menu on Preview";
+    QAction *wide = nullptr;
+    for (QAction *item : menu->actions())
+        if (item->text() == GetOutputFormatCaption(TOutputFormat::WidescreenDVD))
+            wide = item;
+    ASSERT_NE(wide, nullptr);
+    wide->trigger();
+    EXPECT_EQ(OptimizeOutputForFormat, TOutputFormat::WidescreenDVD);
+    EXPECT_NEAR(aspect(dialog.ieEndSelectImage), shapeOf(TOutputFormat::WidescreenDVD), 0.02);
+    EXPECT_NEAR(aspect(dialog.ieMotionPreview), shapeOf(TOutputFormat::WidescreenDVD), 0.02);
+    EXPECT_GT(aspect(dialog.ieMotionPreview), 1.6);
+
+    // Without a transition to play the preview shows the project's background alone.
+    dialog.cmbTransition->setCurrentIndex(0);
+    ASSERT_TRUE(dialog.cmbTransition->currentText().startsWith(u'>'));
+    dialog.PreviewTick();
+    const QImage preview = dialog.ieMotionPreview->grab().toImage();
+    KeepGrab(preview, "RevealPreviewBackground.png");
+    EXPECT_GT(CountNear(preview, Qt::red), preview.width() * preview.height() * 8 / 10);
+
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btnHelp"), Qt::LeftButton);
+    ASSERT_EQ(launcher.Opened.size(), 1);
+    EXPECT_TRUE(launcher.Opened.first().toString().endsWith("index19.htm#Reveal_Effects"))
+        << launcher.Opened.first().toString().toStdString();
+    dialog.reject();
+    OptimizeOutputForFormat = before;
 }
 
 TVtlLabelControl *LabelWithText(TfrmTitlePageEditor_EditFrame &frame, const QString &text)
