@@ -13,6 +13,7 @@
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
+#include "output/widgets/MMDisplay2.h"
 #include "pages/ClipArtCatalog.h"
 #include "pages/GrabHandlePlacement.h"
 #include "pages/PageFile.h"
@@ -23,6 +24,7 @@
 #include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -1211,6 +1214,50 @@ TEST_F(TitlePageEditorTest, ThePagesMenuOffersTheButtonStyleForButtonsAndRevealM
     }
     EXPECT_EQ(editor.Document().Surface().Style.ButtonStyle.Shape, 27);
     EXPECT_EQ(frame.Undo().GetUndoCaption(), "Undo Change Button Style");
+}
+
+// The text dialog's hidden "Laugh!!!" button shows while the text is "laugh" in any case, and plays the
+// program's laugh from a work copy in the temporary folder.
+TEST_F(TitlePageEditorTest, TextDialogLaughsAtLaugh)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    TTextDialogRequest request;
+    TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+    dialog.show();
+    auto *laugh = dialog.findChild<QPushButton *>("btnLaugh");
+    ASSERT_NE(laugh, nullptr);
+    EXPECT_FALSE(laugh->isVisible());
+    const struct
+    {
+        const char *Text;
+        bool Shown;
+    } rows[] = {{"laugh", true}, {"LaUgH", true}, {"laughs", false}, {" laugh", false}, {"Sunny", false}};
+    for (const auto &row : rows) {
+        dialog.edtText->setEditText(QString::fromUtf8(row.Text));
+        EXPECT_EQ(laugh->isVisible(), row.Shown) << row.Text;
+    }
+    dialog.edtText->setEditText("Laugh");
+    ASSERT_TRUE(laugh->isVisible());
+    KeepGrab(dialog.grab().toImage(), "TextDialogLaugh.png");
+    QTest::mouseClick(laugh, Qt::LeftButton);
+    const QString copy = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("~dj_laugh.mp3");
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    QFile played(copy);
+    QFile shipped(QStringLiteral(VTL_SHIPPED_DATA "/kvtl.qdl"));
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+    EXPECT_GT(shipped.size(), 1000);
+    EXPECT_EQ(played.readAll(), shipped.readAll());
+    auto *panel = dialog.findChild<TMMDisplay2 *>("mmLaugh");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->FileName, copy);
+    EXPECT_FALSE(panel->isVisible());
+    dialog.reject();
 }
 
 TEST_F(TitlePageEditorTest, TextDialogSampleShowsTheTextsOwnLookAndTheMultiLineSwitch)
