@@ -120,7 +120,7 @@ TdlgOptions::TdlgOptions(TMainSettings &settings, TOptionsDialogHooks hooks, QWi
 
     connect(OKBtn, &QPushButton::clicked, this, &TdlgOptions::OKBtnClick);
     connect(bAdvance, &QPushButton::clicked, this, [this] {
-        TdlgAdvOptions advanced(FSettings, this);
+        TdlgAdvOptions advanced(FSettings, this, FHooks.ShowHelpTopic);
         advanced.exec();
     });
     connect(btnHelp, &QPushButton::clicked, this, [this] {
@@ -475,7 +475,8 @@ void TdlgOptions::done(int result)
 
 // ---- Advanced options ----
 
-TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner)
+TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner,
+                               std::function<void(const QString &topic)> showHelpTopic)
     : QDialog(owner)
     , FSettings(settings)
 {
@@ -536,6 +537,9 @@ TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner)
         page, "cmbBurnTransport",
         {QStringLiteral("SPTI (Recommended)"), QStringLiteral("ASPI"), QStringLiteral("SPT Direct")});
     form->addRow(QStringLiteral("Disk burning communication:"), cmbBurnTransport);
+    // The transports are those of another system's drive layer: nothing here chooses one.
+    cmbBurnTransport->setEnabled(false);
+    form->labelForField(cmbBurnTransport)->setEnabled(false);
     cmbDVDAudio = MakeCombo(page, "cmbDVDAudio", {QStringLiteral("MPEG Layer 2"), QStringLiteral("AC3")});
     form->addRow(QStringLiteral("DVD audio format:"), cmbDVDAudio);
     cmbOverrideAR = MakeCombo(page, "cmbOverrideAR",
@@ -571,7 +575,14 @@ TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner)
         MakeCheck(page, "chkDisableUndo", QStringLiteral("Disable undo (faster with very large projects)"));
     form->addRow(chkDisableUndo);
 
-    layout->addLayout(CreateOKCancelRow(this, btnOK, btnCancel));
+    btnHelp = MakeButton(this, "btnHelp", QStringLiteral("Help"));
+    QHBoxLayout *buttons = CreateOKCancelRow(this, btnOK, btnCancel);
+    buttons->addWidget(btnHelp);
+    layout->addLayout(buttons);
+    connect(btnHelp, &QPushButton::clicked, this, [showHelpTopic = std::move(showHelpTopic)] {
+        if (showHelpTopic)
+            showHelpTopic(QStringLiteral("index6.htm#Advanced_Options"));
+    });
     connect(chkMinDiskSpaceWarning, &QCheckBox::toggled, spnMinDiskSpaceWarning, &QWidget::setEnabled);
     connect(chkVideoBorders, &QCheckBox::toggled, spnVideoBorder, &QWidget::setEnabled);
 

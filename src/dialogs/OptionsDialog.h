@@ -129,7 +129,9 @@ class TdlgAdvOptions : public QDialog
     Q_OBJECT
 
 public:
-    explicit TdlgAdvOptions(TMainSettings &settings, QWidget *owner = nullptr);
+    // showHelpTopic opens the help of "Help" (nothing when it is unset).
+    explicit TdlgAdvOptions(TMainSettings &settings, QWidget *owner = nullptr,
+                            std::function<void(const QString &topic)> showHelpTopic = {});
 
     QTabWidget *PageControl = nullptr;
     QCheckBox *chkPreviewSlideshowAtOutputRatio = nullptr;
@@ -157,6 +159,7 @@ public:
     QCheckBox *chkDisableUndo = nullptr;
     TsitBitBtn *btnOK = nullptr;
     TsitBitBtn *btnCancel = nullptr;
+    QPushButton *btnHelp = nullptr;
 
     [[nodiscard]] TAdvancedApplicationOptions ControlValues() const;
     // "Check": the playback layer's report on the file type typed in "Check multimedia driver:".

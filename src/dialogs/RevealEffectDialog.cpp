@@ -1,6 +1,10 @@
 #include "dialogs/RevealEffectDialog.h"
 
 #include "dialogs/DialogButtons.h"
+#include "editor/MailAndHelp.h"
+#include "model/Globals.h"
+#include "output/OutputFormats.h"
+#include "output/widgets/CropRatioMenu.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
 #include "pages/widgets/PageEditFrame.h"
@@ -18,6 +22,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -104,6 +109,8 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
             connect(button, &QPushButton::clicked, this,
                     [this, list, atStart, check] { CheckAll(list, atStart, check); });
             row->addWidget(button);
+            if (!atStart)
+                FEndLinks.push_back(button);
         }
         row->addStretch();
         grid->addLayout(row, 4, column);
@@ -120,12 +127,30 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     ieEndSelectImage = new TImageView(this);
     ieMotionPreview = new TImageView(this);
     ieMotionPreview->setObjectName(QStringLiteral("ieMotionPreview"));
-    for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview})
-        view->setFixedSize(192, 108);
+    ieStartSelectImage->setObjectName(QStringLiteral("ieStartSelectImage"));
+    ieEndSelectImage->setObjectName(QStringLiteral("ieEndSelectImage"));
+    LayOutViews();
     grid->addWidget(ieStartSelectImage, 2, 0);
     grid->addWidget(ieEndSelectImage, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Preview"), this), 3, 0);
+    lblPreview = new QLabel(QStringLiteral("Preview"), this);
+    lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    lblPreview->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    grid->addWidget(lblPreview, 3, 0);
     grid->addWidget(ieMotionPreview, 3, 1);
+    // A right click on "Preview" chooses the output format the page is designed for.
+    popFormats = new QMenu(this);
+    popFormats->setObjectName(QStringLiteral("popFormats"));
+    QAction *none = popFormats->addAction(QStringLiteral("None"));
+    QAction *separator = popFormats->addSeparator();
+    AddCropRatioMenuItems(popFormats, separator, none, [this](QAction *item) {
+        OptimizeOutputForFormat = CropRatioItemFormat(item);
+        item->setChecked(true);
+        LayOutViews();
+        RequestPreview(true);
+    });
+    lblPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lblPreview, &QLabel::customContextMenuRequested, this,
+            [this](QPoint at) { popFormats->popup(lblPreview->mapToGlobal(at)); });
     auto *form = new QHBoxLayout;
     form->addWidget(new QLabel(QStringLiteral("Reveal Transition:"), this));
     // The items are transition numbers; the box and its list show each by its picture and name.
@@ -143,7 +168,13 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     form->addWidget(spnPercentStationary);
     form->addWidget(new QLabel(QStringLiteral("% of the display time"), this));
     layout->addLayout(form);
-    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
+    QHBoxLayout *buttons = CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject});
+    auto *help = new QPushButton(QStringLiteral("Help"), this);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    buttons->addWidget(help);
+    connect(help, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("index19.htm#Reveal_Effects"), MessageBoxHost()); });
+    layout->addLayout(buttons);
 
     tmrTransition = new QTimer(this);
     tmrTransition->setSingleShot(true);
@@ -173,6 +204,23 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     });
     connect(spnPercentStationary, &QSpinBox::valueChanged, this, [this] { RequestPreview(false); });
     RequestPreview(true);
+}
+
+void TdlgRevealEffect::SetViewBackground(TColor colour)
+{
+    for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview})
+        view->SetBackgroundColor(ColorToQColor(colour));
+    RequestPreview(true);
+}
+
+void TdlgRevealEffect::LayOutViews()
+{
+    constexpr int ViewWidth = 192;
+    const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+    const int height = static_cast<int>(std::lround(ViewWidth / (aspect > 0 ? aspect : 4.0 / 3.0)));
+    for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview})
+        view->setFixedSize(ViewWidth, height);
+    adjustSize();
 }
 
 void TdlgRevealEffect::FillLists()
@@ -233,7 +281,10 @@ int TdlgRevealEffect::SelectedTransition() const
 void TdlgRevealEffect::UpdateEnabling()
 {
     const int type = SelectedTransition();
-    cbxObjectsAtEnd->setEnabled(!(type > 0 && IsTransparentTransition(type)));
+    const bool transparent = type > 0 && IsTransparentTransition(type);
+    cbxObjectsAtEnd->setEnabled(!transparent);
+    for (QWidget *link : FEndLinks)
+        link->setEnabled(!transparent);
 }
 
 void TdlgRevealEffect::RequestPreview(bool newPictures)
@@ -354,9 +405,10 @@ void TdlgRevealEffect::reject()
 }
 
 bool RunRevealEffectDialog(QWidget *owner, TfrmTitlePageEditor_EditFrame &frame, TRevealSettings &reveal,
-                           double displaySeconds)
+                           const TRevealDialogOptions &options)
 {
-    TdlgRevealEffect dialog(frame, reveal, displaySeconds, owner);
+    TdlgRevealEffect dialog(frame, reveal, options.DisplaySeconds, owner);
+    dialog.SetViewBackground(options.Background);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     reveal = dialog.Settings();

@@ -11,7 +11,9 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
+class QMenu;
 class QSpinBox;
 class QTimer;
 
@@ -27,6 +29,9 @@ public:
     TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const TRevealSettings &reveal,
                      double displaySeconds, QWidget *parent = nullptr);
 
+    // The project's background behind the three pictures.
+    void SetViewBackground(TColor colour);
+
     QListWidget *cbxObjectsAtStart = nullptr;
     QListWidget *cbxObjectsAtEnd = nullptr;
     QComboBox *cmbTransition = nullptr;
@@ -35,6 +40,9 @@ public:
     TImageView *ieEndSelectImage = nullptr;
     TImageView *ieMotionPreview = nullptr;
     QTimer *tmrTransition = nullptr;
+    // "Preview": a right click offers the output formats to design for.
+    QLabel *lblPreview = nullptr;
+    QMenu *popFormats = nullptr;
 
     // The settings the dialog holds now (valid after OK).
     [[nodiscard]] TRevealSettings Settings() const;
@@ -55,6 +63,8 @@ private:
     void RequestPreview(bool newPictures);
     [[nodiscard]] int SelectedTransition() const; // engine type, or -1 for a header
     void UpdateEnabling();
+    // The three pictures in the shape of the output format designed for.
+    void LayOutViews();
 
     TfrmTitlePageEditor_EditFrame &FFrame;
     TRevealSettings FReveal;
@@ -64,11 +74,22 @@ private:
     bool FStale = true;
     bool FFilling = false;
     int FLastTransitionMs = 0;
+    // "Select All" and "Deselect All" under "Show at end:".
+    std::vector<QWidget *> FEndLinks;
+};
+
+// What the reveal dialog shows beside the page.
+struct TRevealDialogOptions
+{
+    // The display time of the frame (seconds) the preview plays.
+    double DisplaySeconds = 5;
+    // The project's background behind the pictures.
+    TColor Background = clBlack;
 };
 
 // Runs the dialog; on OK reveal holds the chosen transition, enabled, and share. Cancel puts every
 // object's reveal mode back.
 bool RunRevealEffectDialog(QWidget *owner, TfrmTitlePageEditor_EditFrame &frame, TRevealSettings &reveal,
-                           double displaySeconds);
+                           const TRevealDialogOptions &options);
 
 } // namespace vtl

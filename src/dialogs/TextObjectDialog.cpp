@@ -1,15 +1,19 @@
 #include "dialogs/TextObjectDialog.h"
 
 #include "dialogs/NamedWidget.h"
+#include "editor/SessionFolders.h"
 #include "model/Globals.h"
+#include "output/widgets/MMDisplay2.h"
 #include "pages/PageObjectRules.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/FontComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,7 +30,12 @@
 
 namespace vtl {
 
-namespace {} // namespace
+namespace {
+
+// The text that shows the hidden laugh button (any case).
+const QString LaughText = QStringLiteral("laugh");
+
+} // namespace
 
 QString SlideshowEntryText(const QString &entry)
 {
@@ -143,6 +152,14 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
         form->addRow(chkAllButtons);
     }
     auto *row = new QHBoxLayout;
+    btnLaugh = Named(new QPushButton(QStringLiteral("Laugh!!!"), this), "btnLaugh");
+    btnLaugh->hide();
+    row->addWidget(btnLaugh);
+    mmLaugh = Named(new TMMDisplay2(this), "mmLaugh");
+    mmLaugh->hide();
+    // A laugh that cannot play stays silent.
+    mmLaugh->OnLoadError = [](const QString &) {};
+    connect(btnLaugh, &QPushButton::clicked, this, &TdlgInsertText::PlayLaugh);
     row->addStretch();
     auto *ok = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
     ok->setDefault(true);
@@ -154,6 +171,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Load();
+    btnLaugh->setVisible(edtText->currentText().compare(LaughText, Qt::CaseInsensitive) == 0);
 
     connect(edtText, &QComboBox::currentTextChanged, this, &TdlgInsertText::TextChanged);
     connect(chkMultiLine, &QCheckBox::toggled, this, [this](bool on) { ShowMultiLine(on); });
@@ -322,6 +340,7 @@ void TdlgInsertText::StyleChanged(bool resize)
 
 void TdlgInsertText::TextChanged(const QString &text)
 {
+    btnLaugh->setVisible(text.compare(LaughText, Qt::CaseInsensitive) == 0);
     const bool multi = text.contains(QStringLiteral("//"));
     spnTextRotation->setEnabled(!multi);
     if (FLoading || FObject.Label().CaptionRaw() == text)
@@ -334,6 +353,18 @@ void TdlgInsertText::TextChanged(const QString &text)
     }
     Fit();
     UpdateSample();
+}
+
+void TdlgInsertText::PlayLaugh()
+{
+    const QString sound =
+        IncludeTrailingSlash(TSessionFolders::GetProgramFolder()) + QStringLiteral("kvtl.qdl");
+    const QString copy = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("~dj_laugh.mp3");
+    mmLaugh->Stop();
+    QFile::remove(copy);
+    if (!QFile::copy(sound, copy))
+        return;
+    mmLaugh->PlayFile(copy);
 }
 
 void TdlgInsertText::SlideshowChosen(int index)

@@ -14,12 +14,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace vtl {
 
 class TColorComboBox;
 class TExFontComboBox;
+class TMMDisplay2;
 class TfrmTitlePageEditor_EditFrame;
 class TVtlLabelControl;
 
@@ -60,6 +62,9 @@ public:
     QLabel *lblSample = nullptr;
     QComboBox *cmbDvdButtonSlideshowIndex = nullptr;
     QCheckBox *chkAllButtons = nullptr;
+    // Shown only while the text is "laugh": plays the program's laugh.
+    QPushButton *btnLaugh = nullptr;
+    TMMDisplay2 *mmLaugh = nullptr;
 
     void accept() override;
     void reject() override;
@@ -69,6 +74,8 @@ private:
     void TextChanged(const QString &text);
     void StyleChanged(bool resize);
     void SlideshowChosen(int index);
+    // Copies the laugh to a work file and plays it on the hidden panel.
+    void PlayLaugh();
     void Fit();
     void ShowMultiLine(bool on);
     // Draws the sample: the object's kind in the dialog's style, with its text.

@@ -678,9 +678,11 @@ void TdlgTitlePageEditor::SetRevealEffect(const TRevealSettings &reveal)
 
 bool TdlgTitlePageEditor::EditRevealEffect(QWidget *owner)
 {
-    const double seconds = FHooks.DisplaySeconds ? FHooks.DisplaySeconds() : 5.0;
+    TRevealDialogOptions options;
+    options.DisplaySeconds = FHooks.DisplaySeconds ? FHooks.DisplaySeconds() : 5.0;
+    options.Background = FHooks.ProjectBackgroundColor;
     TRevealSettings reveal = FDocument->Reveal;
-    if (!RunRevealEffectDialog(owner, *FFrame, reveal, seconds))
+    if (!RunRevealEffectDialog(owner, *FFrame, reveal, options))
         return false;
     SetRevealEffect(reveal);
     return true;

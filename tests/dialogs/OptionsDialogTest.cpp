@@ -1,5 +1,6 @@
 // The options, advanced options, clean-up and column selection dialogs, driven through their controls.
 #include "DialogTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/CleanUpDialog.h"
 #include "dialogs/DialogButtons.h"
@@ -15,12 +16,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vtl::test {
@@ -135,6 +138,36 @@ TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
     EXPECT_EQ(dialog.result(), mrCancel);
     EXPECT_EQ(Settings.ThumbGrid, grid);
     EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
+}
+
+// Advanced Options opens its own help from its "Help" button (and so from F1), and offers no choice of
+// the disk burning communication, which nothing here reads.
+TEST_F(OptionsDialogTest, AdvancedOptionsHelpAndNoBurnTransportChoice)
+{
+    QStringList topics;
+    Hooks.ShowHelpTopic = [&topics](const QString &topic) { topics << topic; };
+    TdlgOptions options(Settings, Hooks);
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        auto *advanced = ActiveModal<TdlgAdvOptions>();
+        if (!advanced)
+            return;
+        const TModalCloser closer(advanced);
+        opened = true;
+        advanced->show();
+        auto *help = advanced->findChild<QPushButton *>(QStringLiteral("btnHelp"));
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(help, Qt::LeftButton);
+        EXPECT_FALSE(advanced->cmbBurnTransport->isEnabled());
+        const auto *form = qobject_cast<QFormLayout *>(advanced->cmbBurnTransport->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(form->labelForField(advanced->cmbBurnTransport), nullptr);
+        EXPECT_FALSE(form->labelForField(advanced->cmbBurnTransport)->isEnabled());
+        advanced->reject();
+    });
+    QTest::mouseClick(Button(options, "bAdvance"), Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(topics, QStringList{QStringLiteral("index6.htm#Advanced_Options")});
 }
 
 TEST_F(OptionsDialogTest, CheckMultimediaDriverReportsTheTypedFormat)

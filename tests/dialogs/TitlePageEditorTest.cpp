@@ -10,8 +10,10 @@
 #include "dialogs/TextObjectDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/MailAndHelp.h"
+#include "editor/SessionFolders.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
+#include "output/widgets/MMDisplay2.h"
 #include "pages/ClipArtCatalog.h"
 #include "pages/GrabHandlePlacement.h"
 #include "pages/PageFile.h"
@@ -22,14 +24,18 @@
 #include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -37,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -240,6 +247,54 @@ TEST_P(TitlePageEditorOKTest, OKWithTheAddedObjectSelectedClosesTheEditor)
 
 INSTANTIATE_TEST_SUITE_P(Objects, TitlePageEditorOKTest,
                          testing::Values(TAddedObject::Text, TAddedObject::Shape, TAddedObject::ClipArt));
+
+// Objects added from the toolbar one after another do not pile up in the page's corner: each stands
+// down and to the right of the one before.
+TEST_F(TitlePageEditorTest, AddedObjectsCascade)
+{
+    TPageEditorHooks hooks;
+    hooks.ClipArtFolder = path("ClipArt");
+    QDir().mkpath(hooks.ClipArtFolder + "/Shapes");
+    FilledImage(16, 16, qRgb(0, 0, 255)).save(hooks.ClipArtFolder + "/Shapes/blue.png");
+    InsertClipArtDialogSettings = {};
+    TdlgTitlePageEditor editor(context, hooks);
+    QString page;
+    TRevealSettings reveal;
+    std::vector<QPoint> at;
+    QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
+        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+        const auto added = [&frame, &at] {
+            const auto objects = frame.CollectPageObjects(false);
+            ASSERT_EQ(objects.size(), at.size() + 1);
+            for (TPageObjectControl *o : objects)
+                if (std::find(at.begin(), at.end(), o->pos()) == at.end() || objects.size() == 1) {
+                    at.push_back(o->pos());
+                    return;
+                }
+            at.push_back(QPoint(-1, -1));
+        };
+        for (int round = 0; round < 2; ++round) {
+            OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+            editor.tbiAddText->trigger();
+            added();
+            OnModal<TdlgAddShape>([](TdlgAddShape &dialog) { dialog.accept(); });
+            editor.tbiAddShape->trigger();
+            added();
+            OnModal<TdlgInsertClipArt>([](TdlgInsertClipArt &dialog) { dialog.accept(); });
+            editor.tbiAddClipArt->trigger();
+            added();
+        }
+        editor.reject();
+    });
+    (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
+    ASSERT_EQ(at.size(), 6u);
+    for (size_t i = 1; i < at.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(at[i].x(), at[i - 1].x());
+        EXPECT_GT(at[i].y(), at[i - 1].y());
+    }
+}
 
 TEST_F(TitlePageEditorTest, CancelledAddShapeLeavesNothing)
 {
@@ -917,6 +972,9 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
         EXPECT_EQ(dialog.cmbTransition->currentText(), QString::number(c.Shown));
         EXPECT_EQ(dialog.cbxObjectsAtEnd->isEnabled(), !c.Transparent);
+        for (const char *link : {"btnEndSelectAll", "btnEndDeselectAll"})
+            EXPECT_EQ(dialog.findChild<QPushButton *>(link)->isEnabled(), !c.Transparent) << link;
+        EXPECT_TRUE(dialog.findChild<QPushButton *>("btnStartSelectAll")->isEnabled());
         EXPECT_EQ(dialog.Settings().Transition, c.Shown);
     }
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
@@ -1032,6 +1090,73 @@ int CountNear(const QImage &image, QColor colour, int tolerance = 60)
     return n;
 }
 
+// The reveal dialog's pictures take the shape of the output format designed for, chosen from the menu
+// of its "Preview" label, and show the project's background around the page; "Help" opens the reveal
+// effects' help.
+TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProjectsBackground)
+{
+    RecordingLauncher launcher;
+    const TOutputFormat before = OptimizeOutputForFormat;
+    OptimizeOutputForFormat = TOutputFormat::DVD;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), "Reveal me");
+    editor.DocumentToFrame();
+    TRevealSettings reveal;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
+    dialog.SetViewBackground(clRed);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // The shape of the format's frame.
+    const auto shapeOf = [](TOutputFormat format) {
+        QSize frame;
+        GetOutputFormatFrameSize(format, BurnDefaultsArePAL(), frame);
+        return double(frame.width()) / frame.height();
+    };
+    const auto aspect = [](const QWidget *view) { return double(view->width()) / view->height(); };
+    EXPECT_NEAR(aspect(dialog.ieStartSelectImage), shapeOf(TOutputFormat::DVD), 0.02);
+    EXPECT_NEAR(aspect(dialog.ieMotionPreview), shapeOf(TOutputFormat::DVD), 0.02);
+
+    // A right click on "Preview" opens the format menu; "Widescreen DVD" makes the pictures wide.
+    auto *label = dialog.findChild<QLabel *>("lblPreview");
+    ASSERT_NE(label, nullptr);
+    QMenu *menu = nullptr;
+    QTimer::singleShot(0, [&menu] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu)
+            menu->hide();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(label, &click);
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu != nullptr; }, 5000)) << "no menu on Preview";
+    QAction *wide = nullptr;
+    for (QAction *item : menu->actions())
+        if (item->text() == GetOutputFormatCaption(TOutputFormat::WidescreenDVD))
+            wide = item;
+    ASSERT_NE(wide, nullptr);
+    wide->trigger();
+    EXPECT_EQ(OptimizeOutputForFormat, TOutputFormat::WidescreenDVD);
+    EXPECT_NEAR(aspect(dialog.ieEndSelectImage), shapeOf(TOutputFormat::WidescreenDVD), 0.02);
+    EXPECT_NEAR(aspect(dialog.ieMotionPreview), shapeOf(TOutputFormat::WidescreenDVD), 0.02);
+    EXPECT_GT(aspect(dialog.ieMotionPreview), 1.6);
+
+    // Without a transition to play the preview shows the project's background alone.
+    dialog.cmbTransition->setCurrentIndex(0);
+    ASSERT_TRUE(dialog.cmbTransition->currentText().startsWith(u'>'));
+    dialog.PreviewTick();
+    const QImage preview = dialog.ieMotionPreview->grab().toImage();
+    KeepGrab(preview, "RevealPreviewBackground.png");
+    EXPECT_GT(CountNear(preview, Qt::red), preview.width() * preview.height() * 8 / 10);
+
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    QTest::mouseClick(dialog.findChild<QPushButton *>("btnHelp"), Qt::LeftButton);
+    ASSERT_EQ(launcher.Opened.size(), 1);
+    EXPECT_TRUE(launcher.Opened.first().toString().endsWith("index19.htm#Reveal_Effects"))
+        << launcher.Opened.first().toString().toStdString();
+    dialog.reject();
+    OptimizeOutputForFormat = before;
+}
+
 TVtlLabelControl *LabelWithText(TfrmTitlePageEditor_EditFrame &frame, const QString &text)
 {
     for (TVtlLabelControl *label : Labels(frame))
@@ -1089,6 +1214,50 @@ TEST_F(TitlePageEditorTest, ThePagesMenuOffersTheButtonStyleForButtonsAndRevealM
     }
     EXPECT_EQ(editor.Document().Surface().Style.ButtonStyle.Shape, 27);
     EXPECT_EQ(frame.Undo().GetUndoCaption(), "Undo Change Button Style");
+}
+
+// The text dialog's hidden "Laugh!!!" button shows while the text is "laugh" in any case, and plays the
+// program's laugh from a work copy in the temporary folder.
+TEST_F(TitlePageEditorTest, TextDialogLaughsAtLaugh)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    TTextDialogRequest request;
+    TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+    dialog.show();
+    auto *laugh = dialog.findChild<QPushButton *>("btnLaugh");
+    ASSERT_NE(laugh, nullptr);
+    EXPECT_FALSE(laugh->isVisible());
+    const struct
+    {
+        const char *Text;
+        bool Shown;
+    } rows[] = {{"laugh", true}, {"LaUgH", true}, {"laughs", false}, {" laugh", false}, {"Sunny", false}};
+    for (const auto &row : rows) {
+        dialog.edtText->setEditText(QString::fromUtf8(row.Text));
+        EXPECT_EQ(laugh->isVisible(), row.Shown) << row.Text;
+    }
+    dialog.edtText->setEditText("Laugh");
+    ASSERT_TRUE(laugh->isVisible());
+    KeepGrab(dialog.grab().toImage(), "TextDialogLaugh.png");
+    QTest::mouseClick(laugh, Qt::LeftButton);
+    const QString copy = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("~dj_laugh.mp3");
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    QFile played(copy);
+    QFile shipped(QStringLiteral(VTL_SHIPPED_DATA "/kvtl.qdl"));
+    ASSERT_TRUE(played.open(QIODevice::ReadOnly) && shipped.open(QIODevice::ReadOnly));
+    EXPECT_GT(shipped.size(), 1000);
+    EXPECT_EQ(played.readAll(), shipped.readAll());
+    auto *panel = dialog.findChild<TMMDisplay2 *>("mmLaugh");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->FileName, copy);
+    EXPECT_FALSE(panel->isVisible());
+    dialog.reject();
 }
 
 TEST_F(TitlePageEditorTest, TextDialogSampleShowsTheTextsOwnLookAndTheMultiLineSwitch)

@@ -5,8 +5,10 @@
 #include "ModalSupport.h"
 
 #include "dialogs/ImageObjectDialogs.h"
+#include "dialogs/RevealEffectDialog.h"
 #include "dialogs/TextObjectDialog.h"
 #include "dialogs/TitlePageEditor.h"
+#include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainWindow.h"
@@ -296,6 +298,72 @@ TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTh
     ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, false));
     EXPECT_EQ(reg.ReadString("DefaultFontSize"), "40");
     EXPECT_EQ(reg.ReadString("DefaultTitlePageRevealEffectEnabled"), "False");
+}
+
+// The reveal dialog of a title frame made from the main window plays its preview for the current
+// frame's own display time, not the project's default, and F1 there opens the reveal effects' help.
+TEST_F(PageEditorWindowTest, TheRevealPreviewPlaysTheFramesOwnDisplayTimeAndF1OpensItsHelp)
+{
+    InstallPageServices();
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    TMainSession &session = window->Session();
+    session.Project().DefaultDelay = 7;
+    session.FrameRecords().SetDisplayTime(session.GetFrameKey(0), 3);
+    session.GoToFrame(0);
+    DefaultTemplate.clear();
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    int previewMs = -1;
+    int expectedMs = 0;
+    QList<QUrl> opened;
+    QTimer::singleShot(0, [&] {
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        const TModalCloser editorCloser(editor);
+        editor->chkUseRevealEffect->setChecked(true);
+        QTimer::singleShot(0, [&] {
+            auto *reveal = ActiveModal<TdlgRevealEffect>();
+            if (!reveal)
+                return;
+            const TModalCloser revealCloser(reveal);
+            reveal->PreviewTick();
+            previewMs = reveal->LastTransitionMs();
+            expectedMs = 3000 - static_cast<int>(std::lround(reveal->spnPercentStationary->value() * 30.0));
+            class TRecorder : public TDesktopLauncher
+            {
+            public:
+                explicit TRecorder(QList<QUrl> &urls)
+                    : FUrls(urls)
+                {
+                    SetDesktopLauncher(this);
+                }
+                ~TRecorder() override { SetDesktopLauncher(nullptr); }
+                TRecorder(const TRecorder &) = delete;
+                TRecorder &operator=(const TRecorder &) = delete;
+                bool OpenUrl(const QUrl &url) override
+                {
+                    FUrls << url;
+                    return true;
+                }
+                bool HasWebBrowser() override { return true; }
+
+            private:
+                QList<QUrl> &FUrls;
+            } launcher(opened);
+            reveal->activateWindow();
+            if (QTest::qWaitForWindowActive(reveal))
+                QTest::keyClick(reveal->cmbTransition, Qt::Key_F1);
+            reveal->reject();
+        });
+        editor->btnRevealSettings->click();
+        editor->reject();
+    });
+    Named<QAction>(*window, "actTitleFrame")->trigger();
+    EXPECT_EQ(previewMs, expectedMs);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first().fragment(), QStringLiteral("Reveal_Effects"));
+    EXPECT_TRUE(opened.first().path().endsWith(QStringLiteral("index19.htm")));
 }
 
 // The clip-art dialog from the page editor of a title frame: the shipped categories each beside a folder

@@ -66,8 +66,13 @@ TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
     TPageEditorHooks hooks;
     TMainSession *session = w.Session;
     hooks.ClipArtFolder = session->Folders().GetFolder(TFolderKind::ClipArt);
+    // The current frame's own display time, else the project's default.
     hooks.DisplaySeconds = [session] {
-        const int delay = session->Project().DefaultDelay;
+        QString file;
+        const int own = session->GetCurrentFrameFile(file)
+                            ? session->FrameRecords().GetDisplayTime(session->GetCurrentFrameKey())
+                            : -1;
+        const int delay = own > 0 ? own : session->Project().DefaultDelay;
         return delay > 0 ? double(delay) : 5.0;
     };
     // A picture from the computer is copied into the work folder when the copy settings ask.
