@@ -175,15 +175,11 @@ TDownsizeRequest DownsizeRequestFor(const QString &fileName)
 // A JPEG photo with the plain filter is scaled row by row as it is decoded, straight into the smaller
 // copy's file: no whole picture is held, which spares most of the time (fresh memory is slow to touch).
 // False leaves the photo to the whole-picture road.
-bool StreamDownsize(const TDownsizeRequest &request, TDownsizedPhoto &result)
+bool StreamDownsize(const TDownsizeRequest &request, const QByteArray &data, TDownsizedPhoto &result)
 {
     if (request.Filter != 1 || TImageIO::FileTypeFromExtension(request.Source) != ioJPEG ||
         TImageIO::FileTypeFromExtension(request.TargetName) != ioJPEG)
         return false;
-    QFile file(request.Source);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
     TIOParams write;
     if (request.Quality > 0)
         write.JPEG_Quality = request.Quality;
@@ -193,9 +189,9 @@ bool StreamDownsize(const TDownsizeRequest &request, TDownsizedPhoto &result)
            codec::TJpegDownsize::Done;
 }
 
-// Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy.
-// Touches neither the session nor a widget: runs on a worker thread. Cancelled before the decoding, the
-// copy is not made.
+// Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy,
+// which keeps the photo's EXIF and IPTC data (upright, at its new size). Touches neither the session
+// nor a widget: runs on a worker thread. Cancelled before the decoding, the copy is not made.
 TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic<bool> *cancelled = nullptr)
 {
     TDownsizedPhoto result;
@@ -210,16 +206,26 @@ TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic
         result.TargetName = request.TargetName;
         if (cancelled && cancelled->load())
             return result;
-        if (StreamDownsize(request, result)) {
-            result.Encoded = true;
+        QByteArray source;
+        QString error;
+        if (!ReadFileBytes(request.Source, source, error))
             return result;
+        if (StreamDownsize(request, source, result)) {
+            result.Encoded = true;
+        } else {
+            TThumbnailStyle style;
+            style.W = style.H = request.Limit;
+            style.Quality = request.Filter;
+            QImage bitmap;
+            result.Encoded =
+                LoadImageForThumbnail(bitmap, request.Source, style) &&
+                EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
         }
-        TThumbnailStyle style;
-        style.W = style.H = request.Limit;
-        style.Quality = request.Filter;
-        QImage bitmap;
-        result.Encoded = LoadImageForThumbnail(bitmap, request.Source, style) &&
-                         EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
+        // A copy whose metadata cannot follow still shows the picture; only the date and caption texts
+        // are lost.
+        if (result.Encoded && !CarryPictureMetadata(source, result.Data, QSize(), error))
+            qWarning("Metadata not copied to the smaller copy of %s: %s", qUtf8Printable(request.Source),
+                     qUtf8Printable(error));
     } catch (...) {
         return TDownsizedPhoto();
     }
