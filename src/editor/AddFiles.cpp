@@ -5,6 +5,7 @@
 #include "model/ProjectTypes.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/ImageCodecs.h"
@@ -608,22 +609,29 @@ bool TAddFiles::CopyFileToWorkFolder(const QString &fileName, bool raiseOnError,
     }
     newName = target;
 
-    if (HasTitlePageExt(fileName)) {
-        const QString source = Tools().GetPageSourceFile(fileName);
-        if (!source.isEmpty() && source != fileName && SafeFileExists(source)) {
-            const QString sourceCopy = freeName(source);
-            if (sourceCopy.isEmpty() || !CopyFileVerified(source, sourceCopy, true) ||
-                !Tools().SetPageSourceFile(target, sourceCopy)) {
-                DeleteFileIfExists(sourceCopy);
-                DeleteFileIfExists(target);
-                return fail();
-            }
-        }
-        const QString preview = fileName + QStringLiteral("_Preview.jpg");
-        if (SafeFileExists(preview))
-            (void)CopyFileVerified(preview, target + QStringLiteral("_Preview.jpg"),
-                                   true); // a preview is remade
+    if (HasTitlePageExt(fileName) && !CopyPageCompanions(Tools(), fileName, target, freeName)) {
+        DeleteFileIfExists(target);
+        return fail();
     }
+    return true;
+}
+
+bool CopyPageCompanions(TAddFilesHost &tools, const QString &page, const QString &pageCopy,
+                        const std::function<QString(const QString &)> &freeName)
+{
+    const QString source = tools.GetPageSourceFile(page);
+    if (!source.isEmpty() && source != page && SafeFileExists(source)) {
+        const QString sourceCopy = freeName(source);
+        if (sourceCopy.isEmpty() || !CopyFileVerified(source, sourceCopy, true) ||
+            !tools.SetPageSourceFile(pageCopy, sourceCopy)) {
+            DeleteFileIfExists(sourceCopy);
+            return false;
+        }
+    }
+    // A preview that cannot be copied is made anew when the page is shown.
+    const QString preview = GetPagePreviewFileName(page);
+    if (SafeFileExists(preview))
+        (void)CopyFileVerified(preview, GetPagePreviewFileName(pageCopy), true);
     return true;
 }
 
