@@ -1,7 +1,8 @@
 // Adding 100 photos of 6000x4000 to a project the way the add-images road does it: each photo is
 // downsized to the 20-megapixel limit (a 5608-pixel long side) into the project's work folder; for
-// comparison the same add with downsizing off, where each photo is only copied. The photos are made
-// once and kept in $VTL_BENCH_DATA/addphotos or build/bench-data/addphotos. Reports the time per photo.
+// comparison the same add with downsizing off, where each photo is only copied. Each photo carries a
+// camera's EXIF block and an IPTC caption, which the smaller copy keeps. The photos are made once and
+// kept in $VTL_BENCH_DATA/addphotos or build/bench-data/addphotos. Reports the time per photo.
 #include "editor/AddFiles.h"
 #include "editor/MainSession.h"
 #include "model/Globals.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <exiv2/exiv2.hpp>
 
 using namespace vtl;
 
@@ -52,6 +54,20 @@ QStringList Photos()
             }
             p.end();
             image.save(file, "JPEG", 92);
+            auto photo = Exiv2::ImageFactory::open(file.toStdString());
+            Exiv2::ExifData exif;
+            exif["Exif.Image.Make"] = "Morvik";
+            exif["Exif.Image.Model"] = "M24";
+            exif["Exif.Photo.DateTimeOriginal"] = "2014:05:17 10:12:00";
+            exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+            exif["Exif.Photo.FNumber"] = Exiv2::URational(56, 10);
+            photo->setExifData(exif);
+            Exiv2::IptcData iptc;
+            iptc["Iptc.Application2.Caption"] =
+                QStringLiteral("Photo %1 of the harbour").arg(i).toStdString();
+            iptc["Iptc.Application2.City"] = "Porthleven";
+            photo->setIptcData(iptc);
+            photo->writeMetadata();
         }
         files << file;
     }

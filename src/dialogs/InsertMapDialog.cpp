@@ -7,8 +7,10 @@
 #include "output/OutputFormats.h"
 #include "output/widgets/CropRatioMenu.h"
 #include "platform/Dialogs.h"
+#include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -356,13 +357,12 @@ QImage TdlgInsertMap::MapPicture()
 bool TdlgInsertMap::SaveMapImage(const QString &fileName)
 {
     const QImage picture = MapPicture();
-    QSaveFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        QImageWriter writer(&file, "jpeg");
-        writer.setQuality(JPEGSaveQuality);
-        ok = writer.write(picture) && file.commit();
-    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(JPEGSaveQuality);
+    const bool ok = writer.write(picture) && SaveFileAtomic(fileName, data);
     if (!ok)
         MessageDlg(QStringLiteral("The map could not be saved as %1.").arg(fileName), TMsgDlgType::mtError,
                    mbOK);

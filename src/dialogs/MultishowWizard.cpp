@@ -19,6 +19,7 @@
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
 #include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
 #include "utility/widgets/DialogUtils.h"
@@ -1326,7 +1327,7 @@ void TdlgMultiShow::RebuildTemplatePreviews()
             if (rendered.isNull())
                 throw EError(QStringLiteral("Load error for ") + picture);
             const QString preview = TMultishowMenuStyles::GetPreviewFile(disc.MenuPageFile);
-            if (!rendered.scaledToWidth(133, Qt::SmoothTransformation).save(preview, "JPG", 88))
+            if (!SaveBitmapToImageFile(rendered.scaledToWidth(133, Qt::SmoothTransformation), preview, 88))
                 throw EError(QStringLiteral("Error saving to ") + preview);
         }
     } catch (const std::exception &e) {

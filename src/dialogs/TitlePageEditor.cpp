@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
+#include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -1176,7 +1177,7 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
             options.Height = size.height();
             options.HighQuality = true;
             const QImage picture = renderer.RenderToBitmap(options);
-            if (!picture.scaledToWidth(133, Qt::SmoothTransformation).save(preview, "JPG", 88))
+            if (!SaveBitmapToImageFile(picture.scaledToWidth(133, Qt::SmoothTransformation), preview, 88))
                 throw EError(QStringLiteral("Error saving to ") + preview);
         } catch (const std::exception &e) {
             MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);

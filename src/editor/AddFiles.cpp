@@ -5,6 +5,7 @@
 #include "model/ProjectTypes.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "platform/ImageCodecs.h"
@@ -175,15 +176,11 @@ TDownsizeRequest DownsizeRequestFor(const QString &fileName)
 // A JPEG photo with the plain filter is scaled row by row as it is decoded, straight into the smaller
 // copy's file: no whole picture is held, which spares most of the time (fresh memory is slow to touch).
 // False leaves the photo to the whole-picture road.
-bool StreamDownsize(const TDownsizeRequest &request, TDownsizedPhoto &result)
+bool StreamDownsize(const TDownsizeRequest &request, const QByteArray &data, TDownsizedPhoto &result)
 {
     if (request.Filter != 1 || TImageIO::FileTypeFromExtension(request.Source) != ioJPEG ||
         TImageIO::FileTypeFromExtension(request.TargetName) != ioJPEG)
         return false;
-    QFile file(request.Source);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
     TIOParams write;
     if (request.Quality > 0)
         write.JPEG_Quality = request.Quality;
@@ -193,9 +190,9 @@ bool StreamDownsize(const TDownsizeRequest &request, TDownsizedPhoto &result)
            codec::TJpegDownsize::Done;
 }
 
-// Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy.
-// Touches neither the session nor a widget: runs on a worker thread. Cancelled before the decoding, the
-// copy is not made.
+// Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy,
+// which keeps the photo's EXIF and IPTC data (upright, at its new size). Touches neither the session
+// nor a widget: runs on a worker thread. Cancelled before the decoding, the copy is not made.
 TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic<bool> *cancelled = nullptr)
 {
     TDownsizedPhoto result;
@@ -210,16 +207,26 @@ TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic
         result.TargetName = request.TargetName;
         if (cancelled && cancelled->load())
             return result;
-        if (StreamDownsize(request, result)) {
-            result.Encoded = true;
+        QByteArray source;
+        QString error;
+        if (!ReadFileBytes(request.Source, source, error))
             return result;
+        if (StreamDownsize(request, source, result)) {
+            result.Encoded = true;
+        } else {
+            TThumbnailStyle style;
+            style.W = style.H = request.Limit;
+            style.Quality = request.Filter;
+            QImage bitmap;
+            result.Encoded =
+                LoadImageForThumbnail(bitmap, request.Source, style) &&
+                EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
         }
-        TThumbnailStyle style;
-        style.W = style.H = request.Limit;
-        style.Quality = request.Filter;
-        QImage bitmap;
-        result.Encoded = LoadImageForThumbnail(bitmap, request.Source, style) &&
-                         EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
+        // A copy whose metadata cannot follow still shows the picture; only the date and caption texts
+        // are lost.
+        if (result.Encoded && !CarryPictureMetadata(source, result.Data, QSize(), error))
+            qWarning("Metadata not copied to the smaller copy of %s: %s", qUtf8Printable(request.Source),
+                     qUtf8Printable(error));
     } catch (...) {
         return TDownsizedPhoto();
     }
@@ -602,22 +609,29 @@ bool TAddFiles::CopyFileToWorkFolder(const QString &fileName, bool raiseOnError,
     }
     newName = target;
 
-    if (HasTitlePageExt(fileName)) {
-        const QString source = Tools().GetPageSourceFile(fileName);
-        if (!source.isEmpty() && source != fileName && SafeFileExists(source)) {
-            const QString sourceCopy = freeName(source);
-            if (sourceCopy.isEmpty() || !CopyFileVerified(source, sourceCopy, true) ||
-                !Tools().SetPageSourceFile(target, sourceCopy)) {
-                DeleteFileIfExists(sourceCopy);
-                DeleteFileIfExists(target);
-                return fail();
-            }
-        }
-        const QString preview = fileName + QStringLiteral("_Preview.jpg");
-        if (SafeFileExists(preview))
-            (void)CopyFileVerified(preview, target + QStringLiteral("_Preview.jpg"),
-                                   true); // a preview is remade
+    if (HasTitlePageExt(fileName) && !CopyPageCompanions(Tools(), fileName, target, freeName)) {
+        DeleteFileIfExists(target);
+        return fail();
     }
+    return true;
+}
+
+bool CopyPageCompanions(TAddFilesHost &tools, const QString &page, const QString &pageCopy,
+                        const std::function<QString(const QString &)> &freeName)
+{
+    const QString source = tools.GetPageSourceFile(page);
+    if (!source.isEmpty() && source != page && SafeFileExists(source)) {
+        const QString sourceCopy = freeName(source);
+        if (sourceCopy.isEmpty() || !CopyFileVerified(source, sourceCopy, true) ||
+            !tools.SetPageSourceFile(pageCopy, sourceCopy)) {
+            DeleteFileIfExists(sourceCopy);
+            return false;
+        }
+    }
+    // A preview that cannot be copied is made anew when the page is shown.
+    const QString preview = GetPagePreviewFileName(page);
+    if (SafeFileExists(preview))
+        (void)CopyFileVerified(preview, GetPagePreviewFileName(pageCopy), true);
     return true;
 }
 

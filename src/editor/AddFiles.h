@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace vtl {
@@ -132,5 +133,11 @@ private:
     struct TPrivate;
     std::unique_ptr<TPrivate> d;
 };
+
+// Copies what the copy of a page file needs beside it: the page's source photo, under the name freeName
+// gives for it (the copy pointed at the photo's copy), and its preview picture. False when the photo
+// could not be copied (nothing of it is left behind).
+[[nodiscard]] bool CopyPageCompanions(TAddFilesHost &tools, const QString &page, const QString &pageCopy,
+                                      const std::function<QString(const QString &)> &freeName);
 
 } // namespace vtl

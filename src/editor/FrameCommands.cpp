@@ -19,6 +19,7 @@
 #include "utility/StringListUtils.h"
 #include "utility/ThumbnailLayout.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -431,19 +432,72 @@ void TFrameCommands::TurnedImageChanged(const QString &file)
     d->Tools->RefreshThumbnail(file);
 }
 
+namespace {
+
+QByteArray ContentHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&f) ? hash.result().toHex() : QByteArray();
+}
+
+// The undo line of a turned frame: the frame's file, and where the picture's bytes before the turn are
+// kept with the hash of the turned picture ("file\tkept\thash"); the file alone when nothing was kept.
+QString RotateUndoLine(const QString &file, const QString &kept)
+{
+    if (kept.isEmpty())
+        return file;
+    return file + u'\t' + kept + u'\t' +
+           QString::fromLatin1(ContentHash(TMainSession::GetFrameSourceImage(file)));
+}
+
+// Puts the kept bytes back when the picture is still the one the turn made: the user's own file, not a
+// picture turned back and encoded once more. False when it cannot.
+bool RestoreKeptPicture(const QString &image, const QString &kept, const QString &turnedHash)
+{
+    if (kept.isEmpty() || !QFileInfo(kept).isFile() || turnedHash.isEmpty() ||
+        ContentHash(image) != turnedHash.toLatin1())
+        return false;
+    return CopyFileVerified(kept, image, true);
+}
+
+} // namespace
+
 void TFrameCommands::UndoRotation(const QString &data)
 {
     if (!data.startsWith(RotateUndoTag))
         return;
     QStringList lines = data.split(u'\n');
     const int angle = lines.takeFirst().mid(RotateUndoTag.size()).toInt();
-    for (const QString &file : lines) {
-        if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), angle)) {
+    for (const QString &line : std::as_const(lines)) {
+        const QStringList parts = line.split(u'\t');
+        const QString file = parts.first();
+        const QString kept = parts.size() == 3 ? parts.at(1) : QString();
+        const QString image = TMainSession::GetFrameSourceImage(file);
+        if (!RestoreKeptPicture(image, kept, parts.size() == 3 ? parts.at(2) : QString()) &&
+            !TurnImageFile(image, angle)) {
             d->Session.View().Ask(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
             continue;
         }
+        if (!kept.isEmpty())
+            (void)DeleteTempItem(kept);
         TurnedImageChanged(file);
     }
+}
+
+QString TFrameCommands::KeepPictureForUndo(const QString &file)
+{
+    const QString image = TMainSession::GetFrameSourceImage(file);
+    const QString kept = GetTempCopyName(image);
+    if (kept.isEmpty())
+        return {};
+    if (!CopyFileVerified(image, kept, true)) {
+        (void)DeleteTempItem(kept);
+        return {};
+    }
+    return kept;
 }
 
 void TFrameCommands::actRotateLeftExecute(bool left)
@@ -455,6 +509,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
     if (!d->ImageCommandFrames(current, files))
         return;
     QStringList turned;
+    QStringList undoLines; // what the undo step turns back, and how
     {
         const auto keys = PrepareKeys(session, *d->Tools);
         const auto lock = LockGrid(*d->Tools);
@@ -462,9 +517,14 @@ void TFrameCommands::actRotateLeftExecute(bool left)
         const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
 
         if (state.FFullScreen) {
-            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true, d->Session.View()) &&
-                RotateFrameImage(current, left))
-                turned << current;
+            if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true, d->Session.View())) {
+                const QString kept = KeepPictureForUndo(current);
+                if (RotateFrameImage(current, left)) {
+                    turned << current;
+                    undoLines << RotateUndoLine(current, kept);
+                } else if (!kept.isEmpty())
+                    (void)DeleteTempItem(kept);
+            }
             d->View().ShowCurrentFrame(true, false);
         } else {
             const int selected = static_cast<int>(files.size());
@@ -472,9 +532,14 @@ void TFrameCommands::actRotateLeftExecute(bool left)
                 const QString &file = files.at(done);
                 if (ImageIsEditable(TMainSession::GetFrameSourceImage(file), selected < 2,
                                     d->Session.View())) {
-                    if (!RotateFrameImage(file, left))
+                    const QString kept = KeepPictureForUndo(file);
+                    if (!RotateFrameImage(file, left)) {
+                        if (!kept.isEmpty())
+                            (void)DeleteTempItem(kept);
                         break;
+                    }
                     turned << file;
+                    undoLines << RotateUndoLine(file, kept);
                 }
                 if (selected > 1 && !session.Progress().ShowCancellableProgress(
                                         done + 1, selected, RotateAnimation,
@@ -491,7 +556,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
     if (!turned.isEmpty())
         session.Files().SaveUndo(left ? QStringLiteral("Rotate Left") : QStringLiteral("Rotate Right"),
                                  RotateUndoTag + QString::number(left ? 90 : 270) + u'\n' +
-                                     turned.join(u'\n'));
+                                     undoLines.join(u'\n'));
     d->View().UpdateThumbGrid();
 }
 

@@ -246,6 +246,8 @@ public:
     // Turns the image behind a frame in place (a JPEG losslessly); false after the error message,
     // the photo then unchanged.
     [[nodiscard]] bool RotateFrameImage(const QString &file, bool left);
+    // A copy of the frame's picture in the temporary folder for the undo of a turn; "" when none.
+    QString KeepPictureForUndo(const QString &file);
     // After a frame's picture was turned: its page images, facts and thumbnail go.
     void TurnedImageChanged(const QString &file);
     // Turns back the pictures a rotation's undo data names.

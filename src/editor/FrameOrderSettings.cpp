@@ -3,11 +3,11 @@
 #include "model/Globals.h"
 #include "model/ProgramRole.h"
 #include "platform/Registry.h"
+#include "platform/TextEncoding.h"
 #include "utility/Routine.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vtl {
 
@@ -102,11 +102,7 @@ QStringList LoadFindHistory(const QString &folder)
 
 void SaveFindHistory(const QString &folder, const QStringList &history)
 {
-    QSaveFile file(QDir(folder).filePath(FindHistoryFileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write((history.join(u'\n') + u'\n').toUtf8());
-    (void)file.commit();
+    (void)SaveFileAtomic(QDir(folder).filePath(FindHistoryFileName), (history.join(u'\n') + u'\n').toUtf8());
 }
 
 void AddFindHistory(QStringList &history, const QString &text)

@@ -5,6 +5,7 @@
 #include "editor/MainSession.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
+#include "utility/ImageRoutine.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ QString SavePastedImage(TAddFiles &add, const QImage &image)
         QPainter painter(&flat);
         painter.drawImage(0, 0, image);
     }
-    if (!flat.save(target, "JPEG", 95)) {
+    if (!SaveBitmapToImageFile(flat, target, 95)) {
         QFile::remove(target);
         return QString();
     }

@@ -7,6 +7,7 @@
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace vtl {
 
@@ -92,11 +92,8 @@ TMissingFilesCheck TMissingFiles::CheckProjectFiles()
     }
     report << QString() << QStringLiteral("Failures: %1").arg(check.Items.size()) << check.Heading1
            << check.Heading2 << check.Heading3;
-    QSaveFile out(GetLogFileName(LoggingSettings, 4));
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write((report.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-        (void)out.commit();
-    }
+    (void)SaveFileAtomic(GetLogFileName(LoggingSettings, 4),
+                         (report.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return check;
 }
 

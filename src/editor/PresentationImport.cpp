@@ -6,6 +6,7 @@
 #include "model/StoredTimes.h"
 #include "platform/OutsideFile.h"
 #include "platform/PdfPages.h"
+#include "platform/TextEncoding.h"
 #include "platform/ZipArchive.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -382,9 +382,8 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
     const QString profile = IncludeTrailingSlash(outFolder) + QStringLiteral("profile");
     QDir().mkpath(profile + QStringLiteral("/user"));
     {
-        QSaveFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
-        if (!settings.open(QIODevice::WriteOnly) || settings.write(PrivateProfileSettings) < 0 ||
-            !settings.commit()) {
+        if (!SaveFileAtomic(profile + QStringLiteral("/user/registrymodifications.xcu"),
+                            PrivateProfileSettings)) {
             error = QStringLiteral("The converter's profile cannot be written");
             return false;
         }
@@ -442,8 +441,7 @@ QStringList ExtractPresentationSounds(const QString &fileName, const TPresentati
             continue;
         budget -= data.size();
         const QString file = GetUniqueFileName(IncludeTrailingSlash(folder) + base, QStringLiteral("("));
-        QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit())
+        if (SaveFileAtomic(file, data))
             soundFiles << file;
     }
     return soundFiles;

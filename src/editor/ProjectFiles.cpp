@@ -1,5 +1,6 @@
 #include "editor/ProjectFiles.h"
 
+#include "editor/AddFiles.h"
 #include "editor/FrameLists.h"
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
@@ -524,9 +525,18 @@ QString TProjectFiles::CopyFileToWorkFolder(const QString &file, const QString &
         throw Exception(QStringLiteral("Cannot create folder ") + dir);
     if (CleanPath(QFileInfo(file).absolutePath() + QStringLiteral("/")) == CleanPath(dir))
         return file;
-    const QString target = GetUniqueFileName(dir + QFileInfo(file).fileName(), QStringLiteral(" "));
+    auto freeName = [&dir](const QString &name) {
+        return GetUniqueFileName(dir + QFileInfo(name).fileName(), QStringLiteral(" "));
+    };
+    const QString target = freeName(file);
     if (!CopyFileVerified(file, target, true))
         throw Exception(QStringLiteral("Cannot copy file ") + file);
+    // A page's copy takes its photo and its preview picture along.
+    TAddFilesHost pages;
+    if (HasTitlePageExt(file) && !CopyPageCompanions(pages, file, target, freeName)) {
+        DeleteFileIfExists(target);
+        throw Exception(QStringLiteral("Cannot copy file ") + file);
+    }
     return target;
 }
 

@@ -11,6 +11,7 @@
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramTexts.h"
+#include "platform/TextEncoding.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -593,14 +593,10 @@ bool TProjectOptions::WriteDefaults(int page)
     case poMusic: {
         const QString file =
             FSession.Folders().GetFolder(TFolderKind::AppData) + QStringLiteral("DefaultMusicList.kdt");
-        QSaveFile out(file);
-        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        if (ok) {
-            for (const QString &entry : std::as_const(FState.Music))
-                out.write((entry + QStringLiteral("\r\n")).toUtf8());
-            ok = out.commit();
-        }
-        if (!ok)
+        QByteArray list;
+        for (const QString &entry : std::as_const(FState.Music))
+            list += (entry + QStringLiteral("\r\n")).toUtf8();
+        if (!SaveFileAtomic(file, list))
             FSession.View().Ask(QStringLiteral("An error was encountered saving your default selection"),
                                 TMsgDlgType::mtError, mbOK);
         return true;

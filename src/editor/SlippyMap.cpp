@@ -2,6 +2,7 @@
 
 #include "editor/ReplyLimits.h"
 #include "platform/IniFiles.h"
+#include "platform/TextEncoding.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -14,7 +15,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -288,9 +288,7 @@ void TSlippyMap::TileReplied(QNetworkReply *reply, const QString &key, const QSt
     } else {
         FTiles.insert(key, tile);
         QDir().mkpath(QFileInfo(cacheFile).absolutePath());
-        QSaveFile out(cacheFile);
-        if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size())
-            (void)out.commit();
+        (void)SaveFileAtomic(cacheFile, data);
         emit TilesChanged();
     }
     if (FPending.isEmpty())

@@ -1,6 +1,7 @@
 #include "output/PCSlideshowOutput.h"
 
 #include "model/Globals.h"
+#include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnEstimates.h"
@@ -696,9 +697,30 @@ bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
         document.Compression = PDFCompressionCode(Job.Request().Pages().PDFCompression);
         document.PaperSize = PDFPaperSizeCode(Job.Request().Pages().PDFPaperSize);
         // A document that could not be finished is no success, even when an older file of the name exists.
-        if (!CreatePDFFromImages(io, fileName, Job.Folders().GeneratedFiles(), document) ||
-            !SafeFileExists(fileName))
+        const QStringList files = Job.Folders().GeneratedFiles();
+        QStringList leftOut;
+        if (!CreatePDFFromImages(io, fileName, files, document, &leftOut) || !SafeFileExists(fileName))
             throw EError(QStringLiteral("PDF not created: ") + fileName);
+        // Videos have no page; a picture that could not be read is a page the user must hear is missing,
+        // numbered as it would have stood in the document.
+        QStringList missing;
+        int page = 0;
+        for (const QString &file : files) {
+            if (IsSupportedVideoFile(file))
+                continue;
+            ++page;
+            if (leftOut.contains(file))
+                missing << QStringLiteral("Page %1: %2").arg(page).arg(BareName(file));
+        }
+        if (!missing.isEmpty()) {
+            Job.Log().AddToLog(QStringLiteral("ConvertPCSlideshowToPDF"),
+                               QStringLiteral("Pictures not loaded: ") + missing.join(QStringLiteral(", ")));
+            Job.Questions().Ask(QStringLiteral("The PDF file, %1, was made without these pages, whose "
+                                               "pictures could not be read:\r\n\r\n")
+                                        .arg(BareName(fileName)) +
+                                    missing.join(QStringLiteral("\r\n")),
+                                TMsgDlgType::mtWarning, mbOK);
+        }
         Job.Folders().GeneratedFiles() = QStringList{fileName};
         Job.Folders().ExtraFilesSize = GetFileSizeBytes(fileName);
         return true;

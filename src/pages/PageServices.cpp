@@ -377,6 +377,31 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
     return result;
 }
 
+QString GetTitlePagePreview(const QString &fileName, bool withInitialImage)
+{
+    if (!IsTitlePageFile(fileName) || !QFileInfo(fileName).isFile())
+        return fileName;
+    const QString source = GetPageSourceFile(fileName, false);
+    if (!source.isEmpty() && !QFileInfo::exists(source))
+        return fileName;
+    const QString preview = GetPagePreviewFileName(fileName);
+    auto present = [&] {
+        return QFileInfo(preview).isFile() &&
+               (!withInitialImage || QFileInfo(GetInitialImageFileName(preview)).isFile());
+    };
+    if (!present()) {
+        TPageRenderInput input;
+        input.PageFile = fileName;
+        input.WorkFolder = IncludeTrailingSlash(QFileInfo(fileName).absolutePath());
+        (void)RenderPage(input, preview,
+                         withInitialImage ? TPageRenderRequest::PageAndInitial : TPageRenderRequest::Page, 0,
+                         0);
+    }
+    if (!QFileInfo(preview).isFile())
+        throw EError(QStringLiteral("Unable to create preview file: ") + preview);
+    return preview;
+}
+
 TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,
                                   int jpegQuality)
 {

@@ -132,6 +132,11 @@ struct TPageRenderResult
 // With the request PageAndInitial a page with a reveal also gets its initial picture.
 TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
                              TPageRenderRequest request, int width, int height, int jpegQuality = 97);
+// The picture to show for a frame's file: the file itself, or for an existing page file its preview
+// picture, rendered first at the page image size when it (or, with withInitialImage, its initial
+// picture) is missing, as after a clean-up. Throws EError "Unable to create preview file: " + preview
+// when the preview cannot be made.
+QString GetTitlePagePreview(const QString &fileName, bool withInitialImage);
 // The page at its own proportions, fitted into box (enlarged when smaller), into imageFile: a widescreen
 // page printed into a 4:3 box keeps its shape. A page without a size fills the box.
 TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &imageFile, QSize box,

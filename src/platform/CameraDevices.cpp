@@ -1,12 +1,13 @@
 #include "platform/CameraDevices.h"
 
+#include "platform/TextEncoding.h"
+
 #include <gphoto2/gphoto2.h>
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <memory>
 
 namespace vtl {
@@ -162,9 +163,7 @@ bool SaveCameraFile(TWalk &walk, const char *folder, const QString &baseName)
         walk.Error = ResultText(result);
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size) || !out.commit()) {
+    if (!SaveFileAtomic(target, QByteArray::fromRawData(data, static_cast<qsizetype>(size)))) {
         walk.Error = QStringLiteral("Cannot write ") + target;
         return false;
     }

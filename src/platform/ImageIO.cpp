@@ -2,12 +2,12 @@
 
 #include "platform/ImageCodecs.h"
 #include "platform/OutsideFile.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QTransform>
 #include <cstring>
 #include <map>
@@ -271,9 +271,9 @@ bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qi
 
 bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(fileName, f.errorString());
+    QString reason;
+    if (!SaveFileAtomic(fileName, data, &reason)) {
+        error = QStringLiteral("cannot write %1: %2").arg(fileName, reason);
         return false;
     }
     return true;

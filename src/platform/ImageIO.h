@@ -242,6 +242,10 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
 // rewritten.
 [[nodiscard]] bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize pictureSize,
                                        QString &error);
+// The same for a JPEG or PNG file's content in memory (target is replaced by the content with the
+// blocks); an invalid pictureSize takes the size target's own header gives.
+[[nodiscard]] bool CarryPictureMetadata(const QByteArray &source, QByteArray &target, QSize pictureSize,
+                                        QString &error);
 
 // Applies an EXIF orientation (1..8) to a picture: the picture as it should be shown.
 QImage ApplyOrientation(const QImage &image, int orientation);

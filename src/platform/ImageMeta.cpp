@@ -4,16 +4,34 @@
 
 #include <exiv2/exiv2.hpp>
 #include <iterator>
+#include <mutex>
 #include <set>
 
 namespace vtl::codec {
 
 namespace {
 
+std::mutex &XmpMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void LockXmp(void *, bool lock)
+{
+    if (lock)
+        XmpMutex().lock();
+    else
+        XmpMutex().unlock();
+}
+
+// Mutes exiv2's log and readies its XMP toolkit once, guarded, so that pictures are read on several
+// threads at a time.
 void QuietExiv2()
 {
     static const bool once = [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(LockXmp, nullptr);
         return true;
     }();
     (void)once;
@@ -193,7 +211,7 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
     }
 }
 
-bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize pictureSize, QString &error)
+bool CarryPictureMetadata(const QByteArray &source, QByteArray &target, QSize pictureSize, QString &error)
 {
     codec::QuietExiv2();
     try {
@@ -205,16 +223,15 @@ bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize 
         const Exiv2::IptcData &iptc = from->iptcData();
         if (exif.empty() && iptc.empty())
             return true;
-        QByteArray data;
-        if (!ReadFileBytes(target, data, error))
-            return false;
-        const TIOFileType type = TImageIO::FindBufferFormat(data);
+        const TIOFileType type = TImageIO::FindBufferFormat(target);
         if (type != ioJPEG && type != ioPNG)
             return true; // only these carry the blocks without rewriting the picture's own structure
-        auto to = codec::OpenPicture(data);
+        auto to = codec::OpenPicture(target);
         if (!to.get())
             return true;
         to->readMetadata();
+        if (!pictureSize.isValid())
+            pictureSize = QSize(to->pixelWidth(), to->pixelHeight());
         if (!exif.empty()) {
             // The picture was written upright at its new size; the old thumbnail and the layout of a
             // TIFF-based original no longer describe it.
@@ -227,7 +244,7 @@ bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize 
                 it = structure || layout ? exif.erase(it) : std::next(it);
             }
             exif["Exif.Image.Orientation"] = static_cast<uint16_t>(1);
-            if (pictureSize.isValid()) {
+            if (pictureSize.isValid() && !pictureSize.isEmpty()) {
                 exif["Exif.Photo.PixelXDimension"] = static_cast<uint32_t>(pictureSize.width());
                 exif["Exif.Photo.PixelYDimension"] = static_cast<uint32_t>(pictureSize.height());
             }
@@ -238,12 +255,27 @@ bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize 
         Exiv2::BasicIo &io = to->io();
         io.seek(0, Exiv2::BasicIo::beg);
         const Exiv2::DataBuf buf = io.read(static_cast<long>(io.size()));
-        const QByteArray result(reinterpret_cast<const char *>(buf.pData_), buf.size_);
-        return WriteFileAtomic(target, result, error);
+        if (buf.size_ <= 0) {
+            error = QStringLiteral("metadata could not be written");
+            return false;
+        }
+        target = QByteArray(reinterpret_cast<const char *>(buf.pData_), buf.size_);
+        return true;
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
         return false;
     }
+}
+
+bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize pictureSize, QString &error)
+{
+    QByteArray data;
+    if (!ReadFileBytes(target, data, error))
+        return false;
+    const QByteArray written = data;
+    if (!CarryPictureMetadata(source, data, pictureSize, error))
+        return false;
+    return data == written || WriteFileAtomic(target, data, error);
 }
 
 } // namespace vtl

@@ -130,8 +130,9 @@ bool SaveFileAtomic(const QString &fileName, const QByteArray &bytes, QString *e
     file.setDirectWriteFallback(false);
     // Unbuffered, so that a short write (a full disk) shows in write's count: a buffered short flush
     // lets commit rename a truncated file over the old one.
+    // The size is checked again before the rename: only a whole new file replaces the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+        file.error() != QFileDevice::NoError || file.size() != bytes.size() || !file.commit()) {
         if (errorText)
             *errorText = file.errorString();
         file.cancelWriting();

@@ -259,6 +259,10 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
     }
     try {
         const TDateTime date = Options.MaintainFileDates ? GetFileDate(Source) : 0;
+        // Read before writing: the target may be the source itself.
+        QByteArray original;
+        QString error;
+        const bool haveOriginal = ReadFileBytes(Source, original, error);
         QImage bitmap;
         TImageIO io(&bitmap);
         if (!LoadIO(io, Source, 0, false, false))
@@ -266,9 +270,27 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
         bitmap = ConvertTo24Bit(bitmap);
         if (!TransformBitmap(bitmap, Transform))
             throw EError(QStringLiteral("Image Transform error"));
-        // The pixels now stand as they should be shown: the orientation tag goes back to 1.
-        if (!SaveIO(io, Target, false, Transform.Quality, true))
+        // The pixels now stand as they should be shown: the orientation tag goes back to 1. A JPEG or PNG
+        // keeps the photo's EXIF and IPTC data (its date, its caption), written with the picture in one
+        // piece, so that a full disk leaves the old file whole.
+        const TIOFileType type = TImageIO::FileTypeFromExtension(Target);
+        if (haveOriginal && (type == ioJPEG || type == ioPNG) &&
+            !FileMatchesExtList(Target, Options.FalseExtensionformats)) {
+            CheckReadOnlyFile(Target);
+            if (Transform.Quality > 0)
+                io.Params.JPEG_Quality = Transform.Quality;
+            io.Params.EXIF_Orientation = 1;
+            io.Params.TIFF_Orientation = 1;
+            QByteArray data;
+            if (!io.SaveToBuffer(data, type) || io.Aborting())
+                throw EError(QStringLiteral("Error saving ") + Target);
+            if (!CarryPictureMetadata(original, data, bitmap.size(), error))
+                ErrorLog(QStringLiteral("Metadata not copied to ") + Target + QStringLiteral(": ") + error);
+            if (!WriteFileAtomic(Target, data, error))
+                throw EError(QStringLiteral("Error saving ") + Target);
+        } else if (!SaveIO(io, Target, false, Transform.Quality, true)) {
             throw EError(QStringLiteral("Error saving ") + Target);
+        }
         if (date > 0)
             SetFileDateTime(Target, date);
         return true;

@@ -996,7 +996,9 @@ bool CopyFileVerified(const QString &source, const QString &target, bool verifyS
         return true; // a file copied onto itself stays as it is
     {
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
+        // Unbuffered: a short write on a full disk fails here; a buffered one would fail only inside
+        // commit, which renames the short copy over the target all the same.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;
         QByteArray buffer(1 << 20, Qt::Uninitialized);
         for (;;) {

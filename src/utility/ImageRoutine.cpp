@@ -303,8 +303,10 @@ bool CreateThumbnailFile(const QString &Source, const QString &Target, const TTh
 }
 
 bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files,
-                         const TPDFDocumentOptions &Options)
+                         const TPDFDocumentOptions &Options, QStringList *leftOut)
 {
+    if (leftOut)
+        leftOut->clear();
     try {
         const int paper = Options.PaperSize;
         if (paper >= 0 && paper < int(std::size(PaperSizes))) {
@@ -318,8 +320,11 @@ bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList
         for (const QString &file : Files) {
             if (Options.SkipUnknown && TImageIO::FindFileFormat(file) == ioUnknown)
                 continue;
-            if (!IO.LoadFromFile(file))
+            if (!IO.LoadFromFile(file)) {
+                if (leftOut)
+                    leftOut->append(file);
                 continue;
+            }
             IO.Params.PDF_Compression = Options.Compression;
             // A page that cannot be added makes the document incomplete: closed, but not a success.
             if (!IO.SaveToPDF()) {

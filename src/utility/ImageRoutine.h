@@ -88,9 +88,9 @@ struct TPDFDocumentOptions
     bool SkipUnknown = false;
 };
 
-// One page a picture; a file that does not load is left out.
+// One page a picture; a file that does not load is left out, and named in leftOut when given.
 [[nodiscard]] bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList &Files,
-                                       const TPDFDocumentOptions &Options);
+                                       const TPDFDocumentOptions &Options, QStringList *leftOut = nullptr);
 
 // Shows the hourglass cursor until the last reference is released (HourglassHandler of SystemRoutine).
 std::shared_ptr<HourglassHandler> CreateImageHourglass();

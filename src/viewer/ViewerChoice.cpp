@@ -5,12 +5,12 @@
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -268,13 +268,12 @@ void SaveScreenSaverSettings(const TScreenSaverSettings &settings)
         }
     }
     const QString folder = settings.DataFolder.isEmpty() ? ScreenSaverDataFolder() : settings.DataFolder;
-    QSaveFile file(IncludeTrailingSlash(folder) + ScreenSaverListFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw Exception(file.errorString());
+    QByteArray list;
     for (const QString &project : settings.Projects)
-        file.write((project + u'\n').toUtf8());
-    if (!file.commit())
-        throw Exception(file.errorString());
+        list += (project + u'\n').toUtf8();
+    QString error;
+    if (!SaveFileAtomic(IncludeTrailingSlash(folder) + ScreenSaverListFile, list, &error))
+        throw Exception(error);
 }
 
 QString PickRandomScreenSaverProject(const TScreenSaverSettings &settings,

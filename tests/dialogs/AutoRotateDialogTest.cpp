@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <exiv2/exiv2.hpp>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -76,6 +77,40 @@ TEST_F(AutoRotateDialogTest, OKTurnsTheCheckedPhotoIntoACopy)
     EXPECT_EQ(TIEFunctions().GetJPEGOrientationEx(path("work/turned.jpg"), false), 1);
     EXPECT_EQ(readAll(turned), before);
     EXPECT_TRUE(AutoRotateCameraImages);
+}
+
+// Every turn keeps the photo's date and caption, also where the picture has to be encoded anew (edges
+// that are not whole blocks cannot be turned losslessly).
+TEST_F(AutoRotateDialogTest, TurnedCopiesKeepThePhotosDateAndCaption)
+{
+    QStringList files;
+    for (const int orientation : {3, 6, 8}) {
+        const QString file = Photo(QStringLiteral("card/o%1.jpg").arg(orientation), orientation);
+        auto image = Exiv2::ImageFactory::open(file.toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Photo.DateTimeOriginal"] = "2012:08:15 18:40:00";
+        Exiv2::IptcData iptc;
+        iptc["Iptc.Application2.Caption"] = "Evening tide";
+        image->setIptcData(iptc);
+        image->writeMetadata();
+        files << file;
+    }
+    TAutoRotateRequest request;
+    request.Options.WorkFolder = path("work");
+    WhenModal<TdlgAutoRotate>([](TdlgAutoRotate &dialog) { dialog.btnOK->click(); });
+    AutoRotateImages(nullptr, files, request, {});
+    ASSERT_EQ(files.size(), 3);
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(file.startsWith(path("work"))) << "not turned";
+        TImageIO io;
+        ASSERT_TRUE(io.ParamsFromFile(file));
+        EXPECT_EQ(io.Params.IPTC_Caption(), QStringLiteral("Evening tide"));
+        EXPECT_EQ(io.Params.EXIF_DateTimeOriginal, QStringLiteral("2012:08:15 18:40:00"));
+        EXPECT_EQ(io.Params.EXIF_Orientation, 1);
+    }
+    EXPECT_EQ(QImage(files.at(0)).size(), QSize(40, 20));
+    EXPECT_EQ(QImage(files.at(1)).size(), QSize(20, 40));
 }
 
 TEST_F(AutoRotateDialogTest, NeverPromptWithCancelSwitchesTheSettingOffAndTurnsNothing)

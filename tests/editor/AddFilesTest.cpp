@@ -8,6 +8,7 @@
 #include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
+#include "pages/PageServices.h"
 #include "platform/ImageCodecs.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
@@ -398,7 +399,8 @@ TEST_F(AddFilesTest, PagesDroppedAgainAreMovedOrCopiedWithTheirPhoto)
 {
     const QString photo = Photo("src/photo.jpg");
     const QString page = Touch("src/title.kvg", "[Page_Style]\nSourceFile=" + photo.toUtf8() + "\n");
-    writeAll(page + "_Preview.jpg", "preview");
+    // The preview the page editor writes beside the page: its name with "_Preview.jpg" for the extension.
+    writeAll(GetPagePreviewFileName(page), "preview");
     const QString other = Photo("src/other.jpg");
 
     Session->FrameList().SetItems({other, page});
@@ -412,7 +414,7 @@ TEST_F(AddFilesTest, PagesDroppedAgainAreMovedOrCopiedWithTheirPhoto)
     EXPECT_EQ(copy.toStdString(), (Work() + "title 2.kvg").toStdString());
     EXPECT_EQ(TMemIniFile(copy).ReadString("Page_Style", "SourceFile", ""), Work() + "photo.jpg");
     EXPECT_EQ(readAll(Work() + "photo.jpg"), readAll(photo));
-    EXPECT_EQ(readAll(copy + "_Preview.jpg"), "preview");
+    EXPECT_EQ(readAll(Work() + "title 2_Preview.jpg"), "preview");
     EXPECT_EQ(TMemIniFile(page).ReadString("Page_Style", "SourceFile", ""), photo);
 }
 

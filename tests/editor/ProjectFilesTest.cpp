@@ -4,6 +4,9 @@
 
 #include "model/VanteloIO.h"
 #include "output/OutputServicesHost.h"
+#include "pages/PageFile.h"
+#include "pages/PageServices.h"
+#include "pages/PageSurface.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 
@@ -430,6 +433,31 @@ TEST_F(ProjectFilesTest, SaveAsWithCopyPutsTheFilesBesideTheNewProject)
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("copy/second/pic1.jpg"))));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("pics/pic1.jpg"))));
     EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("copy/second.vtl")));
+}
+
+// A copied title page takes its photo and its preview picture along: the copy's frame shows at once.
+TEST_F(ProjectFilesTest, SaveAsWithCopyTakesAPagesPhotoAndPreviewAlong)
+{
+    const QString photo = Touch(QStringLiteral("pics/beach.jpg"));
+    const QString page = path(QStringLiteral("pages/Title.kvg"));
+    QDir().mkpath(path(QStringLiteral("pages")));
+    SavePageFile(TPageSurface(720, 576), page);
+    SetPageSourceFile(page, photo);
+    writeAll(GetPagePreviewFileName(page), "preview picture");
+    session->Files().AppendFrame(page);
+    session->Files().SetProjectHasChanged(true);
+    {
+        ScriptedMessages messages;
+        ASSERT_TRUE(SaveAs(QStringLiteral("first.vtl")));
+    }
+    ScriptedMessages messages({mrYes});
+    ASSERT_TRUE(SaveAs(QStringLiteral("copy/second.vtl")));
+    const QString copy = session->GetFrameFilename(0);
+    EXPECT_EQ(copy, path(QStringLiteral("copy/second/Title.kvg")));
+    EXPECT_EQ(readAll(GetPagePreviewFileName(copy)), QByteArray("preview picture"));
+    EXPECT_EQ(GetPageSourceFile(copy, false), path(QStringLiteral("copy/second/beach.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("copy/second/beach.jpg"))));
+    EXPECT_EQ(GetPageSourceFile(page, false), photo) << "the original page is left as it was";
 }
 
 TEST_F(ProjectFilesTest, MergingKeepsTheOpenProjectsSettings)

@@ -5,8 +5,13 @@
 
 #include "dialogs/AddImagesDialog.h"
 #include "editor/AddFiles.h"
+#include "editor/FrameCaptions.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProjectCaches.h"
+#include "platform/ImageCodecs.h"
+#include "platform/ImageIO.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
@@ -14,8 +19,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <exiv2/exiv2.hpp>
 
 namespace vtl::test {
 namespace {
@@ -88,6 +95,75 @@ TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrde
         names << QFileInfo(window.Session().GetFrameFilename(i)).fileName();
     EXPECT_EQ(names, QStringList({"img1.jpg", "img2.jpg", "img10.jpg"}));
     EXPECT_EQ(window.Session().Settings().FDefaultImagesFolder, folder);
+}
+
+// A photo over the downsizing limit is added as a smaller copy that keeps the photo's EXIF and IPTC data
+// (upright, at its new size), so captions made of them read as they do for the photo itself: both when
+// the copy is scaled as it is decoded and when the photo is turned as its orientation says.
+TEST_F(AddPhotosWindowTest, ADownsizedCopyKeepsThePhotosDateAndCaption)
+{
+    const QString project = MakeProject(QStringLiteral("Coast"), 1);
+    TMainWindowOptions options;
+    options.Parameters = {project};
+    TfrmMain window(options);
+    window.show();
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    const auto restore = qScopeGuard([downsize = DownsizeLargePhotos] { DownsizeLargePhotos = downsize; });
+    DownsizeLargePhotos = 1; // a limit of 1254 pixels
+    // The turned photo is turned by the downsizing itself, not by the Auto-Rotate question.
+    const auto rotate = qScopeGuard([on = AutoRotateCameraImages] { AutoRotateCameraImages = on; });
+    AutoRotateCameraImages = false;
+    const int limit = GetDownsizeLimit(1);
+    const QString captionTemplate = QStringLiteral("%FileDate% %FileTime% | %IPTC-Description%");
+    struct TCase
+    {
+        const char *Name;
+        int Orientation;
+        QSize Expected;
+    };
+    const TCase cases[] = {{"in/plain.jpg", 1, {limit, 836}}, {"in/turned.jpg", 6, {836, limit}}};
+    QDir().mkpath(path(QStringLiteral("in")));
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QImage picture(1500, 1000, QImage::Format_RGB32);
+        picture.fill(QColor(30, 120, 90));
+        TIOParams params;
+        params.JPEG_Quality = 90;
+        params.EXIF_HasEXIF = true;
+        params.EXIF_Orientation = c.Orientation;
+        QByteArray data;
+        QString error;
+        ASSERT_TRUE(codec::WriteJPEG(picture, params, data, error));
+        const QString photo = path(QString::fromLatin1(c.Name));
+        writeAll(photo, data);
+        {
+            auto image = Exiv2::ImageFactory::open(photo.toStdString());
+            image->readMetadata();
+            image->exifData()["Exif.Photo.DateTimeOriginal"] = "2013:06:21 07:45:10";
+            Exiv2::IptcData iptc;
+            iptc["Iptc.Application2.Caption"] = "Harbour wall";
+            image->setIptcData(iptc);
+            image->writeMetadata();
+        }
+        const QString expectedCaption = GetFrameCaptionFromTemplate(window.Session(), photo, captionTemplate);
+        ASSERT_TRUE(expectedCaption.endsWith(QStringLiteral(" | Harbour wall")))
+            << expectedCaption.toStdString();
+
+        const int count = window.Session().GetFrameCount();
+        window.AddFiles().AddFilesToProject({photo}, false, false);
+        ASSERT_EQ(window.Session().GetFrameCount(), count + 1);
+        const QString copy = window.Session().GetFrameFilename(count);
+        ASSERT_TRUE(window.AddFiles().IsInWorkFolder(copy)) << copy.toStdString();
+        TImageIO io;
+        ASSERT_TRUE(io.ParamsFromFile(copy));
+        EXPECT_EQ(QSize(io.Params.Width, io.Params.Height), c.Expected);
+        EXPECT_EQ(io.Params.EXIF_DateTimeOriginal, QStringLiteral("2013:06:21 07:45:10"));
+        EXPECT_EQ(io.Params.IPTC_Caption(), QStringLiteral("Harbour wall"));
+        EXPECT_EQ(io.Params.EXIF_Orientation, 1);
+        EXPECT_EQ(QSize(io.Params.EXIF_ExifImageWidth, io.Params.EXIF_ExifImageHeight), c.Expected);
+        EXPECT_EQ(GetFrameCaptionFromTemplate(window.Session(), copy, captionTemplate).toStdString(),
+                  expectedCaption.toStdString());
+    }
 }
 
 } // namespace

@@ -331,6 +331,46 @@ TEST_F(FrameCommandsWindowTest, UndoTurnsARotatedPhotoBack)
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
 }
 
+// The undo of a turn gives back the user's own file, byte for byte, whether the turn was lossless or
+// had to encode the picture anew (edges that are not whole blocks).
+TEST_F(FrameCommandsWindowTest, UndoOfARotationGivesBackThePhotosOwnBytes)
+{
+    struct TCase
+    {
+        const char *Name;
+        QSize Size;
+        const char *Action;
+    };
+    const TCase cases[] = {
+        {"whole blocks", {320, 240}, "actRotateRight"},
+        {"partial blocks", {300, 203}, "actRotateRight"},
+        {"partial blocks, left", {300, 203}, "actRotateLeft"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start(2);
+        Select({1}, 1);
+        const QString photo = window->Session().GetFrameFilename(1);
+        QImage picture(c.Size, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, ((x + y) * 3) & 255));
+        ASSERT_TRUE(picture.save(photo, "JPEG", 88));
+        FileInformationCache().Remove(photo);
+        const QByteArray before = readAll(photo);
+        AnsweredMessages messages(mrOk);
+        Run(Named<QAction>(*window, c.Action));
+        ASSERT_EQ(QImage(photo).size(), c.Size.transposed()) << messages.Texts.join('|').toStdString();
+        ASSERT_NE(readAll(photo), before);
+        QAction *undo = Named<QAction>(*window, "actUndo");
+        ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }, 5000));
+        undo->trigger();
+        EXPECT_EQ(readAll(photo), before);
+        EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
+        window.reset();
+    }
+}
+
 TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)
 {
     // Tiles from a closed local port: the test never reaches a real tile server.

@@ -5,6 +5,7 @@
 
 #include "model/MainSettings.h"
 #include "model/VanteloIO.h"
+#include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <exiv2/exiv2.hpp>
 
 namespace vtl::journey {
 namespace {
@@ -686,6 +688,148 @@ TEST_F(EditorJourney, EscFromFullScreenShowsTheFrameInTheWindowsPreview)
     // The slideshow previewed full screen (Home > Preview Slideshow), then Esc.
     ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), PreviewSlideshowItem));
     EXPECT_FALSE(escToWindow("preview").isNull());
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// A camera's photo of 24 megapixels with its date (EXIF) and caption (IPTC) in folder; its path.
+QString WriteCameraPhoto(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    picture.fill(PhotoColour(0));
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 3000, 4000, PhotoColour(1));
+    painter.end();
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("IMG_2041.jpg"));
+    if (!picture.save(file, "JPEG", 90))
+        return {};
+    auto image = Exiv2::ImageFactory::open(file.toStdString());
+    image->readMetadata();
+    Exiv2::ExifData exif;
+    exif["Exif.Image.Make"] = "Morvik";
+    exif["Exif.Photo.DateTimeOriginal"] = "2015:09:12 16:20:00";
+    image->setExifData(exif);
+    Exiv2::IptcData iptc;
+    iptc["Iptc.Application2.Caption"] = "Harbour at dusk";
+    image->setIptcData(iptc);
+    image->writeMetadata();
+    return file;
+}
+
+// A photo over the downsizing limit (on by default: 20 megapixels) added through Add Photos and Videos,
+// captioned by the show's caption macros, turned, saved and opened again: the project's smaller copy
+// keeps the photo's date and caption, and the preview shows the same caption before and after.
+TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReopening)
+{
+    const QString photos = Path(QStringLiteral("camera"));
+    const QString photo = WriteCameraPhoto(photos);
+    ASSERT_FALSE(photo.isEmpty());
+    WriteSetting(QStringLiteral("DefaultImagesFolder"), photos);
+    TJourneyProject project;
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Harbour.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    {
+        TMemIniFile ini(file);
+        ini.WriteString(SectionFrameCaptions, QStringLiteral("CaptionType"), QStringLiteral("3"));
+        ini.WriteString(SectionFrameCaptions, QStringLiteral("CaptionCustomText"),
+                        QStringLiteral("%IPTC-Description% %FileDate%"));
+        ini.UpdateFile();
+    }
+
+    QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Harbour")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+
+    // Add Photos and Videos (Ctrl+I) opens on the camera's folder; Add All adds its photo.
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+i"), window));
+    const QString dialog = WaitForWindow(QStringLiteral("^Select Photos and Videos$"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(dialog), 1000, 20000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
+    // "Add All" stands left of "Cancel" in the dialog's bottom right corner (measured as the wizard's
+    // buttons are: the bottom edge the window manager reports lies a title bar above the dialog's).
+    ASSERT_TRUE(ClickInWindow(dialog, QPoint(-136, -50)));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Select Photos and Videos$")).isEmpty(); }, 10000))
+        << "Add All did not close the dialog";
+    const QRect geometry = WindowGeometry(window);
+    const QRect previewSide(geometry.center().x(), geometry.top(), geometry.right() - geometry.center().x(),
+                            geometry.height());
+    // The photo reaches the grid and the preview: both of its halves show.
+    ASSERT_FALSE(WaitForGrab(
+                     [&](const QImage &grab) {
+                         return CountColour(grab, previewSide, PhotoColour(0)) > 2000 &&
+                                CountColour(grab, previewSide, PhotoColour(1)) > 2000;
+                     },
+                     60000)
+                     .isNull())
+        << "the added photo is not shown";
+    const QImage added = WaitForSettledWindow(window);
+    ASSERT_FALSE(added.isNull()) << "the main window kept changing after the add";
+    KeepGrab(added, QStringLiteral("added"));
+
+    // The frame clicked in the grid (its cell at the grid's top left), then Home > Rotate Right (the
+    // menu's last item but one, above Auto-Rotate): the photo's left half comes on top.
+    ASSERT_TRUE(ClickInWindow(window, QPoint(72, 110)));
+    const QImage captioned = WaitForGrab(
+        [&](const QImage &grab) {
+            return CountColour(grab, previewSide, CaptionColour, 60) >= WindowCaptionPixels * 4;
+        },
+        20000);
+    ASSERT_FALSE(captioned.isNull()) << "the preview shows no caption for the photo";
+    KeepGrab(captioned, QStringLiteral("captioned"));
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), -2));
+    const QImage turned = WaitForGrab(
+        [&](const QImage &grab) {
+            const QRect left = ColourBounds(grab, previewSide, PhotoColour(1));
+            const QRect right = ColourBounds(grab, previewSide, PhotoColour(0));
+            return !left.isEmpty() && !right.isEmpty() && left.bottom() <= right.top() + 4;
+        },
+        60000);
+    ASSERT_FALSE(turned.isNull()) << "Rotate Right did not turn the photo";
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull());
+    KeepGrab(turned, QStringLiteral("turned"));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    ASSERT_TRUE(WaitUntil([&] { return FileLines(file).contains(QStringLiteral("Count=1")); }, 15000))
+        << "Ctrl+S did not save the frame: " << FileLines(file).join(u'\n').toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    ASSERT_TRUE(FEditor->WaitForExit(20000)) << "the editor did not close after its project was saved";
+
+    // The project's copy: smaller, upright as turned, with the photo's date and caption.
+    const QString copy = TMemIniFile(file).ReadString(SectionImages, QStringLiteral("Image_1"), QString());
+    ASSERT_FALSE(copy.isEmpty()) << FileLines(file).join(u'\n').toStdString();
+    EXPECT_NE(copy, photo) << "the photo was not downsized";
+    TImageIO io;
+    ASSERT_TRUE(io.ParamsFromFile(copy)) << copy.toStdString();
+    EXPECT_EQ(QSize(io.Params.Width, io.Params.Height), QSize(3739, 5608));
+    EXPECT_EQ(io.Params.EXIF_DateTimeOriginal, QStringLiteral("2015:09:12 16:20:00"));
+    EXPECT_EQ(io.Params.IPTC_Caption(), QStringLiteral("Harbour at dusk"));
+    EXPECT_EQ(io.Params.EXIF_Orientation, 1);
+    QString exif;
+    ASSERT_EQ(RunTool(QStringLiteral("exiftool"),
+                      {QStringLiteral("-s"), QStringLiteral("-DateTimeOriginal"),
+                       QStringLiteral("-Caption-Abstract"), QStringLiteral("-Orientation"), copy},
+                      &exif),
+              0)
+        << exif.toStdString();
+    EXPECT_TRUE(
+        exif.contains(QRegularExpression(QStringLiteral("DateTimeOriginal\\s*: 2015:09:12 16:20:00"))))
+        << exif.toStdString();
+    EXPECT_TRUE(exif.contains(QRegularExpression(QStringLiteral("Caption-Abstract\\s*: Harbour at dusk"))))
+        << exif.toStdString();
+
+    // Opened again: the preview shows the caption as it did before the turn.
+    window = StartEditor({file}, MainWindowTitle(QStringLiteral("Harbour")));
+    ASSERT_FALSE(window.isEmpty()) << "the saved project did not open\n" << ProgramOutputs();
+    const QImage reopened = WaitForSettledWindow(window);
+    ASSERT_FALSE(reopened.isNull());
+    KeepGrab(reopened, QStringLiteral("reopened"));
+    const int before = CountColour(captioned, previewSide, CaptionColour, 60);
+    const int after = CountColour(reopened, previewSide, CaptionColour, 60);
+    EXPECT_NEAR(after, before, before / 8) << "the caption changed";
+    EXPECT_EQ(ColourBounds(reopened, previewSide, CaptionColour, 60).width(),
+              ColourBounds(captioned, previewSide, CaptionColour, 60).width());
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

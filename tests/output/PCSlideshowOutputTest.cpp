@@ -363,6 +363,31 @@ TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
               QSize(1600, 1200));
 }
 
+// A picture that cannot be read leaves its page out of the PDF, and the user is told which page: the
+// document is not reported as whole.
+TEST_F(PCSlideshowOutputTest, APDFPageWhosePictureCannotBeReadIsNamed)
+{
+    const QString broken = path("broken.jpg");
+    writeAll(broken, QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(64, 'x')); // a JPEG's start, no picture
+    const QStringList frames = {Photo("a.jpg", 1), Clip("clip.mp4"), broken, Photo("c.jpg", 3)};
+    auto job = Job(100, frames);
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("Trip.pdf");
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePDF);
+
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    (void)creation.Run();
+    ASSERT_TRUE(QFileInfo::exists(path("Trip.pdf"))) << Boxes.join(" | ").toStdString();
+    QString info;
+    ASSERT_EQ(runTool("pdfinfo", {path("Trip.pdf")}, info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+    const QStringList told = Boxes.filter("Trip.pdf, was made without these pages");
+    ASSERT_EQ(told.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(told.first().endsWith("\r\n\r\nPage 2: broken.jpg")) << told.first().toStdString();
+}
+
 TEST_F(PCSlideshowOutputTest, PDFSettingCodes)
 {
     const std::pair<int, int> compression[] = {{0, 0}, {1, 5}, {2, 4}, {7, 5}};

@@ -658,11 +658,16 @@ QWidget *TfrmMain::CreateFileGridPanel()
     lblAddFramesWarning->setObjectName(QStringLiteral("lblAddFramesWarning"));
     lblAddFramesWarning->hide();
     FThumbGrid->installEventFilter(this);
-    // A title page file is shown by the preview picture saved beside it.
+    // A title page file is shown by the preview picture saved beside it, made anew when it is missing.
     FThumbGrid->OnGetThumbnail = [](int, const QString &fileName, int, QImage &thumb, bool &set) {
         if (!IsTitlePageFile(fileName))
             return;
-        const QString file = GetPagePreviewFileName(fileName);
+        QString file;
+        try {
+            file = GetTitlePagePreview(fileName, false);
+        } catch (const std::exception &) {
+            return;
+        }
         QImage preview;
         if (QFileInfo(file).isFile() && preview.load(file)) {
             thumb = preview;

@@ -1,10 +1,11 @@
 #include "utility/widgets/ColorComboBox.h"
 
+#include "platform/TextEncoding.h"
+
 #include <QAbstractItemView>
 #include <QColorDialog>
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTextStream>
@@ -145,12 +146,10 @@ QStringList LoadCustomColorLines(const QString &fileName)
 
 void SaveCustomColorLines(const QString &fileName, const QStringList &lines)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
+    QByteArray text;
     for (const QString &line : lines)
-        file.write((line + QLatin1Char('\n')).toUtf8());
-    (void)file.commit();
+        text += (line + QLatin1Char('\n')).toUtf8();
+    (void)SaveFileAtomic(fileName, text);
 }
 
 TColorDialogRunner SetColorDialogRunner(TColorDialogRunner runner)
