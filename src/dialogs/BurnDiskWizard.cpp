@@ -45,7 +45,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -860,7 +859,7 @@ void TdlgBurnDisk::ShowPCSlideshowOptions()
 
 void TdlgBurnDisk::lnkLaunchClick(const TLinkLabel *link)
 {
-    if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) {
+    if (link->ClickModifiers().testFlag(Qt::ControlModifier)) {
         QString path = ResultPath(link->toolTip());
         if (!QFileInfo(path).isDir())
             path = QFileInfo(path).absolutePath();

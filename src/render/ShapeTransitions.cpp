@@ -646,8 +646,10 @@ void DrawShapeTransition(int type, const TIETransitionFrame &f)
     }
     case iettAngledTwistOut: {
         const auto [W, H, PW, PH] = ProgressSize(f.Rect, f.Percent);
-        CopyWhole(f.Canvas, f.ToPicture);
-        ParallelogramCopy(f.Canvas, f.FromPicture, f.Rect, {PW / 2, PH / 2}, {W, 0}, {0, H});
+        // The new picture shows around the turning one: written beside it row by row rather than
+        // copied whole and then drawn over.
+        ParallelogramCopy(f.Canvas, f.FromPicture, f.Rect, {PW / 2, PH / 2}, {W, 0}, {0, H},
+                          {&f.ToPicture, f.Rect});
         return;
     }
     case iettMultipleAngledTwistIn:

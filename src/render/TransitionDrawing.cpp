@@ -404,11 +404,14 @@ bool MapColumnsFast(QImage &dst, const QImage &src, const QRect &srcRect, TSampl
 // page or a face), which keeps the perspective faces within a few instructions a pixel.
 void DrawVerticalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRect, double x0, double x1,
                            double top0, double top1, double bottom0, double bottom1, const TShade &shade,
-                           const QRgb *fill = nullptr)
+                           const QRgb *fill = nullptr, int firstColumn = 0,
+                           int lastColumn = std::numeric_limits<int>::max())
 {
     const double h0 = bottom0 - top0, h1 = bottom1 - top1;
     int first, last; // not structured bindings: the lambda below captures them
     std::tie(first, last) = PixelSpan(x0, x1, dst.width());
+    first = std::max(first, firstColumn);
+    last = std::min(last, lastColumn);
     auto fillColumns = [&] {
         if (fill && last >= first)
             FillRect(dst, QRect(first, 0, last - first + 1, dst.height()), *fill);
@@ -676,7 +679,8 @@ void ProjectiveDraw(QImage &dst, const QImage &src, const QRect &srcRect,
         }
         if (verticalSides && tl.x() < tr.x()) {
             DrawVerticalTrapezoid(dst, src, from, tl.x(), tr.x(), tl.y(), tr.y(), bl.y(), br.y(), shade,
-                                  fillColumns ? &background : nullptr);
+                                  fillColumns ? &background : nullptr, options.FirstColumn,
+                                  options.LastColumn);
             return;
         }
     }

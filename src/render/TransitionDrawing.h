@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace vtl {
 
@@ -40,6 +41,10 @@ struct TProjectiveOptions
     QRgb ShadeColour = 0;
     TProjectiveFill Fill = TProjectiveFill::None;
     QRgb Background = 0;
+    // A shape with two vertical sides is drawn (and its columns filled) only from FirstColumn to
+    // LastColumn, mapped as the whole shape: the part another shape covers next is not drawn twice.
+    int FirstColumn = 0;
+    int LastColumn = std::numeric_limits<int>::max();
 };
 // Draws srcRect of src so that its top-left, top-right, bottom-right and bottom-left corners land on
 // the four points given, with smooth resampling. A degenerate quadrilateral draws nothing. Shapes with

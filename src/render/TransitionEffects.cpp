@@ -1138,38 +1138,57 @@ void TIETransitionEffects::PageFlip3D(int p)
     open.Background = Background();
     FillRect(C, QRect(0, 0, ha, H), Background());
     FillRect(C, QRect(W - ha, 0, ha, H), Background());
+    // The turning page stands taller than the open page it lies over (its outer edge spans the whole
+    // height), so the open page is drawn only beside it and the turning page fills the rest of its own
+    // columns: no pixel is drawn twice.
+    TProjectiveOptions leftOpen = open, rightOpen = open;
     int e;
     if (Transition == iettPageFlip2) {
+        const int d = p > 512 ? MulDiv(W, p - 512, 512) / 2 : MulDiv(W, 512 - p, 1024);
+        // Taller where its top falls to 0 no later than the open page's to ha: d <= 2 (half - ha).
+        if (d <= 2 * (half - ha)) {
+            if (p > 512)
+                leftOpen.LastColumn = half - d - 1;
+            else
+                rightOpen.FirstColumn = half + d;
+        }
         ProjectiveDraw(C, F, left, {QPoint(ha, ha), QPoint(half, a), QPoint(half, H - a), QPoint(ha, H - ha)},
-                       open);
+                       leftOpen);
         ProjectiveDraw(C, T, right,
                        {QPoint(half, a), QPoint(W - ha, ha), QPoint(W - ha, H - ha), QPoint(half, H - a)},
-                       open);
+                       rightOpen);
         if (p > 512) {
-            const int d = MulDiv(W, p - 512, 512) / 2;
             ProjectiveDraw(C, T, left,
-                           {QPoint(half - d, 0), QPoint(half, a), QPoint(half, H - a), QPoint(half - d, H)});
+                           {QPoint(half - d, 0), QPoint(half, a), QPoint(half, H - a), QPoint(half - d, H)},
+                           open);
             e = half - d;
         } else {
-            const int d = MulDiv(W, 512 - p, 1024);
             ProjectiveDraw(C, F, right,
-                           {QPoint(half, a), QPoint(half + d, 0), QPoint(half + d, H), QPoint(half, H - a)});
+                           {QPoint(half, a), QPoint(half + d, 0), QPoint(half + d, H), QPoint(half, H - a)},
+                           open);
             e = half + d;
         }
     } else {
+        const int d = p > 512 ? MulDiv(W, p - 512, 512) / 2 : 0;
+        e = p > 512 ? half + d : MulDiv(W, p, 1024);
+        // Both pages reach the full height at their outer edges: the turning one is taller where its
+        // outer edge lies nearer the spine.
+        if (p > 512 && half + d <= W - ha)
+            rightOpen.FirstColumn = half + d;
+        else if (p <= 512 && e >= ha)
+            leftOpen.LastColumn = e - 1;
         ProjectiveDraw(C, T, left, {QPoint(ha, 0), QPoint(half, a), QPoint(half, H - a), QPoint(ha, H)},
-                       open);
+                       leftOpen);
         ProjectiveDraw(C, F, right,
-                       {QPoint(half, a), QPoint(W - ha, 0), QPoint(W - ha, H), QPoint(half, H - a)}, open);
-        if (p > 512) {
-            const int d = MulDiv(W, p - 512, 512) / 2;
+                       {QPoint(half, a), QPoint(W - ha, 0), QPoint(W - ha, H), QPoint(half, H - a)},
+                       rightOpen);
+        if (p > 512)
             ProjectiveDraw(C, T, right,
-                           {QPoint(half, a), QPoint(half + d, 0), QPoint(half + d, H), QPoint(half, H - a)});
-            e = half + d;
-        } else {
-            e = MulDiv(W, p, 1024);
-            ProjectiveDraw(C, F, left, {QPoint(e, 0), QPoint(half, a), QPoint(half, H - a), QPoint(e, H)});
-        }
+                           {QPoint(half, a), QPoint(half + d, 0), QPoint(half + d, H), QPoint(half, H - a)},
+                           open);
+        else
+            ProjectiveDraw(C, F, left, {QPoint(e, 0), QPoint(half, a), QPoint(half, H - a), QPoint(e, H)},
+                           open);
     }
     PageShade(e, p, Transition == iettPageFlip2);
     if (!AlternativeTransitions)

@@ -1493,8 +1493,8 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     EXPECT_EQ(TestVideoSettings.PreviewLength, 60);
     const QStringList played = TakeStubArgs(player);
     ASSERT_EQ(played.size(), 1);
-    // The preview is named as what it holds.
-    EXPECT_EQ(QFileInfo(played.at(0)).fileName(), "_kv_Preview.mp4");
+    // The preview is named as what it holds: a "Burn Video" test after the slideshow.
+    EXPECT_EQ(QFileInfo(played.at(0)).fileName(), "Trip.mp4");
     const TProbe probe = probeMedia(played.at(0));
     ASSERT_TRUE(probe.Ok);
     // Past the minute by a still at most: 1 + 20 + 1 + 20 + 1 + 20 + 1 + 20, not the whole 127 seconds.

@@ -1179,6 +1179,10 @@ TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        // Named as the MPEG-4 it holds.
+        EXPECT_TRUE(QFileInfo(result.PreviewTarget).fileName().startsWith("_kv_Preview"))
+            << result.PreviewTarget.toStdString();
+        EXPECT_EQ(QFileInfo(result.PreviewTarget).suffix(), "mp4");
         const TProbe probe = probeMedia(result.PreviewTarget);
         ASSERT_TRUE(probe.Ok);
         EXPECT_EQ(probe.FormatSeconds < 5.0, truncate) << probe.FormatSeconds;

@@ -81,8 +81,11 @@ void TLinkLabel::Click()
 void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        FClickModifiers = event->modifiers();
         Click();
+        FClickModifiers = Qt::NoModifier;
+    }
 }
 
 } // namespace vtl

@@ -26,6 +26,8 @@ public:
 
     // Opens the link (when there is one and the label has a window), then OnClick.
     void Click();
+    // The keys held down with the mouse click being handled (none for a Click() of the program).
+    Qt::KeyboardModifiers ClickModifiers() const { return FClickModifiers; }
 
 Q_SIGNALS:
     void OnClick();
@@ -35,6 +37,7 @@ protected:
 
 private:
     QString FLink;
+    Qt::KeyboardModifiers FClickModifiers = Qt::NoModifier;
 };
 
 } // namespace vtl
