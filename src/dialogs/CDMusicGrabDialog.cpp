@@ -30,8 +30,9 @@ TdlgCDMusicGrab::TdlgCDMusicGrab(QWidget *owner)
     cmbMusicTrack = new QComboBox(this);
     cmbMusicTrack->setObjectName(QStringLiteral("cmbMusicTrack"));
     cmbMusicTrack->setToolTip(QStringLiteral("Select the music track to retrieve"));
-    // The tracks arrive after the window shows: the box widens to the longest of them.
-    cmbMusicTrack->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The tracks arrive after the window shows: the box is wide enough for a long one from the start.
+    cmbMusicTrack->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbMusicTrack->setMinimumContentsLength(int(QStringLiteral("Track 99 (00:00:00)").size()));
     edtTrackName = new QLineEdit(this);
     edtTrackName->setObjectName(QStringLiteral("edtTrackName"));
     edtTrackName->setToolTip(QStringLiteral("Specify a name for this music track"));

@@ -80,15 +80,11 @@ void ShowEntries(QListWidget &list, const QString &selection)
 {
     std::vector<TCheckListEntry> entries = Entries(list);
     SelectionToCheckedEntries(entries, selection);
+    // The category headers have no box.
     for (int i = 0; i < list.count(); ++i)
-        list.item(i)->setCheckState(entries[static_cast<std::size_t>(i)].Checked ? Qt::Checked
-                                                                                 : Qt::Unchecked);
-}
-
-void CheckAll(QListWidget &list, bool checked)
-{
-    for (int i = 0; i < list.count(); ++i)
-        list.item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        if (!IsCheckListHeader(list, i))
+            list.item(i)->setCheckState(entries[static_cast<std::size_t>(i)].Checked ? Qt::Checked
+                                                                                     : Qt::Unchecked);
 }
 
 // A sample picture from the program folder, or a drawn stand-in when the file is not there.
@@ -179,8 +175,8 @@ void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
     auto *all = LinkButton(QStringLiteral("Select All"), page, (prefix + "SelectAll").constData());
     auto *none = LinkButton(QStringLiteral("Deselect All"), page, (prefix + "DeselectAll").constData());
     QListWidget *list = parts.List;
-    QObject::connect(all, &QPushButton::clicked, list, [list] { CheckAll(*list, true); });
-    QObject::connect(none, &QPushButton::clicked, list, [list] { CheckAll(*list, false); });
+    QObject::connect(all, &QPushButton::clicked, list, [list] { SetAllChecked(*list, true); });
+    QObject::connect(none, &QPushButton::clicked, list, [list] { SetAllChecked(*list, false); });
     auto *links = new QHBoxLayout;
     links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
     links->addStretch();

@@ -7,6 +7,7 @@
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PrintDialog.h"
+#include "dialogs/ProjectOptionsDialog.h"
 #include "dialogs/StartUpDialog.h"
 #include "editor/KeyMap.h"
 #include "editor/MailAndHelp.h"
@@ -618,13 +619,14 @@ TEST_F(MainToolCommandsTest, F1RightAfterSlideshowPropertiesOpenIsTheDialogsHelp
     Host.Calls.clear();
     bool pressed = false;
     QTimer::singleShot(0, [this, &pressed] {
-        auto *dialog = ActiveModal<QDialog>();
+        auto *dialog = ActiveModal<TdlgProjectOptions>();
         if (!dialog)
             return;
         const TModalCloser closer(dialog);
         QWidget *target = Window->focusWidget() ? Window->focusWidget() : Window.get();
         QTest::keyClick(target, Qt::Key_F1);
         pressed = true;
+        dialog->btnCancel->click();
     });
     Named<QAction>(*Window, "actSlideshowProperties")->trigger();
     ASSERT_TRUE(pressed);
@@ -639,8 +641,12 @@ TEST_F(MainToolCommandsTest, FrameEffectBoxesShowTheirPictures)
     for (const char *name : {"cmbImageTrans", "cmbFMotionEffect"}) {
         SCOPED_TRACE(name);
         auto *combo = Named<QComboBox>(*Window, name);
-        ASSERT_GT(combo->count(), 2);
-        combo->setCurrentIndex(2);
+        // The first named effect (headers of the grouped transitions name no effect).
+        int first = 2;
+        while (first < combo->count() && combo->itemText(first).startsWith(u'>'))
+            ++first;
+        ASSERT_LT(first, combo->count());
+        combo->setCurrentIndex(first);
         const QImage face = combo->grab().toImage();
         if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
             face.save(qEnvironmentVariable("VTL_GRAB_FOLDER") + u'/' + QLatin1String(name) +
@@ -757,6 +763,9 @@ TEST_F(MainToolCommandsTest, OfficeBlackAndBackApplyAtOnce)
         return chosen;
     };
     ASSERT_TRUE(chooseStyle(QStringLiteral("Office Black")));
+    // The windows take the new palette from the event loop.
+    ASSERT_TRUE(
+        RunUntil([this] { return Window->palette().color(QPalette::Window).lightness() < 128; }, 5000));
     const QPalette dark = Window->palette();
     EXPECT_LT(dark.color(QPalette::Window).lightness(), 128);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -775,6 +784,8 @@ TEST_F(MainToolCommandsTest, OfficeBlackAndBackApplyAtOnce)
     }
 
     ASSERT_TRUE(chooseStyle(QStringLiteral("Windows White")));
+    ASSERT_TRUE(RunUntil(
+        [this, lightWindow] { return Window->palette().color(QPalette::Window) == lightWindow; }, 5000));
     const QColor text = QApplication::palette().color(QPalette::WindowText);
     EXPECT_LT(text.lightness(), 80);
     EXPECT_EQ(Window->palette().color(QPalette::Window), lightWindow);

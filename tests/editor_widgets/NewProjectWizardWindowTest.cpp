@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "MediaTestSupport.h"
+#include "ModalSupport.h"
 #include "dialogs/NewProjectWizardDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
 #include "editor/SessionFolders.h"

@@ -20,7 +20,9 @@
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/ListRoutine.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -566,6 +568,47 @@ TEST_F(ProjectOptionsWindowTest, PlayFileWithoutASoundOutputSaysSo)
                                          "output.  Connect speakers or headphones, or check the "
                                          "computer's sound settings.")});
     EXPECT_FALSE(script.Calls.contains(QStringLiteral("Play")));
+}
+
+// "Select All" and "Deselect All" of the transitions page tick and untick every transition and give
+// the category headers no box.
+TEST_F(ProjectOptionsWindowTest, SelectAllTicksEveryTransitionAndNoHeader)
+{
+    auto window = Start({MakeProject(QStringLiteral("Effects"), 2)});
+    int headers = 0;
+    int tickedAfterAll = -1;
+    int tickedAfterNone = -1;
+    int headersWithBox = -1;
+    int transitions = 0;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poTransitions);
+        dialog.chkUseTransitions->setChecked(true);
+        QListWidget &list = *dialog.cbxTransitions;
+        const auto count = [&list](bool header, auto test) {
+            int n = 0;
+            for (int i = 0; i < list.count(); ++i)
+                if (IsCheckListHeader(list, i) == header && test(list.item(i)))
+                    ++n;
+            return n;
+        };
+        const auto any = [](QListWidgetItem *) { return true; };
+        const auto ticked = [](QListWidgetItem *item) { return item->checkState() == Qt::Checked; };
+        const auto hasBox = [](QListWidgetItem *item) { return item->data(Qt::CheckStateRole).isValid(); };
+        headers = count(true, any);
+        transitions = count(false, any);
+        Named<QAbstractButton>(dialog, "lblTransSelectAll")->click();
+        tickedAfterAll = count(false, ticked);
+        headersWithBox = count(true, hasBox);
+        Named<QAbstractButton>(dialog, "lblTransDeselectAll")->click();
+        tickedAfterNone = count(false, ticked) + count(true, hasBox);
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_GT(headers, 5);
+    EXPECT_GT(transitions, 200);
+    EXPECT_EQ(tickedAfterAll, transitions);
+    EXPECT_EQ(headersWithBox, 0);
+    EXPECT_EQ(tickedAfterNone, 0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace vtl {
 
 THelpKeyFilter::THelpKeyFilter(QObject *parent, std::function<void(const QString &topic)> showTopic)
@@ -64,11 +66,10 @@ bool THelpKeyFilter::eventFilter(QObject *watched, QEvent *event)
         if (!modal || modal->window() == window)
             return QObject::eventFilter(watched, event);
         event->accept();
-        // The shortcut check and the key press of one key carry one time stamp: one help page.
-        if (!key->isAutoRepeat() && key->timestamp() != FModalKeyStamp) {
-            FModalKeyStamp = key->timestamp();
+        // One help page for the shortcut check and the key press of one key.
+        const bool shownAtCheck = std::exchange(FShownAtShortcutCheck, type == QEvent::ShortcutOverride);
+        if (!key->isAutoRepeat() && (type == QEvent::ShortcutOverride || !shownAtCheck))
             (void)ShowHelpFor(modal);
-        }
         return true;
     }
     if (type == QEvent::ShortcutOverride) {

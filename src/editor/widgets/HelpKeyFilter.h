@@ -33,8 +33,8 @@ protected:
 
 private:
     std::function<void(const QString &topic)> FShowTopic;
-    // The time stamp of the last key handled for a dialog that was opening.
-    quint64 FModalKeyStamp = 0;
+    // F1 for a dialog that was opening showed its help at the shortcut check; its key press shows none.
+    bool FShownAtShortcutCheck = false;
 };
 
 } // namespace vtl
