@@ -82,6 +82,18 @@ protected:
         BurnDiskTest::TearDown();
     }
 
+    // An e-mail job for a small video written here, finished: its video handed to the mail program.
+    TCreationResult FinishEmailJob(TBurnDiskJob &job, const QString &video)
+    {
+        writeAll(video, "video");
+        EXPECT_TRUE(job.PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
+                                                 {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+        job.Request().SetSelectedSlideshowFormat(17);
+        TVideoRenderer renderer(job);
+        Boxes.clear();
+        return TCreationJob(job, renderer).CallCreationFinished(QString());
+    }
+
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
     std::unique_ptr<TBurnDiskJob> Job(int format, TTVFormat tvFormat, const QString &output)
@@ -795,15 +807,8 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
 
     // A mail program that fails is reported when it ends, with where the video is kept.
     MailProgram = Script("mail-fails", "exit 3\n");
-    const QString video = path("fails.mp4");
-    writeAll(video, "video");
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {}, {},
-                                              {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
-    job->Request().SetSelectedSlideshowFormat(17);
-    TVideoRenderer renderer(*job);
-    Boxes.clear();
-    (void)TCreationJob(*job, renderer).CallCreationFinished(QString());
+    ASSERT_NO_FATAL_FAILURE((void)FinishEmailJob(*job, path("fails.mp4")));
     ASSERT_TRUE(WaitFor([this] { return !Boxes.isEmpty(); }, 20000));
     ASSERT_EQ(Boxes.size(), 1);
     // The box says why the mail did not go and where the video is.
@@ -828,15 +833,9 @@ TEST_F(CreationJobTest, AMailProgramThatStaysOpenDoesNotHoldUpTheWizard)
                                            "\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
                                            "touch \"" +
                                            ended + "\"\n");
-    const QString video = path("stays.mp4");
-    writeAll(video, "video");
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {}, {},
-                                              {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
-    job->Request().SetSelectedSlideshowFormat(17);
-    TVideoRenderer renderer(*job);
-    Boxes.clear();
-    const TCreationResult result = TCreationJob(*job, renderer).CallCreationFinished(QString());
+    TCreationResult result;
+    ASSERT_NO_FATAL_FAILURE(result = FinishEmailJob(*job, path("stays.mp4")));
     EXPECT_EQ(result.ModalResult, mrOk);
     EXPECT_FALSE(QFile::exists(ended)) << "the wizard waited for the mail program";
     EXPECT_TRUE(job->FormClose(mrOk));
