@@ -576,8 +576,7 @@ void TdlgProjectOptions::ConnectHandlers()
         if (file.isEmpty())
             return;
         ReadControls();
-        AddFileToPlaylist(FOptions->State().Music, file, MessageBoxHost());
-        FOptions->ValidateMusicList();
+        FOptions->AddMadeSound(file);
         ShowMusicList();
     });
     connect(btnRecordNow, &QPushButton::clicked, this, [this] { btnRecordNowClick(); });
@@ -894,7 +893,7 @@ void TdlgProjectOptions::btnRecordNowClick()
     recorder.FHasNarration = FOptions->HasNarration();
     const int result = recorder.exec();
     if (result == mrOk) {
-        FOptions->AddRecordedSound(file);
+        FOptions->AddMadeSound(file);
         ShowMusicList();
         return;
     }

@@ -147,6 +147,7 @@ TdlgTitlePageEditor::~TdlgTitlePageEditor()
     FFrame->OnEditObject = nullptr;
     FFrame->OnButtonActivated = nullptr;
     FFrame->OnUndone = nullptr;
+    FFrame->SnapshotStore = nullptr;
     FFrame->OnDesignForClick = nullptr;
     FFrame->OnButtonStyleCommand = nullptr;
 }
@@ -201,6 +202,9 @@ void TdlgTitlePageEditor::BuildWindow()
     auto *holder = new QHBoxLayout(pnlImageEditor);
     holder->setContentsMargins(0, 0, 0, 0);
     FFrame = new TfrmTitlePageEditor_EditFrame(pnlImageEditor, SnapDesignerToGrid);
+    FSnapshots =
+        std::make_unique<TPageFileSnapshot>([this]() -> TPageSurface & { return FDocument->Surface(); });
+    FFrame->SnapshotStore = FSnapshots.get();
     holder->addWidget(FFrame, 0, Qt::AlignCenter);
     layout->addWidget(pnlImageEditor, 1);
     FFrame->ProjectBackgroundColor = FHooks.ProjectBackgroundColor;

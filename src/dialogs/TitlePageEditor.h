@@ -26,6 +26,7 @@ namespace vtl {
 
 class TfrmTitlePageEditor_EditFrame;
 class TPageObjectControl;
+class TPageSnapshotStore;
 
 // What the editor asks of the program around it.
 struct TPageEditorHooks
@@ -173,6 +174,8 @@ private:
     std::unique_ptr<TTitlePageDocument> FDocument;
     TPageEditorHooks FHooks;
     TfrmTitlePageEditor_EditFrame *FFrame = nullptr;
+    // The frame's undo snapshots, of the whole page with its style.
+    std::unique_ptr<TPageSnapshotStore> FSnapshots;
     bool FPreview = false;
     bool FFillingTemplates = false;
     bool FPal = true;

@@ -815,6 +815,8 @@ void TFrameCommands::actAddMapExecute(bool forSelection)
         (void)GetGPSOfSelectedFrames(&coordinates);
     const QString map = d->Tools->CreateMapImage(forSelection ? &coordinates : nullptr);
     if (!map.isEmpty()) {
+        // One undo takes the map back out, and only the map.
+        session.Files().SaveUndo(QStringLiteral("Insert Map"));
         try {
             d->InsertNewFrame(position, map);
             TFrameMotionEffect none;

@@ -519,6 +519,9 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
     // ---- The project takes the result ----
     TProjectFiles &files = session.Files();
     const QString title = QFileInfo(fileName).completeBaseName();
+    // Added to the open project, the slides come out again with one undo.
+    if (append)
+        files.SaveUndo(QStringLiteral("Import Presentation"));
     if (!append) {
         files.ResetFileListsAndCaches(title);
         session.Project().AutoCropPercent = 0;

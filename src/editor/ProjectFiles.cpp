@@ -48,6 +48,11 @@ const QString FileNotFound = QStringLiteral("File Not Found");
 const QString NotAProject = QStringLiteral("The file holds no slideshow project.");
 const QString NotAList = QStringLiteral("The file is not a text list.");
 
+bool IsPresentationFile(const QString &file)
+{
+    return FileMatchesExtList(file, QStringLiteral("*.ppt;*.pps;*.pptx"));
+}
+
 // The text of a list file; a file holding NUL bytes is no text list.
 QString ReadFileText(const QString &fileName)
 {
@@ -158,7 +163,7 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
                 LoadVTLProjectFile(file, merge, false);
             } else if (SameText(ext, QStringLiteral("csv"))) {
                 ImportFrameListFromCSV(file, merge);
-            } else if (FileMatchesExtList(file, QStringLiteral("*.ppt;*.pps;*.pptx"))) {
+            } else if (IsPresentationFile(file)) {
                 FSession.Dialogs().ImportPresentation(FSession, file, merge);
             } else if (SameText(ext, QStringLiteral("zvt"))) {
                 FSession.Dialogs().ShowMultishow(FSession, file);
@@ -177,7 +182,8 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
         if (!fromSnapshot) {
             const bool isProject = IsVtlProjectFile(file);
             if (merge) {
-                if (!isProject)
+                // A presentation keeps the open project's name (or gives it its own).
+                if (!isProject && !IsPresentationFile(file))
                     FProjectFileName.clear();
                 SetProjectHasChanged(true);
             } else if (!isProject) {

@@ -307,8 +307,9 @@ void TProjectOptions::AddDroppedFiles(const QStringList &files)
     ValidateMusicList();
 }
 
-void TProjectOptions::AddRecordedSound(const QString &file)
+void TProjectOptions::AddMadeSound(const QString &file)
 {
+    FCopies << file;
     AddFileToPlaylist(FState.Music, file, FSession.View());
     ValidateMusicList();
 }

@@ -201,8 +201,9 @@ public:
     // Files dropped on the play list: sound files are added where they are (after a conversion
     // where needed); any other file is named and skipped, and Cancel there ends the drop.
     void AddDroppedFiles(const QStringList &files);
-    // A sound recorded into the work folder joins the play list.
-    void AddRecordedSound(const QString &file);
+    // A sound the dialog made in the work folder (a recording, a track grabbed from a CD) joins the
+    // play list; like a copy it stays only when the dialog ends with OK.
+    void AddMadeSound(const QString &file);
     // The file a new recording goes into; empty when the project has no work folder.
     [[nodiscard]] QString RecordingFileName() const;
     // The project's videos can give its sound track: it has videos, all before any image when the show
@@ -223,7 +224,8 @@ public:
     // step, deletes the removed files inside the work folder and keeps the copies. Nothing is written
     // when a check fails.
     [[nodiscard]] std::optional<TOptionsRefusal> Confirm();
-    // Cancel (and the narration result): removes the copies made, leaves every other file.
+    // Cancel (and the narration result): removes the copies, recordings and grabbed tracks made,
+    // leaves every other file.
     void Discard();
     // "Use as Default..." for the page; true when something was written.
     [[nodiscard]] bool WriteDefaults(int page);
@@ -244,7 +246,7 @@ private:
     TMainSession &FSession;
     TProjectOptionsHooks FHooks;
     TProjectOptionsState FState;
-    QStringList FCopies;       // files copied into the work folder during this run
+    QStringList FCopies;       // files copied, recorded or grabbed into the work folder in this run
     QStringList FRemovedFiles; // removed entries' files, deleted on OK
     bool FFinished = false;
 };

@@ -776,7 +776,7 @@ void SendEmailVideo(TBurnDiskJob &job)
             TMsgDlgType::mtError, mbOK);
         return;
     }
-    // The mail program reads the file after it has been handed over: kept until the wizard closes.
+    // A video that is not sent goes when the wizard closes.
     job.Folders().KeepMailedFile(file);
     const QString sizeText = QStringLiteral("%1 MB").arg(double(size) / 1048576.0, 0, 'f', 2);
     if (size > 10485760) {
@@ -800,9 +800,18 @@ void SendEmailVideo(TBurnDiskJob &job)
         return;
     job.Log().AddToLog(routine, QStringLiteral("E-mailing file..."));
     QString error;
-    if (!WizardServices().SendMailWithFile(job.Request().GetDiscLabel(), info.absoluteFilePath(), error)) {
+    // The mail program reads the video whenever it likes: it goes to a folder that outlives the wizard.
+    const QString kept = KeepForMailProgram(info.absoluteFilePath(), error);
+    if (kept.isEmpty()) {
         job.Log().AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
         (void)job.Questions().Ask(MailErrorText(error), TMsgDlgType::mtError, mbOK);
+        return;
+    }
+    job.Log().AddToLog(routine, QStringLiteral("Kept for the mail program: ") + kept);
+    if (!WizardServices().SendMailWithFile(job.Request().GetDiscLabel(), kept, error)) {
+        job.Log().AddToLog(routine, QStringLiteral("Mail error: ") + error, true);
+        (void)job.Questions().Ask(MailErrorText(error) + QStringLiteral("\r\n\r\n") + KeptVideoText(kept),
+                                  TMsgDlgType::mtError, mbOK);
     }
 }
 

@@ -127,8 +127,8 @@ public:
     virtual void OpenWebPage(const QString &url);
     // Sends the log files to technical support (the main window's mail of its debug files).
     virtual void EmailDebugFiles();
-    // Hands the file to the mail program as an attachment (MailProgram, CreationJob.h); false with
-    // the reason when it could not be started or reported a failure.
+    // Hands the file to the mail program as an attachment without waiting for it (MailProgram.h);
+    // false with the reason when there is none. A later failure is told by the mail hand-over itself.
     virtual bool SendMailWithFile(const QString &subject, const QString &file, QString &error);
     virtual bool YouTubeLengthWarningOff() { return FYouTubeWarningOff; }
     virtual void SetYouTubeLengthWarningOff(bool off) { FYouTubeWarningOff = off; }

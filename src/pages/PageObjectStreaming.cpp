@@ -336,15 +336,26 @@ void ReadLabelProperties(const TDesignedObject &Object, TVtlLabel &Label, const 
     r.Add(QStringLiteral("TextShadowColor"),
           Setter<TColor>(ColorOf, [&](TColor c) { Label.SetTextShadowColor(c); }));
     r.Add(QStringLiteral("TextShadowDepth"), IntSetter(-1, 100, [&](int i) { Label.SetTextShadowDepth(i); }));
+    TDVDMenuButtonStyle style = Label.ButtonStyle();
+    r.Add(QStringLiteral("DVDButtonStyle.Shape"),
+          IntSetter(0, DVDButtonStyleCount - 1, [&](int i) { style.Shape = static_cast<uint8_t>(i); }));
+    r.Add(QStringLiteral("DVDButtonStyle.SelectColor"),
+          Setter<TColor>(ColorOf, [&](TColor c) { style.SelectColor = c; }));
+    r.Add(QStringLiteral("DVDButtonStyle.HighlightColor"),
+          Setter<TColor>(ColorOf, [&](TColor c) { style.HighlightColor = c; }));
     r.Run();
+    Label.SetDVDButtonStyle(style);
 }
 
 void WriteLabelProperties(TDesignedObject &Object, const TVtlLabel &Label)
 {
     Object.Set(QStringLiteral("Caption"), TStreamValue::FromString(Label.Caption));
     Object.Set(QStringLiteral("Font.Name"), TStreamValue::FromString(Label.Font.family()));
-    const int pixels = Label.Font.pixelSize() > 0 ? Label.Font.pixelSize() : Label.Font.pointSize() * 96 / 72;
-    Object.Set(QStringLiteral("Font.Height"), TStreamValue::FromInt(-pixels));
+    // A size in points stays one, as the page file keeps it.
+    if (Label.Font.pointSize() > 0)
+        Object.Set(QStringLiteral("Font.Size"), TStreamValue::FromInt(Label.Font.pointSize()));
+    else
+        Object.Set(QStringLiteral("Font.Height"), TStreamValue::FromInt(-Label.Font.pixelSize()));
     Object.Set(QStringLiteral("Font.Color"), ColorValue(Label.FontColor));
     Object.Set(QStringLiteral("Font.Style"), TStreamValue::FromSet(FontStyleItems(Label.Font)));
     Object.Set(QStringLiteral("Color"), ColorValue(Label.Color));
@@ -361,6 +372,12 @@ void WriteLabelProperties(TDesignedObject &Object, const TVtlLabel &Label)
                TStreamValue::FromIdent(ShadowNames().at(Label.TextShadowStyle())));
     Object.Set(QStringLiteral("TextShadowColor"), ColorValue(Label.TextShadowColor()));
     Object.Set(QStringLiteral("TextShadowDepth"), TStreamValue::FromInt(Label.TextShadowDepth()));
+    if (Label.LabelType() == pltDVDButton) {
+        const TDVDMenuButtonStyle &style = Label.ButtonStyle();
+        Object.Set(QStringLiteral("DVDButtonStyle.Shape"), TStreamValue::FromInt(style.Shape));
+        Object.Set(QStringLiteral("DVDButtonStyle.SelectColor"), ColorValue(style.SelectColor));
+        Object.Set(QStringLiteral("DVDButtonStyle.HighlightColor"), ColorValue(style.HighlightColor));
+    }
 }
 
 void ReadImageProperties(const TDesignedObject &Object, TVtlImage &Image, const TStreamReadError &OnError)

@@ -1410,11 +1410,14 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     // The video's own work file is not offered for overwriting.
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     EXPECT_FALSE(w.isVisible());
-    // The small video went to the mail program once, complete; it is kept until the wizard closes.
+    // The small video went to the mail program once, complete; it stays where the mail program finds
+    // it after the wizard has closed.
     ASSERT_EQ(services.Mailed.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(calls));
     EXPECT_TRUE(playable);
-    EXPECT_FALSE(QFileInfo::exists(services.Mailed.at(0)));
+    EXPECT_EQ(QFileInfo(services.Mailed.at(0)).absolutePath(), MailedVideosFolder());
+    EXPECT_TRUE(QFileInfo::exists(services.Mailed.at(0)));
+    QFile::remove(services.Mailed.at(0));
 }
 
 TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)

@@ -1677,3 +1677,183 @@ INSTANTIATE_TEST_SUITE_P(
                                      HandleDragCase{gpRightBottom, {60, 40}, QRect(100, 100, 260, 180)})));
 
 } // namespace
+
+namespace {
+
+// A menu page in the editor with a button in a marker style of its own and, over it, a picture
+// turned by a quarter; the editor is shown and active.
+struct TTurnedAndButtonPage
+{
+    TVtlLabelControl *Button = nullptr;
+    TVtlImageControl *Picture = nullptr;
+    TDVDMenuButtonStyle Style{7, clLime, clYellow};
+    QFont Font{QStringLiteral("DejaVu Sans"), 20};
+
+    // pictureFile gets a picture half red, half blue, 160 by 80 pixels.
+    void Make(TdlgTitlePageEditor &editor, const QString &pictureFile)
+    {
+        ASSERT_TRUE(HalfRedHalfBlue(160, 80).save(pictureFile));
+        editor.Document().Surface().Style.ButtonStyle = Style;
+        editor.DocumentToFrame();
+        editor.show();
+        editor.activateWindow();
+        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+        TTextObjectOptions text;
+        text.Button = true;
+        text.Caption = QStringLiteral("Play");
+        text.Font = &Font;
+        text.Placement = TTextPlacement::AsGiven;
+        text.Bounds = TRect{90, 120, 260, 170};
+        text.LinkIndex = 1;
+        text.KeepAsStored = true;
+        Button = frame.CreateTextObject(text);
+        Button->Label().SetDVDButtonStyle(Style);
+        TImageObjectOptions picture;
+        picture.FileName = pictureFile;
+        picture.UseBounds = true;
+        picture.Bounds = TRect{100, 100, 180, 260};
+        picture.KeepAspect = false;
+        picture.Rotation = 90;
+        Picture = frame.CreateImageObject(picture);
+    }
+};
+
+// Each kind of page object on the frame in stacking order, the backmost first.
+QStringList Stacking(TfrmTitlePageEditor_EditFrame &frame)
+{
+    QStringList kinds;
+    for (TPageObjectControl *o : frame.CollectPageObjects(false))
+        kinds << PageObjectClassName(o->Kind());
+    return kinds;
+}
+
+template <class T> std::vector<T *> ObjectsOf(TfrmTitlePageEditor_EditFrame &frame)
+{
+    std::vector<T *> list;
+    for (TPageObjectControl *o : frame.CollectPageObjects(false))
+        if (auto *t = dynamic_cast<T *>(o))
+            list.push_back(t);
+    return list;
+}
+
+void ExpectTurned(const TVtlImageControl &picture, const QRect &geometry)
+{
+    EXPECT_EQ(picture.Image().Rotation, 90);
+    EXPECT_EQ(picture.Image().Picture.size(), QSize(80, 160)) << "drawn unturned";
+    EXPECT_EQ(picture.geometry(), geometry);
+}
+
+void ExpectStyled(const TVtlLabelControl &button, const TDVDMenuButtonStyle &style, const QFont &font)
+{
+    EXPECT_EQ(button.Label().LabelType(), pltDVDButton);
+    EXPECT_EQ(button.Label().ButtonStyle().Shape, style.Shape);
+    EXPECT_EQ(button.Label().ButtonStyle().SelectColor, style.SelectColor);
+    EXPECT_EQ(button.Label().ButtonStyle().HighlightColor, style.HighlightColor);
+    EXPECT_EQ(button.Label().Font.pointSize(), font.pointSize());
+    EXPECT_EQ(button.Label().DVDButtonLinkIndex, 1);
+}
+
+} // namespace
+
+// Undoing an unrelated move, and pasting copies, keep what the page keeps of each object: the turned
+// picture stays turned at its size, the button keeps the page's marker style, the order stays.
+TEST_F(TitlePageEditorTest, UndoAndPasteKeepTurnedPicturesAndButtonStyles)
+{
+    TdlgTitlePageEditor editor(context);
+    TTurnedAndButtonPage page;
+    ASSERT_NO_FATAL_FAILURE(page.Make(editor, path("half.png")));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    const QRect pictureGeometry = page.Picture->geometry();
+    const QRect buttonGeometry = page.Button->geometry();
+    ExpectTurned(*page.Picture, pictureGeometry);
+    const QStringList order = Stacking(frame);
+    ASSERT_EQ(order, (QStringList{"TVtlLabel", "TVtlImage"}));
+
+    frame.SaveUndo(QStringLiteral("Move Objects"));
+    page.Button->move(300, 300);
+    frame.tbiUndoClick();
+    EXPECT_EQ(Stacking(frame), order);
+    auto pictures = ObjectsOf<TVtlImageControl>(frame);
+    auto buttons = ObjectsOf<TVtlLabelControl>(frame);
+    ASSERT_EQ(pictures.size(), 1u);
+    ASSERT_EQ(buttons.size(), 1u);
+    ExpectTurned(*pictures[0], pictureGeometry);
+    ExpectStyled(*buttons[0], page.Style, page.Font);
+    EXPECT_EQ(buttons[0]->geometry(), buttonGeometry);
+
+    // Copied from the last selected to the first: the copies come in the page's order.
+    frame.FormDesigner1().SetControl(pictures[0]);
+    frame.FormDesigner1().AddControl(buttons[0]);
+    frame.tbiCopyClick();
+    frame.tbiPasteClick();
+    EXPECT_EQ(Stacking(frame), (QStringList{"TVtlLabel", "TVtlImage", "TVtlLabel", "TVtlImage"}));
+    pictures = ObjectsOf<TVtlImageControl>(frame);
+    buttons = ObjectsOf<TVtlLabelControl>(frame);
+    ASSERT_EQ(pictures.size(), 2u);
+    ASSERT_EQ(buttons.size(), 2u);
+    ExpectTurned(*pictures[1], pictureGeometry);
+    ExpectStyled(*buttons[1], page.Style, page.Font);
+
+    // The page written on OK keeps them as well.
+    editor.FrameToDocument();
+    const QString saved = path("menu-copy.kvg");
+    editor.SavePage(saved);
+    TPageSurface read(frame.width(), frame.height());
+    bool hasSource = false;
+    ASSERT_TRUE(LoadPageFile(read, saved, {}, hasSource));
+    ASSERT_EQ(read.Objects.size(), 4u);
+    for (const auto &object : read.Objects) {
+        if (const TVtlImage *image = object->Image()) {
+            EXPECT_EQ(image->Rotation, 90);
+        } else if (const TVtlLabel *label = object->Label()) {
+            EXPECT_EQ(label->Font.pointSize(), page.Font.pointSize());
+        }
+    }
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+Z in the editor copy, paste and undo, as the right-click menu does.
+TEST_F(TitlePageEditorTest, CtrlCVAndZCopyPasteAndUndoInTheEditor)
+{
+    TdlgTitlePageEditor editor(context);
+    TTurnedAndButtonPage page;
+    ASSERT_NO_FATAL_FAILURE(page.Make(editor, path("half.png")));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    frame.FormDesigner1().SetControl(page.Picture);
+    const auto press = [&](Qt::Key key) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &editor;
+        QTest::keyClick(target, key, Qt::ControlModifier);
+    };
+    press(Qt::Key_C);
+    press(Qt::Key_V);
+    ASSERT_EQ(frame.CollectPageObjects(false).size(), 3u) << "Ctrl+C and Ctrl+V pasted nothing";
+    EXPECT_EQ(frame.Undo().UndoDescription(), QStringLiteral("Paste Objects"));
+    press(Qt::Key_Z);
+    EXPECT_EQ(frame.CollectPageObjects(false).size(), 2u) << "Ctrl+Z undid nothing";
+    editor.hide();
+}
+
+// A new turn of a picture leaves it where it lay in the stacking order: over the text it covered.
+TEST_F(TitlePageEditorTest, TurningAPictureKeepsItOverTheTextItCovered)
+{
+    TdlgTitlePageEditor editor(context);
+    TTurnedAndButtonPage page;
+    ASSERT_NO_FATAL_FAILURE(page.Make(editor, path("half.png")));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    ASSERT_EQ(Stacking(frame), (QStringList{"TVtlLabel", "TVtlImage"}));
+    frame.FormDesigner1().SetControl(page.Picture);
+    OnModal<TdlgInsertImage>([](TdlgInsertImage &dialog) {
+        dialog.spnRotation->setValue(180);
+        dialog.accept();
+    });
+    editor.EditProperties();
+    const auto pictures = ObjectsOf<TVtlImageControl>(frame);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->Image().Rotation, 180);
+    EXPECT_EQ(Stacking(frame), (QStringList{"TVtlLabel", "TVtlImage"}));
+    editor.FrameToDocument();
+    const auto &objects = editor.Document().Surface().Objects;
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_TRUE(objects.back()->Image()) << "the picture went under the text";
+    editor.hide();
+}

@@ -660,14 +660,18 @@ TEST_F(FrameCommandsTest, MapFramesComeFromTheMapDialogWithPinsForTheSelection)
     EXPECT_EQ(session->FrameList().ItemIndex(), 1);
     EXPECT_EQ(session->FrameList().SelectedCount(), 1);
     EXPECT_EQ(session->FrameRecords().GetMotionEffectID(map), -2);
-    EXPECT_FALSE(session->Undo().CanUndo()) << "a map takes no undo step";
     EXPECT_TRUE(session->StartUp().IsShowFramePending());
+    // One undo takes the map out again, and only the map.
+    EXPECT_EQ(session->Undo().UndoDescription(), QStringLiteral("Insert Map"));
+    session->Undo().Undo();
+    EXPECT_EQ(session->FrameList().Items(), (QStringList{Photo("a"), Photo("b")}));
 
     tools.Calls.clear();
     tools.PageAnswer.clear();
     commands->actAddMapExecute(false);
     EXPECT_EQ(tools.Calls, QStringList{"CreateMapImage (none)"});
-    EXPECT_EQ(session->GetFrameCount(), 3);
+    EXPECT_EQ(session->GetFrameCount(), 2);
+    EXPECT_FALSE(session->Undo().CanUndo()) << "a cancelled map takes no undo step";
 }
 
 // ---- Pages ----

@@ -1,9 +1,11 @@
 // The slideshow properties through the real main window: the transition ticked there is the one the
 // preview plays, Cancel after a refused value leaves the project as it was, and the dialog's look.
 #include "../output/FakeMediaDevice.h"
+#include "AudioCDImage.h"
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
 
+#include "dialogs/CDMusicGrabDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectDialogs.h"
@@ -456,6 +458,69 @@ TEST_F(ProjectOptionsWindowTest, RecordNowAddsTheRecordingToThePlayList)
     EXPECT_TRUE(music.first().endsWith(QStringLiteral(".wav"))) << music.first().toStdString();
     EXPECT_EQ(QFileInfo(music.first()).size(), 44 + 4 * 44100);
 }
+
+// What the dialog made in the work folder goes with Cancel: a recording and a track grabbed from a CD
+// (here a disc image the test writes).
+enum class TMadeSound
+{
+    Recording,
+    CDTrack,
+};
+
+class MadeSoundCancelTest : public ProjectOptionsWindowTest, public testing::WithParamInterface<TMadeSound>
+{};
+
+TEST_P(MadeSoundCancelTest, CancelRemovesTheSoundTheDialogMade)
+{
+    SetPcmSourceFactory([] { return std::make_unique<QuietSource>(); });
+    std::vector<QByteArray> samples;
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("cd"))));
+    const QString cue =
+        WriteAudioCDImage(path(QStringLiteral("cd")), QStringLiteral("disc"), {150}, 0, samples);
+    qputenv("VTL_BURN_DRIVES", cue.toLocal8Bit());
+    auto window = Start({MakeProject(QStringLiteral("Voice"), 2)});
+    const QString work = window->Session().Files().GetWorkFolder(true);
+    ASSERT_FALSE(work.isEmpty());
+    const QStringList before = QDir(work).entryList(QDir::Files);
+    QStringList madeDuringTheDialog;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        if (GetParam() == TMadeSound::Recording) {
+            QTimer::singleShot(50, [] {
+                auto *recorder = ActiveModal<TdlgRecSound>();
+                if (!recorder)
+                    return;
+                recorder->btnRecord->click();
+                recorder->btnStop->click();
+                recorder->btnSave->click();
+            });
+            dialog.btnRecordNow->click();
+        } else {
+            QTimer driver;
+            driver.setInterval(20);
+            QObject::connect(&driver, &QTimer::timeout, [&driver] {
+                auto *grab = qobject_cast<TdlgCDMusicGrab *>(QApplication::activeModalWidget());
+                if (!grab || grab->cmbMusicTrack->count() < 1)
+                    return;
+                driver.stop();
+                QTest::mouseClick(grab->btnOK, Qt::LeftButton);
+            });
+            driver.start();
+            dialog.btnAddCDMusic->click();
+        }
+        madeDuringTheDialog = QDir(work).entryList(QDir::Files);
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    SetPcmSourceFactory(nullptr);
+    qunsetenv("VTL_BURN_DRIVES");
+    ASSERT_GT(madeDuringTheDialog.size(), before.size()) << "nothing was made";
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), before);
+    EXPECT_TRUE(window->Session().MusicList().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, MadeSoundCancelTest,
+                         testing::Values(TMadeSound::Recording, TMadeSound::CDTrack));
 
 TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfAScreenShowIsTakenWhereverItsVideosStand)
 {

@@ -10,6 +10,7 @@
 #include "output/BurnRunState.h"
 #include "output/BurnWorkFolders.h"
 #include "output/CreationJob.h"
+#include "output/MailProgram.h"
 #include "output/OutputFormats.h"
 
 #include <QDir>
@@ -676,17 +677,30 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
                 << Boxes.last().toStdString();
             EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
         }
-        EXPECT_EQ(services.Mailed,
-                  c.Sent ? QStringList{job->Request().GetDiscLabel() + "|" + video} : QStringList());
-        // The mail program reads the attachment later: it stays.
-        EXPECT_EQ(QFileInfo::exists(video), c.Bytes >= 0);
+        // The mail program reads the attachment later, after the wizard: it goes to the kept folder.
+        ASSERT_EQ(services.Mailed.size(), c.Sent ? 1 : 0);
+        if (c.Sent) {
+            const QString kept = services.Mailed.first().section(u'|', 1);
+            EXPECT_EQ(services.Mailed.first().section(u'|', 0, 0), job->Request().GetDiscLabel());
+            EXPECT_EQ(QFileInfo(kept).absolutePath(), MailedVideosFolder());
+            EXPECT_EQ(QFileInfo(kept).size(), c.Bytes);
+            QFile::remove(kept);
+        }
+        EXPECT_EQ(QFileInfo::exists(video), c.Bytes >= 0 && !c.Sent);
     }
-    // A mail program that cannot start is reported.
+    // A mail program that cannot start is reported, with where the video is.
     services.MailWorks = false;
+    services.Mailed.clear();
     writeAll(video, "x");
     Boxes.clear();
     SendEmailVideo(*job);
-    EXPECT_EQ(Boxes, QStringList{"Error Sending Mail!\r\n\r\nxdg-email was not found"});
+    ASSERT_EQ(services.Mailed.size(), 1);
+    const QString kept = services.Mailed.first().section(u'|', 1);
+    EXPECT_EQ(Boxes, QStringList{"Error Sending Mail!\r\n\r\nxdg-email was not found\r\n\r\n"
+                                 "Your slideshow video is kept in:\r\n\r\n" +
+                                 kept});
+    EXPECT_EQ(readAll(kept), QByteArray("x"));
+    QFile::remove(kept);
 }
 
 TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)

@@ -84,6 +84,18 @@ protected:
         BurnDiskTest::TearDown();
     }
 
+    // An e-mail job for a small video written here, finished: its video handed to the mail program.
+    TCreationResult FinishEmailJob(TBurnDiskJob &job, const QString &video)
+    {
+        writeAll(video, "video");
+        EXPECT_TRUE(job.PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
+                                                 {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+        job.Request().SetSelectedSlideshowFormat(17);
+        TVideoRenderer renderer(job);
+        Boxes.clear();
+        return TCreationJob(job, renderer).CallCreationFinished(QString());
+    }
+
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
     std::unique_ptr<TBurnDiskJob> Job(int format, TTVFormat tvFormat, const QString &output)
@@ -748,7 +760,8 @@ TEST_F(CreationJobTest, LoopingMusicGoesOnAfterAClipWithItsOwnSound)
 }
 
 // An e-mailed video goes to the mail program as an attachment when it is small enough, asking first
-// from 3 MiB on; it stays until the wizard closes, as the mail program reads it later.
+// from 3 MiB on. A video handed over is kept in a folder that outlives the wizard, as the mail program
+// reads it whenever it likes; one not sent goes when the wizard closes.
 TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
 {
     const QString calls = path("mail-calls.txt");
@@ -770,7 +783,9 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         {"missing", -1, mrNone, false, false,
          "An error was encountered while creating your slideshow file for e-mailing."},
     };
-    MailProgram = Script("mail", "for a in \"$@\"; do echo \"$a\"; done >> \"" + calls + "\"\n");
+    // The calls are written to a file of their own and moved into place whole.
+    MailProgram = Script("mail", "for a in \"$@\"; do echo \"$a\"; done > \"" + calls + ".part\"\nmv \"" +
+                                     calls + ".part\" \"" + calls + "\"\n");
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(calls);
@@ -802,34 +817,66 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         }
         const QStringList log = LogLines(*job);
         EXPECT_TRUE(log.contains("[Finish] Closing dialog"));
+        QString kept;
         if (c.Sent) {
-            EXPECT_EQ(QString::fromUtf8(readAll(calls)).split('\n', Qt::SkipEmptyParts),
-                      QStringList({"--subject", "Summer; rm -rf ~", "--attach", video}));
+            // The mail program runs on its own; its call is waited for, never the program.
+            ASSERT_TRUE(WaitFor([&] { return QFile::exists(calls); }, 20000));
+            const QStringList arguments = QString::fromUtf8(readAll(calls)).split('\n', Qt::SkipEmptyParts);
+            ASSERT_EQ(arguments.size(), 4);
+            EXPECT_EQ(arguments.mid(0, 3), QStringList({"--subject", "Summer; rm -rf ~", "--attach"}));
+            kept = arguments.at(3);
+            EXPECT_EQ(QFileInfo(kept).absolutePath(), MailedVideosFolder());
+            EXPECT_EQ(QFileInfo(kept).size(), c.Size);
         } else {
             EXPECT_FALSE(QFile::exists(calls));
         }
-        // Kept for the mail program until the wizard closes.
-        EXPECT_EQ(QFile::exists(video), c.Size >= 0);
+        // A video not sent stays for the wizard and goes with it; one sent lies in the kept folder.
+        EXPECT_EQ(QFile::exists(video), c.Size >= 0 && !c.Sent);
         EXPECT_TRUE(job->FormClose(mrOk));
         EXPECT_FALSE(QFile::exists(video));
+        if (c.Sent) {
+            EXPECT_TRUE(QFile::exists(kept)) << "the mail program finds its attachment after the wizard";
+            QFile::remove(kept);
+        }
     }
 
-    // A mail program that fails is reported.
+    // A mail program that fails is reported when it ends, with where the video is kept.
     MailProgram = Script("mail-fails", "exit 3\n");
-    const QString video = path("fails.mp4");
-    writeAll(video, "video");
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {}, {},
-                                              {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
-    job->Request().SetSelectedSlideshowFormat(17);
-    TVideoRenderer renderer(*job);
-    Boxes.clear();
-    (void)TCreationJob(*job, renderer).CallCreationFinished(QString());
+    ASSERT_NO_FATAL_FAILURE((void)FinishEmailJob(*job, path("fails.mp4")));
+    ASSERT_TRUE(WaitFor([this] { return !Boxes.isEmpty(); }, 20000));
     ASSERT_EQ(Boxes.size(), 1);
-    // The box says why the mail did not go.
+    // The box says why the mail did not go and where the video is.
     EXPECT_TRUE(Boxes.first().startsWith("Error Sending Mail!"));
     EXPECT_TRUE(Boxes.first().contains("exit status 3")) << Boxes.first().toStdString();
-    EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("exit status 3"));
+    const QString where = QStringLiteral("Your slideshow video is kept in:\r\n\r\n");
+    ASSERT_TRUE(Boxes.first().contains(where)) << Boxes.first().toStdString();
+    const QString keptFile = Boxes.first().mid(Boxes.first().indexOf(where) + where.size());
+    EXPECT_EQ(readAll(keptFile), QByteArray("video"));
+    EXPECT_TRUE(job->FormClose(mrOk));
+    EXPECT_TRUE(QFile::exists(keptFile));
+    QFile::remove(keptFile);
+}
+
+// A mail program that stays open (a client in the foreground) never holds up the wizard: the video
+// is handed over and the job goes on while the program still runs.
+TEST_F(CreationJobTest, AMailProgramThatStaysOpenDoesNotHoldUpTheWizard)
+{
+    const QString release = path("release");
+    const QString ended = path("ended");
+    MailProgram = Script("mail-stays", "i=0\nwhile [ ! -f \"" + release +
+                                           "\" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                           "touch \"" +
+                                           ended + "\"\n");
+    auto job = MakeJob();
+    TCreationResult result;
+    ASSERT_NO_FATAL_FAILURE(result = FinishEmailJob(*job, path("stays.mp4")));
+    EXPECT_EQ(result.ModalResult, mrOk);
+    EXPECT_FALSE(QFile::exists(ended)) << "the wizard waited for the mail program";
+    EXPECT_TRUE(job->FormClose(mrOk));
+    writeAll(release, "");
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(ended); }, 20000));
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 
 // The completion handler's modal results, texts and links by mode and action.

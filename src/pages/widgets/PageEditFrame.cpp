@@ -4,6 +4,7 @@
 #include "pages/FormDesignerError.h"
 #include "pages/PageGradient.h"
 #include "pages/PageImageLoading.h"
+#include "pages/widgets/PageFrameSurface.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int TemplateTag = 989898;
 constexpr int MainTextTag = 727272;
-const QString SnapshotSection = QStringLiteral("EditFrameSnapshot");
 
 // A ball glyph of Size pixels in Colour on black, black being the transparent colour.
 QImage BallGlyph(int Size, const QColor &Colour)
@@ -71,22 +71,18 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
     FPopup->setObjectName(QStringLiteral("popDesigner"));
     SetupMenu();
 
+    FOwnPage = std::make_unique<TPageSurface>();
+    FOwnSnapshot = std::make_unique<TPageFileSnapshot>([this]() -> TPageSurface & { return *FOwnPage; });
     FUndo = std::make_unique<TUndoWithIni>(
         [this](TUndoWithIni &Undo) {
-            if (SnapshotStore)
-                SnapshotStore->WritePage(*this, Undo.Store());
-            else
-                WriteOwnSnapshot(Undo.Store());
+            (SnapshotStore ? SnapshotStore : FOwnSnapshot.get())->WritePage(*this, Undo.Store());
         },
         [this](TUndoWithIni &Undo) {
             const QString description = Undo.UndoDescription();
             const QString data = Undo.UndoData();
             FUndoing = true;
             try {
-                if (SnapshotStore)
-                    SnapshotStore->ReadPage(*this, Undo.Store());
-                else
-                    ReadOwnSnapshot(Undo.Store());
+                (SnapshotStore ? SnapshotStore : FOwnSnapshot.get())->ReadPage(*this, Undo.Store());
             } catch (...) {
                 FUndoing = false;
                 throw;
@@ -919,46 +915,6 @@ void TfrmTitlePageEditor_EditFrame::SaveUndo(const QString &Caption, const QStri
 {
     if (!FUndoing)
         FUndo->SaveUndo(Caption, Data);
-}
-
-void TfrmTitlePageEditor_EditFrame::WriteOwnSnapshot(TCustomIniFile &Ini)
-{
-    Ini.EraseSection(SnapshotSection);
-    TDesignedObject root;
-    root.ClassName = QStringLiteral("TfrmTitlePageEditor_EditFrame");
-    for (TPageObjectControl *object : CollectPageObjects(false))
-        root.Children.push_back(object->ToStream());
-    Ini.WriteString(SnapshotSection, QStringLiteral("Objects"),
-                    QString::fromLatin1(WriteDesignedObject(root).toBase64()));
-    Ini.WriteString(SnapshotSection, QStringLiteral("BackgroundFile"), FBackgroundFile);
-    Ini.WriteBool(SnapshotSection, QStringLiteral("ShowTexture"), FShowTexture);
-    Ini.WriteInteger(SnapshotSection, QStringLiteral("DrawMethod"), static_cast<int>(DrawMethod));
-    Ini.WriteInteger(SnapshotSection, QStringLiteral("GradientDirection"), GradientDirection);
-    Ini.WriteString(SnapshotSection, QStringLiteral("BackgroundColor1"), ColorToString(BackgroundColor1));
-    Ini.WriteString(SnapshotSection, QStringLiteral("BackgroundColor2"), ColorToString(BackgroundColor2));
-}
-
-void TfrmTitlePageEditor_EditFrame::ReadOwnSnapshot(TCustomIniFile &Ini)
-{
-    const QByteArray text = QByteArray::fromBase64(
-        Ini.ReadString(SnapshotSection, QStringLiteral("Objects"), QString()).toLatin1());
-    const auto objects = ReadDesignedObjects(text);
-    FDesigner->SelectNone();
-    RemovePageObjects(false);
-    for (const TDesignedObject &child : objects.front().Children)
-        Watch(CreatePageObjectControl(child, this, {}));
-    FBackgroundFile = Ini.ReadString(SnapshotSection, QStringLiteral("BackgroundFile"), QString());
-    FShowTexture = Ini.ReadBool(SnapshotSection, QStringLiteral("ShowTexture"), false);
-    DrawMethod = static_cast<TDrawMethod>(
-        std::clamp(Ini.ReadInteger(SnapshotSection, QStringLiteral("DrawMethod"), 0), 0, 2));
-    GradientDirection =
-        std::clamp(Ini.ReadInteger(SnapshotSection, QStringLiteral("GradientDirection"), 0), 0, 15);
-    BackgroundColor1 = StringToColor(
-        Ini.ReadString(SnapshotSection, QStringLiteral("BackgroundColor1"), QStringLiteral("clBlack")));
-    BackgroundColor2 = StringToColor(
-        Ini.ReadString(SnapshotSection, QStringLiteral("BackgroundColor2"), QStringLiteral("clBlack")));
-    RefreshBackground(true);
-    FDesigner->Refresh();
 }
 
 } // namespace vtl

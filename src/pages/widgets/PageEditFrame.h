@@ -25,8 +25,8 @@ namespace vtl {
 class TCustomIniFile;
 class TfrmTitlePageEditor_EditFrame;
 
-// Writing the page into an INI store and reading it back, for the one-step undo. The page file does
-// this in full; without one the frame keeps its own snapshot of the objects and the background.
+// Writing the page into an INI store and reading it back, for the one-step undo, in the page file's
+// form (TPageFileSnapshot).
 class TPageSnapshotStore
 {
 public:
@@ -178,7 +178,7 @@ public:
     TUndoWithIni &Undo() { return *FUndo; }
     // Data travels with the snapshot to OnUndone.
     void SaveUndo(const QString &Caption, const QString &Data = QString());
-    // When set, snapshots are the page file's; otherwise the frame's own.
+    // The owner's store, over the page it edits; without one the frame snapshots a page of its own.
     TPageSnapshotStore *SnapshotStore = nullptr;
 
     // ---- Menu commands ----
@@ -228,8 +228,6 @@ private:
     void SetupDesigner(int GridStep);
     void SetupMenu();
     void Place(TPageObjectControl *Object, bool NoSelect);
-    void WriteOwnSnapshot(TCustomIniFile &Ini);
-    void ReadOwnSnapshot(TCustomIniFile &Ini);
     void AlignWithUndo(const QString &Caption, TAlignMode Horizontal, TAlignMode Vertical);
     void DesignerKeyDown(int &Key, Qt::KeyboardModifiers Modifiers);
     void DesignerKeyUp(int &Key, Qt::KeyboardModifiers Modifiers);
@@ -239,6 +237,9 @@ private:
     QMenu *FPopup = nullptr;
     QLabel *FLink = nullptr;
     std::unique_ptr<TUndoWithIni> FUndo;
+    // Without a store of the owner's, snapshots go through a page of the frame's own.
+    std::unique_ptr<TPageSurface> FOwnPage;
+    std::unique_ptr<TPageSnapshotStore> FOwnSnapshot;
 
     QString FBackgroundFile;
     bool FShowTexture = false;

@@ -1,8 +1,12 @@
 #include "pages/widgets/PageFrameSurface.h"
 
+#include "pages/PageFile.h"
 #include "pages/PageObjectRules.h"
 #include "pages/PageSurface.h"
-#include "pages/widgets/PageEditFrame.h"
+#include "platform/IniFiles.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace vtl {
 
@@ -89,6 +93,52 @@ void FrameToSurface(const TfrmTitlePageEditor_EditFrame &frame, TPageSurface &su
         added->Tag = control->Tag;
         added->CenterLocked = control->Hint == QStringView(CentreLockHint);
     }
+}
+
+namespace {
+
+// The page file writes a template's layout only with its other geometry; the snapshot keeps it always.
+const QString SnapshotStyleSection = QStringLiteral("Page_Style");
+const QString SnapshotLayoutKey = QStringLiteral("AlternateLayout");
+// The designer's names of the objects in stacking order, which the page file does not keep (a copy
+// pasted later is named after them).
+const QString SnapshotSection = QStringLiteral("EditFrameSnapshot");
+const QString SnapshotNamesKey = QStringLiteral("Names");
+
+} // namespace
+
+TPageFileSnapshot::TPageFileSnapshot(std::function<TPageSurface &()> surface)
+    : FSurface(std::move(surface))
+{}
+
+void TPageFileSnapshot::WritePage(TfrmTitlePageEditor_EditFrame &frame, TCustomIniFile &ini)
+{
+    TPageSurface &surface = FSurface();
+    FrameToSurface(frame, surface);
+    vtl::WritePage(surface, ini, false);
+    ini.WriteInteger(SnapshotStyleSection, SnapshotLayoutKey,
+                     static_cast<int>(surface.Style.AlternateLayout));
+    QStringList names;
+    for (const TPageObjectControl *object : frame.CollectPageObjects(false))
+        names << object->objectName();
+    ini.WriteString(SnapshotSection, SnapshotNamesKey, names.join(u'|'));
+}
+
+void TPageFileSnapshot::ReadPage(TfrmTitlePageEditor_EditFrame &frame, TCustomIniFile &ini)
+{
+    TPageSurface &surface = FSurface();
+    bool hasSourcePhoto = false;
+    vtl::ReadPage(surface, ini, QString(), TPageReadOptions{}, hasSourcePhoto);
+    surface.Style.AlternateLayout = static_cast<TAlternateLayout>(
+        std::clamp(ini.ReadInteger(SnapshotStyleSection, SnapshotLayoutKey, int(TAlternateLayout::None)), 0,
+                   int(TAlternateLayout::None)));
+    SurfaceToFrame(surface, frame);
+    // Every object came back (none was left out for a missing picture): each takes its name again.
+    const QStringList names = ini.ReadString(SnapshotSection, SnapshotNamesKey, QString()).split(u'|');
+    const auto objects = frame.CollectPageObjects(false);
+    if (std::ssize(objects) == names.size())
+        for (qsizetype i = 0; i < names.size(); ++i)
+            objects[static_cast<size_t>(i)]->setObjectName(names.at(i));
 }
 
 } // namespace vtl

@@ -1,6 +1,7 @@
 #include "pages/widgets/PageObjectControls.h"
 
 #include "pages/FormDesignerError.h"
+#include "pages/PageImageLoading.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -114,13 +115,10 @@ TPageObjectControl *CreatePageObjectControl(const TDesignedObject &Object, QWidg
         auto image = std::make_unique<TVtlImageControl>(nullptr);
         ReadImageProperties(Object, image->Image(), OnError);
         const QString file = image->Image().Filename;
-        if (!file.isEmpty() && QFileInfo::exists(file)) {
-            try {
-                image->Image().LoadFromFile_(file);
-            } catch (const std::exception &) {
-                // The object stays, empty, as a picture that cannot be read.
-            }
-        }
+        // Loaded as a page loads it: turned by its rotation. A picture that cannot be read leaves the
+        // object empty.
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            (void)LoadPageImage(image->Image(), file, nullptr);
         control = std::move(image);
         break;
     }
