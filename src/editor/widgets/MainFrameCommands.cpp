@@ -16,6 +16,7 @@
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MoveFramesDialog.h"
 #include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -267,9 +268,19 @@ TMainFrameCommands::TMainFrameCommands(const TFrameCommandsWidgets &widgets)
 {
     FTools->SetCommands(FCommands.get());
     InstallHandlers();
+    // A right-click on the grid opens its menu.
+    if (TQThumbnailGrid *grid = widgets.Grid; grid && widgets.PopFiles) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        FPopFilesRequest = QObject::connect(
+            grid, &QWidget::customContextMenuRequested, widgets.PopFiles,
+            [this, grid](const QPoint &pos) { PopFilesPopup(grid->viewport()->mapToGlobal(pos)); });
+    }
 }
 
-TMainFrameCommands::~TMainFrameCommands() = default;
+TMainFrameCommands::~TMainFrameCommands()
+{
+    QObject::disconnect(FPopFilesRequest);
+}
 
 void TMainFrameCommands::InstallHandlers()
 {
@@ -307,6 +318,31 @@ void TMainFrameCommands::InstallHandlers()
             mapOfSelection->setEnabled(c.GetGPSOfSelectedFrames(nullptr));
         });
     }
+}
+
+void TMainFrameCommands::PopFilesPopup(const QPoint &at)
+{
+    const TFrameCommandsWidgets &w = FWidgets;
+    TMainSession &session = *w.Session;
+    // The frame the click made current is shown first, so that the menu speaks of it.
+    session.View().ShowCurrentFrame(false, false);
+    if (w.RefreshActions)
+        w.RefreshActions();
+    const QString current = session.State().FCurrentFile;
+    if (current.isEmpty())
+        return;
+    const TFrameKind kind = GetFrameFileType(current, true);
+    TMainActions::SetShownInMenu(w.pitConvertToTitlePage, kind == TFrameKind::Image);
+    TMainActions::SetShownInMenu(w.puiAddMapForFiles, FCommands->GetGPSOfSelectedFrames(nullptr));
+    w.puiEditText->setText(IsPageFrameKind(kind) ? QStringLiteral("Edit Text of Frame...")
+                                                 : QStringLiteral("Add Text to Frame..."));
+    w.puiTitleFrame->setText(QStringLiteral("Insert Title Frame"));
+    w.puiChapter->setText(QStringLiteral("Set as DVD Chapter"));
+    w.puiFrameProperties->setText(QStringLiteral("Frame Properties"));
+    w.puiRemove->setText(QStringLiteral("Remove Frame"));
+    w.puiMoveUp->setText(QStringLiteral("Demote Frame"));
+    w.puiMoveDown->setText(QStringLiteral("Promote Frame"));
+    w.PopFiles->popup(at);
 }
 
 } // namespace vtl
