@@ -7,7 +7,9 @@
 #include "dialogs/SortSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/AddFiles.h"
+#include "editor/FrameSelection.h"
 #include "editor/FullScreen.h"
+#include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/SessionFolders.h"
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace vtl {
 
@@ -311,6 +314,16 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
     a.SetHandler(w.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
     a.SetHandler(w.actEditImage, [&c] { c.EditFrameImage(); });
+    // Alt+Up and Alt+Down move the selected frames one row of the grid.
+    TQThumbnailGrid *grid = w.Grid;
+    TMainSession *session = w.Session;
+    QObject::connect(&a, &TMainActions::keyCommand, &a, [grid, session](const TKeyAction &action) {
+        if (action.Command != TKeyCommand::MoveFramesTowardsStart &&
+            action.Command != TKeyCommand::MoveFramesTowardsEnd)
+            return;
+        const int row = std::max(grid->Layout().ColCount(), 1);
+        (void)MoveSelectedFrame(*session, action.Command == TKeyCommand::MoveFramesTowardsStart ? -row : row);
+    });
     // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
     for (QMenu *menu : w.MapMenus) {
         QAction *mapOfSelection = w.actAddMapForFiles;

@@ -508,6 +508,9 @@ void TfrmMain::CreateCommandUnits()
     panel.actRemove = a.actRemove;
     panel.actFrameProperties = a.actFrameProperties;
     panel.actEditText = a.actEditText;
+    panel.ShowFrameProperties = [this](int page) {
+        FFrameCommands->Commands().actFramePropertiesExecute(page);
+    };
     FFramePanel = std::make_unique<TMainFramePanel>(panel);
 
     TVideoPreviewWidgets video;
