@@ -33,7 +33,7 @@ QString CaptionWithoutDots(QString caption)
     return caption;
 }
 
-// A menu item that runs an action and follows its state (enabled, checked, shortcut, visibility) but
+// A menu item that runs an action and follows its state (enabled, checked, visibility) but
 // keeps a caption of its own, and can be hidden in its menu while the action stays shown elsewhere.
 class TLinkedMenuItem : public QAction
 {
@@ -63,9 +63,7 @@ private:
         setEnabled(FSource.isEnabled());
         setCheckable(FSource.isCheckable());
         setChecked(FSource.isChecked());
-        setShortcut(FSource.shortcut());
-        // Only the action's own shortcut runs it; the item shows the key.
-        setShortcutContext(Qt::WidgetShortcut);
+        // No shortcut of its own: a key belongs to one command only, the action.
         setIcon(FSource.icon());
         setToolTip(FSource.toolTip());
         setStatusTip(FSource.statusTip());
