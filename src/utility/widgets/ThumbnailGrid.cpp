@@ -168,6 +168,10 @@ void TQThumbnailGrid::UpdateGrid(const TGridUpdate &update)
                                   std::max(FLayout.Heading(), FLayout.RowCount() - FLayout.VisibleRows()));
     verticalScrollBar()->setPageStep(std::max(1, FLayout.VisibleRows()));
     // Details rows wider than the grid scroll sideways.
+    // The heading's columns are asked once per update; the heading row and the row width use them.
+    FHeadingFields = FLayout.Settings.TextDisplay == _txDisplayFields
+                         ? TextFields(HeadingCellIndex, QString())
+                         : TArrayTextFields();
     const int wider = DetailsWidth() - viewport()->width();
     setHorizontalScrollBarPolicy(wider > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     horizontalScrollBar()->setRange(0, std::max(0, wider));
@@ -1147,7 +1151,7 @@ TArrayTextFields TQThumbnailGrid::TextFields(int cellIndex, const QString &fileN
 void TQThumbnailGrid::DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
                                      const QString &file, bool heading)
 {
-    const TArrayTextFields fields = TextFields(cellIndex, file);
+    const TArrayTextFields fields = heading ? FHeadingFields : TextFields(cellIndex, file);
     const QFontMetrics metrics(font());
     // The row is as wide as its columns, or the grid when that is wider.
     const int clientWidth = std::max(FLayout.ClientWidth, painter.device() ? painter.device()->width() : 0);
@@ -1253,7 +1257,7 @@ int TQThumbnailGrid::DetailsWidth() const
     if (FLayout.Settings.TextDisplay != _txDisplayFields)
         return 0;
     int width = FLayout.CellAreas(QSize(FLayout.ClientWidth, FLayout.DefaultRowHeight())).Text.left();
-    for (const TTextFieldRecord &field : TextFields(HeadingCellIndex, QString()))
+    for (const TTextFieldRecord &field : FHeadingFields)
         width += std::max(0, field.Width);
     return width;
 }

@@ -249,10 +249,11 @@ private:
     bool FDelayedRepaint = false;
     QStringList FChecked; // sorted, exact names
     // Loading state, on the main thread only.
-    std::deque<int> FQueue; // items waiting for a threaded load, in request order
-    int FLoadTag = -1;      // the item being loaded, -1 when idle
-    QSet<int> FFailed;      // items whose threaded load gave no picture
-    QString FLastFile;      // the last finished threaded load
+    std::deque<int> FQueue;          // items waiting for a threaded load, in request order
+    int FLoadTag = -1;               // the item being loaded, -1 when idle
+    QSet<int> FFailed;               // items whose threaded load gave no picture
+    QString FLastFile;               // the last finished threaded load
+    TArrayTextFields FHeadingFields; // the details view's heading, as of the last update
     QImage FLastImage;
     QElapsedTimer FTraceClock;
     // Click bookkeeping.
