@@ -169,8 +169,15 @@ QString ColumnText(TMainSession &session, int kind, int width, int index, const 
         return video ? QString() : TransitionColumnText(session, index, fileName);
     case 6:
         return GetCropRatioText(session, fileName, true);
-    case 7:
-        return video ? QString() : GetFrameCaption(session, index, fileName);
+    case 7: {
+        if (video)
+            return QString();
+        // While the show puts no captions on its frames, the column still shows each frame's own.
+        const QString caption = GetFrameCaption(session, index, fileName);
+        if (!caption.isEmpty() || session.Project().FrameCaptions.GetCaptionType() != TCaptionType::None)
+            return caption;
+        return session.FrameRecords().GetCaption(session.GetFrameKeyFor(index, fileName));
+    }
     case 8: {
         const TDateTime date = GetFrameFileDate(fileName);
         if (!(date > 0))
@@ -312,6 +319,21 @@ QString GetCropRatioText(TMainSession &session, const QString &fileName, bool us
     } catch (const std::exception &) {
         return QStringLiteral("Unknown");
     }
+}
+
+QString FrameKindIconName(const QString &fileName)
+{
+    switch (GetFrameFileType(fileName, true)) {
+    case TFrameKind::Video:
+        return QStringLiteral("VtlVideo.ico");
+    case TFrameKind::PhotoPage:
+        return QStringLiteral("VtlTxImg.ico");
+    case TFrameKind::TitlePage:
+        return QStringLiteral("VtlTitle.ico");
+    case TFrameKind::Image:
+        break;
+    }
+    return QStringLiteral("VtlImage.ico");
 }
 
 void DrawChapterMark(QPainter &canvas, const QRect &rect, int mode, const QColor &windowColor)

@@ -106,6 +106,10 @@ struct TFrameCrop
 [[nodiscard]] QString GetCropFormatText(TCropFormat format, bool ntsc);
 [[nodiscard]] QString GetCropRatioText(TMainSession &session, const QString &fileName, bool useCache);
 
+// The program folder's icon of a frame's kind in the details view: "VtlVideo.ico", "VtlTxImg.ico" (a
+// page made from a photo), "VtlTitle.ico" (any other page) or "VtlImage.ico".
+[[nodiscard]] QString FrameKindIconName(const QString &fileName);
+
 // Marks a chapter's first frame on its cell (nothing in mode 0).
 void DrawChapterMark(QPainter &canvas, const QRect &rect, int mode, const QColor &windowColor);
 

@@ -3,8 +3,10 @@
 
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/StartTimes.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProjectCaches.h"
 #include "model/ProjectTypes.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
@@ -14,6 +16,7 @@
 #include "platform/Registry.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
+#include "utility/Mixer.h"
 #include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 
@@ -335,6 +338,35 @@ bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
         FSession.AddToSlideshowLog(QStringLiteral("SaveFrameFileAs"), ExceptionMessage(e));
         ShowError(FSession.View(), QStringLiteral("An error was encountered saving your frame"));
         return false;
+    }
+}
+
+void TMainTools::ShowFrameStartTimes()
+{
+    (void)FSession.StartTimes().ShowFrameStartTimes();
+}
+
+void TMainTools::OpenLogFile()
+{
+    (void)FHost.OpenDocument(GetLogFileName(LoggingSettings, 0));
+}
+
+void TMainTools::EmptyMediaCaches()
+{
+    MultimediaLengthCache().Clear();
+    FileInformationCache().Clear();
+}
+
+void TMainTools::ChangeVolume(bool up)
+{
+    try {
+        Tmixer &mixer = GetAudioMixer();
+        if (up)
+            VolumeUp(mixer);
+        else
+            VolumeDown(mixer);
+    } catch (const std::exception &e) {
+        FSession.AddToSlideshowLog(QStringLiteral("ChangeVolume"), ExceptionMessage(e));
     }
 }
 

@@ -108,6 +108,16 @@ public:
     void ShowVideoInformation();
     void ConvertVideoFileDialog();
 
+    // ---- Diagnostics and keys ----
+    // The frame start times report.
+    void ShowFrameStartTimes();
+    // The main log file in the desktop's program for it.
+    void OpenLogFile();
+    // Forgets the media lengths and the file facts read so far.
+    void EmptyMediaCaches();
+    // The computer's master volume one step up or down; without volume control nothing changes.
+    void ChangeVolume(bool up);
+
     // ---- Services ----
     // Copies or converts a frame's file to target by the target's type; failures show an error box.
     // True when the target was made.

@@ -695,7 +695,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
                 effect.Kind = 0;
             }
         }
-        const double scale = PictureScale(records, frameFile, project, effects);
+        const double scale = PictureScale(records, frameKey, project, effects);
         QString error;
         if (!d->View.LoadPicture(loadFile, effect, scale, error)) {
             d->Log(QStringLiteral("_LoadImageIntoIE"), QStringLiteral("Error: ") + error);
@@ -865,6 +865,9 @@ void TMainPreview::WMPanZoom()
     // The frame's own effect is no transition between frames: its caption stays over it.
     if (!started)
         TransitionStopped();
+    else if (s.FPaused)
+        // A show paused meanwhile holds the motion at its start.
+        d->View.PauseTransition(true);
 }
 
 bool TMainPreview::PrepareRevealOverlay(const QString &target)
@@ -967,6 +970,8 @@ void TMainPreview::SetPaused(bool paused, bool alsoMusic)
         return;
     RestartPreviewTiming();
     s.FPaused = paused;
+    // The picture stops moving at once, and moves on from there.
+    d->View.PauseTransition(paused);
     d->Hooks.PauseMediaPlayers(paused, alsoMusic);
     if (paused) {
         AccuratePreviewTiming = false;

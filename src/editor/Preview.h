@@ -63,6 +63,8 @@ public:
     [[nodiscard]] virtual bool StartReveal(int transitionType, const QString &startImage, const QString &file,
                                            int durationMs) = 0;
     virtual void StopTransition() {}
+    // Holds the running transition or motion where it stands, or lets it go on.
+    virtual void PauseTransition(bool paused) { (void)paused; }
     virtual bool TransitionRunning() const { return false; }
     // The size pictures are loaded and pages rendered at.
     virtual QSize ViewSize() const { return {}; }

@@ -5,8 +5,10 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/SettingsValues.h"
+#include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QCoreApplication>
 
@@ -89,6 +91,8 @@ void TSessionStartUp::Setup()
         FSession.Folders().ChooseThumbnailCacheFolder();
 
         const QString lastProject = FSession.Settings().readreg();
+        // "Disable undo" turns the undo manager off.
+        FSession.Undo().SetEnabled(FSession.Settings().CanUndoLastEdit);
         AskSettingsQuestions(FSession);
         if (FSettingsRead)
             FSettingsRead();
@@ -158,6 +162,8 @@ void TSessionStartUp::FormClose()
     if (!FSession.Files().ProjectFileName().isEmpty())
         FSession.Settings().LastProject = FSession.Files().ProjectFileName();
     FSession.Settings().writereg();
+    // Errors raised while the program ends are logged, never shown.
+    InstallTerminateHook();
 }
 
 void TSessionStartUp::PostMessage(TMainMessage message, int word)

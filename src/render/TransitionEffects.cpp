@@ -485,26 +485,47 @@ void TIETransitionEffects::Start(bool updateOnStop)
         if (FOwner)
             FOwner->LockUpdate();
         FStartTick = Clock().NowMs();
-        Clock().StartTicks(TickInterval, [this] {
-            // A tick runs from the event loop, which must not see an exception: a frame that cannot be
-            // drawn ends the run as if its time were up.
-            try {
-                TimerTick();
-                return;
-            } catch (const std::exception &e) {
-                qWarning("Transition %d stopped: %s", int(Transition), e.what());
-            } catch (...) {
-                qWarning("Transition %d stopped by an unknown exception", int(Transition));
-            }
-            try {
-                Stop();
-            } catch (...) {
-                qWarning("Transition %d: its stop handler failed", int(Transition));
-            }
-        });
+        FPausedAt = -1;
+        StartTicking();
     } else {
         FRunning = false;
     }
+}
+
+void TIETransitionEffects::SetPaused(bool paused)
+{
+    if (!FRunning || paused == Paused())
+        return;
+    if (paused) {
+        FPausedAt = Clock().NowMs();
+        Clock().StopTicks();
+        return;
+    }
+    // The run goes on from where it was held.
+    FStartTick += Clock().NowMs() - FPausedAt;
+    FPausedAt = -1;
+    StartTicking();
+}
+
+void TIETransitionEffects::StartTicking()
+{
+    Clock().StartTicks(TickInterval, [this] {
+        // A tick runs from the event loop, which must not see an exception: a frame that cannot be
+        // drawn ends the run as if its time were up.
+        try {
+            TimerTick();
+            return;
+        } catch (const std::exception &e) {
+            qWarning("Transition %d stopped: %s", int(Transition), e.what());
+        } catch (...) {
+            qWarning("Transition %d stopped by an unknown exception", int(Transition));
+        }
+        try {
+            Stop();
+        } catch (...) {
+            qWarning("Transition %d: its stop handler failed", int(Transition));
+        }
+    });
 }
 
 void TIETransitionEffects::PrepareBitmaps(const QImage &fromPicture, const QImage &toPicture)
@@ -539,6 +560,7 @@ void TIETransitionEffects::Stop()
     if (FClock)
         FClock->StopTicks();
     FRunning = false;
+    FPausedAt = -1;
     // The pictures keep their size and memory: the next run at this size draws into them again instead
     // of taking fresh frame-sized memory at every change of frame.
     if (FOwner) {

@@ -450,6 +450,9 @@ public:
     // Offline pan and zoom over source into frames of width x height.
     void PreparePanZoom(const QImage &source, int width, int height);
     void Stop();
+    // Holds a running transition where it stands (its time stands still), or lets it go on.
+    void SetPaused(bool paused);
+    bool Paused() const { return FPausedAt >= 0; }
     // Composes the frame of the current Step and copies it onto canvas at (0, 0).
     void DrawStep(QImage &canvas, bool offline);
     void TimerTick();
@@ -478,6 +481,7 @@ public:
     const QImage &CurrentBitmap() const { return FCurrentBitmap; }
 
 private:
+    void StartTicking();
     void ComposeStep(bool offline);
     void NormalizePictures();
     void Restart();
@@ -528,6 +532,7 @@ private:
     bool FFirstStep = false;
     int FRandomCount = 0;
     int64_t FStartTick = 0;
+    int64_t FPausedAt = -1; // the clock's time when the run was held; -1 while it runs
     bool FUpdateOnStop = false;
     int FFrameCount = 0;
     uint32_t FRandomSeed = 5489u;

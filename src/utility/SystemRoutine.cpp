@@ -511,9 +511,24 @@ private:
 
 } // namespace
 
-void InstallTerminateHook()
+namespace {
+
+bool &TerminateHooked()
 {
     static bool hooked = false;
+    return hooked;
+}
+
+} // namespace
+
+bool IsTerminateHookInstalled()
+{
+    return TerminateHooked();
+}
+
+void InstallTerminateHook()
+{
+    bool &hooked = TerminateHooked();
     if (hooked || !QCoreApplication::instance())
         return;
     hooked = true;

@@ -210,6 +210,7 @@ private:
 
 // Runs InstallCleanTermination when the application is about to quit.
 void InstallTerminateHook();
+[[nodiscard]] bool IsTerminateHookInstalled();
 void InstallCleanTermination();
 bool IsTerminatingCleanly();
 void TerminateCleanlyHandler(const std::exception &error);

@@ -33,6 +33,44 @@ QString CaptionWithoutDots(QString caption)
     return caption;
 }
 
+// A menu item that runs an action and follows its state (enabled, checked, visibility) but
+// keeps a caption of its own, and can be hidden in its menu while the action stays shown elsewhere.
+class TLinkedMenuItem : public QAction
+{
+public:
+    TLinkedMenuItem(QAction &source, const char *name, QObject *parent)
+        : QAction(source.text(), parent)
+        , FSource(source)
+    {
+        setObjectName(QLatin1String(name));
+        Follow();
+        connect(&source, &QAction::changed, this, &TLinkedMenuItem::Follow);
+        connect(this, &QAction::triggered, &source, [this] { FSource.trigger(); });
+    }
+    QAction &Source() const { return FSource; }
+    void SetShownHere(bool shown)
+    {
+        FShownHere = shown;
+        Follow();
+    }
+
+private:
+    QAction &FSource;
+    bool FShownHere = true;
+
+    void Follow()
+    {
+        setEnabled(FSource.isEnabled());
+        setCheckable(FSource.isCheckable());
+        setChecked(FSource.isChecked());
+        // No shortcut of its own: a key belongs to one command only, the action.
+        setIcon(FSource.icon());
+        setToolTip(FSource.toolTip());
+        setStatusTip(FSource.statusTip());
+        setVisible(FSource.isVisible() && FShownHere);
+    }
+};
+
 } // namespace
 
 TMainActions::TMainActions(QWidget &window)
@@ -277,41 +315,71 @@ void TMainActions::CreatePopups()
     };
     popPreview = popup("popPreview", {actPreviewAll, actPreviewFromHere, nullptr, actPreviewAndSetTiming,
                                       nullptr, actPreviewFullScreen});
-    popPromote = popup("popPromote", {actPromote, actMoveFrame});
-    popDemote = popup("popDemote", {actDemote, actMoveFrame});
+    // The first items of the promote and demote drop-downs carry captions of their own.
+    auto linked = [](QAction *source, const char *name, QMenu *menu) -> QAction * {
+        return new TLinkedMenuItem(*source, name, menu);
+    };
+    popPromote = popup("popPromote", {});
+    pmiPromote = linked(actPromote, "pmiPromote", popPromote);
+    popPromote->addAction(pmiPromote);
+    popPromote->addAction(actMoveFrame);
+    popDemote = popup("popDemote", {});
+    pmiDemote = linked(actDemote, "pmiDemote", popDemote);
+    popDemote->addAction(pmiDemote);
+    popDemote->addAction(actMoveFrame);
+    connect(popPromote, &QMenu::aboutToShow, this,
+            [this] { pmiPromote->setText(QStringLiteral("Promote Frame")); });
+    connect(popDemote, &QMenu::aboutToShow, this,
+            [this] { pmiDemote->setText(QStringLiteral("Demote Frame")); });
     popAddPhotos = popup("popAddPhotos", {actAddPhotos, actAcquire});
     popEditImage = popup("popEditImage", {actEditImage, actOpenInEditor});
     popSortSlideshow = popup("popSortSlideshow", {actSortSlideshow, actMoveVideosToStart});
     popFrameMore = popup("popFrameMore", {actViewFrame, nullptr, actRemoveText, actEditRevealEffect});
     popEmailSupport = popup("popEmailSupport", {actEmailSupport, actShowDebugFolder});
     popAddMap = popup("popAddMap", {actAddMap, actAddMapForFiles});
-    PopFiles = popup("PopFiles", {actSelectAll,
-                                  nullptr,
-                                  actEditText,
-                                  actRemoveText,
-                                  pitConvertToTitlePage,
-                                  actAddMapForFiles,
-                                  nullptr,
-                                  actPromote,
-                                  actDemote,
-                                  actMoveFrame,
-                                  actRemove,
-                                  nullptr,
-                                  actFrameProperties,
-                                  actViewFrame,
-                                  nullptr,
-                                  actCloneFrame,
-                                  actChapter,
-                                  nullptr,
-                                  actRotateLeft,
-                                  actRotateRight,
-                                  actEditImage,
-                                  actOpenInEditor,
-                                  nullptr,
-                                  actConvertVideo,
-                                  nullptr,
-                                  actAddPhotos,
-                                  actTitleFrame});
+    // The grid's menu names its items after the frame; those items run the actions under their own
+    // captions (set when the menu opens).
+    PopFiles = popup("PopFiles", {});
+    puiEditText = linked(actEditText, "puiEditText", PopFiles);
+    puiAddMapForFiles = linked(actAddMapForFiles, "puiAddMapForFiles", PopFiles);
+    puiMoveDown = linked(actPromote, "puiMoveDown", PopFiles);
+    puiMoveUp = linked(actDemote, "puiMoveUp", PopFiles);
+    puiRemove = linked(actRemove, "puiRemove", PopFiles);
+    puiFrameProperties = linked(actFrameProperties, "puiFrameProperties", PopFiles);
+    puiChapter = linked(actChapter, "puiChapter", PopFiles);
+    puiTitleFrame = linked(actTitleFrame, "puiTitleFrame", PopFiles);
+    for (QAction *item : {actSelectAll,
+                          static_cast<QAction *>(nullptr),
+                          puiEditText,
+                          actRemoveText,
+                          pitConvertToTitlePage,
+                          puiAddMapForFiles,
+                          static_cast<QAction *>(nullptr),
+                          puiMoveDown,
+                          puiMoveUp,
+                          actMoveFrame,
+                          puiRemove,
+                          static_cast<QAction *>(nullptr),
+                          puiFrameProperties,
+                          actViewFrame,
+                          static_cast<QAction *>(nullptr),
+                          actCloneFrame,
+                          puiChapter,
+                          static_cast<QAction *>(nullptr),
+                          actRotateLeft,
+                          actRotateRight,
+                          actEditImage,
+                          actOpenInEditor,
+                          static_cast<QAction *>(nullptr),
+                          actConvertVideo,
+                          static_cast<QAction *>(nullptr),
+                          actAddPhotos,
+                          puiTitleFrame}) {
+        if (item)
+            PopFiles->addAction(item);
+        else
+            PopFiles->addSeparator();
+    }
     popSlideshow = popup("popSlideshow", {});
 }
 
@@ -347,7 +415,9 @@ void TMainActions::CreateMenus(QMenuBar &bar)
         if (!dropDown)
             return;
         for (QAction *item : dropDown->actions()) {
-            if (!item->isSeparator() && !menu->actions().contains(item))
+            const auto *linkedItem = dynamic_cast<const TLinkedMenuItem *>(item);
+            if (!item->isSeparator() && !menu->actions().contains(item) &&
+                !(linkedItem && menu->actions().contains(&linkedItem->Source())))
                 menu->addAction(item);
         }
     };
@@ -436,6 +506,14 @@ void TMainActions::SetHandler(QAction *action, std::function<void()> handler)
                            if (OnNotAvailable)
                                OnNotAvailable(CaptionWithoutDots(action->text()));
                        }));
+}
+
+void TMainActions::SetShownInMenu(QAction *item, bool shown)
+{
+    if (auto *linkedItem = dynamic_cast<TLinkedMenuItem *>(item))
+        linkedItem->SetShownHere(shown);
+    else if (item)
+        item->setVisible(shown);
 }
 
 bool TMainActions::HasHandler(const QAction *action) const

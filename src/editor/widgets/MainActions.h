@@ -43,6 +43,10 @@ public:
 
     [[nodiscard]] QList<QAction *> All() const;
 
+    // Shows or hides a menu's own item (one that runs an action under a caption of its own) in its
+    // menu only; any other item is the action itself, shown or hidden everywhere.
+    static void SetShownInMenu(QAction *item, bool shown);
+
 signals:
     // A key command that no action stands for; the units that carry it out listen here.
     void keyCommand(const vtl::TKeyAction &action);
@@ -155,6 +159,17 @@ private:
     QMenu *popEmailSupport = nullptr;
     QMenu *popAddMap = nullptr;
     QMenu *PopFiles = nullptr;
+    // Items of the drop-downs and of PopFiles that run an action under a caption of their own.
+    QAction *pmiPromote = nullptr;
+    QAction *pmiDemote = nullptr;
+    QAction *puiEditText = nullptr;
+    QAction *puiAddMapForFiles = nullptr;
+    QAction *puiMoveDown = nullptr; // runs actPromote
+    QAction *puiMoveUp = nullptr;   // runs actDemote
+    QAction *puiRemove = nullptr;
+    QAction *puiFrameProperties = nullptr;
+    QAction *puiChapter = nullptr;
+    QAction *puiTitleFrame = nullptr;
     // The preview's context menu; the preview commands fill it.
     QMenu *popSlideshow = nullptr;
 

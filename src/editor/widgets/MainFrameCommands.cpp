@@ -7,7 +7,9 @@
 #include "dialogs/SortSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/AddFiles.h"
+#include "editor/FrameSelection.h"
 #include "editor/FullScreen.h"
+#include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/SessionFolders.h"
@@ -16,6 +18,7 @@
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MoveFramesDialog.h"
 #include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "utility/widgets/DialogUtils.h"
@@ -27,6 +30,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace vtl {
 
@@ -272,9 +276,19 @@ TMainFrameCommands::TMainFrameCommands(const TFrameCommandsWidgets &widgets)
 {
     FTools->SetCommands(FCommands.get());
     InstallHandlers();
+    // A right-click on the grid opens its menu.
+    if (TQThumbnailGrid *grid = widgets.Grid; grid && widgets.PopFiles) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        FPopFilesRequest = QObject::connect(
+            grid, &QWidget::customContextMenuRequested, widgets.PopFiles,
+            [this, grid](const QPoint &pos) { PopFilesPopup(grid->viewport()->mapToGlobal(pos)); });
+    }
 }
 
-TMainFrameCommands::~TMainFrameCommands() = default;
+TMainFrameCommands::~TMainFrameCommands()
+{
+    QObject::disconnect(FPopFilesRequest);
+}
 
 void TMainFrameCommands::InstallHandlers()
 {
@@ -305,6 +319,16 @@ void TMainFrameCommands::InstallHandlers()
     a.SetHandler(w.actFrameProperties, [&c] { c.actFramePropertiesExecute(-1); });
     a.SetHandler(w.actRemoveText, [&c] { (void)c.RemoveTextFromFrame(); });
     a.SetHandler(w.actEditImage, [&c] { c.EditFrameImage(); });
+    // Alt+Up and Alt+Down move the selected frames one row of the grid.
+    TQThumbnailGrid *grid = w.Grid;
+    TMainSession *session = w.Session;
+    QObject::connect(&a, &TMainActions::keyCommand, &a, [grid, session](const TKeyAction &action) {
+        if (action.Command != TKeyCommand::MoveFramesTowardsStart &&
+            action.Command != TKeyCommand::MoveFramesTowardsEnd)
+            return;
+        const int row = std::max(grid->Layout().ColCount(), 1);
+        (void)MoveSelectedFrame(*session, action.Command == TKeyCommand::MoveFramesTowardsStart ? -row : row);
+    });
     // The drop-downs that offer a map of the selection enable it when a selected frame has a position.
     for (QMenu *menu : w.MapMenus) {
         QAction *mapOfSelection = w.actAddMapForFiles;
@@ -312,6 +336,31 @@ void TMainFrameCommands::InstallHandlers()
             mapOfSelection->setEnabled(c.GetGPSOfSelectedFrames(nullptr));
         });
     }
+}
+
+void TMainFrameCommands::PopFilesPopup(const QPoint &at)
+{
+    const TFrameCommandsWidgets &w = FWidgets;
+    TMainSession &session = *w.Session;
+    // The frame the click made current is shown first, so that the menu speaks of it.
+    session.View().ShowCurrentFrame(false, false);
+    if (w.RefreshActions)
+        w.RefreshActions();
+    const QString current = session.State().FCurrentFile;
+    if (current.isEmpty())
+        return;
+    const TFrameKind kind = GetFrameFileType(current, true);
+    TMainActions::SetShownInMenu(w.pitConvertToTitlePage, kind == TFrameKind::Image);
+    TMainActions::SetShownInMenu(w.puiAddMapForFiles, FCommands->GetGPSOfSelectedFrames(nullptr));
+    w.puiEditText->setText(IsPageFrameKind(kind) ? QStringLiteral("Edit Text of Frame...")
+                                                 : QStringLiteral("Add Text to Frame..."));
+    w.puiTitleFrame->setText(QStringLiteral("Insert Title Frame"));
+    w.puiChapter->setText(QStringLiteral("Set as DVD Chapter"));
+    w.puiFrameProperties->setText(QStringLiteral("Frame Properties"));
+    w.puiRemove->setText(QStringLiteral("Remove Frame"));
+    w.puiMoveUp->setText(QStringLiteral("Demote Frame"));
+    w.puiMoveDown->setText(QStringLiteral("Promote Frame"));
+    w.PopFiles->popup(at);
 }
 
 } // namespace vtl

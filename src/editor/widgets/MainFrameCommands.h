@@ -6,12 +6,14 @@
 #include "editor/FrameCommands.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 class QAction;
 class QMenu;
+class QPoint;
 class QWidget;
 
 namespace vtl {
@@ -63,6 +65,18 @@ struct TFrameCommandsWidgets
     QAction *actEditImage = nullptr;
     // The drop-downs that offer a map of the selection.
     QList<QMenu *> MapMenus;
+    // The grid's menu and its items that name themselves after the frame.
+    QMenu *PopFiles = nullptr;
+    QAction *puiEditText = nullptr;
+    QAction *puiAddMapForFiles = nullptr;
+    QAction *puiMoveDown = nullptr;
+    QAction *puiMoveUp = nullptr;
+    QAction *puiRemove = nullptr;
+    QAction *puiFrameProperties = nullptr;
+    QAction *puiChapter = nullptr;
+    QAction *puiTitleFrame = nullptr;
+    // Brings the actions' states up to the selection at once.
+    std::function<void()> RefreshActions;
 };
 
 // What the frame commands ask of the main window.
@@ -121,12 +135,18 @@ public:
     TFrameCommands &Commands() { return *FCommands; }
     TFrameCommandsWindowHost &WindowTools() { return *FTools; }
 
+    // The grid's menu at a screen point, for the current frame (none without one): the actions'
+    // states brought up to date, the items named after the frame, "Convert Photo to Page..." only for
+    // a photo and "Insert Map of Selection..." only when a selected frame holds a position.
+    void PopFilesPopup(const QPoint &at);
+
 private:
     void InstallHandlers();
 
     TFrameCommandsWidgets FWidgets;
     std::unique_ptr<TFrameCommandsWindowHost> FTools;
     std::unique_ptr<TFrameCommands> FCommands;
+    QMetaObject::Connection FPopFilesRequest;
 };
 
 } // namespace vtl

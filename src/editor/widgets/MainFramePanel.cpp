@@ -79,13 +79,27 @@ void TMainFramePanel::CreateControls()
     spnImageDisplayTime->setGeometry(100, DisplayTimeRowTop, 64, 22);
     spnImageDisplayTime->setToolTip(
         QStringLiteral("Leave empty to use the slideshow's default display time"));
-    // Stepping from an empty edit starts at the slideshow's default.
+    // Empty means the slideshow's default; stepping from it starts at that default.
+    spnImageDisplayTime->SetBlankIsZero(true);
     spnImageDisplayTime->OnGetDefaultValue = [this](TQSpinEdit *, int &value) {
         value = FSession.Project().DefaultDelay;
     };
     lblSeconds = new QLabel(QStringLiteral("Seconds"), functions);
     lblSeconds->setObjectName(QStringLiteral("lblSeconds"));
     lblSeconds->setGeometry(168, DisplayTimeRowTop, 60, 22);
+
+    // The captions whose double-click opens the frame's properties, with the page each opens on.
+    const std::pair<QString, int> propertiesPages[] = {{QStringLiteral("Display Time:"), 1},
+                                                       {QStringLiteral("Motion Effect:"), 1},
+                                                       {QStringLiteral("Transition:"), 2},
+                                                       {QStringLiteral("Caption:"), -1}};
+    for (QWidget *panel : {functions, FWidgets.pnlFrameCaption})
+        for (QLabel *caption : panel->findChildren<QLabel *>())
+            for (const auto &[text, page] : propertiesPages)
+                if (caption->text() == text) {
+                    FPropertiesLabels.insert(caption, page);
+                    caption->installEventFilter(this);
+                }
 
     lblFrameCaption = FWidgets.pnlFrameCaption->findChild<QLabel *>();
     if (lblFrameCaption)
@@ -134,6 +148,13 @@ void TMainFramePanel::ConnectControls()
 bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // A double-click on a caption of the panel opens the frame's properties on its page.
+    if (type == QEvent::MouseButtonDblClick && FWidgets.ShowFrameProperties) {
+        if (const auto page = FPropertiesLabels.constFind(watched); page != FPropertiesLabels.constEnd()) {
+            FWidgets.ShowFrameProperties(*page);
+            return true;
+        }
+    }
     const bool textEditor = watched == spnImageDisplayTime || watched == FWidgets.edtFrameCaption ||
                             watched == FWidgets.spnSSDelay_;
     if (type == QEvent::FocusIn && textEditor) {

@@ -6,10 +6,12 @@
 #include "editor/FramePanel.h"
 #include "editor/PreviewOverlay.h"
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -51,6 +53,8 @@ struct TFramePanelWidgets
     QAction *actRemove = nullptr;
     QAction *actFrameProperties = nullptr;
     QAction *actEditText = nullptr;
+    // Opens the frame properties on a page (1 motion and time, 2 transition; -1 the last one used).
+    std::function<void(int page)> ShowFrameProperties;
 };
 
 class TMainFramePanel : public QObject, public TFramePanelControls
@@ -137,6 +141,8 @@ private:
     bool FEditing = false;
     // Remove's shortcuts while they are switched off.
     QList<QKeySequence> FRemoveShortcuts;
+    // The panel's captions that open the frame's properties, with their pages.
+    QHash<const QObject *, int> FPropertiesLabels;
 
     void CreateControls();
     void ConnectControls();

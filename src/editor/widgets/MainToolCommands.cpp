@@ -3,14 +3,20 @@
 #include "dialogs/ConvertVideoDialog.h"
 #include "editor/GridTexts.h"
 #include "editor/KeyMap.h"
+#include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
+#include "editor/SessionFolders.h"
 #include "editor/widgets/MainActions.h"
 #include "model/MainSettings.h"
+#include "model/UndoWithIni.h"
 #include "render/widgets/ImageView.h"
+#include "utility/ShellIcons.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QPainter>
 
 namespace vtl {
 
@@ -45,17 +51,68 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
                                         FWidgets.Session->Settings().ColumnLayout,
                                         FWidgets.ThumbGrid->Options.HideFileExtensions);
     };
+    SetUpGridPictures();
     QObject::connect(&a, &TMainActions::keyCommand, &a, [this](const TKeyAction &action) {
-        if (action.Command == TKeyCommand::ShowVideoDetails)
+        switch (action.Command) {
+        case TKeyCommand::ShowVideoDetails:
             FTools->ShowVideoInformation();
-        else if (action.Command == TKeyCommand::VideoConversion)
+            return;
+        case TKeyCommand::VideoConversion:
             FTools->ConvertVideoFileDialog();
-        else if (action.Command == TKeyCommand::ClearThumbnailCaches)
+            return;
+        case TKeyCommand::ClearThumbnailCaches:
             ClearThumbnailCaches();
+            return;
+        case TKeyCommand::ShowFrameStartTimes:
+            FTools->ShowFrameStartTimes();
+            return;
+        case TKeyCommand::OpenLogFile:
+            FTools->OpenLogFile();
+            return;
+        case TKeyCommand::EmptyMediaCaches:
+            FTools->EmptyMediaCaches();
+            return;
+        case TKeyCommand::VolumeUp:
+        case TKeyCommand::VolumeDown:
+            FTools->ChangeVolume(action.Command == TKeyCommand::VolumeUp);
+            return;
+        case TKeyCommand::EmailLink:
+            imgEmailLinkClick(*FWidgets.Session);
+            return;
+        default:
+            return;
+        }
     });
 }
 
 TMainToolCommands::~TMainToolCommands() = default;
+
+void TMainToolCommands::SetUpGridPictures()
+{
+    TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
+    TMainSession &session = *FWidgets.Session;
+    // The film strip view draws its cells as a dark film with sprocket holes.
+    grid.Layout().Settings.ImagesModeAsFilmStrip = true;
+    // Files without a thumbnail (music, unreadable pictures) show their icons; a missing or broken
+    // file the program's own.
+    grid.SetAttachedIconList(new TQShellIcons(&grid));
+    const QString missing = TSessionFolders::GetProgramFolder() + QStringLiteral("Missing.ico");
+    if (QFileInfo::exists(missing)) {
+        grid.Options.UnknownIcon = missing;
+        grid.Options.NoIconIcon = missing;
+    }
+    // The details view shows a frame's kind by its icon.
+    grid.OnGetCustomIcon = [&grid](const QString &fileName, QString &iconFile) {
+        if (grid.DisplayMode() == _stlDetails)
+            iconFile = TSessionFolders::GetProgramFolder() + FrameKindIconName(fileName);
+    };
+    // A frame that starts a DVD chapter is marked on its cell.
+    grid.OnDrawThumbCell = [&grid, &session](QPainter &canvas, const QRect &rect, const QString &fileName) {
+        if (session.ChapterList().contains(fileName))
+            DrawChapterMark(canvas, rect, static_cast<int>(grid.DisplayMode()),
+                            grid.palette().base().color());
+    };
+}
 
 void TMainToolCommands::SetHost(TMainToolsHost *host)
 {
@@ -88,6 +145,7 @@ void TMainToolCommands::actOptionsExecute()
 {
     FWidgets.Preview->Keypreparation();
     FTools->Host().ShowOptionsDialog();
+    FWidgets.Session->Undo().SetEnabled(FWidgets.Session->Settings().CanUndoLastEdit);
     if (FWidgets.ThumbGrid->DisplayMode() == _stlDetails)
         FWidgets.Session->View().RepaintThumbGrid();
     FWidgets.Session->View().DoSelectStatus();

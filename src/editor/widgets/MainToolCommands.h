@@ -102,6 +102,8 @@ public:
     void ClearThumbnailCaches();
 
 private:
+    // The grid's icons, its film strip and the chapter marks over its cells.
+    void SetUpGridPictures();
     // The grid again after the details columns changed.
     void RefreshDetailsView();
 

@@ -361,7 +361,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
     connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
-    new TActionUpdater(*this, *FSession, *FThumbGrid);
+    FActionUpdater = new TActionUpdater(*this, *FSession, *FThumbGrid);
     CreateFullScreen();
     // Held until the first idle tick.
     FThumbGrid->SetAttachedFileControl(&FSession->FrameList());
@@ -454,6 +454,16 @@ void TfrmMain::CreateCommandUnits()
     frame.actRemoveText = a.actRemoveText;
     frame.actEditImage = a.actEditImage;
     frame.MapMenus = {a.popAddPhotos, a.popFrameMore, a.popAddMap};
+    frame.PopFiles = a.PopFiles;
+    frame.puiEditText = a.puiEditText;
+    frame.puiAddMapForFiles = a.puiAddMapForFiles;
+    frame.puiMoveDown = a.puiMoveDown;
+    frame.puiMoveUp = a.puiMoveUp;
+    frame.puiRemove = a.puiRemove;
+    frame.puiFrameProperties = a.puiFrameProperties;
+    frame.puiChapter = a.puiChapter;
+    frame.puiTitleFrame = a.puiTitleFrame;
+    frame.RefreshActions = [this] { FActionUpdater->ActionListUpdate(); };
     FFrameCommands = std::make_unique<TMainFrameCommands>(frame);
 
     TMainToolsWidgets tools;
@@ -500,6 +510,9 @@ void TfrmMain::CreateCommandUnits()
     panel.actRemove = a.actRemove;
     panel.actFrameProperties = a.actFrameProperties;
     panel.actEditText = a.actEditText;
+    panel.ShowFrameProperties = [this](int page) {
+        FFrameCommands->Commands().actFramePropertiesExecute(page);
+    };
     FFramePanel = std::make_unique<TMainFramePanel>(panel);
 
     TVideoPreviewWidgets video;

@@ -44,6 +44,7 @@ class TFullScreenWindow;
 class TMainVideoPreview;
 class TMainFrameTransfer;
 class TMainActions;
+class TActionUpdater;
 class TMainPreviewCommands;
 class TMainFrameCommands;
 class TMainToolCommands;
@@ -220,7 +221,8 @@ private:
     std::unique_ptr<TdlgProgress> FProgressWindow;
 
     std::unique_ptr<TMainSessionDialogsHost> FOwnDialogs;
-    TMainActions *FActions = nullptr; // owned by the window (Qt parent)
+    TMainActions *FActions = nullptr;         // owned by the window (Qt parent)
+    TActionUpdater *FActionUpdater = nullptr; // owned by the window (Qt parent)
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
     std::unique_ptr<TIdleHandler> FIdle;

@@ -189,6 +189,11 @@ void TPreviewImageView::StopTransition()
     FView.StopTransition();
 }
 
+void TPreviewImageView::PauseTransition(bool paused)
+{
+    FView.PauseTransition(paused);
+}
+
 bool TPreviewImageView::TransitionRunning() const
 {
     return FView.TransitionRunning();

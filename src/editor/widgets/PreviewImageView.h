@@ -43,6 +43,7 @@ public:
     bool StartReveal(int transitionType, const QString &startImage, const QString &file,
                      int durationMs) override;
     void StopTransition() override;
+    void PauseTransition(bool paused) override;
     bool TransitionRunning() const override;
     QSize ViewSize() const override;
     void ShowDisplayRect(const TRect &rect, int autoCropPercent) override;

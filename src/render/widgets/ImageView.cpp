@@ -547,6 +547,11 @@ void TImageView::StopTransition()
     FEngine->Stop();
 }
 
+void TImageView::PauseTransition(bool paused)
+{
+    FEngine->SetPaused(paused);
+}
+
 bool TImageView::TransitionRunning() const
 {
     return FEngine->Running();

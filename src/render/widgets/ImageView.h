@@ -118,6 +118,8 @@ public:
     [[nodiscard]] bool PrepareMotionEffect(TMotionEffectRun &Run);
     void StopTransition();
     bool TransitionRunning() const;
+    // Holds a running transition or motion where it stands, or lets it go on.
+    void PauseTransition(bool paused);
     // What the view shows now, at its size.
     QImage ShownImage();
 

@@ -46,7 +46,8 @@ TQSpinEdit::~TQSpinEdit() = default;
 int TQSpinEdit::Value() const
 {
     const QString t = text();
-    if (!FZeroText.isEmpty() && t.compare(FZeroText, Qt::CaseInsensitive) == 0)
+    if ((!FZeroText.isEmpty() && t.compare(FZeroText, Qt::CaseInsensitive) == 0) ||
+        (FBlankIsZero && t.trimmed().isEmpty()))
         return 0;
     bool ok = false;
     const int v = t.trimmed().toInt(&ok);
@@ -56,6 +57,10 @@ int TQSpinEdit::Value() const
 void TQSpinEdit::SetValue(int v)
 {
     const int value = CheckValue(v);
+    if (FBlankIsZero && value == 0) {
+        setText(QString());
+        return;
+    }
     const QString t = !FZeroText.isEmpty() && value == 0 ? FZeroText : QString::number(value);
     setText(t);
 }
@@ -74,7 +79,9 @@ void TQSpinEdit::Step(int delta)
         return;
     }
     int v = Value() + delta;
-    if (!FZeroText.isEmpty() && text() == FZeroText && OnGetDefaultValue) {
+    const bool showsZero =
+        (!FZeroText.isEmpty() && text() == FZeroText) || (FBlankIsZero && text().trimmed().isEmpty());
+    if (showsZero && OnGetDefaultValue) {
         int def = Value();
         OnGetDefaultValue(this, def);
         v = def + delta;

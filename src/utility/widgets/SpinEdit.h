@@ -35,6 +35,10 @@ public:
     void SetAutoSelect(bool v) { FAutoSelect = v; }
     const QString &ZeroText() const { return FZeroText; }
     void SetZeroText(const QString &v) { FZeroText = v; }
+    // An empty text stands for 0 as the zero text does (a value left to a default): 0 is shown empty
+    // and stepping from it starts at OnGetDefaultValue's value.
+    bool BlankIsZero() const { return FBlankIsZero; }
+    void SetBlankIsZero(bool v) { FBlankIsZero = v; }
 
     // 0 while the text is the zero text (ignoring case); the text as an integer; MinValue for a text
     // that is no integer.
@@ -81,6 +85,7 @@ private:
     bool FEditorEnabled = true;
     bool FAutoSelect = true;
     QString FZeroText;
+    bool FBlankIsZero = false;
     QToolButton *FUp = nullptr;
     QToolButton *FDown = nullptr;
 };

@@ -167,6 +167,15 @@ void TQThumbnailGrid::UpdateGrid(const TGridUpdate &update)
     verticalScrollBar()->setRange(FLayout.Heading(),
                                   std::max(FLayout.Heading(), FLayout.RowCount() - FLayout.VisibleRows()));
     verticalScrollBar()->setPageStep(std::max(1, FLayout.VisibleRows()));
+    // Details rows wider than the grid scroll sideways.
+    // The heading's columns are asked once per update; the heading row and the row width use them.
+    FHeadingFields = FLayout.Settings.TextDisplay == _txDisplayFields
+                         ? TextFields(HeadingCellIndex, QString())
+                         : TArrayTextFields();
+    const int wider = DetailsWidth() - viewport()->width();
+    setHorizontalScrollBarPolicy(wider > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    horizontalScrollBar()->setRange(0, std::max(0, wider));
+    horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
     if (update.ClearChecks)
         FChecked.clear();
     FPressedSinceUpdate = false;
@@ -185,7 +194,10 @@ QString TQThumbnailGrid::GetItemFilename(int index) const
 {
     if (!FList || index < 0 || index >= FList->Count())
         return {};
-    return ResolveShortcut(FList->Item(index));
+    QString path = FList->Item(index);
+    if (GetWildCardPath)
+        GetWildCardPath(path);
+    return ResolveShortcut(path);
 }
 
 int TQThumbnailGrid::GetItemIndex() const
@@ -708,21 +720,46 @@ void TQThumbnailGrid::Trace(const QString &routine, const QString &text)
     }
 }
 
-QImage TQThumbnailGrid::IconPicture(const QString &file, const QSize &size) const
+QPixmap TQThumbnailGrid::FileIcon(const QString &fileName, int size)
 {
+    // An icon file is its own icon, as a file manager shows it.
+    if (fileName.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive)) {
+        QImage own;
+        if (own.load(fileName) && !own.isNull())
+            return QPixmap::fromImage(own.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    return TShellImageList(size).GetBitmap(GetSysIconIndex(fileName));
+}
+
+QImage TQThumbnailGrid::DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height)
+{
+    const QSize size(std::max(1, width), std::max(1, height));
     QImage image(size, QImage::Format_RGB32);
-    image.fill(palette().base().color());
-    if (FIcons && FIcons->LargeImages()) {
-        const QPixmap icon = FIcons->LargeImages()->GetBitmap(GetSysIconIndex(file));
-        if (!icon.isNull()) {
-            QPainter painter(&image);
-            const QSize fit = ThumbnailFitSize(icon.size(), size);
-            painter.drawPixmap(
-                QRect(QPoint((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit),
-                icon);
-        }
+    image.fill(colour);
+    const QPixmap icon = FileIcon(fileName, 32);
+    if (!icon.isNull()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize fit = ThumbnailFitSize(icon.size(), size);
+        painter.drawPixmap(
+            QRect(QPoint((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2), fit), icon);
     }
     return image;
+}
+
+QString TQThumbnailGrid::IconFileOf(int item, const QString &file) const
+{
+    QString icon;
+    if (OnGetCustomIcon)
+        OnGetCustomIcon(file, icon);
+    if (!icon.isEmpty())
+        return icon;
+    // A file that cannot be read or shown, and a file without an icon, take the icons set for them.
+    if (!Options.UnknownIcon.isEmpty() && (!QFileInfo(file).isFile() || FFailed.contains(item)))
+        return Options.UnknownIcon;
+    if (!Options.NoIconIcon.isEmpty() && GetSysIconIndex(file) < 0)
+        return Options.NoIconIcon;
+    return file;
 }
 
 const QString TThumbnailGridOptions::DefaultSupportedFormats = QStringLiteral(
@@ -871,9 +908,27 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
 
 QImage TQThumbnailGrid::RenderCell(int col, int row)
 {
+    if (OnProcessing)
+        OnProcessing();
+    QImage picture = RenderCellPicture(col, row);
+    const int item = FLayout.HasHeading() && row == 0 ? -1 : FLayout.ItemOfCell(col, row);
+    if (OnDrawThumbCell && FList && item >= 0 && item < FList->Count()) {
+        // Drawn over the finished cell every time: what it marks is the owner's and may change.
+        QPainter painter(&picture);
+        OnDrawThumbCell(painter, QRect(QPoint(0, 0), FLayout.CellRect(col, row).size()),
+                        GetItemFilename(item));
+    }
+    if (OnProcessingEnd)
+        OnProcessingEnd();
+    return picture;
+}
+
+QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
+{
     SyncLayout();
     const QRect cellRect = FLayout.CellRect(col, row);
-    const QSize size = FLayout.CellPictureSize(cellRect);
+    QSize size = FLayout.CellPictureSize(cellRect);
+    size.setWidth(std::max(size.width(), DetailsWidth()));
     const TThumbnailLayoutSettings &st = FLayout.Settings;
     const bool filmStrip = FLayout.FilmStrip();
     QImage picture(size, QImage::Format_RGB32);
@@ -922,14 +977,24 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
 
     // The picture: thumbnail, else the file's icon.
     if (st.ThumbnailDisplay == _tdIcon) {
-        if (FIcons && FIcons->SmallImages())
-            FIcons->SmallImages()->Draw(painter, areas.Picture.left(), areas.Picture.top(),
-                                        GetSysIconIndex(file));
+        if (FIcons && FIcons->SmallImages()) {
+            const QPixmap icon = FileIcon(IconFileOf(item, file), FIcons->SmallImages()->GetSize());
+            if (!icon.isNull())
+                painter.drawPixmap(areas.Picture.topLeft(), icon);
+        }
     } else {
         QImage thumb;
         bool placeholder = false;
         if (!Thumbnail(item, file, thumb, placeholder)) {
-            thumb = IconPicture(file, FLayout.ThumbnailBox());
+            // The file's icon stands in; without icons the cell stays plain.
+            const QSize box = FLayout.ThumbnailBox();
+            if (FIcons) {
+                thumb = DrawIconBitmap(box.width(), palette().base().color(), IconFileOf(item, file),
+                                       box.height());
+            } else {
+                thumb = QImage(box, QImage::Format_RGB32);
+                thumb.fill(palette().base().color());
+            }
             storable = false;
         }
         if (st.ThumbnailDisplay == _tdHalfSize)
@@ -1086,9 +1151,10 @@ TArrayTextFields TQThumbnailGrid::TextFields(int cellIndex, const QString &fileN
 void TQThumbnailGrid::DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
                                      const QString &file, bool heading)
 {
-    const TArrayTextFields fields = TextFields(cellIndex, file);
+    const TArrayTextFields fields = heading ? FHeadingFields : TextFields(cellIndex, file);
     const QFontMetrics metrics(font());
-    const int clientWidth = FLayout.ClientWidth;
+    // The row is as wide as its columns, or the grid when that is wider.
+    const int clientWidth = std::max(FLayout.ClientWidth, painter.device() ? painter.device()->width() : 0);
     int x = textArea.left();
     for (size_t i = 0; i < fields.size() && x < clientWidth; ++i) {
         // The last column takes the rest of the width.
@@ -1114,6 +1180,7 @@ void TQThumbnailGrid::paintEvent(QPaintEvent * /*event*/)
     }
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().base());
+    const int sideways = DetailsWidth() > 0 ? horizontalScrollBar()->value() : 0;
     const int rows = FLayout.PartlyVisibleRows();
     std::vector<int> drawRows;
     if (FLayout.HasHeading())
@@ -1124,7 +1191,7 @@ void TQThumbnailGrid::paintEvent(QPaintEvent * /*event*/)
         for (int col = 0; col < FLayout.ColCount(); ++col) {
             const QRect rect = FLayout.CellRect(col, row);
             if (!rect.isEmpty())
-                painter.drawImage(rect.topLeft(), RenderCell(col, row));
+                painter.drawImage(rect.topLeft() - QPoint(sideways, 0), RenderCell(col, row));
         }
 }
 
@@ -1183,6 +1250,16 @@ void TQThumbnailGrid::wheelEvent(QWheelEvent *event)
         verticalScrollBar()->setValue(verticalScrollBar()->value() + (down ? 1 : -1));
     }
     event->accept();
+}
+
+int TQThumbnailGrid::DetailsWidth() const
+{
+    if (FLayout.Settings.TextDisplay != _txDisplayFields)
+        return 0;
+    int width = FLayout.CellAreas(QSize(FLayout.ClientWidth, FLayout.DefaultRowHeight())).Text.left();
+    for (const TTextFieldRecord &field : FHeadingFields)
+        width += std::max(0, field.Width);
+    return width;
 }
 
 void TQThumbnailGrid::scrollContentsBy(int /*dx*/, int /*dy*/)

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
 namespace vtl {
 
 class TQShellIcons;
@@ -39,6 +41,10 @@ struct TThumbnailGridOptions
     bool DelayedExternalRepaint = false;
     // Thumbnails are resampled smoothly instead of plainly stretched.
     bool ThumbQualityHigh = true;
+    // Files whose icons stand for a file without an icon of its own and for a file that cannot be read
+    // or shown (a picture file such as an ".ico" is its own icon).
+    QString NoIconIcon;
+    QString UnknownIcon;
     TThumbnailStyleType ThumbnailStyle = _tsFlat;
     TCheckBoxClickAreaType CheckBoxClickArea = _ccOnCheckBox;
     // Bytes; a larger picture or movie file gets its icon (0 or less: no limit).
@@ -66,6 +72,13 @@ using TNotifyGetThumbnail = std::function<void(int fileId, const QString &fileNa
 using TNotifyShowFilename = std::function<void(int cellIndex, const QString &fileName, QString &caption,
                                                QString &fileSize, QString &dimensions)>;
 using TNotifyDebugInfo = std::function<void(const QString &logText)>;
+// Names a file whose icon stands for the item's own (details and icon display).
+using TNotifyGetCustomIcon = std::function<void(const QString &fileName, QString &iconFile)>;
+// Draws over a cell once it is drawn; rect is the cell on the canvas.
+using TNotifyDrawThumbCell =
+    std::function<void(QPainter &canvas, const QRect &rect, const QString &fileName)>;
+// Rewrites an item's text into the path that is loaded and drawn.
+using TNotifyGetWildCardPath = std::function<void(QString &path)>;
 
 // A folder of ready-made thumbnails that the grid only reads; used when it holds "info.txt".
 class TThumbnailPermanentStore
@@ -118,6 +131,12 @@ public:
     TNotifyGetThumbnail OnGetThumbnail;
     TNotifyShowFilename OnShowFilename;
     TNotifyDebugInfo OnDebugInfo;
+    TNotifyGetCustomIcon OnGetCustomIcon;
+    TNotifyDrawThumbCell OnDrawThumbCell;
+    TNotifyGetWildCardPath GetWildCardPath;
+    // Around the drawing of each cell.
+    std::function<void()> OnProcessing;
+    std::function<void()> OnProcessingEnd;
 
     void SetDisplayMode(TThumbnailDisplayMode mode);
     TThumbnailDisplayMode DisplayMode() const { return FDisplayMode; }
@@ -188,6 +207,10 @@ public:
 
     // The picture of one cell as it is drawn.
     QImage RenderCell(int col, int row);
+    // A width x height picture filled with colour, the file's large icon fitted and centred on it.
+    static QImage DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height);
+    // The file's icon at size pixels: its own picture for an icon file, else the desktop's icon.
+    static QPixmap FileIcon(const QString &fileName, int size);
     // A caption cut with "..." from the item's own name to fit width pixels.
     QString CellCaption(int item, int width) const;
 
@@ -226,10 +249,11 @@ private:
     bool FDelayedRepaint = false;
     QStringList FChecked; // sorted, exact names
     // Loading state, on the main thread only.
-    std::deque<int> FQueue; // items waiting for a threaded load, in request order
-    int FLoadTag = -1;      // the item being loaded, -1 when idle
-    QSet<int> FFailed;      // items whose threaded load gave no picture
-    QString FLastFile;      // the last finished threaded load
+    std::deque<int> FQueue;          // items waiting for a threaded load, in request order
+    int FLoadTag = -1;               // the item being loaded, -1 when idle
+    QSet<int> FFailed;               // items whose threaded load gave no picture
+    QString FLastFile;               // the last finished threaded load
+    TArrayTextFields FHeadingFields; // the details view's heading, as of the last update
     QImage FLastImage;
     QElapsedTimer FTraceClock;
     // Click bookkeeping.
@@ -260,7 +284,11 @@ private:
     bool IsSupported(const QString &file) const;
     QImage FitThumbnail(const QImage &image) const;
     void Trace(const QString &routine, const QString &text);
-    QImage IconPicture(const QString &file, const QSize &size) const;
+    QImage RenderCellPicture(int col, int row);
+    // The width of a details row's columns with the icon before them; 0 outside the details view.
+    int DetailsWidth() const;
+    // The icon file that stands for the item's file (the owner's, else the file itself).
+    QString IconFileOf(int item, const QString &file) const;
     QString CaptionOf(const QString &file) const;
     void DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
                         const QString &file, bool heading);

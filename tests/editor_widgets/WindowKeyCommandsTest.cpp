@@ -1,0 +1,159 @@
+// The main window's diagnostic and editing keys as a user presses them: Alt+Down and Alt+Up move the
+// selected frames a row of the grid, Shift+Ctrl+D reports the start times, Shift+Ctrl+L opens the log,
+// F5 empties the media caches, E writes to the slideshow's address, and Space holds a running show at
+// once.
+#include "MainWindowTestSupport.h"
+
+#include "editor/MailAndHelp.h"
+#include "editor/MainSession.h"
+#include "editor/MainTools.h"
+#include "editor/Preview.h"
+#include "editor/widgets/MainToolCommands.h"
+#include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
+#include "model/ProjectCaches.h"
+#include "platform/Dialogs.h"
+#include "render/widgets/ImageView.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSplitter>
+#include <QTest>
+#include <QUrl>
+
+namespace vtl::test {
+namespace {
+
+class LoggedHost : public TMainToolsHost
+{
+public:
+    int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
+    bool OpenDocument(const QString &fileOrAddress) override
+    {
+        Opened << fileOrAddress;
+        return true;
+    }
+    QStringList Opened;
+};
+
+class RecordingLauncher : public TDesktopLauncher
+{
+public:
+    bool OpenUrl(const QUrl &url) override
+    {
+        Urls << url;
+        return true;
+    }
+    QList<QUrl> Urls;
+};
+
+class WindowKeyCommandsTest : public MainWindowFixture
+{
+protected:
+    QStringList Told;
+    TScopedMessageHandler Answers{[this](const TMessageRequest &request) {
+        Told << request.Text;
+        return mrOk;
+    }};
+    std::unique_ptr<TfrmMain> window;
+
+    void TearDown() override
+    {
+        window.reset();
+        MainWindowFixture::TearDown();
+    }
+    void StartOnGrid(int frames)
+    {
+        window = Start({MakeProject(QStringLiteral("Keys"), frames)});
+        ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }, 5000));
+        QApplication::setActiveWindow(window.get());
+        window->ThumbGrid().setFocus();
+        QApplication::processEvents();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != window.get())
+            target = window.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+};
+
+TEST_F(WindowKeyCommandsTest, AltDownAndAltUpMoveTheSelectedFrameOneRow)
+{
+    StartOnGrid(9);
+    // A grid wide enough for rows of several frames.
+    window->resize(1600, 800);
+    Named<QSplitter>(*window, "splVert")->setSizes({1000, 600});
+    RunFor(100);
+    TMainSession &session = window->Session();
+    const int columns = window->ThumbGrid().Layout().ColCount();
+    ASSERT_GE(columns, 2);
+    ASSERT_LT(columns, 9);
+    const QString first = session.GetFrameFilename(0);
+    session.SelectFrame(0);
+    RunFor(100);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(session.GetFrameFilename(columns), first);
+    Key(Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(session.GetFrameFilename(0), first);
+}
+
+TEST_F(WindowKeyCommandsTest, DiagnosticKeysReportOpenAndForget)
+{
+    StartOnGrid(3);
+    LoggedHost host;
+    window->ToolCommands().SetHost(&host);
+
+    Key(Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_FALSE(Told.isEmpty());
+    EXPECT_TRUE(Told.last().startsWith(QStringLiteral("Frame #1: "))) << Told.last().toStdString();
+    EXPECT_TRUE(Told.last().contains(QStringLiteral("Total Length: ")));
+
+    Key(Qt::Key_L, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(host.Opened.size(), 1);
+    EXPECT_EQ(host.Opened.first(), GetLogFileName(LoggingSettings, 0));
+
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    MultimediaLengthCache().SetVideoLength(clip, 12.5F);
+    Key(Qt::Key_F5);
+    EXPECT_LT(MultimediaLengthCache().GetVideoLength(clip), 0.0F);
+    window->ToolCommands().SetHost(nullptr);
+}
+
+TEST_F(WindowKeyCommandsTest, EWritesToTheSlideshowsAddress)
+{
+    StartOnGrid(2);
+    RecordingLauncher launcher;
+    SetDesktopLauncher(&launcher);
+    const QString oldAddress = ViewerDefaults.ButtonSendEmailTo;
+    ViewerDefaults.ButtonSendEmailTo = QStringLiteral("friend@example.org");
+    Key(Qt::Key_E);
+    ViewerDefaults.ButtonSendEmailTo = oldAddress;
+    SetDesktopLauncher(nullptr);
+    ASSERT_EQ(launcher.Urls.size(), 1);
+    EXPECT_EQ(launcher.Urls.first().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(launcher.Urls.first().path(), QStringLiteral("friend@example.org"));
+}
+
+TEST_F(WindowKeyCommandsTest, SpaceHoldsTheRunningPictureAtOnce)
+{
+    StartOnGrid(3);
+    TImageView *view = Named<TImageView>(*window, "ieImage");
+    Named<QAction>(*window, "actPreviewAll")->trigger();
+    ASSERT_TRUE(RunUntil(
+        [&] { return window->Session().State().FPreviewRunning && view->TransitionRunning(); }, 10000));
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(window->Preview().State().FPaused);
+    RunFor(50);
+    const QImage held = view->ShownImage();
+    RunFor(400);
+    EXPECT_EQ(view->ShownImage(), held) << "the picture moved on while the show was paused";
+    Key(Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 10000));
+}
+
+} // namespace
+} // namespace vtl::test
