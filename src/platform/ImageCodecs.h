@@ -44,8 +44,8 @@ bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *ou
 [[nodiscard]] bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
 
 // SVG through Qt's reader, handed a copy of the document without references to anything outside it.
-// With JPEG_Scale 0 and a wanted size, the picture is drawn straight at the whole reduction that still
-// covers it (JPEG_ScaleUsed).
+// A large picture wanted smaller is drawn straight at the whole reduction that still covers the wanted
+// size (WantedReduction, JPEG_ScaleUsed).
 bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
 // The document (plain or gzip-compressed) without what names anything outside it: href attributes that
 // neither point inside the document ("#id") nor carry a picture that our readers read ("data:"), the
@@ -65,8 +65,12 @@ QByteArray BuildExifBlock(const TIOParams &p);
 // The picture as Format_RGB32 or, when it has an alpha channel, Format_ARGB32.
 QImage ToFrameFormat(const QImage &image);
 
-// The whole reduction 1/n (n from 1 to 256) at which a picture of w x h still covers the size the
-// parameters want (JPEG_Scale 0 with a wanted width and height); 1 when they want none.
+// Pictures above this many pixels (64 MB at 32 bits) are large: the readers that can reduce while they
+// read (PNG, SVG) do so for them; smaller ones are read whole.
+constexpr qint64 LargePicturePixels = qint64(1) << 24;
+// The whole reduction 1/n (n from 1 to 256) at which a large picture of w x h still covers the size
+// the parameters want (JPEG_Scale 0 with a wanted width and height); 1 when they want none or the
+// picture is not large.
 [[nodiscard]] int WantedReduction(const TIOParams &p, int w, int h);
 
 // A PDF file of pictures written page by page through a temporary file that replaces the target when it

@@ -162,6 +162,8 @@ bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     QImageReader reader(&buffer, "svg");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
+    // Our limit, in megabytes of 32-bit pixels, as for Qt's other readers.
+    QImageReader::setAllocationLimit(static_cast<int>(IOMaxPixels * 4 / (1024 * 1024)));
     const QSize own = reader.size();
     if (!own.isValid() || !IOSizeAllowed(own.width(), own.height())) {
         error = own.isValid() ? QStringLiteral("svg: picture too large") : QStringLiteral("svg: no picture");

@@ -36,7 +36,7 @@ QImage ToFrameFormat(const QImage &image)
 
 int WantedReduction(const TIOParams &p, int w, int h)
 {
-    if (p.JPEG_Scale != 0 || p.Width <= 0 || p.Height <= 0)
+    if (p.JPEG_Scale != 0 || p.Width <= 0 || p.Height <= 0 || qint64(w) * h <= LargePicturePixels)
         return 1;
     return std::clamp(std::min(w / p.Width, h / p.Height), 1, 256);
 }

@@ -42,6 +42,7 @@
 #include "model/UndoWithIni.h"
 #include "pages/PageServices.h"
 #include "platform/Graphics.h"
+#include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/widgets/EffectLists.h"
@@ -661,8 +662,8 @@ QWidget *TfrmMain::CreateFileGridPanel()
         if (!IsTitlePageFile(fileName))
             return;
         const QString file = GetPagePreviewFileName(fileName);
-        QImage preview;
-        if (QFileInfo(file).isFile() && preview.load(file)) {
+        const QImage preview = ReadPictureFile(file);
+        if (!preview.isNull()) {
             thumb = preview;
             set = true;
         }
