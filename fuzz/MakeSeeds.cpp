@@ -184,6 +184,13 @@ int main(int argc, char **argv)
         {"j2k", "a.j2k", Encode(picture, ioJ2K)},
         {"xbm", "a.xbm", Encode(picture.convertToFormat(QImage::Format_Mono), ioXBM)},
         {"xpm", "a.xpm", Encode(picture, ioXPM)},
+        {"svg", "a.svg",
+         QByteArray("<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY c \"red\">]><svg "
+                    "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                    "width=\"8\" height=\"6\"><defs><rect id=\"r\" width=\"4\" height=\"3\"/></defs>"
+                    "<use xlink:href=\"#r\" fill=\"&c;\"/><image width=\"2\" height=\"2\" "
+                    "xlink:href=\"data:image/png;base64,") +
+             Encode(alpha, ioPNG).toBase64() + "\"/><image xlink:href=\"a.png\"/></svg>"},
         {"raw", "a.dng", Dng(scratch.filePath(QStringLiteral("a.dng")))},
         {"psd", "raw.psd", test::PsdFile({.dpi = 300})},
         {"psd", "packed.psd", test::PsdFile({.packed = true})},

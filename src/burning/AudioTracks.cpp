@@ -14,7 +14,9 @@
 #include <QtEndian>
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <utility>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -318,11 +320,16 @@ bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString 
              wav.write(MakeWavHeader(2, 16, 44100)) == 44;
         if (!ok)
             error = wav.errorString();
+        // Each percent once: the window is not flooded with the same value.
+        int shown = -1;
         if (ok)
             RunWorkerAndWait([&] {
                 ok = ReadTrackSamples(
                     source, track, wav,
-                    [&](int percent) { emit CallBackEventer().OnProgress(convert ? percent / 2 : percent); },
+                    [&](int percent) {
+                        if (std::exchange(shown, percent) != percent)
+                            emit CallBackEventer().OnProgress(convert ? percent / 2 : percent);
+                    },
                     cancelled, error);
             });
         if (ok) {
@@ -336,20 +343,28 @@ bool GrabAudioTrack(const QString &source, const TsbTrack &track, const QString 
         wav.close();
     }
     GrabConverting = false;
-    QObject::disconnect(&CallBackEventer(), nullptr, &context, nullptr);
     if (ok && convert) {
-        const int result =
-            MclConvertAudioFile(wavFile, target, [&](int percent) { report(50 + percent / 2); });
-        if (result != 0) {
+        // On a worker as well, the caller's window kept alive; Cancel stops it between blocks.
+        int result = MCL_OK;
+        RunWorkerAndWait([&] {
+            // A percent is reported every few hundred milliseconds; a cancelled grab stops there (the
+            // conversion ends on the exception and leaves no file).
+            result = MclConvertAudioFile(wavFile, target, [&cancelled](int percent) {
+                emit CallBackEventer().OnProgress(50 + percent / 2);
+                if (cancelled && cancelled())
+                    throw std::runtime_error("cancelled");
+            });
+        });
+        if (cancelled && cancelled()) {
+            ok = false;
+            error = GrabCancelledText;
+        } else if (result != MCL_OK) {
             ok = false;
             error = QStringLiteral("Audio compression error: %1").arg(result);
         }
         QFile::remove(wavFile);
-        if (ok && cancelled && cancelled()) {
-            ok = false;
-            error = GrabCancelledText;
-        }
     }
+    QObject::disconnect(&CallBackEventer(), nullptr, &context, nullptr);
     if (!ok) {
         QFile::remove(wavFile);
         QFile::remove(target);

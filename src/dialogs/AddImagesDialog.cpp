@@ -4,6 +4,7 @@
 #include "model/ProjectTypes.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
@@ -117,7 +118,7 @@ void TAddImagesDialog::BuildWidgets()
         if (!FileMatchesExtList(fileName, TitlePageExtList))
             return;
         handled = true;
-        picture = QImage(GetPagePreviewFileName(fileName));
+        picture = ReadPictureFile(GetPagePreviewFileName(fileName));
     };
     // The size of a photo ("%d x %d") beside its name; nothing for other files or unreadable ones.
     DirThumbGrid->OnGetDimensions = [](const QString &fileName, TDateTime, QString &dimensions) {

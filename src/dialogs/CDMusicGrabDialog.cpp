@@ -193,6 +193,8 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
     const QString work = TemporaryFolder.isEmpty() ? workFolder : TemporaryFolder;
     std::atomic<bool> cancelled = false;
     TdlgProgress window([&cancelled] { cancelled = true; });
+    // The grab runs on a worker while events are handled: the other windows wait for it.
+    window.setWindowModality(Qt::ApplicationModal);
     TProgressRequest request;
     request.Cancellable = true;
     request.Caption = QStringLiteral("Add Music CD Track");

@@ -13,6 +13,7 @@
 #include "output/widgets/CropRatioMenu.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageIO.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
@@ -31,7 +32,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -815,7 +815,7 @@ void TdlgFrameProperties::LoadFrame()
         MessageDlg(DisplayErrorText, TMsgDlgType::mtError, mbOK);
         picture = QImage();
     } else {
-        const QSize fileSize = QImageReader(f.Picture).size();
+        const QSize fileSize = PictureFileSize(f.Picture);
         if (fileSize.width() > picture.width() && picture.width() > 0)
             FPreviewScale = static_cast<double>(fileSize.width()) / picture.width();
     }

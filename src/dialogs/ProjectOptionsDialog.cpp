@@ -16,6 +16,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "output/widgets/RecSoundDialog.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
@@ -1072,7 +1073,7 @@ void TdlgProjectOptions::UpdateBackgroundPreview()
     const auto style = static_cast<TBackgroundStyle>(cmbBackground->currentIndex());
     QImage wallpaper;
     if (style == TBackgroundStyle::TextureFile && SafeFileExists(edtTextureFilename->text()))
-        wallpaper = QImage(edtTextureFilename->text());
+        wallpaper = ReadPictureFile(edtTextureFilename->text());
     const TImageViewBackground background = MakeImageViewBackground(
         colorBackground->ColorValue(),
         style == TBackgroundStyle::ColorGradient ? cmbbgcolor2->ColorValue() : colorBackground->ColorValue(),

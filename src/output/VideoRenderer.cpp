@@ -320,13 +320,23 @@ struct TComposedPicture
 
 // The next slideshow pictures composed on worker threads while the walk hands earlier frames to the
 // encoder. The walk queues requests in its order and takes the pictures in that order; at most
-// Depth are queued or being composed at a time. Stop (and the destructor) ends and joins every
-// worker; a composition under way is finished first.
+// Depth are queued or being composed at a time, and a composition starts only while the memory the
+// ones under way and not yet taken may take stays within MemoryBudget (one always may). Stop (and
+// the destructor) ends and joins every worker; a composition under way is finished first.
 class TPicturesAhead
 {
 public:
     using TCompose = std::function<void(const TPictureRequest &, TComposedPicture &)>;
     static constexpr int Depth = 3;
+    static constexpr std::size_t MemoryBudget = std::size_t(768) << 20;
+
+    // The most memory a composition of the request may take: its picture is decoded at a whole
+    // reduction that covers the size it is loaded at (up to twice its sides), 32 bits a pixel.
+    static std::size_t MemoryOf(const TPictureRequest &request)
+    {
+        const QSize size = request.MotionKind != 0 ? request.LoadSize : request.Size;
+        return 16 * std::size_t(std::max(0, size.width())) * std::size_t(std::max(0, size.height()));
+    }
 
     ~TPicturesAhead() { Stop(); }
 
@@ -362,13 +372,12 @@ public:
             if (front.Request.Index == index && front.State == TState::Done)
                 break;
             if (front.Request.Index < index && front.State != TState::Busy)
-                FSlots.pop_front();
+                PopFront();
             else
                 FChanged.wait(lock);
         }
         TComposedPicture picture = std::move(FSlots.front().Result);
-        FSlots.pop_front();
-        FChanged.notify_all();
+        PopFront();
         return picture;
     }
 
@@ -383,6 +392,7 @@ public:
             worker.join();
         FWorkers.clear();
         FSlots.clear();
+        FCommitted = 0;
     }
 
 private:
@@ -397,7 +407,16 @@ private:
         TPictureRequest Request;
         TComposedPicture Result;
         TState State = TState::Waiting;
+        std::size_t Memory = 0; // counted in FCommitted since the composition started
     };
+
+    // Drops the front slot and gives its memory back; the lock is held.
+    void PopFront()
+    {
+        FCommitted -= FSlots.front().Memory;
+        FSlots.pop_front();
+        FChanged.notify_all();
+    }
 
     void Run(const TCompose &compose)
     {
@@ -411,12 +430,19 @@ private:
                     return std::find_if(FSlots.begin(), FSlots.end(),
                                         [](const TSlot &s) { return s.State == TState::Waiting; });
                 };
-                FChanged.wait(lock, [&] { return FStop || waiting() != FSlots.end(); });
+                const auto startable = [&] {
+                    const auto next = waiting();
+                    return next != FSlots.end() &&
+                           (FCommitted == 0 || FCommitted + MemoryOf(next->Request) <= MemoryBudget);
+                };
+                FChanged.wait(lock, [&] { return FStop || startable(); });
                 if (FStop)
                     break;
                 // Slots keep their place in the deque while busy: only taken or stopped ones go.
                 slot = &*waiting();
                 slot->State = TState::Busy;
+                slot->Memory = MemoryOf(slot->Request);
+                FCommitted += slot->Memory;
             }
             TComposedPicture picture;
             try {
@@ -442,6 +468,7 @@ private:
     std::deque<TSlot> FSlots;
     std::vector<std::thread> FWorkers;
     bool FStop = false;
+    std::size_t FCommitted = 0; // memory of the compositions under way or not yet taken
 };
 
 } // namespace video_renderer

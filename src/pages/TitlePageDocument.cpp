@@ -5,13 +5,13 @@
 #include "pages/HTMLColor.h"
 #include "pages/PageFile.h"
 #include "pages/PageServices.h"
+#include "platform/ImageIO.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace vtl {
 
@@ -215,9 +215,7 @@ QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, c
     // A texture from an older picture of the same name is made again.
     if (made.isFile() && made.lastModified() >= QFileInfo(picture).lastModified())
         return texture;
-    QImageReader reader(picture);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = ReadPictureFile(picture);
     bool ok = !image.isNull() && !size.isEmpty();
     if (ok) {
         image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -343,10 +341,10 @@ void TTitlePageDocument::WritePageImages(const QString &file, QSize size) const
     if (size.isEmpty()) {
         size = GetScreenDimensions();
         // A photo page at its photo's size, fitted into the page image size when larger.
-        QImageReader reader(FSurface->Style.SourceFile);
-        reader.setAutoTransform(true);
-        QSize photo = FSurface->IsPhotoPage() ? reader.size() : QSize();
-        if (photo.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        int orientation = 1;
+        QSize photo =
+            FSurface->IsPhotoPage() ? PictureFileSize(FSurface->Style.SourceFile, &orientation) : QSize();
+        if (photo.isValid() && orientation >= 5 && orientation <= 8)
             photo.transpose();
         if (photo.width() > 1 && photo.height() > 0) {
             const QSize limit = GetPageImageSize();

@@ -43,6 +43,15 @@ bool IsRawBuffer(const QByteArray &data);
 bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error);
 [[nodiscard]] bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
 
+// SVG through Qt's reader, handed a copy of the document without references to anything outside it.
+// A large picture wanted smaller is drawn straight at the whole reduction that still covers the wanted
+// size (WantedReduction, JPEG_ScaleUsed).
+bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+// The document (plain or gzip-compressed) without what names anything outside it: href attributes that
+// neither point inside the document ("#id") nor carry a picture that our readers read ("data:"), the
+// document type and processing instructions. False with error when the document cannot be read.
+[[nodiscard]] bool SvgWithoutOutsideReferences(const QByteArray &data, QByteArray &out, QString &error);
+
 bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
 [[nodiscard]] bool WritePCX(const QImage &image, QByteArray &out, QString &error);
 bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
@@ -55,6 +64,14 @@ QByteArray BuildExifBlock(const TIOParams &p);
 
 // The picture as Format_RGB32 or, when it has an alpha channel, Format_ARGB32.
 QImage ToFrameFormat(const QImage &image);
+
+// Pictures above this many pixels (64 MB at 32 bits) are large: the readers that can reduce while they
+// read (PNG, SVG) do so for them; smaller ones are read whole.
+constexpr qint64 LargePicturePixels = qint64(1) << 24;
+// The whole reduction 1/n (n from 1 to 256) at which a large picture of w x h still covers the size
+// the parameters want (JPEG_Scale 0 with a wanted width and height); 1 when they want none or the
+// picture is not large.
+[[nodiscard]] int WantedReduction(const TIOParams &p, int w, int h);
 
 // A PDF file of pictures written page by page through a temporary file that replaces the target when it
 // is closed. Pages take the picture's compression, paper size and JPEG quality from the parameters;

@@ -117,8 +117,8 @@ constexpr TBuiltInFormat BuiltInFormats[] = {
     {ioJ2K, "j2k;j2c;jpc", nullptr, FactWritable | FactLoadByContent},
     {ioXBM, "xbm", "xbm", FactWritable | FactLoadByContent},
     {ioXPM, "xpm", "xpm", FactWritable | FactLoadByContent},
-    // Qt's SVG plugin reads only.
-    {ioSVG, "svg;svgz", "svg", FactsNone},
+    // Read only, through a reader of ours around Qt's.
+    {ioSVG, "svg;svgz", nullptr, FactsNone},
     {ioWMF, "wmf", nullptr, FactsNone},
     {ioEMF, "emf", nullptr, FactsNone},
     // Written whole by SaveToFile, never through SaveToFileFormat.
@@ -269,6 +269,23 @@ bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qi
     return ReadOutsideFile(fileName, maxBytes, data, error);
 }
 
+QImage ReadPictureFile(const QString &fileName)
+{
+    TImageIO io;
+    io.Params.EnableAdjustOrientation = true;
+    return io.LoadFromFile(fileName, true) ? io.Bitmap() : QImage();
+}
+
+QSize PictureFileSize(const QString &fileName, int *orientation)
+{
+    TImageIO io;
+    if (!io.ParamsFromFile(fileName))
+        return {};
+    if (orientation)
+        *orientation = io.Params.EXIF_HasEXIF ? io.Params.EXIF_Orientation : io.Params.TIFF_Orientation;
+    return {io.Params.Width, io.Params.Height};
+}
+
 bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error)
 {
     QString reason;
@@ -413,6 +430,9 @@ bool TImageIO::Decode(const QByteArray &data, TIOFileType fileType, bool paramsO
         break;
     case ioTGA:
         ok = codec::ReadTGA(data, Params, out, error);
+        break;
+    case ioSVG:
+        ok = codec::ReadSVG(data, Params, out, error);
         break;
     case ioWMF:
     case ioEMF:

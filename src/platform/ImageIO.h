@@ -47,7 +47,7 @@ enum TIOFileType : int
     ioJ2K = 14, // JPEG 2000 code stream
     ioXBM = 19,
     ioXPM = 20,
-    ioSVG = 21, // read only, drawn at its own size by Qt's SVG plugin
+    ioSVG = 21, // read only, without the files it names; drawn at the size wanted
     ioRAW = 24, // camera raw (LibRaw)
     ioPDF = 30, // written only
     ioExtraFirst = 10001,
@@ -258,6 +258,13 @@ QByteArray ReadExifThumbnail(const QByteArray &data, int &orientation);
 // error when it cannot.
 [[nodiscard]] bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error,
                                  qint64 maxBytes = MaxPictureFileBytes);
+// A picture file read by the program's own readers (by its extension, else by its content), turned
+// upright by its orientation tag; null when it cannot be read. Never Qt's readers on a file name: they
+// open what the file names (an SVG's pictures) unchecked.
+[[nodiscard]] QImage ReadPictureFile(const QString &fileName);
+// The size of a picture file as stored, and its orientation tag (1 without one); invalid when the
+// program's readers cannot read it.
+[[nodiscard]] QSize PictureFileSize(const QString &fileName, int *orientation = nullptr);
 // Writes data through a temporary file in the same folder that is renamed over fileName.
 [[nodiscard]] bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error);
 

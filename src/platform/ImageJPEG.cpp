@@ -52,6 +52,58 @@ void JpegEmitMessage(j_common_ptr cinfo, int level)
 // Memory the decoder may use beyond the output rows (progressive coefficient buffers...).
 constexpr long JpegMaxMemory = 1024L * 1024 * 1024;
 
+// The most scans a file may have. A progressive file needs about ten; each scan costs a pass over the
+// whole picture, so a small file of thousands of empty scans would keep the decoder busy for minutes.
+constexpr int JpegMaxScans = 500;
+
+// Stops the decoder once the file has more scans than JpegMaxScans.
+struct JpegScanLimit
+{
+    jpeg_progress_mgr mgr;
+    JpegError *err;
+};
+
+void JpegCountScans(j_common_ptr cinfo)
+{
+    auto *limit = reinterpret_cast<JpegScanLimit *>(cinfo->progress);
+    const auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > JpegMaxScans) {
+        std::snprintf(limit->err->message, sizeof limit->err->message, "more than %d scans", JpegMaxScans);
+        std::longjmp(limit->err->jump, 1);
+    }
+}
+
+void LimitScans(jpeg_decompress_struct &d, JpegScanLimit &limit, JpegError &err)
+{
+    limit.mgr.progress_monitor = JpegCountScans;
+    limit.err = &err;
+    d.progress = &limit.mgr;
+}
+
+// The scans a file's markers start, counted up to one past JpegMaxScans, for the readers that take no
+// progress monitor. Entropy-coded data is stepped over byte by byte: it holds no marker but restarts.
+int CountScans(const QByteArray &data)
+{
+    const auto *b = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 2;
+    int scans = 0;
+    while (i + 4 <= n && scans <= JpegMaxScans) {
+        const uchar marker = b[i + 1];
+        if (b[i] != 0xFF || marker == 0xFF) {
+            ++i;
+        } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+        } else if (marker == 0xD9) {
+            break;
+        } else {
+            scans += marker == 0xDA ? 1 : 0;
+            i += 2 + ((b[i + 2] << 8) | b[i + 3]);
+        }
+    }
+    return scans;
+}
+
 void InitError(JpegError &err)
 {
     jpeg_std_error(&err.mgr);
@@ -127,7 +179,7 @@ bool Stop(jpeg_decompress_struct &d, JpegError &err, const char *message)
     return false;
 }
 
-bool DecodeCore(DecodeJob &job, JpegError &err)
+bool DecodeCore(DecodeJob &job, JpegError &err, JpegScanLimit &limit)
 {
     jpeg_decompress_struct d;
     d.err = &err.mgr;
@@ -138,6 +190,7 @@ bool DecodeCore(DecodeJob &job, JpegError &err)
         return false;
     }
     d.mem->max_memory_to_use = JpegMaxMemory;
+    LimitScans(d, limit, err);
     jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(job.data->constData()),
                  static_cast<unsigned long>(job.data->size()));
     jpeg_read_header(&d, TRUE);
@@ -407,6 +460,7 @@ struct DownsizeJob
     const QByteArray *exif;
     int quality, dpiX, dpiY;
     DownsizeBuffers *buffers;
+    JpegScanLimit *scanLimit;
     TJpegDownsize result;
 };
 
@@ -456,6 +510,7 @@ bool DownsizeCore(DownsizeJob &job, JpegError &err)
         return false;
     }
     d.mem->max_memory_to_use = JpegMaxMemory;
+    LimitScans(d, *job.scanLimit, err);
     jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(job.data->constData()),
                  static_cast<unsigned long>(job.data->size()));
     jpeg_read_header(&d, TRUE);
@@ -540,6 +595,7 @@ TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, T
     QByteArray written;
     buffers->Destination.Out = &written;
     JpegError err;
+    JpegScanLimit scanLimit;
     DownsizeJob job{&data,
                     limit,
                     autoOrient && read.EXIF_Orientation >= 2 && read.EXIF_Orientation <= 8,
@@ -548,6 +604,7 @@ TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, T
                     qBound(1, write.DpiX, 65535),
                     qBound(1, write.DpiY, 65535),
                     buffers.get(),
+                    &scanLimit,
                     TJpegDownsize::Failed};
     if (DownsizeCore(job, err))
         out = std::move(written);
@@ -560,8 +617,9 @@ bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
 {
     ReadMetadata(data, p);
     JpegError err;
+    JpegScanLimit scanLimit;
     DecodeJob job{&data, &p, out, 1};
-    if (!DecodeCore(job, err)) {
+    if (!DecodeCore(job, err, scanLimit)) {
         error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
         if (out)
             *out = QImage();
@@ -604,6 +662,10 @@ bool JpegLosslessRotate(const QString &source, const QString &target, int angle,
     QByteArray data;
     if (!ReadFileBytes(source, data, error))
         return false;
+    if (codec::CountScans(data) > codec::JpegMaxScans) {
+        error = QStringLiteral("JPEG: more than %1 scans").arg(codec::JpegMaxScans);
+        return false;
+    }
     angle = ((angle % 360) + 360) % 360;
     if (angle != 90 && angle != 180 && angle != 270) {
         error = QStringLiteral("JPEG: lossless rotation needs a multiple of 90 degrees");

@@ -60,11 +60,10 @@ bool PngBegin(PngReader &r)
     return true;
 }
 
-// Sets the transforms to 8-bit BGRA (alpha, or 255 where the picture has none) and reads the rows.
-bool PngRows(PngReader &r, png_bytepp rows)
+// Sets the transforms to 8-bit BGRA (alpha, or 255 where the picture has none). libpng's errors jump to
+// the caller's setjmp.
+void PngTransforms(PngReader &r)
 {
-    if (setjmp(png_jmpbuf(r.png)))
-        return false;
     const int colour = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
     if (colour == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(r.png);
@@ -82,7 +81,46 @@ bool PngRows(PngReader &r, png_bytepp rows)
     png_read_update_info(r.png, r.info);
     if (png_get_rowbytes(r.png, r.info) != size_t(png_get_image_width(r.png, r.info)) * 4)
         png_error(r.png, "unexpected row layout");
+}
+
+// Reads the rows into the picture's rows.
+bool PngRows(PngReader &r, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    PngTransforms(r);
     png_read_image(r.png, rows);
+    return true;
+}
+
+// Reads the rows of a picture that is not interlaced one at a time, each block of n x n pixels
+// averaged into one pixel of out: the whole picture is never held. row holds one row of the file,
+// sums one row of out.
+bool PngRowsReduced(PngReader &r, int n, QImage &out, std::vector<uchar> &row, std::vector<quint32> &sums)
+{
+    if (setjmp(png_jmpbuf(r.png)))
+        return false;
+    PngTransforms(r);
+    const int w = int(png_get_image_width(r.png, r.info)), h = int(png_get_image_height(r.png, r.info));
+    for (int y = 0; y < h; ++y) {
+        png_read_row(r.png, row.data(), nullptr);
+        const uchar *px = row.data();
+        for (int x = 0; x < w; ++x, px += 4) {
+            quint32 *sum = sums.data() + 4 * size_t(x / n);
+            for (int c = 0; c < 4; ++c)
+                sum[c] += px[c];
+        }
+        if ((y + 1) % n != 0 && y + 1 != h)
+            continue;
+        uchar *target = out.scanLine(y / n);
+        const int rows = y % n + 1;
+        for (int x = 0; x < out.width(); ++x) {
+            const quint32 count = quint32(std::min(n, w - x * n) * rows);
+            for (int c = 0; c < 4; ++c)
+                target[4 * x + c] = uchar((sums[4 * size_t(x) + size_t(c)] + count / 2) / count);
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+    }
     return true;
 }
 
@@ -105,6 +143,7 @@ qsizetype PngDataLength(const QByteArray &data)
 
 bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
 {
+    const TIOParams wanted = p;
     ReadMetadata(data, p);
     PngReader r;
     r.data = reinterpret_cast<const uchar *>(data.constData());
@@ -165,20 +204,36 @@ bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         error = QStringLiteral("PNG: file is truncated");
         return false;
     }
+    // A big picture wanted smaller is reduced while it is read (not an interlaced one: its rows come
+    // in passes).
+    const int n = png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE
+                      ? WantedReduction(wanted, int(w), int(h))
+                      : 1;
     // BGRA in memory is QImage's (A)RGB32 on little-endian machines.
-    QImage result(static_cast<int>(w), static_cast<int>(h),
+    QImage result((int(w) + n - 1) / n, (int(h) + n - 1) / n,
                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (result.isNull()) {
         error = QStringLiteral("PNG: out of memory");
         return false;
     }
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y)
-        rows[y] = result.scanLine(static_cast<int>(y));
-    if (!PngRows(r, rows.data())) {
+    bool read = false;
+    if (n > 1) {
+        std::vector<uchar> row(size_t(w) * 4);
+        std::vector<quint32> sums(size_t(result.width()) * 4, 0);
+        read = PngRowsReduced(r, n, result, row, sums);
+    } else {
+        std::vector<png_bytep> rows(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = result.scanLine(static_cast<int>(y));
+        read = PngRows(r, rows.data());
+    }
+    if (!read) {
         error = QStringLiteral("PNG: ") + QString::fromLatin1(r.message);
         return false;
     }
+    p.JPEG_ScaleUsed = n;
+    p.Width = result.width();
+    p.Height = result.height();
     *out = std::move(result);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,13 @@ QImage ToFrameFormat(const QImage &image)
         return image;
     const QImage::Format f = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     return image.format() == f ? image : image.convertToFormat(f);
+}
+
+int WantedReduction(const TIOParams &p, int w, int h)
+{
+    if (p.JPEG_Scale != 0 || p.Width <= 0 || p.Height <= 0 || qint64(w) * h <= LargePicturePixels)
+        return 1;
+    return std::clamp(std::min(w / p.Width, h / p.Height), 1, 256);
 }
 
 namespace {

@@ -395,6 +395,18 @@ bool TIEFunctions::LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool
             FIO.Params.TakeFileFacts(io.Params);
             return true;
         }
+        // Big PNG and SVG pictures are reduced while they are read, as JPEGs are.
+        const TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
+        if ((type == ioPNG || type == ioSVG) && TargetW > 1 && TargetH > 1) {
+            TImageIO io(&Bitmap);
+            FIO.Params.ResetFileFacts();
+            if (!LoadImageEx(io, FileName, TargetW, false, -1, FIO.Params.EnableAdjustOrientation, TargetH))
+                return false;
+            JPEGScale = io.Params.JPEG_ScaleUsed;
+            FIO.Params.TakeFileFacts(io.Params);
+            Bitmap = ConvertTo24Bit(Bitmap);
+            return true;
+        }
         return LoadBitmapIO(Bitmap, FileName, 0, ShowProgress);
     } catch (const Exception &e) {
         ErrorLog(e.Message());

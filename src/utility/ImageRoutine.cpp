@@ -55,7 +55,10 @@ bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension,
             int scale = 1;
             return LoadImageAtSize(IO, FileName, W, AutoOrient, scale, H);
         }
-        IO.Params.JPEG_Scale = 1;
+        // Other types that reduce while they are read (PNG, SVG) take the wanted size too.
+        IO.Params.JPEG_Scale = W > 0 && H > 0 ? 0 : 1;
+        IO.Params.Width = W;
+        IO.Params.Height = H;
         IO.Params.JPEG_DCTMethod = 0;
         IO.Params.EnableAdjustOrientation = AutoOrient;
         IO.Params.RAW_HalfSize = false;

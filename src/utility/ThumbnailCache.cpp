@@ -272,8 +272,11 @@ bool TThumbnailDiskCache::Load(const QString &source, QImage &image)
     QImageReader reader(d->Folder + d->Index[static_cast<size_t>(i)].CacheFile,
                         Settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
     reader.setDecideFormatFromContent(true);
-    // A cache file is a thumbnail; anything huge is not ours.
+    // A cache file is a thumbnail; anything huge is not ours, nor any other format (an SVG would open
+    // the files it names).
     reader.setAllocationLimit(64);
+    if (reader.format() != "jpeg" && reader.format() != "bmp")
+        return false;
     QImage loaded;
     if (!reader.read(&loaded) || loaded.isNull())
         return false;

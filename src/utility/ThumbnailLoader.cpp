@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -49,11 +48,11 @@ bool ExifThumbnail(const QString &fileName, const TThumbnailLoadOptions &options
     const QByteArray thumbData = ReadExifThumbnail(head, orientation);
     if (thumbData.isEmpty())
         return false;
-    QImageReader pictureReader(fileName);
-    const QSize picture = pictureReader.size();
-    QImage thumb;
-    if (!picture.isValid() || !thumb.loadFromData(thumbData, "JPEG") || thumb.isNull())
+    const QSize picture = PictureFileSize(fileName);
+    TImageIO reader;
+    if (!picture.isValid() || !reader.LoadFromBuffer(thumbData, ioJPEG) || reader.Bitmap().isNull())
         return false;
+    const QImage thumb = reader.Bitmap();
     const QSize fit = ThumbnailFitSize(picture, options.Box);
     const double aspect = double(picture.width()) / picture.height();
     const double thumbAspect = double(thumb.width()) / thumb.height();

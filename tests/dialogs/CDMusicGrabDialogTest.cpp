@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vtl {
@@ -162,6 +165,45 @@ TEST_F(CDMusicGrabDialogTest, GrabsTheTrackIntoTheWorkFolder)
     const QString mp3 = GrabSecondTrack(QStringLiteral("Song"));
     EXPECT_EQ(mp3, path(QStringLiteral("work/Song (2).mp3")));
     EXPECT_GT(QFileInfo(mp3).size(), 1000);
+}
+
+TEST_F(CDMusicGrabDialogTest, ALongGrabKeepsItsWindowAliveAndStopsAtCancel)
+{
+    // Four minutes of sound as the second track, converted to MP3: seconds of work.
+    cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("long"), {150, 4 * 60 * 75}, 0, samples);
+    qputenv("VTL_BURN_DRIVES", cue.toLocal8Bit());
+    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    // Watches the progress window from this thread's timer: it only runs while the thread is free.
+    QList<int> seen;
+    QElapsedTimer sinceCancel;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<TdlgProgress *>(widget);
+            if (!window || !window->isVisible())
+                continue;
+            EXPECT_TRUE(window->isModal());
+            const int position = window->pbrProgress->value();
+            if (seen.isEmpty() || seen.back() != position)
+                seen << position;
+            // Cancel once the conversion (the second half) is well under way.
+            if (position > 70 && !sinceCancel.isValid()) {
+                sinceCancel.start();
+                QTest::mouseClick(window->AfterStartCancel, Qt::LeftButton);
+            }
+        }
+    });
+    watcher.start();
+    EXPECT_TRUE(GrabSecondTrack(QStringLiteral("Long")).isEmpty());
+    watcher.stop();
+    ASSERT_TRUE(sinceCancel.isValid()) << "positions seen: " << seen.size();
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    // The bar moved while the track was converted.
+    EXPECT_GE(std::count_if(seen.begin(), seen.end(), [](int p) { return p > 50 && p < 100; }), 3);
+    EXPECT_EQ(boxes, QStringList{CancelProcessingQuestion});
+    EXPECT_TRUE(QDir(path(QStringLiteral("work"))).entryList(QDir::Files).isEmpty())
+        << QDir(path(QStringLiteral("work"))).entryList(QDir::Files).join(u' ').toStdString();
 }
 
 } // namespace

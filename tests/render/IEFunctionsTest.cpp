@@ -1,9 +1,13 @@
 #include "render/IEFunctions.h"
+#include "AllocationProbe.h"
+#include "HostileFiles.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "render/ExtraFormats.h"
+#include "utility/ThumbnailLoader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QtEndian>
@@ -349,5 +353,46 @@ TEST_F(IEFunctionsTest, ExtraFormatsRead)
     for (const char *name : {"cut.cel", "cut.eps", "head.psp"}) {
         TImageIO io;
         EXPECT_FALSE(io.LoadFromFile(path(name))) << name;
+    }
+}
+
+TEST_F(IEFunctionsTest, BigPicturesCostWhatAFrameOrAThumbnailShows)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {{"huge.svg", HugeSvg()}, {"big.png", BigGreyPng(6000)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path(c.name), c.data);
+        QImage frame;
+        int scale = 1;
+        bool loaded = false;
+        QElapsedTimer clock;
+        clock.start();
+        auto use = MeasureAllocations(
+            [&] { loaded = ie.LoadBitmapSized(frame, path(c.name), false, true, scale, 720, 576); });
+        EXPECT_TRUE(loaded);
+        EXPECT_LT(clock.elapsed(), 5000);
+        // The largest whole reduction that still covers the frame.
+        EXPECT_GE(frame.width(), 720);
+        EXPECT_GE(frame.height(), 576);
+        EXPECT_LT(frame.width(), 2 * 720);
+        EXPECT_GT(scale, 1);
+        if (use.Known) {
+            EXPECT_LT(use.Total, size_t(96) << 20);
+        }
+        TThumbnailLoadOptions options;
+        options.Box = QSize(160, 120);
+        QImage thumb;
+        clock.restart();
+        use = MeasureAllocations([&] { loaded = LoadThumbnailPicture(path(c.name), options, thumb); });
+        EXPECT_TRUE(loaded);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(thumb.size(), QSize(120, 120));
+        if (use.Known) {
+            EXPECT_LT(use.Total, size_t(64) << 20);
+        }
     }
 }

@@ -42,6 +42,7 @@
 #include "model/UndoWithIni.h"
 #include "pages/PageServices.h"
 #include "platform/Graphics.h"
+#include "platform/ImageIO.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/widgets/EffectLists.h"
@@ -681,8 +682,8 @@ QWidget *TfrmMain::CreateFileGridPanel()
         } catch (const std::exception &) {
             return;
         }
-        QImage preview;
-        if (QFileInfo(file).isFile() && preview.load(file)) {
+        const QImage preview = ReadPictureFile(file);
+        if (!preview.isNull()) {
             thumb = preview;
             set = true;
         }

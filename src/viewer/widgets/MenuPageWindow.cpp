@@ -48,10 +48,9 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
     const QFileInfo info(menuFile);
     const QString picture = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".jpg");
     // Through the outside-file reader: a FIFO or a device named as the picture must not block the menu.
-    QByteArray data;
-    QString error;
-    if (ReadFileBytes(picture, data, error))
-        layout.Picture.loadFromData(data);
+    TImageIO reader;
+    if (reader.LoadFromFileFormat(picture, ioJPEG))
+        layout.Picture = reader.Bitmap();
     if (!layout.Picture.isNull() && !layout.Buttons.isEmpty()) {
         // The authoring program delivers the picture without its buttons: they are drawn here, in
         // the page's own look, where a drawing with them differs from one without them.
