@@ -85,8 +85,14 @@ public:
         ASSERT_TRUE(Ended()) << "the reveal never ended";
         const TStep &end = Steps.last();
         int moved = 0;
+        // The dialog may show the page's saved preview picture before the reveal starts; the reveal runs
+        // from the first picture whose object is away from where it ends.
+        bool revealing = false;
         for (const TStep &s : Steps) {
             if (!s.Red.isValid())
+                continue;
+            revealing = revealing || std::abs(s.Red.left() - end.Red.left()) > 4;
+            if (!revealing)
                 continue;
             // The page itself never moves: it lies where it ends, with the colours it ends with.
             moved += s.Page != end.Page;

@@ -467,9 +467,9 @@ QRect DetailsArea(const QRect &window)
                  window.height() / 3);
 }
 
-// A new project made after a project with music shows no music in the slideshow details, exactly as a
-// new project of a fresh start does ("Music: None", no length of the old music after it); saved, it
-// stores no music length either.
+// A new project made after a project with music shows the music of a new project in the slideshow
+// details, exactly as a new project of a fresh start does (no length of the old music after it); saved,
+// it stores no more than a fresh start's new project either.
 TEST_F(EditorJourney, NewProjectAfterAProjectWithMusicShowsNoMusicLength)
 {
     WriteSetting(QStringLiteral("SkipNewProjectWizard"), QStringLiteral("True"));
@@ -535,9 +535,15 @@ TEST_F(EditorJourney, NewProjectAfterAProjectWithMusicShowsNoMusicLength)
         },
         15000))
         << "Ctrl+S saved nothing";
-    TMemIniFile ini(renewedFile);
-    EXPECT_EQ(ini.ReadString(SectionMusic, QStringLiteral("Count"), {}), QStringLiteral("0"));
-    EXPECT_EQ(ini.ReadString(SectionMeta, QStringLiteral("BackgroundMusicLength"), {}), QStringLiteral("0"))
+    // It holds the music of a fresh start's new project (the program's own background music, or none)
+    // and that music's length, never the music before or its length.
+    TMemIniFile ini(renewedFile), firstSaved(saved);
+    for (const QString &key : {QStringLiteral("Count"), QStringLiteral("Music_1")})
+        EXPECT_EQ(ini.ReadString(SectionMusic, key, {}), firstSaved.ReadString(SectionMusic, key, {}))
+            << key.toStdString();
+    EXPECT_NE(ini.ReadString(SectionMusic, QStringLiteral("Music_1"), {}), music);
+    EXPECT_EQ(ini.ReadString(SectionMeta, QStringLiteral("BackgroundMusicLength"), {}),
+              firstSaved.ReadString(SectionMeta, QStringLiteral("BackgroundMusicLength"), {}))
         << renewedFile.toStdString();
 }
 
@@ -780,11 +786,24 @@ TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReop
     ASSERT_FALSE(captioned.isNull()) << "the preview shows no caption for the photo";
     KeepGrab(captioned, QStringLiteral("captioned"));
     ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), -2));
+    // Judged by where each half's pixels lie on average: the effect pictures beside the preview carry
+    // a few pixels of the same colours.
+    const auto meanRow = [&](const QImage &grab, const QColor &colour) {
+        const QImage rgb = grab.convertToFormat(QImage::Format_RGB32);
+        const QRect area = previewSide & rgb.rect();
+        qint64 rows = 0, count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (NearColour(line[x], colour, 30))
+                    rows += y, ++count;
+        }
+        return count < 2000 ? -1.0 : double(rows) / double(count);
+    };
     const QImage turned = WaitForGrab(
         [&](const QImage &grab) {
-            const QRect left = ColourBounds(grab, previewSide, PhotoColour(1));
-            const QRect right = ColourBounds(grab, previewSide, PhotoColour(0));
-            return !left.isEmpty() && !right.isEmpty() && left.bottom() <= right.top() + 4;
+            const double left = meanRow(grab, PhotoColour(1)), right = meanRow(grab, PhotoColour(0));
+            return left >= 0 && right >= 0 && left + 40 < right;
         },
         60000);
     ASSERT_FALSE(turned.isNull()) << "Rotate Right did not turn the photo";
