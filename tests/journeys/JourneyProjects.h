@@ -55,8 +55,7 @@ struct TJourneyProject
     // The logo's file (none when empty), at the top left.
     QString Logo;
     QStringList Music;
-    // 0 once, 1 loop.
-    int MusicPlayback = 1;
+    TMusicPlaybackMode MusicPlayback = TMusicPlaybackMode::Loop;
     // Keys of the [Viewer] section; without any, the project has no such section.
     QMap<QString, QString> Viewer;
 };
