@@ -1,20 +1,12 @@
 #include "platform/MclConversion.h"
-#include "platform/FileDescriptor.h"
-#include "platform/MclAudioReader.h"
+#include "platform/MclOutputFile.h"
+#include "platform/MclStereoSources.h"
 
-#include "platform/OutsideFile.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -22,11 +14,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,30 +28,12 @@ namespace vtl {
 
 namespace {
 
-constexpr int Channels = 2;
-
-// A failure that ends the conversion with an error number.
-struct TMclFailure
-{
-    int Code;
-    QString Text;
-};
-
-QString AvErrorText(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, buf, sizeof buf);
-    return QString::fromUtf8(buf);
-}
+constexpr int Channels = MclStereoChannels;
 
 struct TBufferPoolCloser
 {
     // The pool goes once the last of its buffers is given back.
     void operator()(AVBufferPool *pool) const { av_buffer_pool_uninit(&pool); }
-};
-struct DictDeleter
-{
-    void operator()(AVDictionary *d) const { av_dict_free(&d); }
 };
 
 using InputPtr = TMclInput;
@@ -72,182 +41,6 @@ using CodecPtr = TMclCodec;
 using FramePtr = TMclFrame;
 using PacketPtr = TMclPacket;
 using SwsPtr = TMclScaler;
-
-FramePtr NewFrame()
-{
-    FramePtr f(av_frame_alloc());
-    if (!f)
-        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
-    return f;
-}
-
-PacketPtr NewPacket()
-{
-    PacketPtr p(av_packet_alloc());
-    if (!p)
-        throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
-    return p;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Audio sources: silence or a decoded file, as interleaved float stereo at the output rate.
-
-class TAudioReader
-{
-public:
-    virtual ~TAudioReader() = default;
-    // Appends samples to Out; false at the end.
-    virtual bool Read(std::vector<float> &out) = 0;
-};
-
-class TSilenceReader : public TAudioReader
-{
-public:
-    explicit TSilenceReader(int64_t frames)
-        : FRemaining(frames)
-    {}
-    bool Read(std::vector<float> &out) override
-    {
-        if (FRemaining <= 0)
-            return false;
-        const int64_t n = std::min<int64_t>(FRemaining, 4096);
-        out.insert(out.end(), size_t(n * Channels), 0.0f);
-        FRemaining -= n;
-        return true;
-    }
-
-private:
-    int64_t FRemaining;
-};
-
-class TFileAudioReader : public TAudioReader
-{
-public:
-    // Throws TMclFailure (MCL_ERR_READ_SOURCE) when the file holds no readable audio.
-    TFileAudioReader(const QString &fileName, int sampleRate)
-    {
-        QString error;
-        if (FReader.Open(fileName, sampleRate, error))
-            return;
-        // A video without a soundtrack: silence for its length keeps the following audio in step.
-        const int64_t duration = FReader.ContainerMicroseconds();
-        if (FReader.HasAudioStream() || duration <= 0)
-            throw TMclFailure{MCL_ERR_READ_SOURCE,
-                              QString("Cannot read audio file \"%1\": %2").arg(fileName, error)};
-        FSilence = std::make_unique<TSilenceReader>(av_rescale(duration, sampleRate, AV_TIME_BASE));
-    }
-
-    bool Read(std::vector<float> &out) override { return FSilence ? FSilence->Read(out) : FReader.Read(out); }
-
-private:
-    TMclAudioReader FReader;
-    std::unique_ptr<TSilenceReader> FSilence;
-};
-
-// Fills an encoder's audio frame of size sample frames (format set, buffer allocated) from interleaved
-// float stereo: the first frames from src, silence after them.
-void PutStereoSamples(AVFrame *f, const float *src, int frames, int size)
-{
-    const auto fmt = AVSampleFormat(f->format);
-    av_samples_set_silence(f->extended_data, 0, size, Channels, fmt);
-    const bool planar = av_sample_fmt_is_planar(fmt);
-    const AVSampleFormat packed = av_get_packed_sample_fmt(fmt);
-    for (int i = 0; i < frames; ++i) {
-        for (int ch = 0; ch < Channels; ++ch) {
-            const float v = std::clamp(src[i * Channels + ch], -1.0f, 1.0f);
-            const int plane = planar ? ch : 0;
-            const int index = planar ? i : i * Channels + ch;
-            switch (packed) {
-            case AV_SAMPLE_FMT_S16:
-                reinterpret_cast<int16_t *>(f->extended_data[plane])[index] =
-                    int16_t(std::lrint(v * 32767.0f));
-                break;
-            case AV_SAMPLE_FMT_S32:
-                reinterpret_cast<int32_t *>(f->extended_data[plane])[index] =
-                    int32_t(std::lrint(double(v) * 2147483647.0));
-                break;
-            case AV_SAMPLE_FMT_FLT:
-                reinterpret_cast<float *>(f->extended_data[plane])[index] = v;
-                break;
-            case AV_SAMPLE_FMT_DBL:
-                reinterpret_cast<double *>(f->extended_data[plane])[index] = v;
-                break;
-            default:
-                throw TMclFailure{MCL_ERR_ENCODE, "Unsupported audio sample format"};
-            }
-        }
-    }
-}
-
-// Locks an open file for this run alone; false when another holds it.
-bool LockForRun(int fd)
-{
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-const QString PartInfix = QStringLiteral(".part-");
-constexpr int PartDigits = 8;
-
-// Whether name is that of a file CreatePartFile makes for the target named targetName.
-bool IsPartFileName(const QString &name, const QString &targetName)
-{
-    if (name.size() != targetName.size() + PartInfix.size() + PartDigits || !name.startsWith(targetName) ||
-        QStringView(name).sliced(targetName.size(), PartInfix.size()) != PartInfix)
-        return false;
-    const QStringView digits = QStringView(name).last(PartDigits);
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
-}
-
-// Removes the files a run that was killed left beside Target: regular files of the names
-// CreatePartFile makes for it that no running conversion holds locked.
-void RemoveStalePartFiles(const QString &target)
-{
-    const QFileInfo info(target);
-    const QString targetName = info.fileName();
-    const QDir folder = info.dir();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!IsPartFileName(name, targetName))
-            continue;
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        const TFileDescriptor file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened
-        {};
-        struct stat named
-        {};
-        // Only the regular file the name still stands for, once no run holds it.
-        if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
-            !LockForRun(file.Get()) || ::lstat(path.constData(), &named) != 0 ||
-            named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
-            continue;
-        ::unlink(path.constData());
-    }
-}
-
-// A new empty file with a free name beside Target, made as any new file (the umask applies) and held
-// locked through lock while the run lives, so that the next run on Target knows it is not stale; empty
-// with errno set when none can be made.
-QString CreatePartFile(const QString &target, TFileDescriptor &lock)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name =
-            QString("%1%2%3")
-                .arg(target, PartInfix)
-                .arg(QRandomGenerator::global()->generate(), PartDigits, 16, QLatin1Char('0'));
-        TFileDescriptor fd(
-            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.Get() >= 0) {
-            // Another run clearing stale files may have taken the new file first: it removes it.
-            if (!LockForRun(fd.Get()))
-                continue;
-            lock = std::move(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            return QString();
-    }
-    return QString();
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -288,14 +81,10 @@ public:
 
 private:
     void OpenOutput();
-    // Gives the finished file the output's name, replacing an older file.
-    void PutInPlace();
     void AddVideoStream(const TMclOutputFormat &f);
     void AddAudioStream(const TMclOutputFormat &f);
     void WritePacket(AVCodecContext *ctx, AVStream *stream, AVPacket *packet);
     void Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame);
-    // Sends frame (null: the end) to the encoder of ctx and appends the packets it gives.
-    void EncodeInto(AVCodecContext *ctx, const AVFrame *frame, std::vector<PacketPtr> &packets);
 
     void HandlePicture(const TMclSource &source);
     void HandleVideoFile(const QString &fileName);
@@ -338,16 +127,9 @@ private:
 
     TMclConversion &FOwner;
     TMclOutputFormat FFormat;
-    // The file the output name stands for (links resolved), and the file written beside it until the
-    // conversion has succeeded.
-    QString FTarget;
-    QString FPartName;
-    TFileDescriptor FPartLock;
-    bool FKeepTarget = false; // the failure must not touch the file of the output name
-    AVFormatContext *FOutput = nullptr;
-    bool FFileOpen = false;
-    bool FHeaderWritten = false;
-    bool FFinished = false;
+    // The file the output name stands for (links resolved), written beside it until the conversion has
+    // succeeded.
+    std::unique_ptr<TMclOutputFile> FFile;
 
     CodecPtr FVideoCtx;
     AVStream *FVideoStream = nullptr;
@@ -376,7 +158,7 @@ private:
     std::vector<float> FAudioFifo;
     int64_t FAudioFifoRead = 0; // sample frames of the fifo already encoded
     int64_t FAudioSamples = 0;  // sample frames encoded
-    std::unique_ptr<TAudioReader> FAudioReader;
+    std::unique_ptr<TMclStereoSource> FAudioReader;
     int FAudioIndex = 0;
     bool FAudioSourcesDone = false;
     int64_t FAudioShift = AV_NOPTS_VALUE;
@@ -430,11 +212,13 @@ void TRun::CheckNotOutput(const QString &fileName)
 {
     std::error_code error;
     const std::filesystem::path source(QFile::encodeName(fileName).toStdString());
-    for (const QString &written : {FTarget, FPartName}) {
+    if (!FFile)
+        return;
+    for (const QString &written : {FFile->Target(), FFile->PartName()}) {
         if (written.isEmpty())
             continue;
         if (std::filesystem::equivalent(source, QFile::encodeName(written).toStdString(), error)) {
-            FKeepTarget = true;
+            FFile->KeepTarget();
             throw TMclFailure{MCL_ERR_INVALID_ARGUMENT,
                               QString("The output file \"%1\" is also a source of the conversion: \"%2\"")
                                   .arg(FOwner.VideoFileName, fileName)};
@@ -452,21 +236,8 @@ void TRun::CallProgress(int status, int frames, float percent)
 void TRun::Close()
 {
     EndEncoder(TEncoderEnd::Drop);
-    if (FOutput) {
-        if (FFileOpen)
-            avio_closep(&FOutput->pb);
-        avformat_free_context(FOutput);
-        FOutput = nullptr;
-        FFileOpen = false;
-    }
-    if (!FFinished && !FPartName.isEmpty()) {
-        QFile::remove(FPartName);
-        // A failed conversion leaves no file of the output name (an older one would pass for it).
-        if (!FKeepTarget && QFileInfo(FTarget).isFile())
-            QFile::remove(FTarget);
-        FPartName.clear();
-    }
-    FPartLock.Reset();
+    if (FFile)
+        FFile->Close();
 }
 
 void TRun::AddVideoStream(const TMclOutputFormat &f)
@@ -520,7 +291,7 @@ void TRun::AddVideoStream(const TMclOutputFormat &f)
         c->mb_decision = FF_MB_DECISION_RD;
         av_dict_set(&opts, "trellis", "1", 0);
     }
-    if (FOutput->oformat->flags & AVFMT_GLOBALHEADER)
+    if (FFile->Context()->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int err = avcodec_open2(c, codec, &opts);
     if (err < 0)
@@ -530,8 +301,8 @@ void TRun::AddVideoStream(const TMclOutputFormat &f)
                 .arg(f.VideoEncoder)
                 .arg(f.Width)
                 .arg(f.Height)
-                .arg(MclLastFFmpegMessage().isEmpty() ? AvErrorText(err) : MclLastFFmpegMessage())};
-    FVideoStream = avformat_new_stream(FOutput, nullptr);
+                .arg(MclLastFFmpegMessage().isEmpty() ? MclAvErrorText(err) : MclLastFFmpegMessage())};
+    FVideoStream = avformat_new_stream(FFile->Context(), nullptr);
     if (!FVideoStream)
         throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the video stream"};
     avcodec_parameters_from_context(FVideoStream->codecpar, c);
@@ -551,7 +322,7 @@ void TRun::AddVideoStream(const TMclOutputFormat &f)
     if (f.Muxer == "dvd")
         FKeyLead = int((2 * int64_t(f.FrameRate.num) + 5 * int64_t(f.FrameRate.den) - 1) /
                        (5 * int64_t(f.FrameRate.den)));
-    FVideoFrame = NewFrame();
+    FVideoFrame = MclNewFrame();
     FPictureBuffers.reset(
         av_buffer_pool_init(size_t(av_image_get_buffer_size(c->pix_fmt, c->width, c->height, 64)), nullptr));
     if (!FPictureBuffers)
@@ -586,14 +357,13 @@ void TRun::AddAudioStream(const TMclOutputFormat &f)
     c->bit_rate = f.AudioBitRate;
     c->time_base = {1, c->sample_rate};
     c->thread_count = 0;
-    if (FOutput->oformat->flags & AVFMT_GLOBALHEADER)
+    if (FFile->Context()->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int err = avcodec_open2(c, codec, nullptr);
     if (err < 0)
-        throw TMclFailure{
-            MCL_ERR_ENCODE,
-            QString("The audio encoder %1 refused the settings: %2").arg(f.AudioEncoder, AvErrorText(err))};
-    FAudioStream = avformat_new_stream(FOutput, nullptr);
+        throw TMclFailure{MCL_ERR_ENCODE, QString("The audio encoder %1 refused the settings: %2")
+                                              .arg(f.AudioEncoder, MclAvErrorText(err))};
+    FAudioStream = avformat_new_stream(FFile->Context(), nullptr);
     if (!FAudioStream)
         throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the audio stream"};
     avcodec_parameters_from_context(FAudioStream->codecpar, c);
@@ -615,25 +385,18 @@ void TRun::OpenOutput()
     // The file is written under a name of its own beside the output and takes the output's name only
     // when it is complete: a source that turns out to be the output file is never overwritten.
     const QFileInfo output(FOwner.VideoFileName);
-    FTarget = output.exists()      ? output.canonicalFilePath()
-              : output.isSymLink() ? output.symLinkTarget()
-                                   : output.absoluteFilePath();
+    QString target = output.exists()      ? output.canonicalFilePath()
+                     : output.isSymLink() ? output.symLinkTarget()
+                                          : output.absoluteFilePath();
     if (output.isDir())
         throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
                           QString("Cannot create the file \"%1\": it is a folder").arg(FOwner.VideoFileName)};
-    RemoveStalePartFiles(FTarget);
-    FPartName = CreatePartFile(FTarget, FPartLock);
-    if (FPartName.isEmpty()) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
-        throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
-                          QString("Cannot create the file \"%1\": %2").arg(FOwner.VideoFileName, why)};
-    }
-    const QByteArray url = MclLocalFileUrl(FPartName);
-    avformat_alloc_output_context2(&FOutput, nullptr, FFormat.Muxer.toUtf8().constData(), url.constData());
-    if (!FOutput)
-        throw TMclFailure{
-            MCL_ERR_CODEC_NOT_AVAILABLE,
-            QString("The file format \"%1\" is not available in this system's FFmpeg").arg(FFormat.Muxer)};
+    // A failed conversion leaves no file of the output name (an older one would pass for it).
+    FFile = std::make_unique<TMclOutputFile>(std::move(target), FOwner.VideoFileName,
+                                             QStringLiteral("Cannot write to movie file \"%1\": %2"),
+                                             TMclFailedTarget::Remove);
+    FFile->Create(FFormat.Muxer,
+                  QStringLiteral("The file format \"%1\" is not available in this system's FFmpeg"));
     AddVideoStream(FFormat);
     if (withAudio)
         AddAudioStream(FFormat);
@@ -646,31 +409,8 @@ void TRun::OpenOutput()
         av_dict_set_int(&opts, "muxrate", FFormat.MuxRate, 0);
     if (FFormat.Muxer == "mp4")
         av_dict_set(&opts, "movflags", "+faststart", 0);
-    FOutput->max_delay = int(0.7 * AV_TIME_BASE);
-
-    if (!(FOutput->oformat->flags & AVFMT_NOFILE)) {
-        const int err = avio_open(&FOutput->pb, url.constData(), AVIO_FLAG_WRITE);
-        if (err < 0)
-            throw TMclFailure{
-                MCL_ERR_OPEN_OUTPUT,
-                QString("Cannot create the file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
-        FFileOpen = true;
-    }
-    const int err = avformat_write_header(FOutput, &opts);
-    if (err < 0)
-        throw TMclFailure{
-            MCL_ERR_WRITE,
-            QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
-    FHeaderWritten = true;
-}
-
-void TRun::PutInPlace()
-{
-    if (std::rename(QFile::encodeName(FPartName).constData(), QFile::encodeName(FTarget).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
-        throw TMclFailure{MCL_ERR_WRITE,
-                          QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, why)};
-    }
+    FFile->Context()->max_delay = int(0.7 * AV_TIME_BASE);
+    FFile->Open(&opts);
 }
 
 void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream, AVPacket *packet)
@@ -687,40 +427,15 @@ void TRun::WritePacket(AVCodecContext *ctx, AVStream *stream, AVPacket *packet)
         if (packet->dts != AV_NOPTS_VALUE)
             packet->dts += FAudioShift;
     }
-    av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    int err = av_interleaved_write_frame(FOutput, packet);
-    if (err >= 0 && FOutput->pb && FOutput->pb->error < 0)
-        err = FOutput->pb->error;
-    // A full disk or a lost folder does not mend itself: the conversion ends here.
-    if (err < 0)
-        throw TMclFailure{
-            MCL_ERR_WRITE,
-            QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
+    FFile->Write(packet, ctx->time_base, stream);
 }
 
 void TRun::Encode(AVCodecContext *ctx, AVStream *stream, const AVFrame *frame)
 {
     std::vector<PacketPtr> packets;
-    EncodeInto(ctx, frame, packets);
+    MclEncodeInto(ctx, frame, packets);
     for (const PacketPtr &packet : packets)
         WritePacket(ctx, stream, packet.get());
-}
-
-void TRun::EncodeInto(AVCodecContext *ctx, const AVFrame *frame, std::vector<PacketPtr> &packets)
-{
-    int err = avcodec_send_frame(ctx, frame);
-    if (err < 0 && err != AVERROR_EOF)
-        throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
-    for (;;) {
-        PacketPtr packet = NewPacket();
-        err = avcodec_receive_packet(ctx, packet.get());
-        if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
-            return;
-        if (err < 0)
-            throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
-        packets.push_back(std::move(packet));
-    }
 }
 
 void TRun::NewPictureBuffer(AVFrame *f)
@@ -836,7 +551,7 @@ std::shared_ptr<TConvertedPicture> TRun::ConvertAhead(const QImage &picture)
         return FLastConverted;
     auto converted = std::make_shared<TConvertedPicture>();
     converted->Picture = picture;
-    converted->Frame = NewFrame();
+    converted->Frame = MclNewFrame();
     if (!converted->Frame)
         throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
     NewPictureBuffer(converted->Frame.get());
@@ -1075,8 +790,8 @@ void TRun::HandleVideoFile(const QString &fileName)
     bool havePicture = false;
     QImage picture;
     SwsPtr sws;
-    PacketPtr packet = NewPacket();
-    FramePtr frame = NewFrame();
+    PacketPtr packet = MclNewPacket();
+    FramePtr frame = MclNewFrame();
 
     // Each decoded frame shows until the next one starts: earlier pictures fill the output frames
     // up to the new frame's start.
@@ -1149,11 +864,11 @@ bool TRun::FillAudio(int64_t wanted)
             }
             MclLog("Audio source: " + source.FileName);
             if (const int seconds = MclSilenceSeconds(source.FileName); seconds > 0) {
-                FAudioReader = std::make_unique<TSilenceReader>(int64_t(seconds) * rate);
+                FAudioReader = std::make_unique<TMclSilenceSource>(int64_t(seconds) * rate);
             } else {
                 CheckNotOutput(source.FileName);
                 try {
-                    FAudioReader = std::make_unique<TFileAudioReader>(source.FileName, rate);
+                    FAudioReader = std::make_unique<TMclFileStereoSource>(source.FileName, rate);
                 } catch (const TMclFailure &failure) {
                     if (!AskContinue(failure.Code, failure.Text))
                         throw;
@@ -1182,7 +897,7 @@ void TRun::EncodeAudioFrame(int frames)
 {
     AVCodecContext *c = FAudioCtx.get();
     const int size = c->frame_size > 0 ? c->frame_size : frames;
-    const FramePtr frame = NewFrame();
+    const FramePtr frame = MclNewFrame();
     AVFrame *f = frame.get();
     f->format = c->sample_fmt;
     f->sample_rate = c->sample_rate;
@@ -1190,7 +905,7 @@ void TRun::EncodeAudioFrame(int frames)
     f->nb_samples = size;
     if (av_frame_get_buffer(f, 0) < 0)
         throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
-    PutStereoSamples(f, FAudioFifo.data() + FAudioFifoRead * Channels, frames, size);
+    MclPutStereoSamples(f, FAudioFifo.data() + FAudioFifoRead * Channels, frames, size);
     FAudioFifoRead += frames;
     f->pts = FAudioSamples;
     FAudioSamples += size;
@@ -1198,7 +913,7 @@ void TRun::EncodeAudioFrame(int frames)
     // would have been encoded.
     TEncodeItem item;
     item.Audio = true;
-    EncodeInto(c, f, item.AudioPackets);
+    MclEncodeInto(c, f, item.AudioPackets);
     Submit(std::move(item));
 }
 
@@ -1283,177 +998,12 @@ void TRun::Execute()
     Encode(FVideoCtx.get(), FVideoStream, nullptr);
     if (FAudioCtx)
         Encode(FAudioCtx.get(), FAudioStream, nullptr);
-    const int err = av_write_trailer(FOutput);
-    if (err < 0)
-        throw TMclFailure{
-            MCL_ERR_WRITE,
-            QString("Cannot write to movie file \"%1\": %2").arg(FOwner.VideoFileName, AvErrorText(err))};
-    if (FFileOpen) {
-        const int closeErr = avio_closep(&FOutput->pb);
-        FFileOpen = false;
-        if (closeErr < 0)
-            throw TMclFailure{MCL_ERR_WRITE, QString("Cannot write to movie file \"%1\": %2")
-                                                 .arg(FOwner.VideoFileName, AvErrorText(closeErr))};
-    }
-    PutInPlace();
-    FFinished = true;
+    FFile->Finish();
     MclLog(QString("Converted %1 frames, %2 audio samples").arg(FVideoFrames).arg(FAudioSamples));
     CallProgress(MCL_STATUS_MULTIPLEXING, int(FVideoFrames), 100.0f);
 }
 
 } // namespace
-
-// Built twice, for AVX2 and for any x86-64, the one the processor runs chosen when the program loads:
-// the same loops vectorised with twice the width take a third less time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void MclPictureToYuv420(const QImage &picture, AVFrame *frame)
-{
-    // Fixed-point BT.601 (studio range), in loops the compiler vectorises: about four times as fast
-    // as swscale's general path for these formats.
-    const int w = std::min(picture.width(), frame->width);
-    const int h = std::min(picture.height(), frame->height);
-    if (w <= 0 || h <= 0 || picture.format() != QImage::Format_RGB32)
-        return;
-    const uint8_t *bits = picture.constBits();
-    const qsizetype stride = picture.bytesPerLine();
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *s = bits + y * stride;
-        uint8_t *d = frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0];
-        for (int x = 0; x < w; ++x) {
-            const int b = s[4 * x];
-            const int g = s[4 * x + 1];
-            const int r = s[4 * x + 2];
-            d[x] = uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
-        }
-    }
-    // Each chroma sample from the sums of its 2 x 2 pixels; a last odd row or column counts twice.
-    const auto chroma = [](int r, int g, int b, uint8_t &u, uint8_t &v) {
-        u = uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
-        v = uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
-    };
-    const int pairs = w / 2;
-    for (int y = 0; y < (h + 1) / 2; ++y) {
-        const uint8_t *s0 = bits + 2 * y * stride;
-        const uint8_t *s1 = 2 * y + 1 < h ? s0 + stride : s0;
-        uint8_t *u = frame->data[1] + std::ptrdiff_t(y) * frame->linesize[1];
-        uint8_t *v = frame->data[2] + std::ptrdiff_t(y) * frame->linesize[2];
-        for (int x = 0; x < pairs; ++x) {
-            const int b = s0[8 * x] + s0[8 * x + 4] + s1[8 * x] + s1[8 * x + 4];
-            const int g = s0[8 * x + 1] + s0[8 * x + 5] + s1[8 * x + 1] + s1[8 * x + 5];
-            const int r = s0[8 * x + 2] + s0[8 * x + 6] + s1[8 * x + 2] + s1[8 * x + 6];
-            chroma(r, g, b, u[x], v[x]);
-        }
-        if (w % 2) {
-            const int x = 4 * (w - 1);
-            chroma(2 * (s0[x + 2] + s1[x + 2]), 2 * (s0[x + 1] + s1[x + 1]), 2 * (s0[x] + s1[x]), u[pairs],
-                   v[pairs]);
-        }
-    }
-}
-
-void TMclCodecCloser::operator()(AVCodecContext *context) const
-{
-    avcodec_free_context(&context);
-}
-
-void TMclFrameCloser::operator()(AVFrame *frame) const
-{
-    av_frame_free(&frame);
-}
-
-void TMclPacketCloser::operator()(AVPacket *packet) const
-{
-    av_packet_free(&packet);
-}
-
-void TMclScalerCloser::operator()(SwsContext *context) const
-{
-    sws_freeContext(context);
-}
-
-bool MclVideoSizeAllowed(int64_t width, int64_t height, QString &error)
-{
-    if (width <= 0 || height <= 0 || width * height <= MclMaxVideoPixels)
-        return true;
-    error = QString("the video picture (%1 x %2) is larger than the %3 megapixels a clip may have")
-                .arg(width)
-                .arg(height)
-                .arg(MclMaxVideoPixels / 1000000);
-    return false;
-}
-
-TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
-{
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-        !MclVideoSizeAllowed(stream->codecpar->width, stream->codecpar->height, error))
-        return nullptr;
-    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) {
-        error =
-            QString("no decoder for %1").arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)));
-        return nullptr;
-    }
-    TMclCodec ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
-        error = "cannot set up the decoder";
-        return nullptr;
-    }
-    ctx->thread_count = 0;
-    ctx->pkt_timebase = stream->time_base;
-    ctx->max_pixels = MclMaxVideoPixels; // a picture larger than the stream said is refused too
-    const int err = avcodec_open2(ctx.get(), codec, nullptr);
-    if (err < 0) {
-        error = AvErrorText(err);
-        return nullptr;
-    }
-    return ctx;
-}
-
-void TMclInputCloser::operator()(AVFormatContext *context) const
-{
-    avformat_close_input(&context);
-}
-
-TMclInput MclOpenInput(const QString &fileName, QString &error)
-{
-    // A FIFO or a device would block the open or feed the reader without end.
-    if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
-        return nullptr;
-    AVFormatContext *raw = nullptr;
-    AVDictionary *opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
-    const QByteArray url = MclLocalFileUrl(fileName);
-    const int err = avformat_open_input(&raw, url.constData(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (err < 0) {
-        error = AvErrorText(err);
-        return nullptr;
-    }
-    TMclInput input(raw);
-    // A clip whose container declares a picture too large to decode is refused before any decoding
-    // (cover pictures of music files are only left undecoded).
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream *s = input->streams[i];
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-            !MclVideoSizeAllowed(s->codecpar->width, s->codecpar->height, error))
-            return nullptr;
-    }
-    // The facts may need a decoded picture: the decoders that give them are bounded as ours are.
-    std::vector<AVDictionary *> streamOpts(input->nb_streams, nullptr);
-    for (AVDictionary *&o : streamOpts)
-        av_dict_set_int(&o, "max_pixels", MclMaxVideoPixels, 0);
-    const int infoErr = avformat_find_stream_info(input.get(), streamOpts.data());
-    for (AVDictionary *&o : streamOpts)
-        av_dict_free(&o);
-    if (infoErr < 0) {
-        error = AvErrorText(infoErr);
-        return nullptr;
-    }
-    return input;
-}
 
 double TMclConversion::ElapsedSeconds() const
 {
@@ -1492,228 +1042,6 @@ int TMclConversion::Convert()
     FLastElapsedMs = FTimer.elapsed();
     Running = false;
     return code;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Audio file conversion (music the output cannot use as it is).
-
-namespace {
-
-struct TAudioTargetFormat
-{
-    const char *Muxer;
-    const char *Encoder;
-    int BitRate;
-};
-
-// The format the target's extension names; null for extensions this conversion does not write.
-const TAudioTargetFormat *AudioTargetFormat(const QString &target)
-{
-    static const TAudioTargetFormat mp3{"mp3", "libmp3lame", 192000};
-    static const TAudioTargetFormat wav{"wav", "pcm_s16le", 0};
-    const QString ext = QFileInfo(target).suffix().toLower();
-    if (ext == QLatin1String("mp3"))
-        return &mp3;
-    if (ext == QLatin1String("wav"))
-        return &wav;
-    return nullptr;
-}
-
-class TAudioFileRun
-{
-public:
-    TAudioFileRun(const QString &source, const QString &target, const TMclPercentFunc &progress)
-        : FSource(source)
-        , FTarget(QFileInfo(target).absoluteFilePath())
-        , FProgress(progress)
-    {}
-    ~TAudioFileRun()
-    {
-        if (FOutput) {
-            if (FOutput->pb)
-                avio_closep(&FOutput->pb);
-            avformat_free_context(FOutput);
-        }
-        if (!FPartName.isEmpty())
-            QFile::remove(FPartName);
-    }
-    TAudioFileRun(const TAudioFileRun &) = delete;
-    TAudioFileRun &operator=(const TAudioFileRun &) = delete;
-
-    void Execute()
-    {
-        const TAudioTargetFormat *format = AudioTargetFormat(FTarget);
-        if (!format)
-            throw TMclFailure{MCL_ERR_INVALID_ARGUMENT,
-                              QString("Cannot write audio files of the type of \"%1\"").arg(FTarget)};
-        const QFileInfo source(FSource);
-        if (source.exists() && source.canonicalFilePath() == QFileInfo(FTarget).canonicalFilePath())
-            throw TMclFailure{MCL_ERR_INVALID_ARGUMENT, "The audio file cannot be converted onto itself"};
-        QString error;
-        double seconds = 0.0;
-        if (const TMclInput input = MclOpenInput(FSource, error); input && input->duration > 0)
-            seconds = double(input->duration) / AV_TIME_BASE;
-        OpenOutput(*format);
-        TFileAudioReader reader(FSource, FCodec->sample_rate);
-        const int size = FCodec->frame_size > 0 ? FCodec->frame_size : 1024;
-        std::vector<float> fifo;
-        std::size_t read = 0; // sample frames of the fifo already encoded
-        bool more = true;
-        int shown = -1;
-        while (more) {
-            more = reader.Read(fifo);
-            while (int64_t(fifo.size() / Channels - read) >= (more ? size : 1)) {
-                const int frames = int(std::min<std::size_t>(fifo.size() / Channels - read, size_t(size)));
-                EncodeSamples(fifo.data() + read * Channels, frames, size);
-                read += size_t(frames);
-            }
-            fifo.erase(fifo.begin(), fifo.begin() + std::ptrdiff_t(read * Channels));
-            read = 0;
-            const int percent =
-                seconds > 0.0 ? int(std::min(99.0, 100.0 * double(FSamples) / FCodec->sample_rate / seconds))
-                              : 0;
-            if (percent != shown && FProgress) {
-                shown = percent;
-                FProgress(percent);
-            }
-        }
-        if (FSamples == 0)
-            throw TMclFailure{MCL_ERR_READ_SOURCE,
-                              QString("Cannot read audio file \"%1\": no audio in it").arg(FSource)};
-        Encode(nullptr);
-        int err = av_write_trailer(FOutput);
-        if (err >= 0)
-            err = avio_closep(&FOutput->pb);
-        if (err < 0)
-            throw TMclFailure{
-                MCL_ERR_WRITE,
-                QString("Cannot write to the audio file \"%1\": %2").arg(FTarget, AvErrorText(err))};
-        if (std::rename(QFile::encodeName(FPartName).constData(), QFile::encodeName(FTarget).constData()) !=
-            0)
-            throw TMclFailure{MCL_ERR_WRITE, QString("Cannot write to the audio file \"%1\": %2")
-                                                 .arg(FTarget, QString::fromLocal8Bit(strerror(errno)))};
-        FPartName.clear();
-        if (FProgress)
-            FProgress(100);
-    }
-
-private:
-    void OpenOutput(const TAudioTargetFormat &format)
-    {
-        RemoveStalePartFiles(FTarget);
-        FPartName = CreatePartFile(FTarget, FPartLock);
-        if (FPartName.isEmpty())
-            throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
-                              QString("Cannot create the file \"%1\": %2")
-                                  .arg(FTarget, QString::fromLocal8Bit(strerror(errno)))};
-        const QByteArray url = MclLocalFileUrl(FPartName);
-        avformat_alloc_output_context2(&FOutput, nullptr, format.Muxer, url.constData());
-        const AVCodec *codec = avcodec_find_encoder_by_name(format.Encoder);
-        if (!FOutput || !codec)
-            throw TMclFailure{MCL_ERR_CODEC_NOT_AVAILABLE,
-                              QString("The audio format \"%1\" is not available in this system's FFmpeg")
-                                  .arg(QString::fromLatin1(format.Muxer))};
-        FCodec.reset(avcodec_alloc_context3(codec));
-        AVCodecContext *c = FCodec.get();
-        c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-        c->sample_rate = 44100;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        av_channel_layout_copy(&c->ch_layout, &stereo);
-        c->bit_rate = format.BitRate;
-        c->time_base = {1, c->sample_rate};
-        int err = avcodec_open2(c, codec, nullptr);
-        if (err < 0)
-            throw TMclFailure{MCL_ERR_ENCODE,
-                              QString("The audio encoder %1 refused the settings: %2")
-                                  .arg(QString::fromLatin1(format.Encoder), AvErrorText(err))};
-        FStream = avformat_new_stream(FOutput, nullptr);
-        if (!FStream)
-            throw TMclFailure{MCL_ERR_ENCODE, "Cannot add the audio stream"};
-        avcodec_parameters_from_context(FStream->codecpar, c);
-        FStream->time_base = c->time_base;
-        err = avio_open(&FOutput->pb, url.constData(), AVIO_FLAG_WRITE);
-        if (err >= 0)
-            err = avformat_write_header(FOutput, nullptr);
-        if (err < 0)
-            throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
-                              QString("Cannot create the file \"%1\": %2").arg(FTarget, AvErrorText(err))};
-        FFrame = NewFrame();
-        FPacket = NewPacket();
-    }
-
-    void EncodeSamples(const float *src, int frames, int size)
-    {
-        AVCodecContext *c = FCodec.get();
-        AVFrame *f = FFrame.get();
-        av_frame_unref(f);
-        f->format = c->sample_fmt;
-        f->sample_rate = c->sample_rate;
-        av_channel_layout_copy(&f->ch_layout, &c->ch_layout);
-        // A codec with a fixed frame size takes a silent tail; any other one the samples there are.
-        f->nb_samples = c->frame_size > 0 ? size : frames;
-        if (av_frame_get_buffer(f, 0) < 0)
-            throw TMclFailure{MCL_ERR_ENCODE, "Out of memory"};
-        PutStereoSamples(f, src, frames, f->nb_samples);
-        f->pts = FSamples;
-        FSamples += f->nb_samples;
-        Encode(f);
-    }
-
-    void Encode(const AVFrame *frame)
-    {
-        int err = avcodec_send_frame(FCodec.get(), frame);
-        if (err < 0 && err != AVERROR_EOF)
-            throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
-        for (;;) {
-            err = avcodec_receive_packet(FCodec.get(), FPacket.get());
-            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
-                return;
-            if (err < 0)
-                throw TMclFailure{MCL_ERR_ENCODE, QString("The encoder failed: %1").arg(AvErrorText(err))};
-            av_packet_rescale_ts(FPacket.get(), FCodec->time_base, FStream->time_base);
-            FPacket->stream_index = FStream->index;
-            err = av_interleaved_write_frame(FOutput, FPacket.get());
-            if (err < 0)
-                throw TMclFailure{
-                    MCL_ERR_WRITE,
-                    QString("Cannot write to the audio file \"%1\": %2").arg(FTarget, AvErrorText(err))};
-        }
-    }
-
-    QString FSource;
-    QString FTarget;
-    TMclPercentFunc FProgress;
-    QString FPartName;
-    TFileDescriptor FPartLock;
-    AVFormatContext *FOutput = nullptr;
-    CodecPtr FCodec;
-    AVStream *FStream = nullptr;
-    FramePtr FFrame;
-    PacketPtr FPacket;
-    int64_t FSamples = 0;
-};
-
-} // namespace
-
-int MclConvertAudioFile(const QString &Source, const QString &Target, const TMclPercentFunc &Progress)
-{
-    MclInstallFFmpegLog();
-    MclSetLastError(MCL_OK, QString());
-    MclLog(QString("Convert audio: %1 to %2").arg(Source, Target));
-    try {
-        TAudioFileRun run(Source, Target, Progress);
-        run.Execute();
-        return MCL_OK;
-    } catch (const TMclFailure &failure) {
-        MclSetLastError(failure.Code, failure.Text);
-        MclLog("Failed: " + failure.Text);
-        return failure.Code;
-    } catch (const std::exception &e) {
-        MclSetLastError(MCL_ERR_CALLBACK,
-                        QString("Exception in a callback: %1").arg(QString::fromUtf8(e.what())));
-        MclLog(MclGetErrorStr());
-        return MCL_ERR_CALLBACK;
-    }
 }
 
 } // namespace vtl

@@ -792,6 +792,26 @@ TEST_F(MclRunTest, WriteErrorEndsTheConversion)
     EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // the tone
 }
 
+// An audio file conversion that cannot write its file ends with the write error and leaves an older
+// file of the target's name as it was, with no work file beside it.
+TEST_F(MclTest, AudioFileWriteErrorKeepsTheOlderFile)
+{
+    const QString source = tone(4.0);
+    const QString target = path("music.wav");
+    writeAll(target, "an older song");
+    int code = MCL_OK;
+    {
+        const TFileSizeLimit limit(32 * 1024);
+        code = MclConvertAudioFile(source, target, {});
+    }
+    EXPECT_EQ(code, MCL_ERR_WRITE);
+    EXPECT_TRUE(MclGetErrorStr().contains("Cannot write to the audio file"))
+        << MclGetErrorStr().toStdString();
+    EXPECT_EQ(readAll(target), QByteArray("an older song"));
+    EXPECT_EQ(QDir(tempDir.path()).entryList({QStringLiteral("*.part-*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
 // Told the frames to expect, the progress callback gives the share done with every frame.
 TEST_F(MclRunTest, ProgressGivesTheShareDone)
 {

@@ -1,0 +1,125 @@
+#include "platform/MclStreams.h"
+#include "platform/MclConversion.h"
+#include "platform/OutsideFile.h"
+
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vtl {
+
+QString MclAvErrorText(int err)
+{
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(err, buf, sizeof buf);
+    return QString::fromUtf8(buf);
+}
+
+void TMclCodecCloser::operator()(AVCodecContext *context) const
+{
+    avcodec_free_context(&context);
+}
+
+void TMclFrameCloser::operator()(AVFrame *frame) const
+{
+    av_frame_free(&frame);
+}
+
+void TMclPacketCloser::operator()(AVPacket *packet) const
+{
+    av_packet_free(&packet);
+}
+
+void TMclScalerCloser::operator()(SwsContext *context) const
+{
+    sws_freeContext(context);
+}
+
+bool MclVideoSizeAllowed(int64_t width, int64_t height, QString &error)
+{
+    if (width <= 0 || height <= 0 || width * height <= MclMaxVideoPixels)
+        return true;
+    error = QString("the video picture (%1 x %2) is larger than the %3 megapixels a clip may have")
+                .arg(width)
+                .arg(height)
+                .arg(MclMaxVideoPixels / 1000000);
+    return false;
+}
+
+TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
+{
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        !MclVideoSizeAllowed(stream->codecpar->width, stream->codecpar->height, error))
+        return nullptr;
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        error =
+            QString("no decoder for %1").arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)));
+        return nullptr;
+    }
+    TMclCodec ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream->codecpar) < 0) {
+        error = "cannot set up the decoder";
+        return nullptr;
+    }
+    ctx->thread_count = 0;
+    ctx->pkt_timebase = stream->time_base;
+    ctx->max_pixels = MclMaxVideoPixels; // a picture larger than the stream said is refused too
+    const int err = avcodec_open2(ctx.get(), codec, nullptr);
+    if (err < 0) {
+        error = MclAvErrorText(err);
+        return nullptr;
+    }
+    return ctx;
+}
+
+void TMclInputCloser::operator()(AVFormatContext *context) const
+{
+    avformat_close_input(&context);
+}
+
+TMclInput MclOpenInput(const QString &fileName, QString &error)
+{
+    // A FIFO or a device would block the open or feed the reader without end.
+    if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
+        return nullptr;
+    AVFormatContext *raw = nullptr;
+    AVDictionary *opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    const QByteArray url = MclLocalFileUrl(fileName);
+    const int err = avformat_open_input(&raw, url.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (err < 0) {
+        error = MclAvErrorText(err);
+        return nullptr;
+    }
+    TMclInput input(raw);
+    // A clip whose container declares a picture too large to decode is refused before any decoding
+    // (cover pictures of music files are only left undecoded).
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *s = input->streams[i];
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            !MclVideoSizeAllowed(s->codecpar->width, s->codecpar->height, error))
+            return nullptr;
+    }
+    // The facts may need a decoded picture: the decoders that give them are bounded as ours are.
+    std::vector<AVDictionary *> streamOpts(input->nb_streams, nullptr);
+    for (AVDictionary *&o : streamOpts)
+        av_dict_set_int(&o, "max_pixels", MclMaxVideoPixels, 0);
+    const int infoErr = avformat_find_stream_info(input.get(), streamOpts.data());
+    for (AVDictionary *&o : streamOpts)
+        av_dict_free(&o);
+    if (infoErr < 0) {
+        error = MclAvErrorText(infoErr);
+        return nullptr;
+    }
+    return input;
+}
+
+} // namespace vtl

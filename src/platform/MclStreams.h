@@ -1,0 +1,62 @@
+// Owning handles of FFmpeg's contexts, frames and packets, and the opening of local media files and
+// their decoders within the picture-size bound every decoder keeps.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVStream;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace vtl {
+
+struct TMclInputCloser
+{
+    void operator()(AVFormatContext *Context) const;
+};
+using TMclInput = std::unique_ptr<AVFormatContext, TMclInputCloser>;
+// Largest video picture any decoder is opened for or gives: 8192 x 8192 pixels, far above any camera's
+// clips (8K is 7680 x 4320). Larger pictures are refused before decoding, as their frames alone would
+// take gigabytes.
+constexpr int64_t MclMaxVideoPixels = int64_t(8192) * 8192;
+
+// Opens a local media file (a regular file only: CheckOutsideFile) and reads its stream facts, decoding
+// no picture above MclMaxVideoPixels; null with Error set when it cannot, or when a video stream declares
+// a larger picture.
+TMclInput MclOpenInput(const QString &FileName, QString &Error);
+
+struct TMclCodecCloser
+{
+    void operator()(AVCodecContext *Context) const;
+};
+using TMclCodec = std::unique_ptr<AVCodecContext, TMclCodecCloser>;
+struct TMclFrameCloser
+{
+    void operator()(AVFrame *Frame) const;
+};
+using TMclFrame = std::unique_ptr<AVFrame, TMclFrameCloser>;
+struct TMclPacketCloser
+{
+    void operator()(AVPacket *Packet) const;
+};
+using TMclPacket = std::unique_ptr<AVPacket, TMclPacketCloser>;
+struct TMclScalerCloser
+{
+    void operator()(SwsContext *Context) const;
+};
+using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
+// Whether a video picture of width x height is within MclMaxVideoPixels; Error says why not.
+[[nodiscard]] bool MclVideoSizeAllowed(int64_t Width, int64_t Height, QString &Error);
+// Opens the decoder of an input stream, bounded to MclMaxVideoPixels; null with Error set when there is
+// none, the stream's picture is larger, or it cannot start.
+TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
+
+// FFmpeg's text for one of its error numbers.
+QString MclAvErrorText(int Err);
+
+} // namespace vtl
