@@ -48,7 +48,9 @@ void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProje
         if (!c.CaptionFontName.isEmpty())
             options.FontName = c.CaptionFontName;
         options.ShadowColour = c.CaptionShadowColor;
-        options.ShadowStyle = static_cast<TTextShadowStyle>(std::min<int>(c.CaptionShadowStyle, 2));
+        // Styles beyond a drop shadow and a border draw none, as on the captions.
+        options.ShadowStyle = c.CaptionShadowStyle <= 2 ? static_cast<TTextShadowStyle>(c.CaptionShadowStyle)
+                                                        : TTextShadowStyle::None;
         options.BackColour = clNone;
         DrawCanvasText(
             canvas,

@@ -1,11 +1,7 @@
 #include "editor/SettingsDisplay.h"
 
-#include <QPainter>
-
 #include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
-#include "render/VtlLabel.h"
-#include "utility/CanvasUtils.h"
 #include "utility/Routine.h"
 
 namespace vtl {
@@ -72,58 +68,11 @@ int CheckTimeValue(int value, int fallback,
     return result;
 }
 
-int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position)
-{
-    if (centreVertically) {
-        int top = area.top() + (area.height() - textHeight) / 2;
-        if (area.height() > textHeight + 5)
-            top += IsBottomPosition(position) ? 6 : -6;
-        return top;
-    }
-    return IsBottomPosition(position) ? area.top() + area.height() - textHeight : area.top();
-}
-
 QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent)
 {
     const int h = PercentOf(viewSize.width(), marginPercent);
     const int v = PercentOf(viewSize.height(), marginPercent);
     return QRect(QPoint(rect.left() + h, rect.top() + v), QPoint(rect.right() - h, rect.bottom()));
-}
-
-QRect DrawCaption(QPainter &canvas, const QRect &area, bool centreVertically, double scale,
-                  const TFrameCaptions &settings, const QString &text)
-{
-    TCanvasTextOptions options;
-    switch (PositionColumn(settings.CaptionPosition)) {
-    case 0:
-        options.Alignment = TTextAlignment::Left;
-        break;
-    case 2:
-        options.Alignment = TTextAlignment::Right;
-        break;
-    default:
-        options.Alignment = TTextAlignment::Centre;
-        break;
-    }
-    options.BackColour = settings.CaptionBackgroundColor;
-    options.ShadowColour = settings.CaptionShadowColor;
-    options.ShadowStyle = static_cast<TTextShadowStyle>(std::min<int>(settings.CaptionShadowStyle, 2));
-    options.Bold = settings.CaptionIsBold();
-    options.Italic = settings.CaptionIsItalic();
-    options.Underline = settings.CaptionIsUnderline();
-    options.FontSize = std::max(1, CeilToInt(settings.CaptionFontSize * scale));
-    options.FontColour = settings.CaptionFontColor;
-    if (!settings.CaptionFontName.isEmpty())
-        options.FontName = settings.CaptionFontName;
-    const QString lines = CaptionRawToText(text);
-
-    TCanvasTextOptions measure = options;
-    measure.MeasureOnly = true;
-    const int h = DrawCanvasText(canvas, area, measure, lines);
-    const int top = GetCaptionTextTop(area, h, centreVertically, settings.CaptionPosition);
-    const QRect target(area.left(), top, area.width(), centreVertically ? h : area.bottom() + 1 - top);
-    DrawCanvasText(canvas, target, options, lines);
-    return QRect(area.left(), top, area.width(), h);
 }
 
 } // namespace vtl

@@ -11,6 +11,7 @@
 
 #include "model/ProjectTypes.h"
 #include "output/LogoPainter.h"
+#include "render/CaptionDrawing.h"
 #include "utility/StoredCodes.h"
 
 class QPainter;
@@ -46,13 +47,7 @@ CheckTimeValue(int value, int fallback,
 
 // ---- Placement ----
 
-// The top of a caption text of height textHeight in area.
-[[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position);
 // The preview caption's area: the rectangle moved in by the margin at the left, right and top.
 [[nodiscard]] QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent);
-
-// Draws a caption with the settings of the project's captions; returns the rectangle drawn into.
-QRect DrawCaption(QPainter &canvas, const QRect &area, bool centreVertically, double scale,
-                  const TFrameCaptions &settings, const QString &text);
 
 } // namespace vtl

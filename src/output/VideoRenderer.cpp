@@ -22,7 +22,7 @@
 #include "platform/IniFiles.h"
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
-#include "platform/MclText.h"
+#include "render/CaptionDrawing.h"
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
 #include "render/ImageViewLayout.h"
@@ -122,68 +122,6 @@ int MotionStepPosition(int step, int lastStep)
         std::clamp<int64_t>(Round(double(step) * EffectStepScale / lastStep), 0, EffectStepScale));
 }
 
-// ---- Caption wrapping ----
-
-QString FrameCaptionRawToText(const QString &caption)
-{
-    QString text;
-    text.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == u'/' && i + 1 < caption.size() && caption.at(i + 1) == u'/' &&
-            !(i > 0 && caption.at(i - 1) == u':')) {
-            text += QStringLiteral("\r\n");
-            ++i;
-        } else {
-            text += caption.at(i);
-        }
-    }
-    return text;
-}
-
-QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
-                        int maxColumn)
-{
-    QString result;
-    const qsizetype n = text.size();
-    qsizetype lineStart = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        // A break already in the text ends the line.
-        if (!breakText.isEmpty() && text.mid(i, breakText.size()) == breakText) {
-            result += text.mid(lineStart, i - lineStart) + breakText;
-            i += breakText.size();
-            lineStart = i;
-            continue;
-        }
-        const qsizetype column = i - lineStart + 1;
-        if (column > maxColumn) {
-            // The last break character of the line so far.
-            qsizetype cut = -1;
-            for (qsizetype k = i; k > lineStart; --k)
-                if (breakChars.contains(text.at(k - 1))) {
-                    cut = k;
-                    break;
-                }
-            if (cut > lineStart) {
-                result += text.mid(lineStart, cut - lineStart);
-                qsizetype next = cut;
-                while (next < n && (breakChars.contains(text.at(next)) || text.at(next) == u'\r' ||
-                                    text.at(next) == u'\n'))
-                    ++next;
-                if (next < n)
-                    result += breakText;
-                lineStart = next;
-                i = next;
-                continue;
-            }
-        }
-        ++i;
-    }
-    result += text.mid(lineStart);
-    // Trailing blanks before inserted breaks are left to the drawing, which ignores them.
-    return result;
-}
-
 // ---- Frames drawn ahead of the encoder ----
 
 namespace {
@@ -219,6 +157,8 @@ struct TCaptionDraw
     TFrameCaptions Captions;
     QPoint Margins;
     QSize Composed; // the composition size, which the caption's scale is for
+
+    void DrawOn(QImage &image) const { DrawVideoCaption(image, Text, Captions, Margins, Composed); }
 };
 
 // The project's logo over a frame, read from the job on the walk's thread.
@@ -473,9 +413,7 @@ private:
 
 } // namespace video_renderer
 
-namespace {
-void DrawVideoCaption(QImage &image, const TCaptionDraw &draw);
-} // namespace
+namespace {} // namespace
 
 // ---- The renderer ----
 
@@ -946,7 +884,7 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
             PreviewTruncated = true;
         // The pictures come with their captions from the lane; a clip's frames get theirs here.
         if (!HandedCaption.isEmpty())
-            DrawVideoCaption(image, CaptionDraw(HandedCaption));
+            CaptionDraw(HandedCaption).DrawOn(image);
         ShowConversionPreview(image);
     } catch (const std::exception &e) {
         // One message for the job; later frames only log.
@@ -990,81 +928,23 @@ TLogoDraw TVideoRenderer::TImpl::LogoDraw() const
     return {project.Logo.IsLogoEnabled(), project.FrameCaptions.GetCaptionOffset(), project.Logo};
 }
 
-namespace {
-
-// Draws a caption over an output frame: on the draw lane or, over a clip's frames, on the calling
-// thread; it reads only what it is given.
-void DrawVideoCaption(QImage &image, const TCaptionDraw &draw)
+// Drawn on the draw lane or, over a clip's frames, on the calling thread: it reads only what it is given.
+void DrawVideoCaption(QImage &image, const QString &caption, const TFrameCaptions &captions, QPoint margins,
+                      QSize composed)
 {
-    const TFrameCaptions &c = draw.Captions;
-    QString text = FrameCaptionRawToText(draw.Text);
-    const MclText t = MclTextCreate();
-    if (t == 0)
-        throw EError(QStringLiteral("Cannot create a caption text"));
-    struct TFree
-    {
-        MclText T;
-        ~TFree() { MclTextFree(T); }
-    } guard{t};
-    int style = 0;
-    if (c.CaptionIsBold())
-        style |= MCL_FONT_BOLD;
-    if (c.CaptionIsItalic())
-        style |= MCL_FONT_ITALIC;
-    if (c.CaptionIsUnderline())
-        style |= MCL_FONT_UNDERLINE;
-    // The caption keeps its share of the picture: its size is for a 1024 x 768 frame, scaled to the
-    // composed frame, and to the encoded frame's height (the picture drawn on here).
-    const QSize composed = draw.Composed;
-    const double scale =
-        OverlayScale(composed) * (composed.height() > 0 ? double(image.height()) / composed.height() : 1.0);
-    const int size = std::max(1, int(std::lround((c.CaptionFontSize > 0 ? c.CaptionFontSize : 12) * scale)));
-    if (MclTextSetFont(t, c.CaptionFontName, size, style, 1) != 0)
-        throw EError(MclGetErrorStr());
-    const TColor none = clNone;
-    MclTextSetColor(t, ColorToRGB(c.CaptionFontColor), ColorToRGB(c.CaptionShadowColor),
-                    c.CaptionBackgroundColor == none ? 0 : ColorToRGB(c.CaptionBackgroundColor),
-                    c.CaptionBackgroundColor == none);
-    MclTextShadow(t, c.CaptionShadowStyle == 1 || c.CaptionShadowStyle == 2 ? c.CaptionShadowStyle : 0, 1, 1);
-    const QPoint margins = draw.Margins;
     const int vw = image.width();
     const int vh = image.height();
-    const int h = PercentOf(vw, margins.x() + c.GetCaptionOffset());
-    const int v = PercentOf(vh, margins.y() + c.GetCaptionOffset());
-    int w = 0;
-    int ht = 0;
-    MclTextGetExtents(t, text, w, ht);
-    const int pos = std::clamp(c.CaptionPosition, 0, 5);
-    const auto output = [&](const QString &line, int y) {
-        int lw = 0;
-        int lh = 0;
-        MclTextGetExtents(t, line, lw, lh);
-        const int col = pos % 3;
-        const int x = col == 0 ? h : col == 2 ? vw - lw - h : (vw - lw) / 2;
-        if (MclImgText(image, t, x, y, line) != 0)
-            throw EError(MclGetErrorStr());
-    };
-    const bool tooWide = vw - 2 * h < w;
-    if (tooWide || text.contains(u'\r')) {
-        if (tooWide && vw - 2 * h > 0) {
-            const double ratio = w * 1.2 / (vw - 2 * h);
-            const int maxColumn = int(text.size() / ratio);
-            text = WrapCaptionText(text, QStringLiteral("\r\n"), QStringLiteral("\t -."),
-                                   std::max(1, maxColumn));
-        }
-        const int lineHeight = ht + 3;
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        int y = pos <= 2 ? v : vh - (v + int(lines.size()) * lineHeight);
-        for (const QString &line : lines) {
-            output(line.trimmed(), y);
-            y += lineHeight;
-        }
-    } else {
-        output(text, pos <= 2 ? v : vh - (v + ht));
-    }
+    const int h = PercentOf(vw, margins.x() + captions.GetCaptionOffset());
+    const int v = PercentOf(vh, margins.y() + captions.GetCaptionOffset());
+    // The caption keeps its share of the picture: its size is for a 1024 x 768 frame, scaled to the
+    // composed frame, and to the encoded frame's height (the picture drawn on here).
+    const double scale =
+        OverlayScale(composed) * (composed.height() > 0 ? double(vh) / composed.height() : 1.0);
+    QPainter painter(&image);
+    if (!painter.isActive())
+        throw EError(QStringLiteral("Cannot draw the caption"));
+    DrawCaption(painter, QRect(h, v, vw - 2 * h, vh - 2 * v), false, scale, captions, caption);
 }
-
-} // namespace
 
 // ---- Video sources ----
 
@@ -1174,7 +1054,7 @@ QImage TVideoRenderer::TImpl::OutputPicture(const QImage &drawn, const std::opti
             CopyPixels(own, picture);
             picture = own;
         }
-        DrawVideoCaption(picture, *caption);
+        caption->DrawOn(picture);
     }
     L.Output = picture;
     L.OutputKey = drawn.cacheKey();

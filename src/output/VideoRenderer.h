@@ -15,6 +15,7 @@
 #include "platform/Mcl.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -57,13 +58,11 @@ int MotionStepPosition(int step, int lastStep);
 // ".part02" before its extension.
 QString SplitPartFileName(const QString &outputFile);
 
-// A stored caption with each "//" turned into a line break, except the one after a web address's scheme.
-QString FrameCaptionRawToText(const QString &caption);
-
-// Text wrapped to lines of about maxColumn characters at the break characters; a line without any
-// stays whole; breakText already present ends a line.
-QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
-                        int maxColumn);
+// Draws a stored caption over an encoded frame of a video: moved in from the frame's edges by the
+// output's margins (percent) and the caption margin, at the size a frame composed at composed pixels
+// gives it (the caption routine of the preview, so a caption looks as it did there).
+void DrawVideoCaption(QImage &image, const QString &caption, const TFrameCaptions &captions, QPoint margins,
+                      QSize composed);
 
 // A frame a conversion had to leave out: its place in the job's frame list and its file.
 struct TLeftOutFrame

@@ -240,7 +240,8 @@ QString CaptionRawToText(const QString &Raw)
             ++k;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
             // Older texts wrote web addresses unescaped.
-            if (text.endsWith(QLatin1String("http:"), Qt::CaseInsensitive))
+            if (text.endsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
+                text.endsWith(QLatin1String("https:"), Qt::CaseInsensitive))
                 text += QLatin1String("//");
             else
                 text += LineBreak;

@@ -71,7 +71,7 @@ void DrawDVDButtonShape(QPainter &Canvas, const TRect &Rect, int Shape, TColor F
 
 // The one-line caption form: line breaks are "//"; a "/" that would touch another one, and a "\" before
 // a "/", "\" or line break, are escaped with "\" so that any text comes back unchanged. Older texts
-// without escapes read as before ("http://" kept).
+// without escapes read as before (the "//" of "http://" and "https://" kept).
 QString CaptionTextToRaw(const QString &Text);
 QString CaptionRawToText(const QString &Raw);
 

@@ -4,7 +4,9 @@
 #include "editor/PreviewOverlay.h"
 #include "editor/SettingsDisplay.h"
 #include "model/Globals.h"
+#include "output/VideoRenderer.h"
 #include "render/MotionEffectGlobals.h"
+#include "utility/Routine.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -179,6 +181,54 @@ TEST_F(OverlayTest, BottomRightCaptionIsFlushWithTheBottomAndATopOneKeepsTheMarg
     EXPECT_LT(inkTop.top(), area.top() + fm.height());
     EXPECT_GE(inkTop.left(), area.left());
     EXPECT_LT(inkTop.left(), area.left() + 10);
+}
+
+// The preview and a video of the preview's size draw one caption alike: the same lines, size, colours,
+// background and border, pixel for pixel; only where it stands follows each one's margins.
+TEST_F(OverlayTest, ThePreviewAndAVideoDrawTheSameCaption)
+{
+    const QSize size(1024, 768);
+    TVtlProject project;
+    // Bottom left: centring in areas of other widths could round a line to another pixel.
+    project.FrameCaptions = Captions(3);
+    project.FrameCaptions.CaptionShadowStyle = 2;
+    project.FrameCaptions.CaptionShadowColor = RGB(255, 0, 0);
+    project.FrameCaptions.CaptionBackgroundColor = RGB(0, 0, 255);
+    const QString text = "Harbour//https://example.org";
+
+    QImage preview = FilledImage(size.width(), size.height());
+    {
+        QPainter p(&preview);
+        TPreviewOverlay overlay;
+        overlay.DrawPreviewCaption(p, preview.rect(), project, {false, false, size}, text);
+    }
+    QImage video = FilledImage(size.width(), size.height());
+    DrawVideoCaption(video, text, project.FrameCaptions, QPoint(0, 0), size);
+
+    const QRect shownInPreview = InkBounds(preview);
+    const QRect shownInVideo = InkBounds(video);
+    ASSERT_FALSE(shownInPreview.isEmpty());
+    // Two lines: the web address is not broken at its "//".
+    const QFontMetrics metrics(QFont("DejaVu Sans", 20));
+    EXPECT_LT(shownInPreview.height(), 3 * metrics.height());
+    EXPECT_GT(shownInPreview.height(), metrics.height());
+    // The preview's frame edge may cut the border under the last line's background.
+    EXPECT_EQ(shownInPreview.width(), shownInVideo.width());
+    EXPECT_NEAR(shownInPreview.height(), shownInVideo.height(), 1);
+    // Smoothing of the border's edges may differ by a few levels where it starts at another column.
+    const QSize common = shownInPreview.size().boundedTo(shownInVideo.size());
+    int differing = 0;
+    for (int y = 0; y < common.height(); ++y)
+        for (int x = 0; x < common.width(); ++x) {
+            const QRgb a = preview.pixel(shownInPreview.topLeft() + QPoint(x, y));
+            const QRgb b = video.pixel(shownInVideo.topLeft() + QPoint(x, y));
+            differing += std::abs(qRed(a) - qRed(b)) > 16 || std::abs(qGreen(a) - qGreen(b)) > 16 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 16;
+        }
+    EXPECT_EQ(differing, 0) << "the captions differ";
+    // The video keeps the caption offset above its bottom edge; the preview stands on its bottom.
+    EXPECT_NEAR(shownInPreview.bottom(), size.height() - 1, 2);
+    EXPECT_NEAR(shownInVideo.bottom(), size.height() - 1 - PercentOf(size.height(), 7), 2);
 }
 
 TEST_F(OverlayTest, LogoIsLoadedOncePerFileAndSize)

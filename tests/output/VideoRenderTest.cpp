@@ -11,8 +11,10 @@
 #include "output/VideoRenderer.h"
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
+#include "render/CaptionDrawing.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
+#include "render/VtlLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -591,8 +593,8 @@ TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
 
 TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
 {
-    EXPECT_EQ(FrameCaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
-    EXPECT_EQ(FrameCaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
+    EXPECT_EQ(CaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
+    EXPECT_EQ(CaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
 }
 
 TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
