@@ -181,6 +181,17 @@ void imgEmailLinkClick(TMainSession &session)
             TMsgDlgType::mtError, mbOK);
 }
 
+void imgWebPageLinkClick(TMainSession &session)
+{
+    const QString page = ViewerDefaults.ButtonWebPageTo.trimmed();
+    if (page.isEmpty())
+        return;
+    const QUrl url = QUrl::fromUserInput(page);
+    if (!url.isValid() || !DesktopLauncher().OpenUrl(url))
+        session.View().Ask(QStringLiteral("No program on this computer opened the web page %1.").arg(page),
+                           TMsgDlgType::mtError, mbOK);
+}
+
 void EmailDebugFiles(TMainSession &session)
 {
     TMailMessage mail;

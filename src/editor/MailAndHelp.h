@@ -72,6 +72,9 @@ QStringList GetDebugAttachments(TLoggingSettings &settings, const QString &proje
 // The viewer's "send e-mail" link: a mail to ViewerDefaults.ButtonSendEmailTo with the slideshow's
 // title as subject. An address that is not plain is refused and told.
 void imgEmailLinkClick(TMainSession &session);
+// The viewer's web page link: opens ViewerDefaults.ButtonWebPageTo in the browser ("http://" added to an
+// address without a scheme); nothing when no page is named.
+void imgWebPageLinkClick(TMainSession &session);
 // The support mail with the logs and the project file; "Error Sending Mail!" on failure.
 void EmailDebugFiles(TMainSession &session);
 

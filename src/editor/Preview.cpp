@@ -587,6 +587,7 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                         QStringLiteral("Error encountered loading file, ") + file);
     }
     shared.FLoadingFrame = false;
+    d->Session.View().SetLoadGauge(false, 0);
     d->View.SetCursorHidden(shared.FPreviewRunning);
     d->Hooks.PreviewStateChanged();
     if (d->ShowAfterLoad) {
@@ -595,6 +596,25 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
         shared.FCancelLoad = false;
         ShowCurrentFrame(true, false);
     }
+}
+
+void TMainPreview::RefreshFrameInfo()
+{
+    const TMainSessionState &shared = d->Shared();
+    if (shared.FLoadingFrame || shared.FPreviewRunning || shared.FCurrentFile.isEmpty())
+        return;
+    QString file;
+    if (d->Session.GetCurrentFrameFile(file) && file == shared.FCurrentFile)
+        ShowFrameLabel();
+}
+
+void TMainPreview::ShowCurrentFrameWithEffects()
+{
+    bool &effects = d->Session.Settings().FShowMotionEffectInPreview;
+    const bool shown = effects;
+    effects = true;
+    ShowCurrentFrame(true, false);
+    effects = shown;
 }
 
 void TMainPreview::ClearCurrentFile()
@@ -609,9 +629,18 @@ void TMainPreview::ClearCurrentFile()
 
 bool TMainPreview::LoadProgress(int percent)
 {
-    TMainSessionState &shared = d->Shared();
-    if (!shared.FCancelLoad)
+    // The drawing workaround modes 1 and 4 leave loads alone.
+    if (FlashDebugging == 1 || FlashDebugging == 4)
         return true;
+    TMainSessionState &shared = d->Shared();
+    // Outside a run the window answers while a picture loads: a click on another frame cancels the load.
+    if (!shared.FPreviewRunning)
+        d->Session.View().ProcessMessages();
+    if (!shared.FCancelLoad) {
+        if (!shared.FPreviewRunning)
+            d->Session.View().SetLoadGauge(true, percent);
+        return true;
+    }
     shared.FCancelLoad = false;
     d->LoadAborted = true;
     if (percent < 50)
@@ -772,6 +801,13 @@ void TMainPreview::UpdateFrameInfo()
     d->Session.Details().UpdateMainCaption();
     if (shared.FCurrentFile.isEmpty())
         return;
+    ShowFrameLabel();
+    d->Hooks.FrameInfoUpdated();
+}
+
+void TMainPreview::ShowFrameLabel()
+{
+    const TMainSessionState &shared = d->Shared();
     const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
     const QFileInfo info(shared.FCurrentFile);
     const double start = d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
@@ -780,7 +816,6 @@ void TMainPreview::UpdateFrameInfo()
                          QStringLiteral("\r\nStarts at ") +
                          TSessionDetails::FormatMinSec(static_cast<int>(Round(start)));
     d->View.SetFrameLabel(text, hint);
-    d->Hooks.FrameInfoUpdated();
 }
 
 // ---- Events ----

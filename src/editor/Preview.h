@@ -217,6 +217,10 @@ public:
     // ---- Showing a frame ----
     void ShowCurrentFrame(bool load, bool autoplay);
     void ClearCurrentFile();
+    // The frame label follows the shown frame's place after frames moved.
+    void RefreshFrameInfo();
+    // Shows the current frame once with its motion effect, whether or not the preview shows effects.
+    void ShowCurrentFrameWithEffects();
     // The loader's progress; false asks the loader to abort (a new request came during the load).
     [[nodiscard]] bool LoadProgress(int percent);
 
@@ -266,6 +270,8 @@ private:
     // Asks the view to load the picture of the frame a running show moves to next.
     void LoadNextPictureAhead();
     void UpdateFrameInfo();
+    // The frame label names the shown frame at its place.
+    void ShowFrameLabel();
     void WMPanZoom();
 
     struct TPrivate;

@@ -433,9 +433,7 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
 {
     CreateParts();
     Close();
-    S->CaptionTitle.clear();
-    const QString shown = NameOnly(Name);
-    ShowCaptionText(shown, shown.length() > 59 ? SmallFontSize : LargeFontSize, true);
+    ShowFileName(Name);
     VideoWidth = 0;
     VideoHeight = 0;
     if (ResetZoom)
@@ -457,6 +455,23 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     LayoutVideo();
     StartTimer(PositionInterval);
     return true;
+}
+
+void TMMDisplayCore::ShowFileName(const QString &Name)
+{
+    S->CaptionTitle.clear();
+    const QString shown = NameOnly(Name);
+    ShowCaptionText(shown, shown.length() > 59 ? SmallFontSize : LargeFontSize, true);
+}
+
+void TMMDisplayCore::SetFileToPlay(const QString &Name)
+{
+    CreateParts();
+    Close();
+    FileName = Name;
+    VideoWidth = 0;
+    VideoHeight = 0;
+    ShowFileName(Name);
 }
 
 void TMMDisplayCore::LoadFailed(const QString &Name, const QString &Message)

@@ -58,6 +58,9 @@ public:
     int GetStatus() const;
     bool IsPlaying() const;
     bool IsPaused() const;
+    // Closes what plays and makes Name the file a later Play plays; the panel names it (the facts of
+    // the file shown before go).
+    void SetFileToPlay(const QString &Name);
     void SetZoom(int Percent);
     QString GetPositionText(bool WithUnits);
     QString GetLengthText();
@@ -152,6 +155,8 @@ private:
     void MediaPlayerNotify();
     void DoTrackEnd(bool FromTimer);
     void LoadFailed(const QString &Name, const QString &Message);
+    // The caption names the file (its position follows once it plays).
+    void ShowFileName(const QString &Name);
     void ResetPlayState();
     void SetStatus(int Status);
     void SetStatusFromMode(TMPModes Mode);

@@ -538,23 +538,6 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
     ProcessPrinter().setPageOrientation(QPageLayout::Portrait);
 }
 
-// Records the addresses the program would open.
-class UrlRecorder : public TDesktopLauncher
-{
-public:
-    UrlRecorder() { SetDesktopLauncher(this); }
-    ~UrlRecorder() override { SetDesktopLauncher(nullptr); }
-    UrlRecorder(const UrlRecorder &) = delete;
-    UrlRecorder &operator=(const UrlRecorder &) = delete;
-    bool OpenUrl(const QUrl &url) override
-    {
-        Opened << url;
-        return true;
-    }
-    bool HasWebBrowser() override { return true; }
-    QList<QUrl> Opened;
-};
-
 TEST_F(MainToolCommandsTest, F1OpensTheHelpOfTheWindowInFront)
 {
     // The main window's own F1 is the help contents, listed in its Help menu.

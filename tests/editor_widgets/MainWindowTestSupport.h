@@ -4,11 +4,14 @@
 
 #include "TestSupport.h"
 
+#include "editor/MailAndHelp.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -30,6 +33,23 @@ template <class T> T *Named(const QObject &root, const char *name)
         ADD_FAILURE() << "no child named " << name;
     return child;
 }
+
+// Records the addresses the program would open, in place of the desktop's launcher.
+class UrlRecorder : public TDesktopLauncher
+{
+public:
+    UrlRecorder() { SetDesktopLauncher(this); }
+    ~UrlRecorder() override { SetDesktopLauncher(nullptr); }
+    UrlRecorder(const UrlRecorder &) = delete;
+    UrlRecorder &operator=(const UrlRecorder &) = delete;
+    bool OpenUrl(const QUrl &url) override
+    {
+        Opened << url;
+        return true;
+    }
+    bool HasWebBrowser() override { return true; }
+    QList<QUrl> Opened;
+};
 
 class MainWindowFixture : public TempDirTest
 {

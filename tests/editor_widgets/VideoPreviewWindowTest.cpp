@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 namespace vtl::test {
 namespace {
@@ -129,6 +130,34 @@ TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
     EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// A clip played to its end leaves its name, size and length on the panel; another clip frame shown
+// after it names itself instead.
+TEST_F(VideoPreviewWindowTest, AnotherClipFrameNamesItselfNotTheClipPlayedBefore)
+{
+    const QString first = path(QStringLiteral("first.mp4"));
+    const QString second = path(QStringLiteral("second.mp4"));
+    ASSERT_TRUE(writeTestClip(first, 1.0, QStringLiteral("libx264")));
+    ASSERT_TRUE(writeTestClip(second, 1.0, QStringLiteral("libx264")));
+    auto window = OpenWindow(SaveProject(QStringLiteral("Clips"), {first, second}));
+    TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+    ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == first; }, 10000));
+    window->MediaPanel().btnMMplay->click();
+    ASSERT_TRUE(RunUntil([&] { return panel.CaptionText().contains(QStringLiteral("320 x 240")); }, 30000))
+        << panel.CaptionText().toStdString();
+
+    window->Session().SelectFrame(1);
+    window->ShowCurrentFrame(true, false);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return Named<QLabel>(*window, "lblCurrentFrame")->text() == QStringLiteral("Frame 2: second.mp4");
+        },
+        10000));
+    EXPECT_EQ(panel.FileName, second);
+    EXPECT_TRUE(panel.CaptionText().startsWith(QStringLiteral("second")))
+        << panel.CaptionText().toStdString();
+    EXPECT_FALSE(panel.CaptionText().contains(QStringLiteral("first"))) << panel.CaptionText().toStdString();
 }
 
 // A caption over a playing clip stands in front of the clip's picture, whole.

@@ -1,6 +1,9 @@
 #include "editor/widgets/FullScreenWindow.h"
 
+#include "editor/FrameSelection.h"
+#include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
+#include "model/Globals.h"
 #include "output/ProjectBackground.h"
 #include "render/FitGeometry.h"
 #include "render/widgets/ImageView.h"
@@ -98,6 +101,11 @@ TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWid
                                          QStringLiteral("Previous Frame"));
     imgPreviousChapter = MakeOverlayButton(host, QStringLiteral("imgPreviousChapter"), QStringLiteral("<<"),
                                            QStringLiteral("Previous Chapter"));
+    imgEmailLink = MakeOverlayButton(host, QStringLiteral("imgEmailLink"), QStringLiteral("@"), QString());
+    imgWebPageLink =
+        MakeOverlayButton(host, QStringLiteral("imgWebPageLink"), QStringLiteral("www"), QString());
+    imgPrint = MakeOverlayButton(host, QStringLiteral("imgPrint"), QStringLiteral("Print"),
+                                 QStringLiteral("Print the current image or slideshow"));
     // The close image is Esc without the question.
     connect(imgCloseFS, &QToolButton::clicked, this, [this] { FLogic->ResetButtonClicked(false); });
     const auto forward = [this](TKeyCommand command) {
@@ -112,6 +120,12 @@ TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWid
             [forward] { forward(TKeyCommand::PreviousFrame); });
     connect(imgPreviousChapter, &QToolButton::clicked, this,
             [forward] { forward(TKeyCommand::PreviousChapter); });
+    connect(imgEmailLink, &QToolButton::clicked, this, [forward] { forward(TKeyCommand::EmailLink); });
+    connect(imgWebPageLink, &QToolButton::clicked, this, [this] { imgWebPageLinkClick(d->Session); });
+    connect(imgPrint, &QToolButton::clicked, this, [this] {
+        if (d->Options.Print)
+            d->Options.Print();
+    });
     if (d->W.PreviewSide && d->W.PreviewSide->layout())
         d->PreviewMargins = d->W.PreviewSide->layout()->contentsMargins();
     qApp->installEventFilter(this);
@@ -309,8 +323,7 @@ int TFullScreenWindow::PreviewSideWidth()
 
 void TFullScreenWindow::ShowEditingLayout(int imagePanelWidth)
 {
-    for (QToolButton *image :
-         {imgCloseFS, imgNextChapter, imgNextFrame, imgPreviousFrame, imgPreviousChapter})
+    for (QToolButton *image : OverlayButtons())
         image->hide();
     const auto show = [](QWidget *w) {
         if (w)
@@ -374,19 +387,51 @@ void TFullScreenWindow::PositionOverlayButtons(bool onlyIfVisible)
         return;
     QWidget *parent = OverlayParent();
     const bool shown = !d->Session.State().FPreviewRunning;
+    const std::pair<QToolButton *, bool> images[] = {
+        {imgCloseFS, shown},
+        {imgNextChapter, shown},
+        {imgNextFrame, shown},
+        {imgPreviousFrame, shown},
+        {imgPreviousChapter, shown},
+        {imgEmailLink, shown && !ViewerDefaults.ButtonSendEmailTo.trimmed().isEmpty()},
+        {imgWebPageLink, shown && !ViewerDefaults.ButtonWebPageTo.trimmed().isEmpty()},
+        {imgPrint, shown && ViewerDefaults.AddPrintingButton},
+    };
+    // The links and printing keep a gap from the steps.
+    constexpr int LinksGap = 15;
     int accumulated = imgCloseFS->width();
     bool first = true;
-    for (QToolButton *image :
-         {imgCloseFS, imgNextChapter, imgNextFrame, imgPreviousFrame, imgPreviousChapter}) {
+    for (const auto &[image, visible] : images) {
         if (image->parentWidget() != parent)
             image->setParent(parent);
-        if (!first && shown)
+        if (image == imgEmailLink)
+            accumulated += LinksGap;
+        if (!first && visible)
             accumulated += image->width();
         first = false;
         image->move(parent->width() - accumulated - 5, 5);
-        image->setVisible(shown);
+        image->setVisible(visible);
         image->raise();
     }
+    imgEmailLink->setToolTip(QStringLiteral("Send an email to %1").arg(ViewerDefaults.ButtonSendEmailTo));
+    imgWebPageLink->setToolTip(
+        QStringLiteral("Display the web page, %1").arg(ViewerDefaults.ButtonWebPageTo));
+    UpdateStepButtons();
+}
+
+void TFullScreenWindow::UpdateStepButtons()
+{
+    const TSelectStatus status = doselectstatus(GetSelectStatusInput(d->Session));
+    for (QToolButton *image : {imgPreviousFrame, imgPreviousChapter})
+        image->setEnabled(status.PreviousImage);
+    for (QToolButton *image : {imgNextFrame, imgNextChapter})
+        image->setEnabled(status.NextImage);
+}
+
+std::array<QToolButton *, 8> TFullScreenWindow::OverlayButtons() const
+{
+    return {imgCloseFS,         imgNextChapter, imgNextFrame,   imgPreviousFrame,
+            imgPreviousChapter, imgEmailLink,   imgWebPageLink, imgPrint};
 }
 
 void TFullScreenWindow::RefreshActions()

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -52,6 +53,8 @@ struct TFullScreenWindowOptions
     std::function<void()> RefreshActions;
     // The key commands that the window's other parts carry out (frame steps, actions, dialogs).
     std::function<void(const TKeyAction &action)> KeyCommand;
+    // The print image: the window's printing of the slideshow.
+    std::function<void()> Print;
     // Places the preview after the layout switch, for windows that place their controls themselves:
     // full screen (in viewRect, or filling its side when empty) or back in the editing layout.
     std::function<void(bool fullScreen, const QRect &viewRect)> PlacePreview;
@@ -80,12 +83,21 @@ public:
     // Replaces the placing of the overlay images (a window with buttons of its own places them all).
     std::function<void(bool onlyIfVisible)> OnArrangeOverlayButtons;
 
-    // The overlay images on the preview, right to left.
+    // The overlay images on the preview, right to left: the steps, then after a gap the links of the
+    // slideshow (shown when the show names an address) and printing (when the show allows it).
     QToolButton *imgCloseFS = nullptr;
     QToolButton *imgNextChapter = nullptr;
     QToolButton *imgNextFrame = nullptr;
     QToolButton *imgPreviousFrame = nullptr;
     QToolButton *imgPreviousChapter = nullptr;
+    QToolButton *imgEmailLink = nullptr;
+    QToolButton *imgWebPageLink = nullptr;
+    QToolButton *imgPrint = nullptr;
+
+    // All eight, right to left.
+    [[nodiscard]] std::array<QToolButton *, 8> OverlayButtons() const;
+    // The previous and next images can be used only where there is a frame to step to.
+    void UpdateStepButtons();
 
     // ---- TFullScreenHost ----
     int LockPaint() override;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -100,6 +101,9 @@ void TMainFramePanel::CreateControls()
                     FPropertiesLabels.insert(caption, page);
                     caption->installEventFilter(this);
                 }
+    for (QLabel *caption : functions->findChildren<QLabel *>())
+        if (caption->text() == QStringLiteral("Motion Effect:"))
+            lblFMotionEffect = caption;
 
     lblFrameCaption = FWidgets.pnlFrameCaption->findChild<QLabel *>();
     if (lblFrameCaption)
@@ -154,6 +158,12 @@ bool TMainFramePanel::eventFilter(QObject *watched, QEvent *event)
             FWidgets.ShowFrameProperties(*page);
             return true;
         }
+    }
+    // A Ctrl click on the motion caption shows the frame once with its motion effect.
+    if (type == QEvent::MouseButtonRelease && watched == lblFMotionEffect && FWidgets.Preview &&
+        static_cast<QMouseEvent *>(event)->modifiers() == Qt::ControlModifier) {
+        FWidgets.Preview->ShowCurrentFrameWithEffects();
+        return true;
     }
     const bool textEditor = watched == spnImageDisplayTime || watched == FWidgets.edtFrameCaption ||
                             watched == FWidgets.spnSSDelay_;

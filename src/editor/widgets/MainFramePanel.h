@@ -71,6 +71,7 @@ public:
     TQSpinEdit *spnImageDisplayTime = nullptr;
     QLabel *lblSeconds = nullptr;
     QLabel *lblFrameCaption = nullptr;
+    QLabel *lblFMotionEffect = nullptr;
     // The caption field's drop-down of templates.
     QAction *actCaptionTemplates = nullptr;
 

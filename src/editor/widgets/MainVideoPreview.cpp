@@ -197,8 +197,7 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
         panel.PlayFile(file);
     } else {
         // The play button plays it.
-        panel.Close();
-        panel.FileName = file;
+        panel.SetFileToPlay(file);
     }
     return true;
 }

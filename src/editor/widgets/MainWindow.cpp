@@ -30,6 +30,7 @@
 #include "editor/widgets/MainVideoPreview.h"
 #include "editor/widgets/MainWizardCommands.h"
 #include "editor/widgets/PreviewImageView.h"
+#include "output/OutputFormats.h"
 #include "output/widgets/MMDisplay2.h"
 #include "render/TransitionClock.h"
 #include "render/widgets/ImageView.h"
@@ -67,6 +68,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,6 +81,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace vtl {
@@ -362,6 +365,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     };
     FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());
+    FPreviewView->OnLoadProgress = [this](int percent) { return FPreview->LoadProgress(percent); };
     connect(ieImage, &TImageView::transitionStopped, this, [this] { FPreview->TransitionStopped(); });
     FActionUpdater = new TActionUpdater(*this, *FSession, *FThumbGrid);
     CreateFullScreen();
@@ -805,6 +809,7 @@ void TfrmMain::CreateImageFunctions()
 {
     lblCurrentFrame = MakeLabel(QString(), pnlImage);
     lblCurrentFrame->setObjectName(QStringLiteral("lblCurrentFrame"));
+    lblCurrentFrame->installEventFilter(this);
     lblCurrentFrame->setGeometry(PreviewLeft, 4, 400, 18);
     bvlPreview = new QFrame(pnlImage);
     bvlPreview->setObjectName(QStringLiteral("bvlPreview"));
@@ -1141,6 +1146,15 @@ void TfrmMain::RepaintThumbGrid()
         FThumbGrid->DoRepaint();
 }
 
+void TfrmMain::DoSelectStatus()
+{
+    // Frames may have moved: the label names the shown frame's place, the overlay steps follow it.
+    if (FPreview)
+        FPreview->RefreshFrameInfo();
+    if (FFullScreen)
+        FFullScreen->UpdateStepButtons();
+}
+
 void TfrmMain::ShowSlideshowDetails(const TSlideshowDetails &details)
 {
     lblFileCount2->setText(details.FileCountLabel);
@@ -1440,6 +1454,16 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         QPainter painter(pnlImage);
         painter.drawImage(0, 0, bars);
         return true;
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == lblCurrentFrame &&
+               static_cast<QMouseEvent *>(event)->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
+        // The preview takes the proportions of the output format the shows are made for.
+        const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+        if (aspect > 0) {
+            const int frame = ieImage->height() - ieImage->viewport()->height();
+            ieImage->resize(ieImage->width(),
+                            static_cast<int>(std::lround(ieImage->viewport()->width() / aspect)) + frame);
+        }
+        return true;
     } else if (event->type() == QEvent::MouseButtonDblClick &&
                (watched == lblSizeDVD || watched == lblSizeVCD)) {
         FSession->Details().ToggleEstimatedVCDSize();
@@ -1471,7 +1495,10 @@ void TfrmMain::CreateFullScreen()
     options.PlacePreview = [this](bool fullScreen, const QRect &viewRect) {
         PlaceFullScreenPreview(fullScreen, viewRect);
     };
+    options.Print = [this] { FActions->actPrint->trigger(); };
     FFullScreen = std::make_unique<TFullScreenWindow>(*FSession, widgets, options);
+    // The overlay's steps follow the frame shown.
+    FPreviewHooks->OnPreviewStateChanged = [this] { FFullScreen->UpdateStepButtons(); };
     // The preview runs in hide-all full screen.
     // Unless the user asked for it in the main window.
     FPreviewHooks->OnEnableHideAllMode = [this](bool on) {

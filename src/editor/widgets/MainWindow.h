@@ -129,6 +129,7 @@ public:
     void ReleaseThumbGrid() override;
     void UpdateThumbGrid() override;
     void RepaintThumbGrid() override;
+    void DoSelectStatus() override;
     void ShowSlideshowDetails(const TSlideshowDetails &details) override;
     void ShowNoFramesHint(bool show) override;
     void UpdateBGMusicDisplay() override;

@@ -53,6 +53,17 @@ TPreviewImageView::TPictureRead TPreviewImageView::ReadPicture(const QString &fi
     return read;
 }
 
+std::future<TPreviewImageView::TPictureRead> TPreviewImageView::StartRead(const QString &file, QSize size)
+{
+    // A read not yet started is no longer wanted; one that runs ends unseen.
+    FPool->clear();
+    auto task = std::make_shared<std::packaged_task<TPictureRead()>>(
+        [file, size] { return ReadPicture(file, size); });
+    std::future<TPictureRead> read = task->get_future();
+    FPool->start([task] { (*task)(); });
+    return read;
+}
+
 void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
 {
     const QFileInfo info(file);
@@ -60,12 +71,7 @@ void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
     // The same request again (the show asks once more when the view may have changed size) keeps its read.
     if (FAhead && FAhead->IsFor(file, size, info))
         return;
-    // A read not yet started is no longer wanted; one that runs ends unseen.
-    FPool->clear();
-    auto task = std::make_shared<std::packaged_task<TPictureRead()>>(
-        [file, size] { return ReadPicture(file, size); });
-    FAhead = TPictureAhead{file, size, info.lastModified(), info.size(), task->get_future()};
-    FPool->start([task] { (*task)(); });
+    FAhead = TPictureAhead{file, size, info.lastModified(), info.size(), StartRead(file, size)};
 }
 
 bool TPreviewImageView::PictureAheadReady() const
@@ -73,18 +79,49 @@ bool TPreviewImageView::PictureAheadReady() const
     return !FAhead || FAhead->Read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-std::optional<TPreviewImageView::TPictureRead> TPreviewImageView::TakePictureAhead(const QString &file,
-                                                                                   QSize size)
+std::optional<std::future<TPreviewImageView::TPictureRead>>
+TPreviewImageView::TakePictureAhead(const QString &file, QSize size)
 {
     if (!FAhead)
         return std::nullopt;
     TPictureAhead ahead = std::move(*FAhead);
     FAhead.reset();
-    const QFileInfo info(file);
-    if (!ahead.IsFor(file, size, info))
+    if (!ahead.IsFor(file, size, QFileInfo(file)))
         return std::nullopt;
+    return std::move(ahead.Read);
+}
+
+namespace {
+
+// What a read is assumed to get through per millisecond (decoding and scaling included), for the
+// gauge's estimate, and the shortest time it is assumed to take.
+constexpr qint64 EstimatedBytesPerMs = 20000;
+constexpr qint64 ShortestEstimateMs = 100;
+// How long a read runs between progress reports.
+constexpr std::chrono::milliseconds ProgressInterval(30);
+const QString LoadAbortedText = QStringLiteral("Load aborted");
+
+} // namespace
+
+std::optional<TPreviewImageView::TPictureRead> TPreviewImageView::AwaitRead(std::future<TPictureRead> read,
+                                                                            qint64 bytes)
+{
+    if (OnLoadProgress && read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (!OnLoadProgress(0))
+            return std::nullopt;
+        const auto start = std::chrono::steady_clock::now();
+        const qint64 expectedMs = std::max(ShortestEstimateMs, bytes / EstimatedBytesPerMs);
+        while (read.wait_for(ProgressInterval) != std::future_status::ready) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            // Never full before the picture is there.
+            const int percent = static_cast<int>(std::min<qint64>(99, elapsed.count() * 100 / expectedMs));
+            if (!OnLoadProgress(percent))
+                return std::nullopt;
+        }
+    }
     try {
-        return ahead.Read.get();
+        return read.get();
     } catch (const std::future_error &) {
         // The read was dropped before it started.
         return std::nullopt;
@@ -96,9 +133,14 @@ bool TPreviewImageView::LoadPicture(const QString &file, const TCurrentMotionEff
 {
     (void)effect;
     const QSize size = PictureSize(scale);
-    std::optional<TPictureRead> read = TakePictureAhead(file, size);
-    if (!read)
-        read = ReadPicture(file, size);
+    std::optional<std::future<TPictureRead>> pending = TakePictureAhead(file, size);
+    if (!pending)
+        pending = StartRead(file, size);
+    const std::optional<TPictureRead> read = AwaitRead(std::move(*pending), QFileInfo(file).size());
+    if (!read) {
+        error = LoadAbortedText;
+        return false;
+    }
     if (read->Picture.isNull()) {
         error = read->Error;
         return false;

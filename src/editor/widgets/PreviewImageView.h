@@ -64,6 +64,10 @@ public:
 
     // The media panel that plays video frames (none until the window sets them).
     std::function<bool(const QString &file, bool play)> OnShowVideo;
+    // A picture that is not ready at once is read on the worker thread; while it is read this is called
+    // with the estimated percentage done, first with 0 and then at short intervals, and the window may
+    // handle its events in between. False abandons the read: the load fails.
+    std::function<bool(int percent)> OnLoadProgress;
     std::function<void()> OnHideMediaPanel;
 
 private:
@@ -93,9 +97,14 @@ private:
     // The picture file at size (JPEG decoded at the reduction that covers it). Touches nothing but its
     // arguments: safe on a worker thread.
     static TPictureRead ReadPicture(const QString &file, QSize size);
-    // The picture read ahead for file at size, waiting for it when the read still runs; nothing when
-    // none was asked for or the file changed since.
-    std::optional<TPictureRead> TakePictureAhead(const QString &file, QSize size);
+    // The read of the picture asked ahead for file at size, when it was asked for and the file has not
+    // changed since; the read is no longer the adapter's.
+    std::optional<std::future<TPictureRead>> TakePictureAhead(const QString &file, QSize size);
+    // Starts reading file at size on the worker thread.
+    std::future<TPictureRead> StartRead(const QString &file, QSize size);
+    // Waits for a read, reporting its progress to OnLoadProgress; nothing when it was abandoned or was
+    // dropped before it started.
+    std::optional<TPictureRead> AwaitRead(std::future<TPictureRead> read, qint64 bytes);
 
     // A motion run with its rectangles worked out when the frame was shown, and the picture they are for.
     struct TMotionStart

@@ -220,23 +220,11 @@ TViewerWindow::~TViewerWindow()
 void TViewerWindow::CreateNavigationButtons()
 {
     TFullScreenWindow &fullScreen = FWindow.FullScreen();
-    // The step and close images of the window become the player's; the link and print images are added.
-    QToolButton *const own[] = {fullScreen.imgCloseFS, fullScreen.imgNextChapter, fullScreen.imgNextFrame,
-                                fullScreen.imgPreviousFrame, fullScreen.imgPreviousChapter};
-    QWidget *parent = fullScreen.OverlayParent();
-    const char *const added[] = {"imgEmailLink", "imgWebPageLink", "imgPrint"};
+    // The window's overlay images become the player's.
+    const std::array<QToolButton *, 8> own = fullScreen.OverlayButtons();
     for (std::size_t i = 0; i < FButtons.size(); ++i) {
-        QToolButton *button = nullptr;
-        if (i < std::size(own)) {
-            button = own[i];
-            QObject::disconnect(button, &QToolButton::clicked, &fullScreen, nullptr);
-        } else {
-            button = new QToolButton(parent);
-            button->setObjectName(QLatin1String(added[i - std::size(own)]));
-            button->setAutoRaise(true);
-            button->setFocusPolicy(Qt::NoFocus);
-            button->hide();
-        }
+        QToolButton *button = own[i];
+        QObject::disconnect(button, &QToolButton::clicked, &fullScreen, nullptr);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(NavigationPictureSize, NavigationPictureSize));
         button->setFixedSize(NavigationPictureSize, NavigationPictureSize);
