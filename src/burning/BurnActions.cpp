@@ -158,7 +158,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
         Record(
             QStringLiteral("Disk erasable: %1, Disk status: 0x%2, Last session status: 0x%3, Disk type: %4")
                 .arg(BoolToYesNo(facts.Erasable))
-                .arg(facts.DiscStatus, 2, 16, QLatin1Char('0'))
+                .arg(DiscStatusCode(facts.DiscStatus), 2, 16, QLatin1Char('0'))
                 .arg(facts.LastSessionStatus, 2, 16, QLatin1Char('0'))
                 .arg(burner.DiscType));
     }

@@ -132,4 +132,16 @@ QStringList ConfiguredDriveAddresses()
     return addresses;
 }
 
+TDiscStatus DiscStatusOfLibraryStatus(int status)
+{
+    switch (status) {
+    case BURN_DISC_BLANK:
+        return TDiscStatus::Blank;
+    case BURN_DISC_APPENDABLE:
+        return TDiscStatus::Appendable;
+    default:
+        return TDiscStatus::Full;
+    }
+}
+
 } // namespace vtl

@@ -2,6 +2,8 @@
 // burn log, and the wait for a worker thread that keeps the window alive.
 #pragma once
 
+#include "burning/DiscTypes.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,6 +15,8 @@ bool InitializeStarBurn();
 // Ends one caller's use; the libraries stop with the last.
 bool UninitializeStarBurn();
 [[nodiscard]] bool BurningLibraryStarted();
+// What a disc of the library's disc status (blank, appendable, anything else full) holds.
+[[nodiscard]] TDiscStatus DiscStatusOfLibraryStatus(int status);
 
 // Moves the libraries' queued messages into the burn log; the text of the worst one (of severity
 // SORRY and above) when asked for it.

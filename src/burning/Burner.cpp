@@ -186,7 +186,7 @@ bool TsbBurner::ReadDiscFacts(TDiscFacts &facts) const
     }
     facts.FreeBlocks = std::int64_t(burn_disc_available_space(FDrive, nullptr)) / 2048;
     facts.Erasable = burn_disc_erasable(FDrive) == 1;
-    facts.DiscStatus = status == BURN_DISC_BLANK ? 0 : status == BURN_DISC_APPENDABLE ? 1 : 2;
+    facts.DiscStatus = DiscStatusOfLibraryStatus(status);
     facts.LastSessionStatus = status == BURN_DISC_BLANK ? 0 : status == BURN_DISC_APPENDABLE ? 1 : 3;
     if (burn_disc *disc = burn_drive_get_disc(FDrive)) {
         int tracks = 0;

@@ -135,7 +135,7 @@ struct TDiscFacts
     std::int64_t FreeBlocks = 0;
     int TrackNumber = 1;
     bool Erasable = false;
-    int DiscStatus = 0;        // 0 blank, 1 appendable, 2 complete
+    TDiscStatus DiscStatus = TDiscStatus::Blank;
     int LastSessionStatus = 0; // 0 empty, 1 incomplete, 3 complete
 };
 

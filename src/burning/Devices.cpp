@@ -296,9 +296,7 @@ bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
         item.DiscSpace.HasData = used > 0;
         item.Erasable = used > 0 && IsNamedFileTarget(address);
     } else if (!empty) {
-        item.DiscStatus = status == BURN_DISC_BLANK        ? TDiscStatus::Blank
-                          : status == BURN_DISC_APPENDABLE ? TDiscStatus::Appendable
-                                                           : TDiscStatus::Full;
+        item.DiscStatus = DiscStatusOfLibraryStatus(status);
         item.TOC = ReadTableOfContents(drive);
         int lba = 0;
         int nwa = 0;

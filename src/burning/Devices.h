@@ -12,15 +12,6 @@
 
 namespace vtl {
 
-// What the disc in a drive holds.
-enum class TDiscStatus
-{
-    NoDisc,
-    Blank,
-    Appendable, // data, with room for more sessions
-    Full        // data, closed (a file drive's file that holds data counts as full)
-};
-
 struct TsbDeviceItem
 {
     QString Address; // libburn's address ("/dev/sr0", "stdio:/path")

@@ -98,21 +98,21 @@ std::int64_t TDiscJobBurner::DiscFreeBytes()
     return device ? device->DiscSpace.FreeBytes : -1;
 }
 
-int TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
+TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
 {
     media.clear();
     const TsbDeviceItem *device = GetSelectedDevice();
     if (!device)
-        return 0;
+        return TInsertedDisc::NoDisc;
     media = GetDeviceMediaText(*device, {.DVD = true, .CD = true, .BluRay = true});
     const std::int32_t type = device->DiscType;
     if (type == DISC_TYPE_NO_MEDIA)
-        return 0;
+        return TInsertedDisc::NoDisc;
     if (type == DISC_TYPE_UNKNOWN)
-        return 1;
+        return TInsertedDisc::UnknownMedium;
     if (!IsWritableDiscType(type))
-        return 2;
-    return device->WritesDiscType(type) ? 4 : 3;
+        return TInsertedDisc::ReadOnly;
+    return device->WritesDiscType(type) ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
 }
 
 bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
@@ -127,23 +127,24 @@ bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
         return false; // the caller's own message: no valid burner
     QString media;
     switch (SupportedDiskTypeInserted(media)) {
-    case 4:
+    case TInsertedDisc::Supported:
         return CheckDiscData(reason);
-    case 0:
+    case TInsertedDisc::NoDisc:
         reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
         return false;
-    case 1:
+    case TInsertedDisc::UnknownMedium:
         reason = QStringLiteral("The disk in the burner could not be recognized.");
         return false;
-    case 2:
+    case TInsertedDisc::ReadOnly:
         reason = QStringLiteral("The disk in the burner (%1) cannot be written to.")
                      .arg(GetDiscTypeName(GetSelectedDevice()->DiscType));
         return false;
-    default:
+    case TInsertedDisc::NotSupported:
         reason = QStringLiteral("The burner cannot write the disk it holds (%1).  It writes: %2")
                      .arg(GetDiscTypeName(GetSelectedDevice()->DiscType), media);
         return false;
     }
+    return false;
 }
 
 bool TDiscJobBurner::CheckDiscData(QString &reason)

@@ -16,6 +16,17 @@ namespace vtl {
 
 class TBurnDiskJob;
 
+// The disc in the chosen drive: none, an unknown medium, a read-only disc, a disc the drive cannot
+// write, or one it writes.
+enum class TInsertedDisc
+{
+    NoDisc,
+    UnknownMedium,
+    ReadOnly,
+    NotSupported,
+    Supported,
+};
+
 class TDiscJobBurner : public TJobBurner
 {
 public:
@@ -47,9 +58,8 @@ public:
     // The chosen drive ("DiskBurnSelectedDevice"; the last one when that names none); nullptr without.
     [[nodiscard]] const TsbDeviceItem *GetSelectedDevice() const;
     TsbBurner &Burner() { return FBurner; }
-    // Whether the chosen drive and its disc can take the burn: 0 no disc, 1 unknown medium, 2 read-only
-    // disc, 3 a disc the drive cannot write, 4 writable. The writable media of the drive in media.
-    [[nodiscard]] int SupportedDiskTypeInserted(QString &media);
+    // Whether the chosen drive and its disc can take the burn. The writable media of the drive in media.
+    [[nodiscard]] TInsertedDisc SupportedDiskTypeInserted(QString &media);
     // Before a burn starts: a drive is chosen and its disc can be written; a disc that holds data is
     // erased only when it can be and the user agrees (asked naming the disc and the drive). False with
     // the reason; an empty reason when the user chose to keep the disc's data.

@@ -41,6 +41,20 @@ enum TDiscType : std::int32_t
     DISC_TYPE_IMAGE_FILE = 23,
 };
 
+// What the disc in a drive holds. The burn log writes the numbers.
+enum class TDiscStatus : int
+{
+    Blank = 0,
+    Appendable = 1, // data, with room for more sessions
+    Full = 2,       // data, closed (a file drive's file that holds data counts as full)
+    NoDisc = 3,
+};
+
+[[nodiscard]] constexpr int DiscStatusCode(TDiscStatus status)
+{
+    return static_cast<int>(status);
+}
+
 [[nodiscard]] QString GetDiscTypeName(std::int32_t type);
 // False for no media, no disc and every read-only type.
 [[nodiscard]] bool IsWritableDiscType(std::int32_t type);

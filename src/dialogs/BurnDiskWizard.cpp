@@ -962,7 +962,8 @@ void TdlgBurnDisk::RunJob()
         return;
     }
     if (FJob->State().PreviewRun) {
-        if (result.Processing == 0 && !FJob->State().Cancelled && !result.PreviewTarget.isEmpty())
+        if (result.Processing == TProcessingResult::OK && !FJob->State().Cancelled &&
+            !result.PreviewTarget.isEmpty())
             OpenJobResult(result.PreviewTarget);
         ShowPage(FStartPage);
         return;

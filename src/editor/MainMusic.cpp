@@ -7,7 +7,6 @@
 #include "model/SettingsValues.h"
 #include "output/MMDisplayCore.h"
 #include "output/MediaFacts.h"
-#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -106,13 +105,12 @@ void TMainMusic::Log(const QString &routine, const QString &text)
 
 // ---- Playing ----
 
-void TMainMusic::PlayBGMusic(int mode)
+void TMainMusic::PlayBGMusic(TMusicStart start)
 {
-    VTL_CHECK(mode >= 0 && mode <= 2, return);
     try {
-        if (FMusicTrack == -1 && mode == 1)
-            mode = 2;
-        FMusicTrack = mode == 1 ? FMusicTrack + 1 : 0;
+        if (FMusicTrack == -1 && start == TMusicStart::NextTrack)
+            start = TMusicStart::AtCurrentFrame;
+        FMusicTrack = start == TMusicStart::NextTrack ? FMusicTrack + 1 : 0;
         Log(PlayRoutine, QStringLiteral("Start, Track=") + QString::number(FMusicTrack));
 
         const QStringList &music = FSession.GetActiveMusicList();
@@ -131,7 +129,7 @@ void TMainMusic::PlayBGMusic(int mode)
             return;
         }
         double offset = 0;
-        if (mode == 2) {
+        if (start == TMusicStart::AtCurrentFrame) {
             const TMusicPosition at = GetMusicTrackAtPosition(std::max(current, 0), false);
             FMusicTrack = at.TrackIndex;
             offset = at.Offset;
@@ -141,7 +139,7 @@ void TMainMusic::PlayBGMusic(int mode)
             return;
         }
         if (FMusicTrack >= music.size()) {
-            if (FSession.Project().MusicPlayback != 1) {
+            if (FSession.Project().MusicPlayback != TMusicPlaybackMode::Loop) {
                 Log(PlayRoutine, QStringLiteral("Looping disabled"));
                 StopBackgroundMusic();
                 return;
@@ -154,7 +152,7 @@ void TMainMusic::PlayBGMusic(int mode)
                              QString::number(FMusicTrack) + QStringLiteral("), ") + QString::number(offset));
         TMMDisplayCore &player = MMBackground();
         player.StartSeconds = static_cast<float>(offset);
-        player.Loop = music.size() == 1 && FSession.Project().MusicPlayback == 1;
+        player.Loop = music.size() == 1 && FSession.Project().MusicPlayback == TMusicPlaybackMode::Loop;
         player.PlayFile(track);
     } catch (const std::exception &e) {
         Log(PlayRoutine, QStringLiteral("Error: ") + ErrorText(e));
@@ -181,7 +179,7 @@ void TMainMusic::MMBackgroundTrackEnded()
 {
     d->FailedLoads = 0;
     Log(TrackEndedRoutine, QStringLiteral("Play next track"));
-    PlayBGMusic(1);
+    PlayBGMusic(TMusicStart::NextTrack);
 }
 
 void TMainMusic::MMBackgroundLoadError(const QString &text)
@@ -201,7 +199,7 @@ void TMainMusic::SkipBadTrack()
     const int generation = d->Generation;
     QTimer::singleShot(0, &d->Context, [this, generation] {
         if (generation == d->Generation)
-            PlayBGMusic(1);
+            PlayBGMusic(TMusicStart::NextTrack);
     });
 }
 
@@ -241,7 +239,7 @@ TMusicPosition TMainMusic::GetMusicTrackAtPosition(int frameIndex, bool testMode
     float offset = 0;
     const auto loadTrack = [&](int index) {
         if (index >= music.size()) {
-            if (project.MusicPlayback != 1) {
+            if (project.MusicPlayback != TMusicPlaybackMode::Loop) {
                 result.TrackIndex = -1;
                 offset = 0;
                 return false;

@@ -37,6 +37,15 @@ struct TMusicPosition
     double Offset = 0;   // seconds into the track
 };
 
+// Where the background music starts: the first track, the next track, or the track and position at
+// the current frame.
+enum class TMusicStart
+{
+    FirstTrack,
+    NextTrack,
+    AtCurrentFrame,
+};
+
 class TMainMusic
 {
 public:
@@ -53,8 +62,7 @@ public:
     // Index into the active music list of the track the background player plays; -1 for none.
     int MusicTrack() const { return FMusicTrack; }
 
-    // Mode 0: the first track; 1: the next track; 2: the track and position at the current frame.
-    void PlayBGMusic(int mode);
+    void PlayBGMusic(TMusicStart start);
     // Closes the background player when it has a file open.
     void StopBackgroundMusic();
     // Which track plays when frame frameIndex starts. In test mode the lengths of tracks and frames

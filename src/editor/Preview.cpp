@@ -209,8 +209,9 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
     bool videoSoundtrack = false;
     for (int i = 0; project.UseVideoSoundTrack && !videoSoundtrack && i < d->Session.GetFrameCount(); ++i)
         videoSoundtrack = d->Session.IsFrameVideo(i);
-    if (running && project.MusicPlayback == 2 && !d->Session.MusicList().isEmpty() && !videoSoundtrack &&
-        !shared.FRecordNarration && !IsRandomPlayOrder()) {
+    if (running && project.MusicPlayback == TMusicPlaybackMode::Stretch &&
+        !d->Session.MusicList().isEmpty() && !videoSoundtrack && !shared.FRecordNarration &&
+        !IsRandomPlayOrder()) {
         if (!d->Hooks.CalculateStretchedTimes()) {
             d->Hooks.SetPreviewActionChecked(false);
             return;
@@ -292,7 +293,7 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
                                   TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes)
             d->Hooks.ApplyRecordedTimes(s.FNewDisplayTimes);
         s.FNewDisplayTimes.clear();
-    } else if (project.MusicPlayback == 2) {
+    } else if (project.MusicPlayback == TMusicPlaybackMode::Stretch) {
         d->Session.Details().UpdateSlideshowDetails();
     }
     s.FSetTimingMode = false;

@@ -263,7 +263,7 @@ void TProjectOptions::Load(bool soundPanelShown)
     FState.Background = BackgroundToChoice(project.Background);
     FState.LogoChecked = project.Logo.IsLogoEnabled();
     FState.Music = FSession.GetActiveMusicList();
-    FState.Playback = static_cast<TMusicPlaybackMode>(std::clamp<int>(project.MusicPlayback, 0, 2));
+    FState.Playback = project.MusicPlayback;
     FState.Zoom = ZoomLevelToChoice(MotionEffectZoomInLevel);
     FState.ZoomCustom = MotionEffectZoomInLevel;
     ValidateMusicList();
@@ -473,7 +473,7 @@ TVtlProject TProjectOptions::BuildProject()
         FSession.View().Ask(StretchVideoOnlyText, TMsgDlgType::mtInformation, mbOK);
     if (decision.NeedsStretchCheck && FHooks.CalculateStretchedTimes && !FHooks.CalculateStretchedTimes())
         decision.Mode = TMusicPlaybackMode::Loop;
-    p.MusicPlayback = static_cast<std::uint8_t>(decision.Mode);
+    p.MusicPlayback = decision.Mode;
     p.Background = ChoiceToBackground(FState.Background);
     p.Logo = w.Logo;
     p.Logo.LogoEnabled = FState.LogoChecked;

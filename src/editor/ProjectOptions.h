@@ -79,13 +79,6 @@ enum class TZoomLevelChoice : int
 
 // ---- Music playback ----
 
-enum class TMusicPlaybackMode : int
-{
-    PlayOnce = 0,
-    Loop = 1,
-    Stretch = 2,
-};
-
 struct TMusicPlaybackInputs
 {
     bool SoundPanelShown = false;

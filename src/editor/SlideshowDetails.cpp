@@ -83,7 +83,7 @@ TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)
         return details;
     }
     details.TimeText = FormatDurationText(length, false);
-    if (input.MusicPlayback == 2) {
+    if (input.MusicPlayback == TMusicPlaybackMode::Stretch) {
         details.TimeText =
             input.StretchedLengthText.isEmpty()
                 ? QStringLiteral("%1 (Auto-stretch enabled)").arg(details.TimeText)

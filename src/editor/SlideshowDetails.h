@@ -33,7 +33,7 @@ struct TSlideshowDetailsInput
     int ImageCount = 0;
     int VideoCount = 0;
     double LengthSeconds = 0;
-    int MusicPlayback = 0;       // 2: stretched to the music
+    TMusicPlaybackMode MusicPlayback = TMusicPlaybackMode::PlayOnce;
     QString StretchedLengthText; // the length after stretching, when known
     bool ShowEstimatedVCDSize = true;
     TSlideshowFormat VCDFormat = sfDVD; // the burn defaults' format

@@ -439,7 +439,7 @@ void SetDefaultProjectSettings(TVtlProject &project)
     project.Transitions = Services().DefaultTransitions ? Services().DefaultTransitions() : QString();
     project.TransitionDuration = 1;
     ClearBackground(project.Background);
-    project.MusicPlayback = 1;
+    project.MusicPlayback = TMusicPlaybackMode::Loop;
     project.LoopSlideshow = false;
     project.UseVideoSoundTrack = true;
     project.AutoCropPercent = 0;

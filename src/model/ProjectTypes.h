@@ -224,7 +224,7 @@ struct TVtlProject
     QString Transitions;           // "1"/"0" per transition; empty: transitions off
     std::int32_t TransitionDuration = 0;
     TVtlBackground Background;
-    std::uint8_t MusicPlayback = 0; // 0 once, 1 loop until the end, 2 stretch the show to the music
+    TMusicPlaybackMode MusicPlayback = TMusicPlaybackMode::PlayOnce;
     bool LoopSlideshow = false;
     bool UseVideoSoundTrack = false;
     std::int32_t AutoCropPercent = 0;

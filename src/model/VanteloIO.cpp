@@ -270,7 +270,7 @@ void WriteProjectSettings(TCustomIniFile &ini, const QString &projectFile, const
     WriteInt(ini, s, QStringLiteral("DefaultDelay"), project.DefaultDelay);
     WriteInt(ini, s, QStringLiteral("AutoCropPercent"), project.AutoCropPercent);
     WriteInt(ini, s, QStringLiteral("TransitionDuration"), project.TransitionDuration);
-    WriteInt(ini, s, QStringLiteral("MusicPlayback"), project.MusicPlayback);
+    WriteInt(ini, s, QStringLiteral("MusicPlayback"), MusicPlaybackCode(project.MusicPlayback));
     WriteBool(ini, s, QStringLiteral("UseVideoSoundTrack"), project.UseVideoSoundTrack);
     WriteInt(ini, s, QStringLiteral("SlideshowFadeInOut"), project.SlideshowFadeInOut);
     WriteInt(ini, s, QStringLiteral("FadeInOutDuration"), project.FadeInOutDuration);
@@ -375,10 +375,13 @@ void ReadProjectSettings(TCustomIniFile &ini, const QString &projectFile, TVtlPr
         qBound(1, ReadInt(ini, s, QStringLiteral("TransitionDuration"), 1), MaxTransitionSeconds);
     project.TransitionDuration = transitionDuration;
     if (ini.ValueExists(s, QStringLiteral("MusicPlayback")))
-        project.MusicPlayback =
-            static_cast<std::uint8_t>(ReadInt(ini, s, QStringLiteral("MusicPlayback"), 1));
+        project.MusicPlayback = MusicPlaybackFromCode(
+            ReadInt(ini, s, QStringLiteral("MusicPlayback"), MusicPlaybackCode(TMusicPlaybackMode::Loop)),
+            TMusicPlaybackMode::Loop);
     else
-        project.MusicPlayback = ReadIniBool(ini, s, QStringLiteral("LoopBGMusic"), true) ? 1 : 0;
+        project.MusicPlayback = ReadIniBool(ini, s, QStringLiteral("LoopBGMusic"), true)
+                                    ? TMusicPlaybackMode::Loop
+                                    : TMusicPlaybackMode::PlayOnce;
     project.UseVideoSoundTrack = ReadIniBool(ini, s, QStringLiteral("UseVideoSoundTrack"), true);
     project.SlideshowFadeInOut =
         static_cast<std::uint8_t>(ReadInt(ini, s, QStringLiteral("SlideshowFadeInOut"), 2));

@@ -91,9 +91,9 @@ int THeadlessBurnWizard::RunBurnWizard()
     TVideoRenderer renderer(job);
     TCreationJob creation(job, renderer, Burner);
     const TCreationResult result = creation.Run();
-    if (result.Processing == 1)
+    if (result.Processing == TProcessingResult::Cancelled)
         return mrCancel;
-    if (result.Processing != 0 || !result.CreationError.isEmpty())
+    if (result.Processing != TProcessingResult::OK || !result.CreationError.isEmpty())
         return mrGoBack;
     return result.ModalResult == 0 ? ResultDone : result.ModalResult;
 }
@@ -465,7 +465,7 @@ QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QStrin
     setup.Project.MotionEffects.clear();
     setup.Project.Transitions.clear();
     setup.Project.SetSlideshowFade(TShowFade::None);
-    setup.Project.MusicPlayback = 2;
+    setup.Project.MusicPlayback = TMusicPlaybackMode::Stretch;
     TVtlFrameRecords frames;
     TFrameMotionEffect still;
     still.SetEffectID(TMotionEffectId::None);

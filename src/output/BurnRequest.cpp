@@ -255,7 +255,7 @@ void TBurnRequest::PrepareSingleVideo(TBurnJobMode mode, const QString &purpose,
     setup.Quality = quality;
     setup.SlideshowName = slideshowName;
     SetDefaultProjectSettings(setup.Project);
-    setup.Project.MusicPlayback = 0;
+    setup.Project.MusicPlayback = TMusicPlaybackMode::PlayOnce;
     Initialise(setup, true);
     FMusicFiles << sourceVideo;
     FFramesSummary = QStringLiteral("Frames: 1 (%1)").arg(sourceVideo);

@@ -120,7 +120,7 @@ public:
     {
         Job.Log().AddToLog(QStringLiteral("CreateSS"), message, summary);
     }
-    void AfterProcessing(int result);
+    void AfterProcessing(TProcessingResult result);
     void CallCreationFinished(const QString &error);
     void Finish();
     int CancelPressed();
@@ -155,15 +155,16 @@ public:
     bool CheckDiscSpace(TOutputAction action, const QString &dvdFolder);
 };
 
-void TCreationJob::TImpl::AfterProcessing(int result)
+void TCreationJob::TImpl::AfterProcessing(TProcessingResult result)
 {
-    static const char *const texts[] = {"Result: OK", "Result: Cancelled", "Result: Error"};
-    Job.Log().AddToLog(QStringLiteral("AfterProcessing"),
-                       QString::fromLatin1(texts[std::clamp(result, 0, 2)]), true);
+    const QString text = result == TProcessingResult::Cancelled ? QStringLiteral("Result: Cancelled")
+                         : result == TProcessingResult::Error   ? QStringLiteral("Result: Error")
+                                                                : QStringLiteral("Result: OK");
+    Job.Log().AddToLog(QStringLiteral("AfterProcessing"), text, true);
     Job.Log().StopDVDStatusTimer();
     Job.Log().EnableBufferDisplay(false);
     // No title goes on showing a share of a run that has ended.
-    Job.Log().EndProgress(result == 2);
+    Job.Log().EndProgress(result == TProcessingResult::Error);
     if (Job.State().Cancelled)
         Job.Folders().SetOutputChanged(true);
     Job.State().JobState = jsIdle;
@@ -189,7 +190,7 @@ void TCreationJob::TImpl::Finish()
     Job.Log().AddToLog(routine, QStringLiteral("Start"));
     Job.State().JobState = jsIdle;
     Job.Log().ResetProgress(QStringLiteral("Completed"));
-    AfterProcessing(0);
+    AfterProcessing(TProcessingResult::OK);
     Result.Finished = true;
     Job.Log().AddToLog(routine, QStringLiteral("Advise user of completion"));
     const int mode = Job.Request().GetMode();
@@ -328,7 +329,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
     const auto fail = [&](const QString &message) {
         Job.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
         Log(QStringLiteral("DVD folder error: ") + message, true);
-        AfterProcessing(2);
+        AfterProcessing(TProcessingResult::Error);
         return false;
     };
     if (folder.isEmpty())
@@ -354,7 +355,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
                     .arg(folder),
                 TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
             Log(QStringLiteral("DVD files kept: ") + folder, true);
-            AfterProcessing(1);
+            AfterProcessing(TProcessingResult::Cancelled);
             return false;
         }
         (void)DeleteDVDFolderFiles(Job, folder);
@@ -401,7 +402,7 @@ void TCreationJob::TImpl::Run()
     if ((needPC || needOther) && !CreateFileOutput(Job, needOther, FileOutput)) {
         Log(QStringLiteral("Slideshow creation error"), true);
         Job.Folders().GeneratedFiles().clear();
-        AfterProcessing(2);
+        AfterProcessing(TProcessingResult::Error);
         return;
     }
 
@@ -499,7 +500,8 @@ bool TCreationJob::TImpl::StretchShowToMusic(int mode)
     // a video file of any kind (also the YouTube and the e-mailed video) and a multi-slideshow title.
     const bool showToMusic =
         mode == bjmProject || mode == bjmEmailVideo || mode == bjmYouTubeVideo || mode == bjmMultishowProject;
-    if (showToMusic && !Job.Request().Stretched() && Job.Request().GetProject().MusicPlayback == 2) {
+    if (showToMusic && !Job.Request().Stretched() &&
+        Job.Request().GetProject().MusicPlayback == TMusicPlaybackMode::Stretch) {
         Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
         // Music too short for stretching leaves the length unset and the slideshow as it is.
         TStretchResult stretched;
@@ -560,10 +562,11 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
             } else if (conversionType == TFrameConversion::SingleFile) {
                 Log(QStringLiteral("Calling ConvertToVideoFile: ") + target);
                 ok = Renderer.ConvertToVideoFile(
-                    target, {.MusicFiles = &Job.Request().MusicFiles(),
-                             .UseVideoSoundtracks = Job.Request().UseVideoSoundtrack(),
-                             .SlideshowLength = Job.Estimates().GetTotalDisplayTime(),
-                             .LoopMusic = Job.Request().GetProject().MusicPlayback == 1});
+                    target,
+                    {.MusicFiles = &Job.Request().MusicFiles(),
+                     .UseVideoSoundtracks = Job.Request().UseVideoSoundtrack(),
+                     .SlideshowLength = Job.Estimates().GetTotalDisplayTime(),
+                     .LoopMusic = Job.Request().GetProject().MusicPlayback == TMusicPlaybackMode::Loop});
             } else {
                 Job.State().JobState = jsListingSegments;
                 Log(QStringLiteral("Calling CreateListOfVideos"));
@@ -582,7 +585,8 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
             // A failure the renderer has shown its box for needs no second one.
             if (!ok && MessageBoxesShown() != boxesBefore) {
                 Log(QStringLiteral("Slideshow creation error"), true);
-                AfterProcessing(Job.State().Cancelled ? 1 : 2);
+                AfterProcessing(Job.State().Cancelled ? TProcessingResult::Cancelled
+                                                      : TProcessingResult::Error);
                 return false;
             }
             if (!ok)
@@ -595,7 +599,7 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
             Job.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
         Log(QStringLiteral("Unexpected error: ") + message, true);
         // A stop the user asked for ends as cancelled, not as an error.
-        AfterProcessing(Job.State().Cancelled ? 1 : 2);
+        AfterProcessing(Job.State().Cancelled ? TProcessingResult::Cancelled : TProcessingResult::Error);
         return false;
     }
     return true;
@@ -615,7 +619,7 @@ void TCreationJob::TImpl::FinishPreview(bool needOther)
     // A video cut short is shown, but it is no video of the slideshow: "Finish" makes the whole one.
     if (truncated)
         Job.Folders().SetVideoFile(QString());
-    AfterProcessing(0);
+    AfterProcessing(TProcessingResult::OK);
 }
 
 bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameConversion conversionType,
@@ -640,7 +644,7 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
     } catch (const std::exception &e) {
         Job.Questions().Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
-        AfterProcessing(2);
+        AfterProcessing(TProcessingResult::Error);
         return false;
     }
     if (!CheckDVDFolder(dvdFolder, false))
@@ -686,7 +690,7 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
                 TMsgDlgType::mtInformation, mbOK);
         Log(QStringLiteral("XML creation error: ") + Job.Folders().DVDAuthorXMLFile, true);
         Job.Folders().SetOutputChanged(true);
-        AfterProcessing(Job.State().Cancelled ? 1 : 2);
+        AfterProcessing(Job.State().Cancelled ? TProcessingResult::Cancelled : TProcessingResult::Error);
         return false;
     }
     if (action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC ||
@@ -710,13 +714,13 @@ bool TCreationJob::TImpl::CheckDiscSpace(TOutputAction action, const QString &dv
             size = GetSizeOfDVDVideoFiles(Job, dvdFolder) + Job.Folders().ExtraFilesSize;
     } catch (const std::exception &e) {
         Log(QStringLiteral("Unexpected error: ") + QString::fromUtf8(e.what()), true);
-        AfterProcessing(2);
+        AfterProcessing(TProcessingResult::Error);
         return false;
     }
     if (size > 0) {
         const std::int64_t free = Burner->DiscFreeBytes();
         if (free >= 0 && !Job.Estimates().CheckSpaceOnDisk(free, size)) {
-            AfterProcessing(1);
+            AfterProcessing(TProcessingResult::Cancelled);
             return false;
         }
     }
@@ -749,7 +753,7 @@ int TCreationJob::TImpl::CancelPressed()
                     TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
                 Job.LogCancel(QStringLiteral("BURNING CANCELED!"));
                 Burner->Cancel();
-                AfterProcessing(1);
+                AfterProcessing(TProcessingResult::Cancelled);
                 DeleteDVDVideoFiles(Job);
             } else {
                 Job.Log().SetProgressBarState(1);

@@ -5,10 +5,19 @@
 
 namespace vtl {
 
+// How a job's processing ended; None while it has not.
+enum class TProcessingResult : int
+{
+    None = -1,
+    OK = 0,
+    Cancelled = 1,
+    Error = 2,
+};
+
 // How a job ended and what the result page shows.
 struct TCreationResult
 {
-    int Processing = -1;   // AfterProcessing: 0 OK, 1 cancelled, 2 error; -1 none
+    TProcessingResult Processing = TProcessingResult::None;
     int ModalResult = 0;   // mrGoBack when stretching failed
     bool Finished = false; // the completion handler ran
     QString CreationError;

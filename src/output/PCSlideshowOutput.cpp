@@ -550,8 +550,9 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                     build.AddOutputFile(file);
             }
             // The written display times are already the stretched ones.
-            if (project.MusicPlayback == 2)
-                project.MusicPlayback = Job.Request().Stretched() ? 0 : 1;
+            if (project.MusicPlayback == TMusicPlaybackMode::Stretch)
+                project.MusicPlayback =
+                    Job.Request().Stretched() ? TMusicPlaybackMode::PlayOnce : TMusicPlaybackMode::Loop;
         }
 
         const QString texture = project.Background.BGTextureFile;

@@ -2380,7 +2380,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                                         .arg(to));
         if (!ConvertToVideoFile(temp, {.MusicFiles = &job.Request().MusicFiles(),
                                        .SlideshowLength = segmentLength,
-                                       .LoopMusic = project.MusicPlayback == 1,
+                                       .LoopMusic = project.MusicPlayback == TMusicPlaybackMode::Loop,
                                        .Continuation = continuation}))
             throw Exception(QStringLiteral("Unable to convert frames %1 to %2")
                                 .arg(job.State().CurrentFrameIndex)

@@ -250,4 +250,27 @@ enum class TSortMethod : int
     return TSortMethod::FileName;
 }
 
+// How a show plays its music: each file once, looped until the show ends, or with the show stretched
+// to the music's length.
+enum class TMusicPlaybackMode : std::uint8_t
+{
+    PlayOnce = 0,
+    Loop = 1,
+    Stretch = 2,
+};
+
+[[nodiscard]] constexpr int MusicPlaybackCode(TMusicPlaybackMode mode)
+{
+    return static_cast<int>(mode);
+}
+
+// The playback a stored code names; a code none of the three names gives the fallback.
+[[nodiscard]] constexpr TMusicPlaybackMode MusicPlaybackFromCode(int code, TMusicPlaybackMode fallback)
+{
+    return code >= MusicPlaybackCode(TMusicPlaybackMode::PlayOnce) &&
+                   code <= MusicPlaybackCode(TMusicPlaybackMode::Stretch)
+               ? static_cast<TMusicPlaybackMode>(code)
+               : fallback;
+}
+
 } // namespace vtl

@@ -180,7 +180,7 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     QString reason;
     EXPECT_TRUE(burner.ValidateSelectedDevice(reason)) << reason.toStdString();
     QString media;
-    EXPECT_EQ(burner.SupportedDiskTypeInserted(media), 4);
+    EXPECT_EQ(burner.SupportedDiskTypeInserted(media), TInsertedDisc::Supported);
     EXPECT_TRUE(burner.BurnerListText().startsWith(QStringLiteral("disc.iso  ")))
         << burner.BurnerListText().toStdString();
     EXPECT_GT(burner.DiscFreeBytes(), 0);
@@ -191,7 +191,7 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     EXPECT_FALSE(none.ValidateSelectedDevice(reason));
     DisableBurnerSupport = false;
     EXPECT_EQ(reason, QStringLiteral("caller's"));
-    EXPECT_EQ(none.SupportedDiskTypeInserted(media), 0);
+    EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);
     EXPECT_EQ(none.DiscFreeBytes(), -1);
 }
 

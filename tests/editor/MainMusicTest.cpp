@@ -24,7 +24,7 @@ protected:
         p.Transitions.clear();
         p.SlideshowFadeInOut = 0;
         p.FadeInOutDuration = 0;
-        p.MusicPlayback = 0;
+        p.MusicPlayback = TMusicPlaybackMode::PlayOnce;
         p.UseVideoSoundTrack = false;
         QFile::remove(LogFile());
     }
@@ -104,7 +104,7 @@ TEST_F(MainMusicTest, TrackAtAFrameInTestMode)
         TVtlProject &p = session->Project();
         p.DefaultDelay = 10;
         p.Transitions.clear();
-        p.MusicPlayback = static_cast<std::uint8_t>(c.Playback);
+        p.MusicPlayback = static_cast<TMusicPlaybackMode>(c.Playback);
         p.SlideshowFadeInOut = c.FadeIn > 0 ? 1 : 0;
         p.FadeInOutDuration = c.FadeIn;
         p.UseVideoSoundTrack = c.Soundtrack;
@@ -144,7 +144,7 @@ TEST_F(MainMusicPlayTest, PlaysFromTheCurrentFrameAndGoesOnToTheNextTrack)
     session->MusicList() = {"Silence~60", "Silence~40"};
     session->SelectFrame(7);
     TMainMusic &music = session->Music();
-    music.PlayBGMusic(2);
+    music.PlayBGMusic(TMusicStart::AtCurrentFrame);
     TMMDisplayCore &player = music.MMBackground();
     EXPECT_EQ(music.MusicTrack(), 1);
     EXPECT_EQ(player.FileName, "Silence~40");
@@ -159,8 +159,8 @@ TEST_F(MainMusicPlayTest, PlaysFromTheCurrentFrameAndGoesOnToTheNextTrack)
     EXPECT_EQ(player.GetStatus(), 0);
 
     // With looping the list starts again.
-    session->Project().MusicPlayback = 1;
-    music.PlayBGMusic(1);
+    session->Project().MusicPlayback = TMusicPlaybackMode::Loop;
+    music.PlayBGMusic(TMusicStart::NextTrack);
     EXPECT_EQ(music.MusicTrack(), 0);
     EXPECT_EQ(player.FileName, "Silence~60");
     EXPECT_TRUE(Log().contains("[PlayBGMusic] Have looped"));
@@ -190,7 +190,7 @@ TEST_F(MainMusicPlayTest, WhenNothingIsPlayed)
         session->MusicList() = c.Music;
         session->Project().UseVideoSoundTrack = c.Soundtrack;
         session->State().FRecordNarration = c.Narration;
-        session->Music().PlayBGMusic(0);
+        session->Music().PlayBGMusic(TMusicStart::FirstTrack);
         EXPECT_TRUE(Log().contains(QStringLiteral("[PlayBGMusic] ") + c.Logged)) << Log().toStdString();
         EXPECT_TRUE(script.Calls.filter("Open").isEmpty());
     }
@@ -199,8 +199,8 @@ TEST_F(MainMusicPlayTest, WhenNothingIsPlayed)
 TEST_F(MainMusicPlayTest, ASingleLoopingTrackLoopsInThePlayer)
 {
     session->MusicList() = {"/music/only.mp3"};
-    session->Project().MusicPlayback = 1;
-    session->Music().PlayBGMusic(0);
+    session->Project().MusicPlayback = TMusicPlaybackMode::Loop;
+    session->Music().PlayBGMusic(TMusicStart::FirstTrack);
     EXPECT_TRUE(session->Music().MMBackground().Loop);
     EXPECT_EQ(script.Calls, QStringList({"Open /music/only.mp3", "Seek 0", "Play"}));
     session->Music().StopBackgroundMusic();
@@ -213,7 +213,7 @@ TEST_F(MainMusicPlayTest, ABadTrackIsLoggedAndSkipped)
     script.FailingFiles << "/music/bad.mp3";
     session->MusicList() = {"/music/bad.mp3", "/music/good.mp3"};
     TMainMusic &music = session->Music();
-    music.PlayBGMusic(0);
+    music.PlayBGMusic(TMusicStart::FirstTrack);
     QCoreApplication::processEvents();
     EXPECT_EQ(music.MusicTrack(), 1);
     EXPECT_EQ(script.Calls.filter("Open"), QStringList({"Open /music/bad.mp3", "Open /music/good.mp3"}));
@@ -226,8 +226,8 @@ TEST_F(MainMusicPlayTest, ALoopingListOfBadTracksGivesUp)
     script.FailingFiles << "/music/bad1.mp3"
                         << "/music/bad2.mp3";
     session->MusicList() = {"/music/bad1.mp3", "/music/bad2.mp3"};
-    session->Project().MusicPlayback = 1;
-    session->Music().PlayBGMusic(0);
+    session->Project().MusicPlayback = TMusicPlaybackMode::Loop;
+    session->Music().PlayBGMusic(TMusicStart::FirstTrack);
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(script.Calls.filter("Open").size(), 2);
@@ -237,7 +237,7 @@ TEST_F(MainMusicPlayTest, StoppedMusicIsNotRestartedByASkippedTrack)
 {
     script.FailingFiles << "/music/bad.mp3";
     session->MusicList() = {"/music/bad.mp3", "/music/good.mp3"};
-    session->Music().PlayBGMusic(0);
+    session->Music().PlayBGMusic(TMusicStart::FirstTrack);
     session->Music().StopBackgroundMusic();
     QCoreApplication::processEvents();
     EXPECT_EQ(script.Calls.filter("Open"), QStringList({"Open /music/bad.mp3"}));

@@ -325,7 +325,7 @@ TEST_F(PreviewCommandsTest, StretchingToTheMusicOnAndOff)
 {
     AddFrames(3);
     Session->MusicList() = QStringList{MakeSilenceFileName(30)};
-    Session->Project().MusicPlayback = 2;
+    Session->Project().MusicPlayback = TMusicPlaybackMode::Stretch;
     {
         // 15 s of frames, 30 s of music: the user agrees to doubling it.
         ScriptedMessages messages({mrYes});
@@ -342,7 +342,7 @@ TEST_F(PreviewCommandsTest, StretchingToTheMusicOnAndOff)
     }
     {
         // Played once: no stretching.
-        Session->Project().MusicPlayback = 0;
+        Session->Project().MusicPlayback = TMusicPlaybackMode::PlayOnce;
         ScriptedMessages messages;
         Start(TPreviewSender::PreviewSS);
         ASSERT_TRUE(Running());
@@ -354,7 +354,7 @@ TEST_F(PreviewCommandsTest, StretchingToTheMusicOnAndOff)
     }
     {
         // A missing file, and the user does not want to preview: nothing stretched, no run.
-        Session->Project().MusicPlayback = 2;
+        Session->Project().MusicPlayback = TMusicPlaybackMode::Stretch;
         AddFrame(QStringLiteral("gone.jpg"), 5, false);
         ScriptedMessages messages({mrNo});
         Start(TPreviewSender::PreviewSS);

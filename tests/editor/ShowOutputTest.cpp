@@ -224,7 +224,7 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
             result = r;
         };
         wizards.BurnSlideshow(TSlideshowOutput::Project);
-        ASSERT_EQ(result.Processing, 0) << result.CreationError.toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << result.CreationError.toStdString();
 
         // One length everywhere.
         EXPECT_FLOAT_EQ(estimate, float(length));

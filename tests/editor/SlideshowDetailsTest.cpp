@@ -82,7 +82,7 @@ TEST(SlideshowDetailsTest, PanelTextsForEmptyAndFilledShows)
     input.ImageCount = 3;
     input.VideoCount = 2;
     input.LengthSeconds = 125;
-    input.MusicPlayback = 2;
+    input.MusicPlayback = TMusicPlaybackMode::Stretch;
     const TSlideshowDetails filled = MakeSlideshowDetails(input);
     EXPECT_EQ(filled.FileCountLabel, QStringLiteral("File Count:"));
     EXPECT_EQ(filled.FileCountText, QStringLiteral("5  (2 Videos)"));

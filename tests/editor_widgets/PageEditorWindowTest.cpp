@@ -182,7 +182,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
     SetOutputServices(nullptr);
-    ASSERT_EQ(result.Processing, 0);
+    ASSERT_EQ(result.Processing, TProcessingResult::OK);
     const QString still = path("frame.png");
     QString out;
     ASSERT_EQ(

@@ -114,7 +114,7 @@ bool WriteProject(const QString &file, const TJourneyProject &journey)
             project.Logo.LogoSize = 100;
         }
         contents.Music = journey.Music;
-        project.MusicPlayback = static_cast<std::uint8_t>(journey.MusicPlayback);
+        project.MusicPlayback = journey.MusicPlayback;
         SaveVtlProjectFile(file, contents, records, nullptr);
         if (!journey.Viewer.isEmpty()) {
             TMemIniFile ini(file);

@@ -2,6 +2,8 @@
 // a logo of its own colour, and saved projects of them written by the project file writer.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -55,8 +57,7 @@ struct TJourneyProject
     // The logo's file (none when empty), at the top left.
     QString Logo;
     QStringList Music;
-    // 0 once, 1 loop.
-    int MusicPlayback = 1;
+    TMusicPlaybackMode MusicPlayback = TMusicPlaybackMode::Loop;
     // Keys of the [Viewer] section; without any, the project has no such section.
     QMap<QString, QString> Viewer;
 };

@@ -63,7 +63,7 @@ TEST_F(ProjectTypesTest, NewProjectDefaults)
     EXPECT_EQ(project.Transitions, FakeTransitions);
     EXPECT_EQ(project.TransitionDuration, 1);
     EXPECT_EQ(project.Background, TVtlBackground());
-    EXPECT_EQ(project.MusicPlayback, 1);
+    EXPECT_EQ(project.MusicPlayback, TMusicPlaybackMode::Loop);
     EXPECT_FALSE(project.LoopSlideshow);
     EXPECT_TRUE(project.UseVideoSoundTrack);
     EXPECT_EQ(project.AutoCropPercent, 0);

@@ -102,7 +102,7 @@ protected:
         p.Transitions = QString(200, u'1') + QString(49, u'0');
         p.TransitionDuration = 3;
         p.Background = MakeBackground(0x00123456, 0x000000FF, QStringLiteral("BLURRED_IMAGE"));
-        p.MusicPlayback = 2;
+        p.MusicPlayback = TMusicPlaybackMode::Stretch;
         p.LoopSlideshow = true;
         p.UseVideoSoundTrack = false;
         p.AutoCropPercent = 15;
@@ -347,7 +347,7 @@ TEST_F(VanteloIOTest, OlderFormsAndAbsentKeysTakeTheReadersDefaults)
     EXPECT_TRUE(p.Transitions.startsWith(QStringLiteral("1010101010")));
     EXPECT_EQ(p.Transitions.mid(10), QString(239, u'1'));
     EXPECT_EQ(p.MotionEffects, QStringLiteral("0") + QString(45, u'1'));
-    EXPECT_EQ(p.MusicPlayback, 0);
+    EXPECT_EQ(p.MusicPlayback, TMusicPlaybackMode::PlayOnce);
     EXPECT_EQ(p.DefaultDelay, 5);
     EXPECT_EQ(p.TransitionDuration, 1);
     EXPECT_EQ(p.FadeInOutDuration, 1);
@@ -384,14 +384,18 @@ TEST_F(VanteloIOTest, MusicPlaybackFallsBackToTheOlderKey)
     struct Case
     {
         const char *settings;
-        int playback;
+        TMusicPlaybackMode playback;
     };
-    const Case cases[] = {{"", 1},
-                          {"LoopBGMusic=False\n", 0},
-                          {"LoopBGMusic=True\n", 1},
-                          {"MusicPlayback=2\nLoopBGMusic=False\n", 2},
-                          {"MusicPlayback=x\n", 1},
-                          {"TransitionDuration=3\n", 1}};
+    constexpr auto once = TMusicPlaybackMode::PlayOnce;
+    constexpr auto loop = TMusicPlaybackMode::Loop;
+    const Case cases[] = {{"", loop},
+                          {"LoopBGMusic=False\n", once},
+                          {"LoopBGMusic=True\n", loop},
+                          {"MusicPlayback=2\nLoopBGMusic=False\n", TMusicPlaybackMode::Stretch},
+                          {"MusicPlayback=0\n", once},
+                          {"MusicPlayback=x\n", loop},
+                          {"MusicPlayback=7\n", loop},
+                          {"TransitionDuration=3\n", loop}};
     for (const Case &c : cases) {
         TMemIniFile ini;
         QStringList lines =

@@ -198,7 +198,7 @@ protected:
         project.TransitionDuration = 1;
         project.FadeInOutDuration = 1;
         project.SlideshowFadeInOut = 3;
-        project.MusicPlayback = 1;
+        project.MusicPlayback = TMusicPlaybackMode::Loop;
         // Every transition allowed, as a new project of the program has them.
         project.Transitions = QString(TransitionIdCount, u'1');
         return project;

@@ -176,7 +176,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
         TCreationResult result = creation.Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_TRUE(result.Finished);
         EXPECT_TRUE(result.SuccessText.startsWith("Your slideshow has been saved to the folder: "));
         EXPECT_EQ(renderer.ChapterFrames(), c.KeyFrames);
@@ -196,7 +196,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
         // The same job again: the DVD files are reused as they are.
         const QDateTime before = QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified();
         result = creation.Run();
-        EXPECT_EQ(result.Processing, 0);
+        EXPECT_EQ(result.Processing, TProcessingResult::OK);
         const QString log = LogLines(*job).join('\n');
         EXPECT_TRUE(log.contains("Using previously generated DVD files: "));
         EXPECT_TRUE(log.contains("Slideshow Format: DVD (4)"));
@@ -207,7 +207,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
             job->Request().Pages().OutputFile = path("other") + u'/';
             job->Folders().SetOutputChanged(true);
             result = creation.Run();
-            EXPECT_EQ(result.Processing, 0);
+            EXPECT_EQ(result.Processing, TProcessingResult::OK);
             EXPECT_EQ(ReadDVD(path("other")).Titles, 1);
             EXPECT_EQ(QFileInfo(folder + "VIDEO_TS/VIDEO_TS.IFO").lastModified(), before);
             EXPECT_EQ(ReadDVD(folder).Titles, 1);
@@ -224,7 +224,7 @@ TEST_F(CreationJobTest, SavesAnMP4File)
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(result.Link1, output);
     EXPECT_EQ(result.Link2, "/select, \"" + output + "\"");
     const TProbe probe = probeMedia(output);
@@ -248,7 +248,7 @@ TEST_F(CreationJobTest, AnNTSCMP4LastsAsLongAsItsShow)
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     const double show = job->Estimates().GetTotalDisplayTime();
     ASSERT_GT(show, 60.0);
     const TProbe probe = probeMedia(output);
@@ -279,7 +279,7 @@ TEST_F(CreationJobTest, ManyEffectsAddNoFramesToAnNTSCVideo)
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     const double show = job->Estimates().GetTotalDisplayTime();
     ASSERT_GT(show, 80.0);
     const TProbe probe = probeMedia(output);
@@ -344,7 +344,7 @@ TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
         auto job = Job(sfDVD, c.TVFormat, folder, project, {}, nullptr, {photo});
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         const QImage frame = FrameAt(folder + "VIDEO_TS/VTS_01_1.VOB", 1.0, c.Display);
         ASSERT_FALSE(frame.isNull());
         // Fitted by its height in the middle, its white border a fifteenth of its height on every side.
@@ -414,7 +414,7 @@ TEST_F(CreationJobTest, LogoAndCaptionKeepTheirShareOfThePicture)
         job->Request().Pages().CustomVideoSize = size;
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         const QImage frame = FrameAt(output, 1.0);
         ASSERT_EQ(frame.size(), size);
         const QRect green = ColourBounds(frame, QColor(0, 255, 0), 90);
@@ -473,7 +473,7 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
         ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_TRUE(result.SuccessText.startsWith("Your MPEG video file has been saved to: "));
         const TProbe probe = probeMedia(output);
         ASSERT_TRUE(probe.Ok);
@@ -504,7 +504,7 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
 TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
 {
     TVtlProject project = ShortShowProject();
-    project.MusicPlayback = 2;
+    project.MusicPlayback = TMusicPlaybackMode::Stretch;
     const QString longTone = path("long.wav");
     writeToneWav(longTone, 12.0);
     const QString shortTone = path("short.wav");
@@ -530,7 +530,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
         TCreationJob creation(*job, renderer);
         Boxes.clear();
         TCreationResult result = creation.Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(job->Request().FrameTimes(), c.Times);
         EXPECT_EQ(job->Request().Stretched(), c.Stretched);
         if (c.Box)
@@ -545,7 +545,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
 
         // Again: the times are not stretched a second time.
         result = creation.Run();
-        ASSERT_EQ(result.Processing, 0);
+        ASSERT_EQ(result.Processing, TProcessingResult::OK);
         EXPECT_EQ(job->Request().FrameTimes(), c.Times);
         EXPECT_EQ(LogLines(*job).filter("Stretching slideshow to match music").size(), c.Stretched ? 1 : 2);
         probe = probeMedia(output);
@@ -559,7 +559,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     Boxes.clear();
     const TCreationResult result = TCreationJob(*job, renderer).Run();
     EXPECT_EQ(result.ModalResult, mrGoBack);
-    EXPECT_EQ(result.Processing, -1);
+    EXPECT_EQ(result.Processing, TProcessingResult::None);
     EXPECT_TRUE(Boxes.join('\n').contains("There are no images within your slideshow"));
     EXPECT_FALSE(QFile::exists(path("clip-only.mp4")));
 }
@@ -581,7 +581,7 @@ TEST_F(CreationJobTest, AnyErrorOfTheStretchingEndsInItsBox)
     } failing;
     SetOutputServices(&failing);
     TVtlProject project = ShortShowProject();
-    project.MusicPlayback = 2;
+    project.MusicPlayback = TMusicPlaybackMode::Stretch;
     const QString output = path("failed.mp4");
     auto job = Job(17, TTVFormat::PAL, output, project, {});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
@@ -602,7 +602,7 @@ TEST_F(CreationJobTest, AnyErrorOfTheStretchingEndsInItsBox)
 TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
 {
     TVtlProject project = ShortShowProject();
-    project.MusicPlayback = 2;
+    project.MusicPlayback = TMusicPlaybackMode::Stretch;
     const QString longTone = path("long.wav");
     writeToneWav(longTone, 12.0);
     struct TCase
@@ -621,7 +621,7 @@ TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
         TVideoRenderer renderer(*job);
         Boxes.clear();
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_TRUE(job->Request().Stretched());
         EXPECT_EQ(job->Request().FrameTimes(), QStringList({"3", "3", "1", "2"}));
         const TProbe probe = probeMedia(output);
@@ -641,7 +641,7 @@ TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
     ASSERT_TRUE(job->Request().UseVideoSoundtrack());
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     const QStringList log = LogLines(*job);
     EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 1"));
     EXPECT_TRUE(log.contains("[CreateSS] Calling CreateListOfVideos"));
@@ -678,7 +678,7 @@ TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     const QStringList log = LogLines(*job);
     EXPECT_TRUE(log.contains("[CreateSS] Frame Conversion Type: 2"));
     const TProbe probe = probeMedia(output);
@@ -730,7 +730,7 @@ TEST_F(CreationJobTest, LoopingMusicGoesOnAfterAClipWithItsOwnSound)
         ASSERT_TRUE(job->Request().UseVideoSoundtrack());
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         const int rate = 8000;
         const std::vector<float> sound = decodeAudio(t.Audio, rate);
         ASSERT_GE(sound.size(), size_t(8.5 * rate));
@@ -970,7 +970,7 @@ TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
     TCreationJob creation(*job, renderer);
     Boxes.clear();
     TCreationResult result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(result.SuccessText.startsWith("Your video file has been saved to: \r\n\r\n" + output))
         << result.SuccessText.toStdString();
     EXPECT_TRUE(result.SuccessText.endsWith(
@@ -986,7 +986,7 @@ TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
     ASSERT_TRUE(writeTestClip(junkClip, 1.0));
     Boxes.clear();
     result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     EXPECT_FALSE(result.SuccessText.contains("left out")) << result.SuccessText.toStdString();
 }
@@ -998,10 +998,10 @@ TEST_F(CreationJobTest, CancellingStopsTheConversion)
     struct TCase
     {
         int Answer;
-        int Processing;
+        TProcessingResult Processing;
         bool Made;
     };
-    const TCase cases[] = {{mrYes, 1, false}, {mrNo, 0, true}};
+    const TCase cases[] = {{mrYes, TProcessingResult::Cancelled, false}, {mrNo, TProcessingResult::OK, true}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Answer);
         TPumpView pumpView;
@@ -1078,7 +1078,7 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     Boxes.clear();
     TCreationResult result = creation.Run();
     EXPECT_EQ(pressed, mrCancel);
-    EXPECT_EQ(result.Processing, 1);
+    EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     const pid_t pid = pid_t(readAll(pidFile).trimmed().toInt());
     ASSERT_GT(pid, 0);
@@ -1127,7 +1127,7 @@ TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
     auto job = Job(4, TTVFormat::PAL, folder);
     TVideoRenderer renderer(*job);
     TCreationResult result = TCreationJob(*job, renderer).Run();
-    EXPECT_EQ(result.Processing, 1);
+    EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
     EXPECT_EQ(readAll(folder + "VIDEO_TS/VIDEO_TS.IFO"), "old");
     // "Yes": the old files go first, so a dvdauthor that fails after writing one IFO is no success.
     const QString stub = path("stub-dvdauthor");
@@ -1137,7 +1137,7 @@ TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
     Answers = {mrYes};
     job->Folders().SetOutputChanged(true);
     result = TCreationJob(*job, renderer).Run();
-    EXPECT_EQ(result.Processing, 2);
+    EXPECT_EQ(result.Processing, TProcessingResult::Error);
     EXPECT_FALSE(QFile::exists(folder + "VIDEO_TS/VTS_01_0.IFO"));
 }
 
@@ -1148,7 +1148,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     auto job = Job(4, TTVFormat::PAL, path("out/"));
     TVideoRenderer renderer(*job);
     TCreationResult result = TCreationJob(*job, renderer).Run();
-    EXPECT_EQ(result.Processing, 2);
+    EXPECT_EQ(result.Processing, TProcessingResult::Error);
     EXPECT_FALSE(result.Finished);
     EXPECT_TRUE(LogLines(*job).join('\n').contains("XML creation error: "));
 
@@ -1160,7 +1160,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
         TVideoRenderer otherRenderer(*other);
         Boxes.clear();
         result = TCreationJob(*other, otherRenderer).Run();
-        EXPECT_EQ(result.Processing, 2) << folder.toStdString();
+        EXPECT_EQ(result.Processing, TProcessingResult::Error) << folder.toStdString();
         EXPECT_EQ(Boxes.size(), 1);
     }
 
@@ -1202,7 +1202,7 @@ TEST_F(CreationJobTest, AMissingDVDAuthorAsksForAReinstall)
         Boxes.clear();
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         qputenv("PATH", searchPath);
-        EXPECT_EQ(result.Processing, 2);
+        EXPECT_EQ(result.Processing, TProcessingResult::Error);
         EXPECT_EQ(Boxes, QStringList{reinstall});
         EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("DVDAuthor Exists? False"));
     }
@@ -1225,7 +1225,7 @@ TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
         job->State().PreviewRun = true;
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         // Named as the MPEG-4 it holds.
         EXPECT_TRUE(QFileInfo(result.PreviewTarget).fileName().startsWith("_kv_Preview"))
             << result.PreviewTarget.toStdString();

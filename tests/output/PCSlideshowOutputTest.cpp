@@ -289,7 +289,7 @@ TEST_F(PCSlideshowOutputTest, SavesAnImageFolderOfNumberedPictures)
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(result.SuccessText, "Your slideshow has been saved to a folder in: \r\n\r\n" + path("out"));
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(Boxes.at(0).startsWith("One of your source images cannot be found"));
@@ -321,7 +321,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         const TCreationResult result = creation.Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(result.SuccessText, "Your slideshow has been saved to: \r\n\r\n" + path("Trip.pdf"));
         EXPECT_EQ(result.Link1, path("Trip.pdf"));
         // The list is the PDF alone, and building again makes the list anew.
@@ -355,7 +355,7 @@ TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
         QDir().mkpath(QFileInfo(path(QString::fromLatin1(c.Output))).absolutePath());
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
-        ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
     }
     // The offscreen screen is not 4:3: the player's page differs, so the check above tells them apart.
@@ -432,7 +432,7 @@ TEST_F(PCSlideshowOutputTest, SavesDVDPlusPCThroughTheJob)
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(result.Finished);
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"Autorun.inf", "VanteloViewer"}));
     EXPECT_EQ(QDir(out + "VTL_FILES").entryList(QDir::Files, QDir::Name),
@@ -494,7 +494,7 @@ TEST_F(PCSlideshowOutputTest, TestRunOfImagesGoesToAPreviewFolder)
     job->State().PreviewRun = true;
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("out")));
     const QString log = LogLines(*job).join('\n');
     const QRegularExpressionMatch preview = QRegularExpression("Launching Preview: (.*)").match(log);
@@ -516,7 +516,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPCSlideshowFolderThroughTheJob)
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(QDir(path("show")).entryList(QDir::Files, QDir::Name),
               (QStringList{"Trip.vantelo", "VanteloViewer", "imglib32.dll", "one.jpg", "two.jpg"}));
     EXPECT_EQ(result.Link1, path("show/VanteloViewer"));
@@ -527,19 +527,23 @@ TEST_F(PCSlideshowOutputTest, MusicPlaybackOfTheWrittenProject)
 {
     struct TCase
     {
-        int Playback;
+        TMusicPlaybackMode Playback;
         bool Stretched;
-        int Written;
+        TMusicPlaybackMode Written;
     };
+    constexpr auto once = TMusicPlaybackMode::PlayOnce;
+    constexpr auto loop = TMusicPlaybackMode::Loop;
+    constexpr auto stretch = TMusicPlaybackMode::Stretch;
     // Stretched display times already fit the music: it plays once; unstretched ones loop it.
-    const TCase cases[] = {{2, true, 0}, {2, false, 1}, {1, true, 1}, {0, false, 0}};
+    const TCase cases[] = {
+        {stretch, true, once}, {stretch, false, loop}, {loop, true, loop}, {once, false, once}};
     const QStringList frames = {Photo("a.jpg", 1)};
     const QString tone = path("tone.wav");
     writeToneWav(tone, 1.0);
     for (const TCase &c : cases) {
-        SCOPED_TRACE(c.Playback * 10 + c.Stretched);
+        SCOPED_TRACE(MusicPlaybackCode(c.Playback) * 10 + c.Stretched);
         TVtlProject project = ShortShowProject();
-        project.MusicPlayback = std::uint8_t(c.Playback);
+        project.MusicPlayback = c.Playback;
         auto job = Job(5, frames, {tone}, project);
         job->Request().SetStretched(c.Stretched);
         TPCSlideshowOutput output(*job);

@@ -419,7 +419,7 @@ TEST_F(VideoRenderTest, TheSegmentAfterAClipGoesOnWithTheNextTrack)
         TVtlProject project = ShortShowProject();
         project.SlideshowFadeInOut = 0;
         project.DefaultDelay = 3;
-        project.MusicPlayback = c.Loop ? 1 : 0;
+        project.MusicPlayback = c.Loop ? TMusicPlaybackMode::Loop : TMusicPlaybackMode::PlayOnce;
         // a for 3 s, the clip, b for 3 s.
         auto job = Job({a, clip, b}, project, 0, TTVFormat::PAL, c.Music);
         TVideoRenderer renderer(*job, &pages);

@@ -98,7 +98,7 @@ TEST_F(PageOutputTest, TheDiscStartsInTheMenuWhoseButtonsPlayTheSlideshowAndItsC
         TPageDVDMenu menu(MenuPage());
         creation.SetDVDMenu(&menu);
         const TCreationResult result = creation.Run();
-        ASSERT_EQ(result.Processing, 0)
+        ASSERT_EQ(result.Processing, TProcessingResult::OK)
             << Boxes.join(" | ").toStdString() << LogLines(*job).join("\n").toStdString();
 
         // lsdvd: the slideshow's title with its chapters.
@@ -186,8 +186,8 @@ TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();
-    ASSERT_EQ(result.Processing, 0) << Boxes.join(" | ").toStdString()
-                                    << LogLines(*job).join("\n").toStdString();
+    ASSERT_EQ(result.Processing, TProcessingResult::OK)
+        << Boxes.join(" | ").toStdString() << LogLines(*job).join("\n").toStdString();
 
     // Fade 1 s, a 1 s, transition 1 s, then the title alone from 3 to 4 s.
     const QString still = path("frame.png");

@@ -71,7 +71,7 @@ protected:
             ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
             TVideoRenderer renderer(*job);
             TCreationJob creation(*job, renderer);
-            ASSERT_EQ(creation.Run().Processing, 0) << Boxes.join(" | ").toStdString();
+            ASSERT_EQ(creation.Run().Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         }
         QDir(path("A")).removeRecursively();
         Boxes.clear();
@@ -209,7 +209,7 @@ TEST_F(ViewerPCFolderTest, LoopingSongKeepsItsLevelAcrossItsEnd)
     constexpr double SongSeconds = 4.0;
     writeToneWav(path("A/Song.wav"), SongSeconds);
     TVtlProject project = ShortShowProject();
-    ASSERT_EQ(project.MusicPlayback, 1) << "the music loops";
+    ASSERT_EQ(project.MusicPlayback, TMusicPlaybackMode::Loop) << "the music loops";
     project.DefaultDelay = 2; // a show of 16 s
     ASSERT_NO_FATAL_FAILURE(MakePCFolder(photos, {path("A/Song.wav")}, project));
 

@@ -41,9 +41,9 @@ struct TViewerProjectOptions
     int MotionEffect = -1;
     // Whether the show fades in and out (in no time: a show that fades out ends on its background).
     TShowFade Fade = TShowFade::Both;
-    // The music list and whether it loops (MusicPlayback 1).
+    // The music list and whether it loops.
     QStringList Music;
-    int MusicPlayback = 0;
+    TMusicPlaybackMode MusicPlayback = TMusicPlaybackMode::PlayOnce;
 };
 
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.

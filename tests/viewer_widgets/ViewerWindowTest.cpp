@@ -520,9 +520,10 @@ TEST_F(ViewerMusicTest, MusicPausesWithTheShowEndsUnlessItLoopsAndStopsWithIt)
     options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
                       {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
     options.Music = {folder + QStringLiteral("/Song.wav")};
-    for (const int playback : {0, 1}) {
+    for (const TMusicPlaybackMode mode : {TMusicPlaybackMode::PlayOnce, TMusicPlaybackMode::Loop}) {
+        const int playback = MusicPlaybackCode(mode);
         SCOPED_TRACE(playback);
-        options.MusicPlayback = playback;
+        options.MusicPlayback = mode;
         const QString project =
             WriteViewerProject(folder, QStringLiteral("Music%1.vtl").arg(playback), options);
         TRun run = Start({project});

@@ -357,7 +357,8 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     FPreviewHooks = std::make_unique<TPreviewActionHooks>(*actPreviewSS);
     // The preview starts the music at its first frame, or at the track and position of a later one.
     FPreviewHooks->OnPlayBackgroundMusic = [this](double fromSeconds) {
-        FSession->Music().PlayBGMusic(fromSeconds > 0 ? 2 : 0);
+        FSession->Music().PlayBGMusic(fromSeconds > 0 ? TMusicStart::AtCurrentFrame
+                                                      : TMusicStart::FirstTrack);
     };
     FPreviewHooks->OnStopBackgroundMusic = [this] { FSession->Music().StopBackgroundMusic(); };
     FPreview = std::make_unique<TMainPreview>(*FSession, *FPreviewView, *FPreviewClock, FPreviewHooks.get());

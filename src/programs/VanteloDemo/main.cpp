@@ -157,7 +157,7 @@ int MakeDemo(const QString &folder, QTextStream &out, QTextStream &err)
     project.Transitions = AllowedString(TransitionCount, {CrossFadeTransition});
     project.TransitionDuration = 1;
     project.MotionEffects = AllowedString(MotionEffectCount, {0, 3, 12, 15, 18, 20, 25, 27});
-    project.MusicPlayback = 0;
+    project.MusicPlayback = TMusicPlaybackMode::PlayOnce;
     project.Background = MakeBackground(0, 0, QString());
 
     const QString projectFile = dir.absoluteFilePath(QStringLiteral("Demo.vtl"));

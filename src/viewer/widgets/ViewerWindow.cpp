@@ -570,7 +570,7 @@ void TViewerWindow::StartSlideshow(bool manual)
         FWindow.FullScreen().Logic().DoFullScreen(true, false);
         session.GoToFrame(0);
         FWindow.ShowCurrentFrame(true, false);
-        session.Music().PlayBGMusic(0);
+        session.Music().PlayBGMusic(TMusicStart::FirstTrack);
     } else {
         session.GoToFrame(0);
         FWindow.Preview().State().FLoopPreview = FSettings.SlideshowLooping == 2;
