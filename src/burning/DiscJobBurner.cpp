@@ -273,9 +273,11 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         TsbVideoBurnOptions &options = FVideoFileAction.Options;
         options = TsbVideoBurnOptions();
         options.IsDVD = action == TOutputAction::BurnDVD;
-        options.VideoCDKind = (format == sfVCD || format == sfXVCD)     ? TVideoCDKind::VideoCD
-                              : (format == sfSVCD || format == sfXSVCD) ? TVideoCDKind::SuperVideoCD
-                                                                        : TVideoCDKind::Other;
+        options.VideoCDKind = (format == TSlideshowFormat::VCD || format == TSlideshowFormat::XVCD)
+                                  ? TVideoCDKind::VideoCD
+                              : (format == TSlideshowFormat::SVCD || format == TSlideshowFormat::XSVCD)
+                                  ? TVideoCDKind::SuperVideoCD
+                                  : TVideoCDKind::Other;
         if (options.IsDVD) {
             options.VideoTSFolder =
                 IncludeTrailingSlash(job.Folders().DVDFilesFolder) + QStringLiteral("VIDEO_TS");

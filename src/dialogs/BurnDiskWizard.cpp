@@ -363,18 +363,19 @@ void TdlgBurnDisk::PageShown(int index)
 
 // ---- Controls and the job's choices ----
 
-int TdlgBurnDisk::GetFormatListCode() const
+TSlideshowFormat TdlgBurnDisk::GetFormatListFormat() const
 {
     const QListWidgetItem *item = FFormatPage->cmbOutputFormat_->currentItem();
-    return item ? GetFormatItemCode(item->data(TBurnFormatPage::ItemTextRole).toString()) : -1;
+    return item ? GetFormatItemFormat(item->data(TBurnFormatPage::ItemTextRole).toString())
+                : TSlideshowFormat::None;
 }
 
-void TdlgBurnDisk::SelectFormatListCode(int code)
+void TdlgBurnDisk::SelectFormatListFormat(TSlideshowFormat format)
 {
     for (int i = 0; i < FFormatPage->cmbOutputFormat_->count(); ++i)
-        if (GetFormatItemCode(
+        if (GetFormatItemFormat(
                 FFormatPage->cmbOutputFormat_->item(i)->data(TBurnFormatPage::ItemTextRole).toString()) ==
-            code) {
+            format) {
             FFormatPage->cmbOutputFormat_->setCurrentRow(i);
             return;
         }
@@ -382,20 +383,20 @@ void TdlgBurnDisk::SelectFormatListCode(int code)
 
 bool TdlgBurnDisk::IsOtherVideoFileSelected() const
 {
-    return GetFormatListCode() == sfOtherVideoFile;
+    return GetFormatListFormat() == TSlideshowFormat::OtherVideoFile;
 }
 
-int TdlgBurnDisk::GetVideoFileFormatCode() const
+TSlideshowFormat TdlgBurnDisk::GetVideoFileFormat() const
 {
-    const int item = FSettingsPage->cmbVideoFileFormat->currentIndex();
-    return item < 0 ? -1 : VideoFileFormatCodeOf(item, FSettingsPage->cmbVideoFileCodec->currentIndex());
+    return VideoFileFormatOf(FSettingsPage->cmbVideoFileFormat->currentIndex(),
+                             FSettingsPage->cmbVideoFileCodec->currentIndex());
 }
 
-void TdlgBurnDisk::SetVideoFileFormatCode(int code)
+void TdlgBurnDisk::SetVideoFileFormat(TSlideshowFormat format)
 {
     int formatItem = -1;
     int codecItem = FSettingsPage->cmbVideoFileCodec->currentIndex();
-    if (!VideoFileFormatItemsOf(code, formatItem, codecItem))
+    if (!VideoFileFormatItemsOf(format, formatItem, codecItem))
         return;
     {
         const QSignalBlocker blockFormat(FSettingsPage->cmbVideoFileFormat);
@@ -406,9 +407,9 @@ void TdlgBurnDisk::SetVideoFileFormatCode(int code)
     cmbVideoFileFormatChange();
 }
 
-void TdlgBurnDisk::SetSelectedSlideshowFormat(int code)
+void TdlgBurnDisk::SetSelectedSlideshowFormat(TSlideshowFormat format)
 {
-    FJob->Request().SetSelectedSlideshowFormat(code);
+    FJob->Request().SetSelectedSlideshowFormat(format);
     WriteControls();
     cmbOutputFormat_Change();
 }
@@ -441,11 +442,11 @@ void TdlgBurnDisk::WriteControls()
     {
         const QSignalBlocker block(FFormatPage->cmbOutputFormat_);
         FFormatPage->cmbOutputFormat_->setCurrentRow(-1);
-        SelectFormatListCode(pages.FormatCode);
+        SelectFormatListFormat(pages.Format);
     }
     int formatItem = -1;
     int codecItem = std::max(0, FSettingsPage->cmbVideoFileCodec->currentIndex());
-    if (!VideoFileFormatItemsOf(pages.VideoFileFormatCode, formatItem, codecItem))
+    if (!VideoFileFormatItemsOf(pages.VideoFileFormat, formatItem, codecItem))
         formatItem = -1;
     FSettingsPage->cmbVideoFileFormat->setCurrentIndex(formatItem);
     FSettingsPage->cmbVideoFileCodec->setCurrentIndex(codecItem);
@@ -477,10 +478,9 @@ void TdlgBurnDisk::ReadControls()
 {
     TBurnPageChoices &pages = FJob->Request().Pages();
     if (!FJob->Request().IsSpecialMode())
-        pages.FormatCode = GetFormatListCode();
-    const int videoCode = GetVideoFileFormatCode();
-    if (videoCode >= 0)
-        pages.VideoFileFormatCode = videoCode;
+        pages.Format = GetFormatListFormat();
+    if (const TSlideshowFormat video = GetVideoFileFormat(); video != TSlideshowFormat::None)
+        pages.VideoFileFormat = video;
     pages.OutputQuality = std::max(0, FSettingsPage->cmbOutputQuality->currentIndex());
     pages.YouTubeSizeIndex = std::max(0, FSettingsPage->cmbYouTubeSize->currentIndex());
     pages.YouTubeVideoSize = GetYouTubeVideoSize(pages.YouTubeSizeIndex);
@@ -500,7 +500,7 @@ void TdlgBurnDisk::ReadControls()
 void TdlgBurnDisk::FillFormatInfo()
 {
     TFormatInfo info;
-    const bool shown = GetFormatInfo(GetFormatListCode(), info);
+    const bool shown = GetFormatInfo(GetFormatListFormat(), info);
     FFormatPage->grpFormat->setVisible(shown);
     if (!shown)
         return;
@@ -561,9 +561,9 @@ void TdlgBurnDisk::cmbOutputFormat_Change()
         return;
     ReadControls();
     FPages->FormatChanged();
-    if (FJob->Request().Pages().FormatCode == sfOtherVideoFile &&
+    if (FJob->Request().Pages().Format == TSlideshowFormat::OtherVideoFile &&
         FSettingsPage->cmbVideoFileFormat->currentIndex() < 0)
-        SetVideoFileFormatCode(FJob->Request().Pages().VideoFileFormatCode);
+        SetVideoFileFormat(FJob->Request().Pages().VideoFileFormat);
     UpdateOutputTarget();
     FillFormatInfo();
     FJob->Request().SetFrameRate();
@@ -591,14 +591,14 @@ void TdlgBurnDisk::cmbVideoFileFormatChange()
     if (FUpdating)
         return;
     ReadControls();
-    const int code = GetVideoFileFormatCode();
+    const TSlideshowFormat video = GetVideoFileFormat();
     {
         const QSignalBlocker block(FSettingsPage->cmbVideoFileCodec);
         FSettingsPage->cmbVideoFileCodec->setCurrentIndex(
-            SelectCodecForFormat(code, FSettingsPage->cmbVideoFileCodec->currentIndex()));
+            SelectCodecForFormat(video, FSettingsPage->cmbVideoFileCodec->currentIndex()));
     }
     UpdateCustomVideoSize();
-    const bool custom = HasCustomVideoSize(code);
+    const bool custom = HasCustomVideoSize(video);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              FSettingsPage->spnVideoFileCustomX, FSettingsPage->spnVideoFileCustomY,
              FSettingsPage->lblVideoFileSize, FSettingsPage->cmbVideoFileCodec,
@@ -839,7 +839,7 @@ void TdlgBurnDisk::btnTVFormatClick()
     const TTVFormat current = FJob->Request().GetTVFormat();
     const TSlideshowFormat format = FJob->Request().GetSelectedSlideshowFormat();
     const TTVFormat answer =
-        SelectTVFormat(this, current, format >= 0 && format < 4, FJob->Request().IsDiscVideoFormat());
+        SelectTVFormat(this, current, IsVideoCDFormat(format), FJob->Request().IsDiscVideoFormat());
     if (answer == current)
         return;
     SetTVFormat(answer);

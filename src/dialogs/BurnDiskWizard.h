@@ -76,12 +76,12 @@ public:
     // ---- Format list and settings ----
 
     // The code of the selected list item, -1 for a heading, a separator or none.
-    int GetFormatListCode() const;
-    void SelectFormatListCode(int code);
+    TSlideshowFormat GetFormatListFormat() const;
+    void SelectFormatListFormat(TSlideshowFormat format);
     bool IsOtherVideoFileSelected() const;
-    int GetVideoFileFormatCode() const;
-    void SetVideoFileFormatCode(int code);
-    void SetSelectedSlideshowFormat(int code);
+    TSlideshowFormat GetVideoFileFormat() const;
+    void SetVideoFileFormat(TSlideshowFormat format);
+    void SetSelectedSlideshowFormat(TSlideshowFormat format);
     void SetSaveToFile(bool saveToFile);
     void SetOutputPath(const QString &path);
     void SetTVFormat(TTVFormat tvFormat);

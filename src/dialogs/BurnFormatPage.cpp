@@ -31,7 +31,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QString text = index.data(ItemTextRole).toString();
-        if (GetFormatItemCode(text) >= 0) {
+        if (GetFormatItemFormat(text) != TSlideshowFormat::None) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -77,10 +77,10 @@ TBurnFormatPage::TBurnFormatPage(QWidget *parent)
     cmbOutputFormat_->setObjectName(QStringLiteral("cmbOutputFormat_"));
     cmbOutputFormat_->setItemDelegate(new TFormatListDelegate(cmbOutputFormat_));
     for (const QString &text : FormatListItems()) {
-        const int code = GetFormatItemCode(text);
-        auto *item = new QListWidgetItem(code >= 0                     ? GetFormatDisplayName(code)
-                                         : IsFormatListSeparator(text) ? QString()
-                                                                       : text);
+        const TSlideshowFormat format = GetFormatItemFormat(text);
+        auto *item = new QListWidgetItem(format != TSlideshowFormat::None ? GetFormatDisplayName(format)
+                                         : IsFormatListSeparator(text)    ? QString()
+                                                                          : text);
         item->setData(ItemTextRole, text);
         cmbOutputFormat_->addItem(item);
     }

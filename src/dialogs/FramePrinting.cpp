@@ -412,7 +412,7 @@ int SheetProgressAnimation()
 QSize SheetTitlePageSize()
 {
     QSize size;
-    GetSlideshowFormatDisplaySize(sfDVD, TTVFormat::NTSC, QSize(), size);
+    GetSlideshowFormatDisplaySize(TSlideshowFormat::DVD, TTVFormat::NTSC, QSize(), size);
     return size;
 }
 

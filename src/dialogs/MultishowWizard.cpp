@@ -200,9 +200,10 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     FProject.NewProject();
     FProject.Settings.SetTVFormat(BurnDefaultsTVFormat());
     FProject.Settings.VideoQuality = std::clamp(BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
-    FProject.Settings.Format = BurnDefaults.VCDFormat == sfPC      ? zdfPC
-                               : BurnDefaults.VCDFormat == sfDVDPC ? zdfDVDAndPC
-                                                                   : zdfDVD;
+    FProject.Settings.Format = BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC) ? zdfPC
+                               : BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC)
+                                   ? zdfDVDAndPC
+                                   : zdfDVD;
     FProject.Settings.AddPlayAll = AddPlayAllToMultishow;
     FProject.Settings.AddExit = AddExitToMultishow;
     ApplyProjectToControls();

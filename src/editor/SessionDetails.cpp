@@ -35,7 +35,7 @@ void TSessionDetails::UpdateSlideshowDetails()
     input.MusicPlayback = FSession.Project().MusicPlayback;
     input.StretchedLengthText = FStretchedLengthText;
     input.ShowEstimatedVCDSize = ShowEstimatedVCDSize;
-    input.VCDFormat = static_cast<TSlideshowFormat>(BurnDefaults.VCDFormat);
+    input.VCDFormat = SlideshowFormatFromCode(BurnDefaults.VCDFormat, TSlideshowFormat::DVD);
     FDetails = MakeSlideshowDetails(input);
     FSession.Project().SlideshowLength = FDetails.LengthSeconds;
     if (FDetails.LengthSeconds > 0)

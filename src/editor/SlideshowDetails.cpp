@@ -50,7 +50,7 @@ void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool show
     details.SizeDVDRed = dvdMB >= DVDSizeLimitMB;
     details.SizeVCDText = MegabytesToText(vcdMB) + (showVCD ? QStringLiteral(" MB (VCD Format)")
                                                             : QStringLiteral(" MB (SVCD Format)"));
-    details.SizeVCDRed = vcdMB > VCDSizeLimitMB && vcdFormat == sfVCD;
+    details.SizeVCDRed = vcdMB > VCDSizeLimitMB && vcdFormat == TSlideshowFormat::VCD;
 }
 
 TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)

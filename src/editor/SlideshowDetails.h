@@ -36,7 +36,7 @@ struct TSlideshowDetailsInput
     TMusicPlaybackMode MusicPlayback = TMusicPlaybackMode::PlayOnce;
     QString StretchedLengthText; // the length after stretching, when known
     bool ShowEstimatedVCDSize = true;
-    TSlideshowFormat VCDFormat = sfDVD; // the burn defaults' format
+    TSlideshowFormat VCDFormat = TSlideshowFormat::DVD; // the burn defaults' format
 };
 
 // The DVD size is shown red from this many MB up; the VCD size above VCDSizeLimitMB when the burn

@@ -39,6 +39,21 @@
 namespace vtl {
 namespace {
 
+// The output a show of the disc is made in: the PC slideshow, the DVD's MPEG video, or the DVD video
+// of a DVD + PC disc.
+TSlideshowFormat ShowOutputFormat(TZvtDiscFormat format)
+{
+    switch (format) {
+    case zdfPC:
+        return TSlideshowFormat::PC;
+    case zdfDVDAndPC:
+        return TSlideshowFormat::DVDPCVideo;
+    case zdfDVD:
+        break;
+    }
+    return TSlideshowFormat::DVDMPEG;
+}
+
 constexpr int ResultDone = 1;
 constexpr int ResultNotPrepared = 2;
 
@@ -230,7 +245,7 @@ TMultishowBuildResult TMultishowBuild::Build()
         const QString name = NameOf(FDisc.ZvtFileName);
         job.PrepareDialog_Special(bjmMultishowBurner,
                                   QStringLiteral("Selection of Burner for Multishow: ") + FDisc.ZvtFileName,
-                                  -1, name);
+                                  TSlideshowFormat::None, name);
         int code = FHost.RunBurnWizard();
         if (code != ResultDone) {
             cleanUp();
@@ -261,7 +276,7 @@ TMultishowBuildResult TMultishowBuild::Build()
         }
         for (int i = 0; i < count; ++i) {
             TZvtSlideshow record = GetSlideshow(i);
-            int format = zdfPC;
+            TZvtDiscFormat format = zdfPC;
             bool convert = true;
             if (FDisc.IsDVD()) {
                 const bool prepared =
@@ -293,7 +308,7 @@ TMultishowBuildResult TMultishowBuild::Build()
         }
         job.PrepareDialog_Special(bjmMultishowCompile,
                                   QStringLiteral("Compiling Multishow: ") + FDisc.ZvtFileName,
-                                  FDisc.Settings.Format, name);
+                                  ShowOutputFormat(FDisc.Settings.Format), name);
         if (FDisc.IsDVD()) {
             // The compile authors into the folder the layout names.
             job.Folders().DVDFilesFolder = job.Folders().GetDVDFilesFolder();
@@ -318,7 +333,7 @@ TMultishowBuildResult TMultishowBuild::Build()
     return outcome;
 }
 
-int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
+int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat format)
 {
     const QString routine = QStringLiteral("BuildSlideshow");
     TBurnDiskJob &job = FHost.BurnJob();
@@ -356,7 +371,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, int format)
         setup.Purpose =
             QStringLiteral("Converting project %1 for multishow: %2").arg(index).arg(record.FileName);
         setup.TVFormat = FDisc.TVFormat();
-        setup.FormatCode = format;
+        setup.Format = ShowOutputFormat(format);
         setup.OutputPath = target;
         setup.Quality = FDisc.Quality();
         setup.Chapters = contents.Chapters;
@@ -457,7 +472,7 @@ QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QStrin
     setup.Mode = bjmMultishowProject;
     setup.Purpose = QStringLiteral("Creating menu from image: ") + picture;
     setup.TVFormat = FDisc.MenuTVFormat();
-    setup.FormatCode = zdfDVD;
+    setup.Format = ShowOutputFormat(zdfDVD);
     setup.OutputPath = output;
     setup.Quality = FDisc.Quality();
     SetDefaultProjectSettings(setup.Project);

@@ -112,7 +112,7 @@ public:
     // The whole build (after the menu checks of the window).
     TMultishowBuildResult Build();
     // Converts slideshow index with the conversion format (12, 99 or 5): the wizard's result code.
-    int BuildSlideshow(int index, bool several, int format);
+    int BuildSlideshow(int index, bool several, TZvtDiscFormat format);
     // The DVD menu video and its button commands; false with the reason shown.
     [[nodiscard]] bool CreateDVDMenu(QString &menuVideo, QString &buttonCommands, bool &hasPlayAll);
     // The PC menu file "Slideshows.VanteloMenu" and its picture in the temporary folder.

@@ -73,10 +73,10 @@ void TBurnDiskJob::PrepareDialog_SingleVideo(TBurnJobMode mode, const QString &p
     FRequest->PrepareSingleVideo(mode, purpose, tvFormat, outputPath, quality, sourceVideo, slideshowName);
 }
 
-void TBurnDiskJob::PrepareDialog_Special(TBurnJobMode mode, const QString &purpose, int formatCode,
+void TBurnDiskJob::PrepareDialog_Special(TBurnJobMode mode, const QString &purpose, TSlideshowFormat format,
                                          const QString &slideshowName)
 {
-    FRequest->PrepareSpecial(mode, purpose, formatCode, slideshowName);
+    FRequest->PrepareSpecial(mode, purpose, format, slideshowName);
     if (mode == bjmMultishowBurner)
         FFolders->ExtraFiles().clear();
 }
@@ -114,7 +114,7 @@ TWizardPage TBurnDiskJob::FormShow()
         break;
     case bjmEmailVideo:
         FLog->AddToLog(routine, QStringLiteral("Creating MPEG For Emailing!"));
-        FRequest->SetSelectedSlideshowFormat(sfMPEG2);
+        FRequest->SetSelectedSlideshowFormat(TSlideshowFormat::MPEG2);
         pages.CustomVideoSize = QSize(320, 240);
         FRequest->SetCallerOutputPath(
             FFolders->GenerateKVTTempFile(FRequest->GetSlideshowName() + QStringLiteral(".mpeg")));
@@ -124,7 +124,8 @@ TWizardPage TBurnDiskJob::FormShow()
     case bjmPDF:
         FLog->AddToLog(routine, mode == bjmYouTubeVideo ? QStringLiteral("Creating YouTube video")
                                                         : QStringLiteral("Creating PDF File"));
-        FRequest->SetSelectedSlideshowFormat(mode == bjmYouTubeVideo ? sfYouTube : sfPDF);
+        FRequest->SetSelectedSlideshowFormat(mode == bjmYouTubeVideo ? TSlideshowFormat::YouTube
+                                                                     : TSlideshowFormat::PDF);
         page = wpSettings;
         break;
     default:
@@ -151,7 +152,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
         ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
         const bool formatModes = mode == bjmProject || mode == bjmSingleVideo || mode == bjmMultishowCompile;
         if (formatModes)
-            BurnDefaults.VCDFormat = FRequest->GetSelectedSlideshowFormat();
+            BurnDefaults.VCDFormat = SlideshowFormatCode(FRequest->GetSelectedSlideshowFormat());
         if (mode <= bjmYouTubeVideo) {
             BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(pages.OutputQuality);
             BurnDefaults.YouTubeSize = pages.YouTubeSizeIndex;

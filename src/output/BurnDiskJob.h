@@ -6,6 +6,7 @@
 // renderer's callbacks reach the running job only through BurnWizard.
 #pragma once
 
+#include "output/OutputFormats.h"
 #include "utility/StoredCodes.h"
 
 #include <QString>
@@ -76,7 +77,7 @@ public:
     void PrepareDialog_SingleVideo(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat,
                                    const QString &outputPath, int quality, const QString &sourceVideo,
                                    const QString &slideshowName);
-    void PrepareDialog_Special(TBurnJobMode mode, const QString &purpose, int formatCode,
+    void PrepareDialog_Special(TBurnJobMode mode, const QString &purpose, TSlideshowFormat format,
                                const QString &slideshowName);
 
     // The wizard is shown: starts the log, works out the estimates and gives the page to open; the

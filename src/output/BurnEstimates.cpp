@@ -322,9 +322,9 @@ void TBurnEstimates::CalculateTotals(int limit)
                 FRequest.GetFrameMotion(i, motion);
                 AddSaturating(FRenderFrameCount, motion.Kind != 0 ? GetMotionFrames(i) : 1);
                 AddSaturating(FOutputFrameCount, FramesOfSeconds(t));
-                if (IsDVDPCFormat(format) || format == sfPC)
+                if (IsDVDPCFormat(format) || format == TSlideshowFormat::PC)
                     AddSaturating(FExtraSpaceKB, perStill);
-                else if ((format == sfPDF || format == sfImages) &&
+                else if ((format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images) &&
                          (FRequest.Pages().ShrinkLargeImages || kind == TFrameKind::TitlePage))
                     AddSaturating(FExtraSpaceKB, perStill);
             }
@@ -345,7 +345,7 @@ bool TBurnEstimates::OutputTooLargeForDisc()
 {
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const std::int64_t size = EstimateOutputSizeKB();
-    return (size > MaxVCDSizeKB && format >= sfVCD && format <= sfXSVCD) || size >= MaxDVDSizeKB;
+    return (size > MaxVCDSizeKB && IsVideoCDFormat(format)) || size >= MaxDVDSizeKB;
 }
 
 void TBurnEstimates::ShowLengthAndSize()
@@ -359,12 +359,12 @@ void TBurnEstimates::ShowLengthAndSize()
 std::int64_t TBurnEstimates::EstimateOutputSizeKB()
 {
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
-    if (format == sfPC)
+    if (format == TSlideshowFormat::PC)
         return EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
     if (IsDVDPCFormat(format))
-        return EstimateVideoSize(4, FTotalDisplayTime) +
+        return EstimateVideoSize(TSlideshowFormat::DVD, FTotalDisplayTime) +
                EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
-    if (format == sfPDF || format == sfImages)
+    if (format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images)
         return EstimateFramesSizeKB(FRequest.Pages().ShrinkLargeImages);
     return EstimateVideoSize(format, FTotalDisplayTime);
 }
@@ -373,9 +373,9 @@ QString TBurnEstimates::FormatOutputSize(std::int64_t kilobytes) const
 {
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const QString megabytes = MegabytesToText(static_cast<int>(Round(double(kilobytes) / 1024.0)));
-    if (format >= sfMPEG1 && format <= sfMPEG4)
+    if (format >= TSlideshowFormat::MPEG1 && format <= TSlideshowFormat::MPEG4)
         return QStringLiteral("Up to %1 MB").arg(megabytes);
-    if (format >= sfAVICinepak && format <= sfAVIUncompressed)
+    if (format >= TSlideshowFormat::AVICinepak && format <= TSlideshowFormat::AVIUncompressed)
         return QStringLiteral("Approx. %1 MB").arg(megabytes);
     return QStringLiteral("%1 MB").arg(megabytes);
 }

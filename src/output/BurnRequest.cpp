@@ -108,7 +108,7 @@ TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
     if (BurnDefaults.MPEGCustomDimensions.X > 0)
         FPages.CustomVideoSize =
             QSize(BurnDefaults.MPEGCustomDimensions.X, BurnDefaults.MPEGCustomDimensions.Y);
-    SetSelectedSlideshowFormat(BurnDefaults.VCDFormat);
+    SetSelectedSlideshowFormat(SlideshowFormatFromCode(BurnDefaults.VCDFormat, TSlideshowFormat::DVD));
     SetTVFormat(BurnDefaultsTVFormat());
     FPages.OutputQuality = BurnDefaults.SlideshowOutputQuality;
     FPages.YouTubeSizeIndex = BurnDefaults.YouTubeSize;
@@ -154,7 +154,7 @@ void TBurnRequest::Initialise(const TBurnJobSetup &setup, bool useVideoSoundtrac
     FUseVideoSoundtrack = useVideoSoundtrack;
     FCallerOutputPath = setup.OutputPath;
     FPages.OutputQuality = setup.Quality & 0x7F;
-    FCallerFormat = setup.FormatCode == -1 ? sfDVDMPEG : static_cast<TSlideshowFormat>(setup.FormatCode);
+    FCallerFormat = setup.Format == TSlideshowFormat::None ? TSlideshowFormat::DVDMPEG : setup.Format;
     FCallerTVFormat = setup.TVFormat;
 }
 
@@ -261,14 +261,14 @@ void TBurnRequest::PrepareSingleVideo(TBurnJobMode mode, const QString &purpose,
     FFramesSummary = QStringLiteral("Frames: 1 (%1)").arg(sourceVideo);
 }
 
-void TBurnRequest::PrepareSpecial(TBurnJobMode mode, const QString &purpose, int formatCode,
+void TBurnRequest::PrepareSpecial(TBurnJobMode mode, const QString &purpose, TSlideshowFormat format,
                                   const QString &slideshowName)
 {
     TBurnJobSetup setup;
     setup.Mode = mode;
     setup.Purpose = purpose;
     setup.Quality = BurnDefaults.SlideshowOutputQuality;
-    setup.FormatCode = formatCode;
+    setup.Format = format;
     setup.SlideshowName = slideshowName;
     SetDefaultProjectSettings(setup.Project);
     Initialise(setup, false);
@@ -282,13 +282,14 @@ bool TBurnRequest::IsSpecialMode() const
     return FMode >= bjmMultishowBurner && FMode <= bjmMultishowCompile;
 }
 
-void TBurnRequest::SetSelectedSlideshowFormat(int code)
+void TBurnRequest::SetSelectedSlideshowFormat(TSlideshowFormat format)
 {
-    if ((code >= sfVCD && code < sfOtherVideoFile) || code == sfPDF || code == sfImages) {
-        FPages.FormatCode = code;
+    if ((format >= TSlideshowFormat::VCD && format < TSlideshowFormat::OtherVideoFile) ||
+        format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images) {
+        FPages.Format = format;
     } else {
-        FPages.FormatCode = sfOtherVideoFile;
-        FPages.VideoFileFormatCode = code;
+        FPages.Format = TSlideshowFormat::OtherVideoFile;
+        FPages.VideoFileFormat = format;
     }
 }
 
@@ -300,50 +301,41 @@ TSlideshowFormat TBurnRequest::GetSelectedSlideshowFormat() const
         return FCallerFormat;
     case bjmMultishowBurner:
     case bjmMultishowCompile:
-        return FCallerFormat == sfPC ? sfPC : FCallerFormat == sfDVDPCVideo ? sfDVDPC : sfDVD;
+        return FCallerFormat == TSlideshowFormat::PC           ? TSlideshowFormat::PC
+               : FCallerFormat == TSlideshowFormat::DVDPCVideo ? TSlideshowFormat::DVDPC
+                                                               : TSlideshowFormat::DVD;
     default:
-        return static_cast<TSlideshowFormat>(
-            FPages.FormatCode == sfOtherVideoFile ? FPages.VideoFileFormatCode : FPages.FormatCode);
+        return FPages.Format == TSlideshowFormat::OtherVideoFile ? FPages.VideoFileFormat : FPages.Format;
     }
 }
 
 bool TBurnRequest::IsOtherVideoFileSelected() const
 {
-    return !IsSpecialMode() && FPages.FormatCode == sfOtherVideoFile;
+    return !IsSpecialMode() && FPages.Format == TSlideshowFormat::OtherVideoFile;
 }
 
 TOutputAction TBurnRequest::GetOutputAction() const
 {
-    const int format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject ||
-                               FMode == bjmMultishowBurner || FMode == bjmMultishowCompile
-                           ? FCallerFormat
-                           : GetSelectedSlideshowFormat();
+    const TSlideshowFormat format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject ||
+                                            FMode == bjmMultishowBurner || FMode == bjmMultishowCompile
+                                        ? FCallerFormat
+                                        : GetSelectedSlideshowFormat();
     if (FMode == bjmMultishowVideo || FMode == bjmMultishowProject)
-        return format == sfPC           ? TOutputAction::SavePC
-               : format == sfDVDPCVideo ? TOutputAction::SaveVideoPC
-                                        : TOutputAction::SaveVideo;
+        return format == TSlideshowFormat::PC           ? TOutputAction::SavePC
+               : format == TSlideshowFormat::DVDPCVideo ? TOutputAction::SaveVideoPC
+                                                        : TOutputAction::SaveVideo;
     const bool save = IsSaveToFile();
     if (FMode == bjmMultishowBurner || FMode == bjmMultishowCompile) {
-        if (format == sfPC)
+        if (format == TSlideshowFormat::PC)
             return save ? TOutputAction::SavePC : TOutputAction::BurnPC;
         if (IsDVDPCFormat(format))
             return save ? TOutputAction::SaveDVDPC : TOutputAction::BurnDVDPC;
         return save ? TOutputAction::SaveDVD : TOutputAction::BurnDVD;
     }
-    if (format == sfPDF)
-        return save ? TOutputAction::SavePDF : TOutputAction::BurnPDF;
-    if (format == sfImages)
-        return save ? TOutputAction::SaveImages : TOutputAction::BurnImages;
-    if (format == sfDVD)
-        return save ? TOutputAction::SaveDVD : TOutputAction::BurnDVD;
-    if (format == sfPC)
-        return save ? TOutputAction::SavePC : TOutputAction::BurnPC;
-    if (IsDVDPCFormat(format))
-        return save ? TOutputAction::SaveDVDPC : TOutputAction::BurnDVDPC;
-    if (save)
-        return TOutputAction::SaveVideo;
-    return IsOtherVideoFileSelected() || format == sfYouTube ? TOutputAction::BurnVideo
-                                                             : TOutputAction::BurnVCD;
+    if (!IsSlideshowFormatCode(SlideshowFormatCode(format)))
+        return save ? TOutputAction::SaveVideo : TOutputAction::BurnVCD;
+    const TSlideshowFormatRow &row = SlideshowFormatRow(format);
+    return save ? row.Save : row.Burn;
 }
 
 QString TBurnRequest::GetOutputActionName() const
@@ -404,7 +396,8 @@ bool TBurnRequest::IsPALOutput() const
 bool TBurnRequest::IsDiscVideoFormat() const
 {
     const TSlideshowFormat format = GetSelectedSlideshowFormat();
-    return format != sfYouTube && format != sfPDF && format != sfImages && !IsOtherVideoFileSelected();
+    return format != TSlideshowFormat::YouTube && format != TSlideshowFormat::PDF &&
+           format != TSlideshowFormat::Images && !IsOtherVideoFileSelected();
 }
 
 void TBurnRequest::SetFrameRate()
@@ -426,7 +419,7 @@ QSize TBurnRequest::GetOutputVideoSize() const
     const TSlideshowFormat format = GetSelectedSlideshowFormat();
     const QSize youTube = FPages.YouTubeVideoSize.isEmpty() ? GetYouTubeVideoSize(FPages.YouTubeSizeIndex)
                                                             : FPages.YouTubeVideoSize;
-    if (format == sfYouTube)
+    if (format == TSlideshowFormat::YouTube)
         return youTube;
     const QSize size = CustomVideoSizeFor(format, IsPALOutput(), youTube, FPages.CustomVideoSize);
     return size.isEmpty() ? QSize(320, 240) : size;
@@ -546,7 +539,8 @@ TRect TBurnRequest::GetFrameDisplayRect(int index)
 bool TBurnRequest::CanTruncatePreview() const
 {
     const TSlideshowFormat format = GetSelectedSlideshowFormat();
-    if (format == sfPC || format == sfPDF || format == sfImages)
+    if (format == TSlideshowFormat::PC || format == TSlideshowFormat::PDF ||
+        format == TSlideshowFormat::Images)
         return false;
     return FMode == bjmProject || FMode == bjmEmailVideo || FMode == bjmYouTubeVideo || FMode == bjmPDF;
 }

@@ -34,25 +34,6 @@ enum TBurnJobMode : std::uint8_t
     bjmMultishowCompile = 8,
 };
 
-// Output actions of a job.
-enum class TOutputAction : int
-{
-    BurnVCD = 0,
-    BurnVideo = 1,
-    SaveVideo = 3,
-    BurnPC = 4,
-    SavePC = 5,
-    BurnDVD = 6,
-    SaveDVD = 7,
-    BurnDVDPC = 8,
-    SaveDVDPC = 9,
-    SaveVideoPC = 20,
-    BurnPDF = 30,
-    SavePDF = 31,
-    BurnImages = 32,
-    SaveImages = 33,
-};
-
 // Slideshow name of the render of a DVD menu page.
 inline const QString MenuSlideshowName = QStringLiteral("~menu");
 
@@ -63,9 +44,9 @@ bool IsSaveAction(TOutputAction action);
 // What the wizard's pages hold; the window reads its controls into it and the job reads it.
 struct TBurnPageChoices
 {
-    int FormatCode = 4;           // code of the selected format list item; 8 for "Other Video File"
-    int VideoFileFormatCode = 15; // the video file format while "Other Video File" is selected
-    int OutputQuality = 1;        // 0 lower, 1 standard, 2 highest, 3 highest with the other encoder
+    TSlideshowFormat Format = TSlideshowFormat::DVD;            // the selected format list item
+    TSlideshowFormat VideoFileFormat = TSlideshowFormat::MPEG1; // while "Other Video File" is selected
+    int OutputQuality = 1; // 0 lower, 1 standard, 2 highest, 3 highest with the other encoder
     int YouTubeSizeIndex = 3;
     QSize YouTubeVideoSize;
     QSize CustomVideoSize;
@@ -100,9 +81,9 @@ struct TBurnJobSetup
     TBurnJobMode Mode = bjmProject;
     QString Purpose;
     TTVFormat TVFormat = TTVFormat::NTSC;
-    int FormatCode = -1; // the caller's format code; -1 for the default
-    QString OutputPath;  // the caller's output path (modes 1 to 4, 6 and 7)
-    int Quality = 1;     // the output quality (the low 7 bits)
+    TSlideshowFormat Format = TSlideshowFormat::None; // the caller's format; None for the default
+    QString OutputPath;                               // the caller's output path (modes 1 to 4, 6 and 7)
+    int Quality = 1;                                  // the output quality (the low 7 bits)
     QStringList Chapters;
     QStringList Music;
     TVtlFrameRecords *FrameRecords = nullptr; // not owned; none gives every frame the defaults
@@ -125,7 +106,7 @@ public:
     void PrepareSingleVideo(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat,
                             const QString &outputPath, int quality, const QString &sourceVideo,
                             const QString &slideshowName);
-    void PrepareSpecial(TBurnJobMode mode, const QString &purpose, int formatCode,
+    void PrepareSpecial(TBurnJobMode mode, const QString &purpose, TSlideshowFormat format,
                         const QString &slideshowName);
     const QString &GetPurpose() const { return FPurpose; }
     // The output path a caller gave (the e-mailed video's work file, say).
@@ -137,8 +118,8 @@ public:
     bool IsSpecialMode() const;
     TBurnPageChoices &Pages() { return FPages; }
     const TBurnPageChoices &Pages() const { return FPages; }
-    // Codes below 8 and 100, 101 select their item; any other code "Other Video File" with that code.
-    void SetSelectedSlideshowFormat(int code);
+    // The formats of the list select their item; any other format "Other Video File" with that format.
+    void SetSelectedSlideshowFormat(TSlideshowFormat format);
     TSlideshowFormat GetSelectedSlideshowFormat() const;
     bool IsOtherVideoFileSelected() const;
     TOutputAction GetOutputAction() const;
@@ -228,7 +209,7 @@ private:
     bool FVideoAfterImage = false;
     bool FStretched = false;
     QString FCallerOutputPath;
-    TSlideshowFormat FCallerFormat = sfDVDMPEG;
+    TSlideshowFormat FCallerFormat = TSlideshowFormat::DVDMPEG;
     TTVFormat FCallerTVFormat = TTVFormat::NTSC;
     TTVFormat FTVFormat = TTVFormat::NTSC;
     double FFrameRate = 30000.0 / 1001.0;

@@ -7,6 +7,7 @@
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
+#include "output/BurnWizardHost.h"
 #include "output/BurnWorkFolders.h"
 #include "output/CreationResult.h"
 #include "output/DVDAuthor.h"
@@ -39,7 +40,7 @@ namespace {
 
 struct TFormatRow
 {
-    int Code;
+    TSlideshowFormat Format;
     const char *DisplayName;
     const char *Title;
     const char *Notes;
@@ -50,49 +51,51 @@ struct TFormatRow
 };
 
 constexpr TFormatRow FormatRows[] = {
-    {0, "VCD Format", "VCD Format",
+    {TSlideshowFormat::VCD, "VCD Format", "VCD Format",
      "Offers the widest compatibility with DVD players when using CD disks, however the quality is low",
      "Fair (equivalent to SD TV)", "Very Good (94% of players)", "Fair", "CD-R and CD-RW"},
-    {1, "SVCD Format", "SVCD Format",
+    {TSlideshowFormat::SVCD, "SVCD Format", "SVCD Format",
      "Offers better output quality than VCD but lower compatibility with DVD players", "Good",
      "Good (74% of players)", "Fair", "CD-R and CD-RW"},
-    {2, "XVCD Format", "XVCD Format",
+    {TSlideshowFormat::XVCD, "XVCD Format", "XVCD Format",
      "Offers DVD output quality on CD disks, however DVD player compatiblity is lower than VCD format",
      "Excellent (equivalent to DVD disks)", "Good (77% of players)", "Fair", "CD-R and CD-RW"},
-    {3, "XSVCD Format", "XSVCD Format",
+    {TSlideshowFormat::XSVCD, "XSVCD Format", "XSVCD Format",
      "Offers DVD output quality on CD disks.  It is similar to XVCD format, but has better compression and "
      "lower compatibility with DVD players",
      "Excellent (equivalent to DVD disks)", "Good (67% of players)", "Fair", "CD-R and CD-RW"},
-    {4, "DVD Format (for DVD players)", "DVD Movie Format",
+    {TSlideshowFormat::DVD, "DVD Format (for DVD players)", "DVD Movie Format",
      "Offers the best quality on DVD players.  The disc will play in all players that support writable "
      "discs.  Will also play on computers with DVD player software",
      "Excellent", "Excellent", "Very Good", "All DVD discs (CDs also possible)"},
-    {5, "PC Format (for computers)", "PC Format (Images and Video Files)",
+    {TSlideshowFormat::PC, "PC Format (for computers)", "PC Format (Images and Video Files)",
      "Primarily for playback of disks on computers.  It offers the highest quality output by displaying "
      "your original files.",
      "Excellent", "Low", "Excellent", "All CD and DVD discs"},
-    {6, "Combined DVD and PC Format", "Combined DVD Movie and PC Format",
+    {TSlideshowFormat::DVDPC, "Combined DVD and PC Format", "Combined DVD Movie and PC Format",
      "Mixed format that provides the highest compatiblity and quality on both DVD players and computers "
      "(however it uses more disk space)",
      "Excellent", "Excellent", "Excellent", "All DVD discs (CDs may also work)"},
-    {7, "YouTube Video File (and Facebook)", "YouTube Format", nullptr, "Good", "-", "Excellent", "-"},
-    {8, "Other Video File", "MPEG (or AVI, WMV) Format",
+    {TSlideshowFormat::YouTube, "YouTube Video File (and Facebook)", "YouTube Format", nullptr, "Good", "-",
+     "Excellent", "-"},
+    {TSlideshowFormat::OtherVideoFile, "Other Video File", "MPEG (or AVI, WMV) Format",
      "Output a video file for playback on computers (PC's and Mac's), uploading to web sites or sharing "
      "via email",
      "Excellent", "Fair", "Excellent", "All CD and DVD discs"},
-    {100, "Adobe Acrobat (PDF) File", "Adobe Acrobat (PDF) Format",
+    {TSlideshowFormat::PDF, "Adobe Acrobat (PDF) File", "Adobe Acrobat (PDF) Format",
      "Export your slideshow to the widely supported PDF file that can be emailed and printed", "Excellent",
      "-", "Excellent", "All CD and DVD discs"},
-    {101, "Images and Video Files", "Images", "Export your slideshow as images and video files", "Excellent",
-     "-", "Excellent", "All CD and DVD discs"},
+    {TSlideshowFormat::Images, "Images and Video Files", "Images",
+     "Export your slideshow as images and video files", "Excellent", "-", "Excellent",
+     "All CD and DVD discs"},
 };
 
-const TFormatRow *FindFormatRow(int code)
+const TFormatRow *FindFormatRow(TSlideshowFormat format)
 {
-    if (code == sfDVDPCVideo)
-        code = 6;
+    if (format == TSlideshowFormat::DVDPCVideo)
+        format = TSlideshowFormat::DVDPC;
     for (const TFormatRow &row : FormatRows)
-        if (row.Code == code)
+        if (row.Format == format)
             return &row;
     return nullptr;
 }
@@ -156,14 +159,14 @@ const QStringList &FormatListItems()
     return items;
 }
 
-int GetFormatItemCode(const QString &text)
+TSlideshowFormat GetFormatItemFormat(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
     if (!number.match(text).hasMatch())
-        return -1;
+        return TSlideshowFormat::None;
     bool ok = false;
     const int code = text.toInt(&ok);
-    return ok ? code : -1;
+    return ok ? SlideshowFormatFromCode(code, TSlideshowFormat::None) : TSlideshowFormat::None;
 }
 
 bool IsFormatListSeparator(const QString &text)
@@ -171,15 +174,15 @@ bool IsFormatListSeparator(const QString &text)
     return text == QStringLiteral("-");
 }
 
-QString GetFormatDisplayName(int code)
+QString GetFormatDisplayName(TSlideshowFormat format)
 {
-    const TFormatRow *row = FindFormatRow(code);
-    return row && code != sfDVDPCVideo ? QString::fromUtf8(row->DisplayName) : QString();
+    const TFormatRow *row = FindFormatRow(format);
+    return row && format != TSlideshowFormat::DVDPCVideo ? QString::fromUtf8(row->DisplayName) : QString();
 }
 
-bool GetFormatInfo(int code, TFormatInfo &info)
+bool GetFormatInfo(TSlideshowFormat format, TFormatInfo &info)
 {
-    const TFormatRow *row = FindFormatRow(code);
+    const TFormatRow *row = FindFormatRow(format);
     if (!row)
         return false;
     info.Title = QString::fromUtf8(row->Title);
@@ -241,66 +244,81 @@ const QStringList &YouTubeSizeItems()
     return items;
 }
 
-int VideoFileFormatCodeOf(int formatItem, int codecItem)
+namespace {
+
+// The formats of the video file format list, "Custom Format..." apart, and of the codec list.
+constexpr TSlideshowFormat VideoFileListFormats[] = {TSlideshowFormat::VCDMPEG, TSlideshowFormat::SVCDMPEG,
+                                                     TSlideshowFormat::DVDMPEG, TSlideshowFormat::BlurayMPEG4,
+                                                     TSlideshowFormat::YouTubeMPEG2};
+constexpr TSlideshowFormat CodecFormats[] = {TSlideshowFormat::MPEG1,    TSlideshowFormat::MPEG2,
+                                             TSlideshowFormat::MPEG4,    TSlideshowFormat::AVIDivX,
+                                             TSlideshowFormat::AVIXviD,  TSlideshowFormat::AVICinepak,
+                                             TSlideshowFormat::AVIIndeo, TSlideshowFormat::AVIMicrosoft,
+                                             TSlideshowFormat::AVIRLE,   TSlideshowFormat::AVIUncompressed,
+                                             TSlideshowFormat::WMV7,     TSlideshowFormat::WMV8,
+                                             TSlideshowFormat::WMV9,     TSlideshowFormat::WMV9Advanced};
+static_assert(std::size(VideoFileListFormats) == CustomVideoFormatItem);
+
+template <std::size_t N> int ItemOf(const TSlideshowFormat (&formats)[N], TSlideshowFormat format)
+{
+    const auto found = std::find(std::begin(formats), std::end(formats), format);
+    return found == std::end(formats) ? -1 : static_cast<int>(found - std::begin(formats));
+}
+
+template <std::size_t N> TSlideshowFormat FormatAt(const TSlideshowFormat (&formats)[N], int item)
+{
+    return item >= 0 && item < static_cast<int>(N) ? formats[item] : TSlideshowFormat::None;
+}
+
+} // namespace
+
+TSlideshowFormat VideoFileFormatOf(int formatItem, int codecItem)
 {
     if (formatItem == CustomVideoFormatItem)
-        return 15 + std::max(0, codecItem);
-    return formatItem + 10;
+        return FormatAt(CodecFormats, std::max(0, codecItem));
+    return FormatAt(VideoFileListFormats, formatItem);
 }
 
 bool IsOfferedVideoFileCodec(int codecItem)
 {
-    return WritableVideoFileFormat(15 + codecItem) == 15 + codecItem;
+    const TSlideshowFormat format = FormatAt(CodecFormats, codecItem);
+    return format != TSlideshowFormat::None && WritableVideoFileFormat(format) == format;
 }
 
-bool VideoFileFormatItemsOf(int format, int &formatItem, int &codecItem)
+bool VideoFileFormatItemsOf(TSlideshowFormat format, int &formatItem, int &codecItem)
 {
-    const int code = WritableVideoFileFormat(format);
-    if (code < sfVCDMPEG || code > sfWMV9Advanced)
-        return false;
-    if (code < sfMPEG1) {
-        formatItem = code - 10;
-    } else {
-        formatItem = CustomVideoFormatItem;
-        codecItem = code - 15;
+    const TSlideshowFormat written = WritableVideoFileFormat(format);
+    if (const int item = ItemOf(VideoFileListFormats, written); item >= 0) {
+        formatItem = item;
+        return true;
     }
+    const int codec = ItemOf(CodecFormats, written);
+    if (codec < 0)
+        return false;
+    formatItem = CustomVideoFormatItem;
+    codecItem = codec;
     return true;
 }
 
-int SelectCodecForFormat(int format, int codecItem)
+int SelectCodecForFormat(TSlideshowFormat format, int codecItem)
 {
     switch (format) {
-    case sfVCDMPEG:
-        return 0;
-    case sfSVCDMPEG:
-    case sfDVDMPEG:
-    case sfYouTubeMPEG2:
-    case sfDVDPCVideo:
-    case sfHDMPEG:
-        return 1;
-    case sfBlurayMPEG4:
-        return 2;
+    case TSlideshowFormat::VCDMPEG:
+        return ItemOf(CodecFormats, TSlideshowFormat::MPEG1);
+    case TSlideshowFormat::SVCDMPEG:
+    case TSlideshowFormat::DVDMPEG:
+    case TSlideshowFormat::YouTubeMPEG2:
+    case TSlideshowFormat::DVDPCVideo:
+    case TSlideshowFormat::HDMPEG:
+        return ItemOf(CodecFormats, TSlideshowFormat::MPEG2);
+    case TSlideshowFormat::BlurayMPEG4:
+        return ItemOf(CodecFormats, TSlideshowFormat::MPEG4);
     default:
         return codecItem;
     }
 }
 
 // ---- Output files ----
-
-TOutputFileKind GetOutputFileKind(int format)
-{
-    if (format == sfBlurayMPEG4 || format == sfMPEG4)
-        return TOutputFileKind::MP4;
-    if (format >= sfAVIDivX && format <= sfAVIUncompressed)
-        return TOutputFileKind::AVI;
-    if (format >= sfWMV7 && format <= sfWMV9Advanced)
-        return TOutputFileKind::WMV;
-    if (format == sfPDF)
-        return TOutputFileKind::PDF;
-    if (format == sfImages)
-        return TOutputFileKind::Images;
-    return TOutputFileKind::MPEG;
-}
 
 namespace {
 
@@ -324,7 +342,7 @@ constexpr TOutputFileKindRow OutputFileKinds[] = {
      "MPEG Video File (*.mpeg)|*.mpeg|MPEG Video File (*.mpg)|*.mpg"},
 };
 
-const TOutputFileKindRow &OutputFileKindRow(int format)
+const TOutputFileKindRow &OutputFileKindRow(TSlideshowFormat format)
 {
     const TOutputFileKind kind = GetOutputFileKind(format);
     for (const TOutputFileKindRow &row : OutputFileKinds)
@@ -335,22 +353,22 @@ const TOutputFileKindRow &OutputFileKindRow(int format)
 
 } // namespace
 
-QString GetOutputFileExt(int format)
+QString GetOutputFileExt(TSlideshowFormat format)
 {
     return QString::fromLatin1(OutputFileKindRow(format).Ext);
 }
 
-QString GetOutputFileMask(int format)
+QString GetOutputFileMask(TSlideshowFormat format)
 {
     return QString::fromLatin1(OutputFileKindRow(format).Mask);
 }
 
-QString GetOutputFileFilter(int format)
+QString GetOutputFileFilter(TSlideshowFormat format)
 {
     return QString::fromLatin1(OutputFileKindRow(format).Filter);
 }
 
-bool MatchesOutputFileMask(const QString &file, int format)
+bool MatchesOutputFileMask(const QString &file, TSlideshowFormat format)
 {
     const QString name = QFileInfo(file).fileName();
     if (name.isEmpty())
@@ -364,9 +382,10 @@ bool MatchesOutputFileMask(const QString &file, int format)
     return false;
 }
 
-bool IsFolderOutputFormat(int format)
+bool IsFolderOutputFormat(TSlideshowFormat format)
 {
-    return format == sfDVD || format == sfPC || format == sfDVDPC || format == sfDVDPCVideo;
+    return format == TSlideshowFormat::DVD || format == TSlideshowFormat::PC ||
+           format == TSlideshowFormat::DVDPC || format == TSlideshowFormat::DVDPCVideo;
 }
 
 // ---- Page states ----
@@ -376,15 +395,18 @@ TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
     TSettingsPageState state;
     const TSlideshowFormat format = job.Request().GetSelectedSlideshowFormat();
     state.VideoFileOptions = job.Request().IsOtherVideoFileSelected();
-    state.YouTubeSize = format == sfYouTube;
-    state.ImageSSOptions = (format == sfPC || format == sfDVDPC || format == sfDVDPCVideo) &&
+    state.YouTubeSize = format == TSlideshowFormat::YouTube;
+    state.ImageSSOptions = (format == TSlideshowFormat::PC || format == TSlideshowFormat::DVDPC ||
+                            format == TSlideshowFormat::DVDPCVideo) &&
                            job.Request().GetMode() != bjmSingleVideo;
-    state.PDFOptions = format == sfPDF || format == sfImages;
-    state.PDFDetails = format == sfPDF;
-    state.TVFormat = !(format == sfPC || format == sfYouTube || format == sfPDF || format == sfImages);
-    state.Quality = !(format == sfPC || format == sfPDF || format == sfImages);
+    state.PDFOptions = format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images;
+    state.PDFDetails = format == TSlideshowFormat::PDF;
+    state.TVFormat = !(format == TSlideshowFormat::PC || format == TSlideshowFormat::YouTube ||
+                       format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images);
+    state.Quality = !(format == TSlideshowFormat::PC || format == TSlideshowFormat::PDF ||
+                      format == TSlideshowFormat::Images);
     state.DisplayOptions = state.TVFormat || state.Quality;
-    state.CustomSize = format >= sfMPEG1 && format <= sfWMV9Advanced;
+    state.CustomSize = format >= TSlideshowFormat::MPEG1 && format <= TSlideshowFormat::WMV9Advanced;
     return state;
 }
 
@@ -444,8 +466,8 @@ void TBurnWizardPages::FormatChanged()
 void TBurnWizardPages::CheckVideoFileFormat()
 {
     TBurnPageChoices &pages = FJob.Request().Pages();
-    if (pages.FormatCode == sfOtherVideoFile && !IsVideoFileFormatCode(pages.VideoFileFormatCode))
-        pages.VideoFileFormatCode = sfVCDMPEG;
+    if (pages.Format == TSlideshowFormat::OtherVideoFile && !IsVideoFileFormat(pages.VideoFileFormat))
+        pages.VideoFileFormat = TSlideshowFormat::VCDMPEG;
 }
 
 TOutputTarget TBurnWizardPages::UpdateOutputTarget()
@@ -473,10 +495,10 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
         if (!MatchesOutputFileMask(output, format))
             pages.OutputFile =
                 GetUniqueFileName(ReplaceExt(base, GetOutputFileExt(format)), QStringLiteral("_"));
-    } else if (format == sfPDF) {
+    } else if (format == TSlideshowFormat::PDF) {
         target.SaveToCaption = QStringLiteral("Save to Adobe PDF file");
         pages.OutputFile = GetUniqueFileName(ReplaceExt(base, QStringLiteral(".pdf")), QStringLiteral("_"));
-    } else if (format == sfImages) {
+    } else if (format == TSlideshowFormat::Images) {
         target.SaveToCaption = QStringLiteral("Save to Images");
         if (!IsImageFile(output))
             pages.OutputFile =
@@ -496,19 +518,19 @@ bool TBurnWizardPages::Inform(const QString &text)
 
 bool TBurnWizardPages::Next1()
 {
-    const int format = FJob.Request().Pages().FormatCode;
-    if (format < sfVCD)
+    const TSlideshowFormat format = FJob.Request().Pages().Format;
+    if (format == TSlideshowFormat::None)
         return Inform(QStringLiteral("You need to select a Slideshow Format to proceed."));
-    if (format == sfVCD)
+    if (format == TSlideshowFormat::VCD)
         ShowEstimatedVCDSize = true;
-    else if (format == sfSVCD)
+    else if (format == TSlideshowFormat::SVCD)
         ShowEstimatedVCDSize = false;
 
     FJob.Log().AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") +
                                                              GetDVDAuthorPath() + QStringLiteral("): ") +
                                                              YesNoText(DVDAuthorAvailable()));
 
-    if (format == sfYouTube) {
+    if (format == TSlideshowFormat::YouTube) {
         const int maxLength = FJob.Request().GetYouTubeLimits().MaxLength;
         const std::int64_t length = Round(FJob.Estimates().GetTotalDisplayTime());
         TWizardServicesHost &services = WizardServices();
@@ -532,17 +554,17 @@ bool TBurnWizardPages::Next1()
             if (answer == mrNo)
                 return false;
         }
-        if (BurnDefaults.VCDFormat != sfYouTube)
+        if (BurnDefaults.VCDFormat != SlideshowFormatCode(TSlideshowFormat::YouTube))
             FJob.Request().Pages().SaveToFile = true;
     }
-    if (format == sfPC)
+    if (format == TSlideshowFormat::PC)
         WizardServices().ShowUsageTip(
             21,
             QStringLiteral("The PC Slideshow format is primarily for creating disks for "
                            "playback on computers.  Most DVD Players CANNOT play disks "
                            "of this type."),
             QStringLiteral("PC Slideshows"));
-    else if (format == sfOtherVideoFile)
+    else if (format == TSlideshowFormat::OtherVideoFile)
         WizardServices().ShowUsageTip(
             20,
             QStringLiteral("MPEG disks will playback automatically on most computers, "
@@ -578,8 +600,8 @@ QString TBurnWizardPages::HelpTopic() const
 
 void TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty)
 {
-    const int format = FJob.Request().GetSelectedSlideshowFormat();
-    if (!StarBurnSettings.LastBurnGaveTAOError || !burnerListEmpty || format < sfVCD || format > sfXSVCD)
+    const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
+    if (!StarBurnSettings.LastBurnGaveTAOError || !burnerListEmpty || !IsVideoCDFormat(format))
         return;
     const int burnMode = StarBurnSettings.DiskBurnMode;
     if (burnMode == BurnModeUnset || (burnMode & 0xFF) == BurnModeTrackAtOnce) {
@@ -660,7 +682,8 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     }
 
     // A DVD or Video CD that no disc holds is made only when the user says so, burnt or kept in a folder.
-    const bool discVideo = IsDVDPCFormat(format) || format == sfDVD || (format >= sfVCD && format <= sfXSVCD);
+    const bool discVideo = IsDVDPCFormat(format) || format == TSlideshowFormat::DVD ||
+                           (format >= TSlideshowFormat::VCD && format <= TSlideshowFormat::XSVCD);
     if (!preview && discVideo && mode != bjmMultishowBurner && mode != bjmMultishowCompile &&
         FJob.Estimates().OutputTooLargeForDisc() &&
         FJob.Questions().Ask(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
+#include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
 
 #include <QSize>
@@ -20,14 +21,14 @@ struct TCreationResult;
 
 // ---- The output format list ----
 
-// The item texts of the format list: a number is a format code, "-" a separator, any other text a
-// heading.
+// The item texts of the format list: a number is a format's stored number, "-" a separator, any other
+// text a heading.
 const QStringList &FormatListItems();
-// The format code of an item text; -1 for headings and separators.
-int GetFormatItemCode(const QString &text);
+// The format of an item text; None for headings and separators.
+TSlideshowFormat GetFormatItemFormat(const QString &text);
 bool IsFormatListSeparator(const QString &text);
 // The text shown for an item: the display name of a format, the heading itself, empty for a separator.
-QString GetFormatDisplayName(int code);
+QString GetFormatDisplayName(TSlideshowFormat format);
 
 // The information panel of a format.
 struct TFormatInfo
@@ -39,8 +40,8 @@ struct TFormatInfo
     QString PCCompatibility;
     QString UsableDisks;
 };
-// False for a code without information (headings, separators).
-[[nodiscard]] bool GetFormatInfo(int code, TFormatInfo &info);
+// False for a format without information (None).
+[[nodiscard]] bool GetFormatInfo(TSlideshowFormat format, TFormatInfo &info);
 
 // The video service's web address named in the YouTube notes.
 inline const QString YouTubeWebAddress = QStringLiteral("https://www.youtube.com");
@@ -54,42 +55,31 @@ const QStringList &YouTubeSizeItems();
 
 // The item "Custom Format..." of the video file format list.
 constexpr int CustomVideoFormatItem = 5;
-// The video file format code of the list choices: item + 10, or 15 + codec for "Custom Format...".
-int VideoFileFormatCodeOf(int formatItem, int codecItem);
+// The video file format of the list choices: the format of the item, or of the codec for "Custom
+// Format..."; None for an item outside the lists.
+[[nodiscard]] TSlideshowFormat VideoFileFormatOf(int formatItem, int codecItem);
 // Whether the codec list offers the item: the AVI codecs no encoder here writes (Intel Indeo, RLE)
-// stay in the list, so that a code is 15 + its item, but are hidden and cannot be chosen.
+// stay in the list, so that each codec keeps its item, but are hidden and cannot be chosen.
 [[nodiscard]] bool IsOfferedVideoFileCodec(int codecItem);
-// The list choices of a code: below 15 the format item (code - 10), the codec stays; else "Custom
-// Format..." and codec code - 15, where a code the system does not write stands for the one it is
-// written as (WritableVideoFileFormat). False for a code outside 10 to 28.
-[[nodiscard]] bool VideoFileFormatItemsOf(int code, int &formatItem, int &codecItem);
-// The codec item that goes with a format: MPEG-1 for 10, MPEG-2 for 11, 12, 14, 99, 199, MPEG-4 for 13;
-// other formats keep the given one.
-int SelectCodecForFormat(int format, int codecItem);
+// The list choices of a format: a format of the list gives its item and the codec stays; a codec's
+// format gives "Custom Format..." and the codec's item, where a format the system does not write
+// stands for the one it is written as (WritableVideoFileFormat). False for any other format.
+[[nodiscard]] bool VideoFileFormatItemsOf(TSlideshowFormat format, int &formatItem, int &codecItem);
+// The codec item that goes with a format: MPEG-1 for the VCD file, MPEG-2 for the SVCD, DVD, YouTube,
+// DVD + PC and HD files, MPEG-4 for the Blu-ray file; other formats keep the given one.
+int SelectCodecForFormat(TSlideshowFormat format, int codecItem);
 
 // ---- Output files ----
 
-// The kind of file an output format writes.
-enum class TOutputFileKind : int
-{
-    MPEG = 1,
-    AVI = 2,
-    MP4 = 3,
-    WMV = 13,
-    Images = 998,
-    PDF = 999
-};
-
-TOutputFileKind GetOutputFileKind(int format);
-QString GetOutputFileExt(int format);
+QString GetOutputFileExt(TSlideshowFormat format);
 // "*.mpeg;*.mpg;*.mpe" and the like.
-QString GetOutputFileMask(int format);
+QString GetOutputFileMask(TSlideshowFormat format);
 // The save dialog filter ("MPEG-4 Video File (*.mp4)|*.mp4").
-QString GetOutputFileFilter(int format);
+QString GetOutputFileFilter(TSlideshowFormat format);
 // The file name matches the kind's mask (case-insensitive).
-bool MatchesOutputFileMask(const QString &file, int format);
+bool MatchesOutputFileMask(const QString &file, TSlideshowFormat format);
 // Formats written to a folder: DVD, PC, DVD + PC.
-bool IsFolderOutputFormat(int format);
+bool IsFolderOutputFormat(TSlideshowFormat format);
 
 // ---- Page states ----
 

@@ -281,7 +281,7 @@ bool TBurnWorkFolders::IsDiscRootFile(const QString &file) const
     if (FRequest.GetMode() == bjmSingleVideo)
         return true;
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
-    return format == sfPDF || format == sfImages;
+    return format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images;
 }
 
 } // namespace vtl

@@ -142,9 +142,10 @@ public:
     // A run in its steps. A step that returns false has ended the run (its result is set).
     void Run();
     // The DVD files of an earlier run with the same settings serve again.
-    bool CanReuseDVDFiles(TOutputAction action, int mode, int format, bool dvdAction, const QString &output);
-    TFrameConversion ChooseFrameConversion(int mode, int format);
-    void LogOutputChoice(TOutputAction action, int format, const QString &output);
+    bool CanReuseDVDFiles(TOutputAction action, int mode, TSlideshowFormat format, bool dvdAction,
+                          const QString &output);
+    TFrameConversion ChooseFrameConversion(int mode, TSlideshowFormat format);
+    void LogOutputChoice(TOutputAction action, TSlideshowFormat format, const QString &output);
     // False when the user goes back to change the music.
     bool StretchShowToMusic(int mode);
     bool MakeVideo(TOutputAction action, int mode, TFrameConversion conversionType, const QString &output,
@@ -245,7 +246,7 @@ void TCreationJob::TImpl::Finish()
         switch (action) {
         case TOutputAction::SaveVideo:
         case TOutputAction::SaveVideoPC: {
-            const bool youTube = Job.Request().GetSelectedSlideshowFormat() == sfYouTube;
+            const bool youTube = Job.Request().GetSelectedSlideshowFormat() == TSlideshowFormat::YouTube;
             // An AVI, WMV or MP4 file is named as what it is.
             const bool mpeg = FileMatchesExtList(output, QStringLiteral("*.mpg;*.mpeg;*.m1v;*.m2v;*.vob;"));
             text = (youTube ? QStringLiteral("Your YouTube video has been saved to: \r\n\r\n")
@@ -450,8 +451,8 @@ void TCreationJob::TImpl::Run()
     CallCreationFinished(Burner->StartBurning(Job));
 }
 
-bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, int format, bool dvdAction,
-                                           const QString &output)
+bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, TSlideshowFormat format,
+                                           bool dvdAction, const QString &output)
 {
     // Reuse of DVD files: the same settings authored them before into the folder this run uses.
     const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
@@ -463,7 +464,7 @@ bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, int f
             QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
 }
 
-TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(int mode, int format)
+TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(int mode, TSlideshowFormat format)
 {
     TFrameConversion conversionType = TFrameConversion::SingleFile;
     if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
@@ -476,11 +477,12 @@ TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(int mode, int format
     return conversionType;
 }
 
-void TCreationJob::TImpl::LogOutputChoice(TOutputAction action, int format, const QString &output)
+void TCreationJob::TImpl::LogOutputChoice(TOutputAction action, TSlideshowFormat format,
+                                          const QString &output)
 {
     Log(QStringLiteral("Slideshow Format: %1 (%2)")
             .arg(GetSlideshowFormatName(format, Job.Request().IsWidescreenOutput()))
-            .arg(format),
+            .arg(SlideshowFormatCode(format)),
         true);
     if (Job.State().PreviewRun)
         Log(QStringLiteral("Output: Preview (%1)").arg(Job.Request().GetOutputActionName()), true);

@@ -23,53 +23,166 @@ bool AdjustDVDResolution()
     return IsPlayerRole() || OutputServices().AdjustDVDResolutionForTVPixels;
 }
 
-} // namespace
+using F = TSlideshowFormat;
+using K = TSlideshowFormatKind;
+using FK = TOutputFileKind;
+using A = TOutputAction;
 
-TSlideshowFormatKind GetSlideshowFormatKind(int code)
+// What a format's frames and video are sized by: the Video CD, Super Video CD or DVD frame of the TV
+// standard, full HD, the chosen YouTube size, the custom size, or nothing (files of pictures).
+enum class TFrameSizeRule
 {
-    if ((code >= sfVCD && code <= sfDVDPC) || code == sfPDF || code == sfImages)
-        return TSlideshowFormatKind::DiscOrOther;
-    if (code == sfYouTube || code == sfOtherVideoFile || (code >= sfVCDMPEG && code <= sfYouTubeMPEG2) ||
-        code == sfDVDPCVideo || code == sfHDMPEG)
-        return TSlideshowFormatKind::MPEGVideoFile;
-    if (code >= sfMPEG1 && code <= sfWMV9Advanced)
-        return TSlideshowFormatKind::OtherVideoFile;
-    throw Exception("Unknown format: " + QString::number(code));
+    VCD,
+    SVCD,
+    DVD,
+    HD,
+    YouTube,
+    Custom,
+    None,
+};
+
+struct TFormatEntry
+{
+    TSlideshowFormatRow Row;
+    TFrameSizeRule Size;
+};
+
+constexpr TFormatEntry Formats[] = {
+    {{F::VCD, "VCD", K::DiscOrOther, FK::MPEG, 172, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::VCD},
+    {{F::SVCD, "SVCD", K::DiscOrOther, FK::MPEG, 345, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::SVCD},
+    {{F::XVCD, "XVCD", K::DiscOrOther, FK::MPEG, 774, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::DVD},
+    {{F::XSVCD, "XSVCD", K::DiscOrOther, FK::MPEG, 774, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::DVD},
+    {{F::DVD, "DVD", K::DiscOrOther, FK::MPEG, 774, A::BurnDVD, A::SaveDVD}, TFrameSizeRule::DVD},
+    {{F::PC, "PC", K::DiscOrOther, FK::MPEG, 0, A::BurnPC, A::SavePC}, TFrameSizeRule::None},
+    {{F::DVDPC, "DVD + PC", K::DiscOrOther, FK::MPEG, 0, A::BurnDVDPC, A::SaveDVDPC}, TFrameSizeRule::DVD},
+    {{F::YouTube, "YouTube", K::MPEGVideoFile, FK::MPEG, 320, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::OtherVideoFile, "VCD-MPEG", K::MPEGVideoFile, FK::MPEG, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::VCDMPEG, "VCD-MPEG", K::MPEGVideoFile, FK::MPEG, 172, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::VCD},
+    {{F::SVCDMPEG, "SVCD-MPEG", K::MPEGVideoFile, FK::MPEG, 345, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::SVCD},
+    {{F::DVDMPEG, "DVD-MPEG", K::MPEGVideoFile, FK::MPEG, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::DVD},
+    {{F::BlurayMPEG4, "Bluray-MPEG-4", K::MPEGVideoFile, FK::MP4, 1420, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::HD},
+    {{F::YouTubeMPEG2, "YouTube-MPEG-2", K::MPEGVideoFile, FK::MPEG, 320, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::YouTube},
+    {{F::MPEG1, "MPEG-1", K::OtherVideoFile, FK::MPEG, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::MPEG2, "MPEG-2", K::OtherVideoFile, FK::MPEG, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::MPEG4, "MPEG-4", K::OtherVideoFile, FK::MP4, 1420, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVIDivX, "AVI-DIVX", K::OtherVideoFile, FK::AVI, 114, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVIXviD, "AVI-XVID", K::OtherVideoFile, FK::AVI, 104, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVICinepak, "AVI-CVID", K::OtherVideoFile, FK::AVI, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVIIndeo, "AVI-IV32", K::OtherVideoFile, FK::AVI, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVIMicrosoft, "AVI-MSVC", K::OtherVideoFile, FK::AVI, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVIRLE, "AVI-MRLE", K::OtherVideoFile, FK::AVI, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::AVIUncompressed, "AVI-DIB", K::OtherVideoFile, FK::AVI, 774, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::WMV7, "WMV 7", K::OtherVideoFile, FK::WMV, 90, A::BurnVideo, A::SaveVideo}, TFrameSizeRule::Custom},
+    {{F::WMV8, "WMV 8", K::OtherVideoFile, FK::WMV, 90, A::BurnVideo, A::SaveVideo}, TFrameSizeRule::Custom},
+    {{F::WMV9, "WMV 9", K::OtherVideoFile, FK::WMV, 90, A::BurnVideo, A::SaveVideo}, TFrameSizeRule::Custom},
+    {{F::WMV9Advanced, "WMV 9 (VC-1)", K::OtherVideoFile, FK::WMV, 90, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::Custom},
+    {{F::DVDPCVideo, "DVD + PC", K::MPEGVideoFile, FK::MPEG, 0, A::BurnDVDPC, A::SaveDVDPC},
+     TFrameSizeRule::DVD},
+    {{F::PDF, "Adobe PDF", K::DiscOrOther, FK::PDF, 0, A::BurnPDF, A::SavePDF}, TFrameSizeRule::None},
+    {{F::Images, "Images", K::DiscOrOther, FK::Images, 0, A::BurnImages, A::SaveImages},
+     TFrameSizeRule::None},
+    {{F::HDMPEG, "HD-MPEG", K::MPEGVideoFile, FK::MPEG, 1420, A::BurnVideo, A::SaveVideo},
+     TFrameSizeRule::HD},
+};
+
+const TFormatEntry *FindFormat(int code)
+{
+    for (const TFormatEntry &entry : Formats)
+        if (SlideshowFormatCode(entry.Row.Format) == code)
+            return &entry;
+    return nullptr;
 }
 
-void GetSlideshowFormatFrameSize(int code, TTVFormat tvFormat, bool encoded, QSize &size,
+// The entry of a format; raises Exception "Unknown format: " + its number for a value outside the
+// table.
+const TFormatEntry &FormatEntry(TSlideshowFormat format)
+{
+    const TFormatEntry *entry = FindFormat(SlideshowFormatCode(format));
+    if (!entry)
+        throw Exception("Unknown format: " + QString::number(SlideshowFormatCode(format)));
+    return *entry;
+}
+
+QSize EncodedDVDSize(bool pal)
+{
+    return pal ? QSize(720, 576) : QSize(720, 480);
+}
+
+} // namespace
+
+bool IsSlideshowFormatCode(int code)
+{
+    return FindFormat(code) != nullptr;
+}
+
+TSlideshowFormat SlideshowFormatFromCode(int code, TSlideshowFormat fallback)
+{
+    return IsSlideshowFormatCode(code) ? static_cast<TSlideshowFormat>(code) : fallback;
+}
+
+const TSlideshowFormatRow &SlideshowFormatRow(TSlideshowFormat format)
+{
+    return FormatEntry(format).Row;
+}
+
+TOutputFileKind GetOutputFileKind(TSlideshowFormat format)
+{
+    const TFormatEntry *entry = FindFormat(SlideshowFormatCode(format));
+    return entry ? entry->Row.FileKind : TOutputFileKind::MPEG;
+}
+
+TSlideshowFormatKind GetSlideshowFormatKind(TSlideshowFormat format)
+{
+    return SlideshowFormatRow(format).Kind;
+}
+
+void GetSlideshowFormatFrameSize(TSlideshowFormat format, TTVFormat tvFormat, bool encoded, QSize &size,
                                  const QSize &customSize)
 {
     const bool pal = IsPALFormat(tvFormat);
-    // Video CDs are composed for the 4:3 set (square pixels) and scaled to their encoded size.
-    if (code == sfSVCDMPEG && !encoded) {
-        size = pal ? QSize(768, 576) : QSize(640, 480);
-    } else if (code == sfVCDMPEG && !encoded) {
-        size = pal ? QSize(384, 288) : QSize(320, 240);
-    } else if (GetSlideshowFormatKind(code) != TSlideshowFormatKind::DiscOrOther) {
+    const TFormatEntry &entry = FormatEntry(format);
+    // Video files are written at their own size; Video CD files are composed for the 4:3 set (square
+    // pixels) and scaled to it.
+    const bool videoCDSize = entry.Size == TFrameSizeRule::VCD || entry.Size == TFrameSizeRule::SVCD;
+    if (entry.Row.Kind != TSlideshowFormatKind::DiscOrOther && (encoded || !videoCDSize)) {
         size = customSize;
     } else {
-        switch (code) {
-        case sfVCD:
+        switch (entry.Size) {
+        case TFrameSizeRule::VCD:
             if (encoded)
                 size = pal ? QSize(352, 288) : QSize(352, 240);
             else
                 size = pal ? QSize(384, 288) : QSize(320, 240);
             break;
-        case sfSVCD:
+        case TFrameSizeRule::SVCD:
             if (encoded)
                 size = pal ? QSize(480, 576) : QSize(480, 480);
             else
                 size = pal ? QSize(768, 576) : QSize(640, 480);
             break;
-        case sfXVCD:
-        case sfXSVCD:
-        case sfDVD:
-        case sfDVDPC:
+        case TFrameSizeRule::DVD:
             if (!encoded && AdjustDVDResolution())
                 size = QSize(720, 540);
             else
-                size = pal ? QSize(720, 576) : QSize(720, 480);
+                size = EncodedDVDSize(pal);
             break;
         default:
             break; // PC, PDF and images have no frame size of their own
@@ -79,74 +192,39 @@ void GetSlideshowFormatFrameSize(int code, TTVFormat tvFormat, bool encoded, QSi
         size.setWidth(int(Round(size.height() / 9.0 * 16.0)));
 }
 
-void GetSlideshowFormatDisplaySize(int code, TTVFormat tvFormat, const QSize &customSize, QSize &size)
+void GetSlideshowFormatDisplaySize(TSlideshowFormat format, TTVFormat tvFormat, const QSize &customSize,
+                                   QSize &size)
 {
-    GetSlideshowFormatFrameSize(code, tvFormat, false, size, customSize);
+    GetSlideshowFormatFrameSize(format, tvFormat, false, size, customSize);
 }
 
-void GetSlideshowFormatEncodedSize(int code, bool isPAL, const QSize &customSize, QSize &size)
+void GetSlideshowFormatEncodedSize(TSlideshowFormat format, bool isPAL, const QSize &customSize, QSize &size)
 {
-    GetSlideshowFormatFrameSize(code, TVFormatOf(isPAL, false), true, size, customSize);
+    GetSlideshowFormatFrameSize(format, TVFormatOf(isPAL, false), true, size, customSize);
 }
 
-int64_t EstimateVideoSize(int code, float seconds)
+int64_t EstimateVideoSize(TSlideshowFormat format, float seconds)
 {
-    int rate = 774; // kilobytes per second
-    switch (code) {
-    case sfVCD:
-    case sfVCDMPEG:
-        rate = 172;
-        break;
-    case sfSVCD:
-    case sfSVCDMPEG:
-        rate = 345;
-        break;
-    case sfYouTube:
-    case sfYouTubeMPEG2:
-        rate = 320;
-        break;
-    case sfBlurayMPEG4:
-    case sfMPEG4:
-    case sfHDMPEG:
-        rate = 1420;
-        break;
-    case sfAVIDivX:
-        rate = 114;
-        break;
-    case sfAVIXviD:
-        rate = 104;
-        break;
-    case sfWMV7:
-    case sfWMV8:
-    case sfWMV9:
-    case sfWMV9Advanced:
-        rate = 90;
-        break;
-    case sfPC:
-    case sfDVDPC:
-    case sfDVDPCVideo:
-    case sfPDF:
-    case sfImages:
+    const TFormatEntry *entry = FindFormat(SlideshowFormatCode(format));
+    const int rate = (entry ? entry->Row : SlideshowFormatRow(TSlideshowFormat::DVD)).RateKBPerSecond;
+    if (rate <= 0)
         throw Exception("Cannot estimate size");
-    default:
-        break;
-    }
     return Round(double(rate) * double(seconds));
 }
 
 int64_t EstimateVCDSizeMB(float seconds)
 {
-    return Round(double(EstimateVideoSize(0, seconds)) / 1024.0);
+    return Round(double(EstimateVideoSize(TSlideshowFormat::VCD, seconds)) / 1024.0);
 }
 
 int64_t EstimateSVCDSizeMB(float seconds)
 {
-    return Round(double(EstimateVideoSize(1, seconds)) / 1024.0);
+    return Round(double(EstimateVideoSize(TSlideshowFormat::SVCD, seconds)) / 1024.0);
 }
 
 int64_t EstimateDVDSizeMB(float seconds)
 {
-    return Round(double(EstimateVideoSize(4, seconds)) / 1024.0);
+    return Round(double(EstimateVideoSize(TSlideshowFormat::DVD, seconds)) / 1024.0);
 }
 
 QString GetOutputFormatName(TOutputFormat format, const QString &defaultName)
@@ -168,44 +246,29 @@ QString GetOutputFormatName(TOutputFormat format, const QString &defaultName)
     return defaultName;
 }
 
-int WritableVideoFileFormat(int code)
+TSlideshowFormat WritableVideoFileFormat(TSlideshowFormat format)
 {
-    switch (code) {
-    case sfAVIIndeo:
-        return sfAVIDivX;
-    case sfAVIRLE:
-        return sfAVIUncompressed;
+    switch (format) {
+    case TSlideshowFormat::AVIIndeo:
+        return TSlideshowFormat::AVIDivX;
+    case TSlideshowFormat::AVIRLE:
+        return TSlideshowFormat::AVIUncompressed;
     default:
-        return code;
+        return format;
     }
 }
 
-QString GetSlideshowFormatName(int code, bool widescreen)
+QString GetSlideshowFormatName(TSlideshowFormat format, bool widescreen)
 {
-    static const char *const discs[] = {"VCD", "SVCD", "XVCD", "XSVCD", "DVD", "PC", "DVD + PC", "YouTube"};
-    static const char *const files[] = {
-        "VCD-MPEG", "SVCD-MPEG", "DVD-MPEG", "Bluray-MPEG-4", "YouTube-MPEG-2", "MPEG-1",   "MPEG-2",
-        "MPEG-4",   "AVI-DIVX",  "AVI-XVID", "AVI-CVID",      "AVI-IV32",       "AVI-MSVC", "AVI-MRLE",
-        "AVI-DIB",  "WMV 7",     "WMV 8",    "WMV 9",         "WMV 9 (VC-1)"};
-    QString name;
-    if (code >= sfVCD && code <= sfYouTube)
-        name = QString::fromLatin1(discs[code]);
-    else if (code == sfOtherVideoFile)
-        name = QStringLiteral("VCD-MPEG");
-    else if (code >= sfVCDMPEG && code <= sfWMV9Advanced)
-        name = QString::fromLatin1(files[code - 10]);
-    else if (code == sfDVDPCVideo)
-        name = QStringLiteral("DVD + PC");
-    else if (code == sfPDF)
-        name = QStringLiteral("Adobe PDF");
-    else if (code == sfImages)
-        name = QStringLiteral("Images");
-    else if (code == sfHDMPEG)
-        name = QStringLiteral("HD-MPEG");
-    else
+    const TFormatEntry *entry = FindFormat(SlideshowFormatCode(format));
+    if (!entry)
         return QStringLiteral("Unknown");
-    const bool disc = (code >= sfVCD && code <= sfDVD) || code == sfDVDPC || code == sfDVDPCVideo;
-    return widescreen && disc ? QStringLiteral("Widescreen ") + name : name;
+    const QString name = QString::fromLatin1(entry->Row.Name);
+    const bool disc =
+        entry->Row.Kind == TSlideshowFormatKind::DiscOrOther && entry->Size != TFrameSizeRule::None;
+    return widescreen && (disc || format == TSlideshowFormat::DVDPCVideo)
+               ? QStringLiteral("Widescreen ") + name
+               : name;
 }
 
 QString GetOutputFormatCaption(TOutputFormat format)
@@ -229,19 +292,19 @@ void GetOutputFormatFrameSize(TOutputFormat format, bool isPAL, QSize &size)
     const TTVFormat tv = TVFormatOf(isPAL, false);
     switch (format) {
     case TOutputFormat::VCD:
-        GetSlideshowFormatDisplaySize(sfVCD, tv, QSize(), size);
+        GetSlideshowFormatDisplaySize(TSlideshowFormat::VCD, tv, QSize(), size);
         break;
     case TOutputFormat::SVCD:
-        GetSlideshowFormatDisplaySize(sfSVCD, tv, QSize(), size);
+        GetSlideshowFormatDisplaySize(TSlideshowFormat::SVCD, tv, QSize(), size);
         break;
     case TOutputFormat::WidescreenDVD:
-        GetSlideshowFormatDisplaySize(sfDVD, TVFormatOf(isPAL, true), QSize(), size);
+        GetSlideshowFormatDisplaySize(TSlideshowFormat::DVD, TVFormatOf(isPAL, true), QSize(), size);
         break;
     case TOutputFormat::Screen:
         size = QSize(1024, 768);
         break;
     default:
-        GetSlideshowFormatDisplaySize(sfDVD, tv, QSize(), size);
+        GetSlideshowFormatDisplaySize(TSlideshowFormat::DVD, tv, QSize(), size);
         break;
     }
 }
@@ -278,7 +341,7 @@ void GetDVDDisplaySize(TTVFormat tvFormat, QSize &size)
         size = PlayerFrameSize;
         return;
     }
-    GetSlideshowFormatDisplaySize(4, tvFormat, QSize(), size);
+    GetSlideshowFormatDisplaySize(TSlideshowFormat::DVD, tvFormat, QSize(), size);
 }
 
 float GetDVDDisplayAspectRatio(TTVFormat tvFormat)
@@ -293,34 +356,41 @@ bool IsScreenOutputFormat(TOutputFormat format)
     return format == TOutputFormat::Screen;
 }
 
-bool IsFileOutputFormat(int format)
+bool IsFileOutputFormat(TSlideshowFormat format)
 {
-    return format == sfPC || format == sfPDF || format == sfImages;
+    return format == TSlideshowFormat::PC || format == TSlideshowFormat::PDF ||
+           format == TSlideshowFormat::Images;
 }
 
-bool IsDVDPCFormat(int format)
+bool IsDVDPCFormat(TSlideshowFormat format)
 {
-    return format == sfDVDPC || format == sfDVDPCVideo;
+    return format == TSlideshowFormat::DVDPC || format == TSlideshowFormat::DVDPCVideo;
 }
 
-bool IsDVDDiscFormat(int format)
+bool IsDVDDiscFormat(TSlideshowFormat format)
 {
-    return format == sfDVD || format == sfDVDPC;
+    return format == TSlideshowFormat::DVD || format == TSlideshowFormat::DVDPC;
 }
 
-bool IsDVDVideoFormat(int format)
+bool IsDVDVideoFormat(TSlideshowFormat format)
 {
-    return IsDVDDiscFormat(format) || format == sfDVDMPEG || format == sfDVDPCVideo;
+    return IsDVDDiscFormat(format) || format == TSlideshowFormat::DVDMPEG ||
+           format == TSlideshowFormat::DVDPCVideo;
 }
 
-bool IsVideoFileFormatCode(int format)
+bool IsVideoCDFormat(TSlideshowFormat format)
 {
-    return format >= sfVCDMPEG && format <= sfWMV9Advanced;
+    return format >= TSlideshowFormat::VCD && format <= TSlideshowFormat::XSVCD;
 }
 
-bool HasCustomVideoSize(int format)
+bool IsVideoFileFormat(TSlideshowFormat format)
 {
-    return format >= sfMPEG1 && format <= sfWMV9Advanced;
+    return format >= TSlideshowFormat::VCDMPEG && format <= TSlideshowFormat::WMV9Advanced;
+}
+
+bool HasCustomVideoSize(TSlideshowFormat format)
+{
+    return format >= TSlideshowFormat::MPEG1 && format <= TSlideshowFormat::WMV9Advanced;
 }
 
 QSize GetYouTubeVideoSize(int index)
@@ -341,25 +411,26 @@ QSize GetYouTubeVideoSize(int index)
     }
 }
 
-QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize)
+QSize CustomVideoSizeFor(TSlideshowFormat format, bool pal, QSize youTubeSize, QSize customSize)
 {
+    const TFormatEntry *entry = FindFormat(SlideshowFormatCode(format));
+    if (!entry || entry->Row.Kind == TSlideshowFormatKind::DiscOrOther)
+        return customSize;
     QSize size = customSize;
-    switch (format) {
-    case sfVCDMPEG:
-        GetSlideshowFormatEncodedSize(0, pal, customSize, size);
+    switch (entry->Size) {
+    case TFrameSizeRule::VCD:
+    case TFrameSizeRule::SVCD:
+        GetSlideshowFormatEncodedSize(entry->Size == TFrameSizeRule::VCD ? TSlideshowFormat::VCD
+                                                                         : TSlideshowFormat::SVCD,
+                                      pal, customSize, size);
         break;
-    case sfSVCDMPEG:
-        GetSlideshowFormatEncodedSize(1, pal, customSize, size);
+    case TFrameSizeRule::DVD:
+        size = EncodedDVDSize(pal);
         break;
-    case sfDVDMPEG:
-    case sfDVDPCVideo:
-        size = pal ? QSize(720, 576) : QSize(720, 480);
-        break;
-    case sfBlurayMPEG4:
-    case sfHDMPEG:
+    case TFrameSizeRule::HD:
         size = QSize(1920, 1080);
         break;
-    case sfYouTubeMPEG2:
+    case TFrameSizeRule::YouTube:
         size = youTubeSize;
         break;
     default:

@@ -1,5 +1,5 @@
-// Output format tables: frame sizes of the slideshow format codes (encoded and in square pixels),
-// the five project output formats, the kind of a format code and size estimates.
+// Output format tables: one row per slideshow format (name, kind, file kind, rate and actions), their
+// frame sizes (encoded and in square pixels), the five project output formats and size estimates.
 #pragma once
 
 #include "utility/StoredCodes.h"
@@ -11,45 +11,56 @@
 
 namespace vtl {
 
-// The slideshow format codes: the items of the wizard's format list and the video file formats of
-// "Other Video File". The settings store these numbers.
-enum TSlideshowFormat : int
+// The slideshow formats: the items of the wizard's format list and the video file formats of "Other
+// Video File". The settings store the numbers.
+enum class TSlideshowFormat : int
 {
-    sfVCD = 0,
-    sfSVCD = 1,
-    sfXVCD = 2,
-    sfXSVCD = 3,
-    sfDVD = 4,
-    sfPC = 5,
-    sfDVDPC = 6,
-    sfYouTube = 7,
-    sfOtherVideoFile = 8, // the list item; the video file format is one of the codes below
-    sfVCDMPEG = 10,
-    sfSVCDMPEG = 11,
-    sfDVDMPEG = 12,
-    sfBlurayMPEG4 = 13,
-    sfYouTubeMPEG2 = 14,
-    sfMPEG1 = 15,
-    sfMPEG2 = 16,
-    sfMPEG4 = 17,
-    sfAVIDivX = 18,
-    sfAVIXviD = 19,
-    sfAVICinepak = 20,
-    sfAVIIndeo = 21,
-    sfAVIMicrosoft = 22,
-    sfAVIRLE = 23,
-    sfAVIUncompressed = 24,
-    sfWMV7 = 25,
-    sfWMV8 = 26,
-    sfWMV9 = 27,
-    sfWMV9Advanced = 28,
-    sfDVDPCVideo = 99, // the DVD video of a DVD + PC disc
-    sfPDF = 100,
-    sfImages = 101,
-    sfHDMPEG = 199,
+    None = -1, // no format chosen (a heading of the list)
+    VCD = 0,
+    SVCD = 1,
+    XVCD = 2,
+    XSVCD = 3,
+    DVD = 4,
+    PC = 5,
+    DVDPC = 6,
+    YouTube = 7,
+    OtherVideoFile = 8, // the list item; the video file format is one of the formats below
+    VCDMPEG = 10,
+    SVCDMPEG = 11,
+    DVDMPEG = 12,
+    BlurayMPEG4 = 13,
+    YouTubeMPEG2 = 14,
+    MPEG1 = 15,
+    MPEG2 = 16,
+    MPEG4 = 17,
+    AVIDivX = 18,
+    AVIXviD = 19,
+    AVICinepak = 20,
+    AVIIndeo = 21,
+    AVIMicrosoft = 22,
+    AVIRLE = 23,
+    AVIUncompressed = 24,
+    WMV7 = 25,
+    WMV8 = 26,
+    WMV9 = 27,
+    WMV9Advanced = 28,
+    DVDPCVideo = 99, // the DVD video of a DVD + PC disc
+    PDF = 100,
+    Images = 101,
+    HDMPEG = 199,
 };
 
-// What a slideshow format code makes.
+[[nodiscard]] constexpr int SlideshowFormatCode(TSlideshowFormat format)
+{
+    return static_cast<int>(format);
+}
+
+// Whether a stored number names a format.
+[[nodiscard]] bool IsSlideshowFormatCode(int code);
+// The format a stored number names; a number none names gives the fallback.
+[[nodiscard]] TSlideshowFormat SlideshowFormatFromCode(int code, TSlideshowFormat fallback);
+
+// What a slideshow format makes.
 enum class TSlideshowFormatKind : int
 {
     DiscOrOther = 0, // disc, PC slideshow, PDF or images
@@ -57,25 +68,72 @@ enum class TSlideshowFormatKind : int
     OtherVideoFile = 2,
 };
 
-// Frame size of a slideshow format code for a TV format:
-// Encoded the size written to the file, else the size in square pixels (DVD-class codes at 720x540
-// with AdjustDVDResolutionForTVPixels, which the player always has on). Video file codes take
-// CustomSize; codes 5, 100 and 101 leave Size as it was. Raises Exception "Unknown format: " + code
-// for a code outside the format list.
-void GetSlideshowFormatFrameSize(int Code, TTVFormat TVFormat, bool Encoded, QSize &Size,
-                                 const QSize &CustomSize);
-void GetSlideshowFormatDisplaySize(int Code, TTVFormat TVFormat, const QSize &CustomSize, QSize &Size);
-void GetSlideshowFormatEncodedSize(int Code, bool IsPAL, const QSize &CustomSize, QSize &Size);
-TSlideshowFormatKind GetSlideshowFormatKind(int Code);
-// The format a video file of the code is written in. No encoder here writes the Intel Indeo and RLE
-// codecs of AVI files: those codes (kept by older settings and multi-slideshow records) are written
-// as AVI (DivX) and AVI (Uncompressed), the lossy and the lossless AVI nearest to them; the wizard
-// does not offer them. Every other code is itself.
-[[nodiscard]] int WritableVideoFileFormat(int Code);
+// The kind of file an output format writes.
+enum class TOutputFileKind : int
+{
+    MPEG = 1,
+    AVI = 2,
+    MP4 = 3,
+    WMV = 13,
+    Images = 998,
+    PDF = 999
+};
 
-// Kilobytes of Seconds of video of the code; raises Exception "Cannot estimate size" for codes
-// without a rate (PC, DVD + PC, PDF, images).
-int64_t EstimateVideoSize(int Code, float Seconds);
+// Output actions of a job.
+enum class TOutputAction : int
+{
+    BurnVCD = 0,
+    BurnVideo = 1,
+    SaveVideo = 3,
+    BurnPC = 4,
+    SavePC = 5,
+    BurnDVD = 6,
+    SaveDVD = 7,
+    BurnDVDPC = 8,
+    SaveDVDPC = 9,
+    SaveVideoPC = 20,
+    BurnPDF = 30,
+    SavePDF = 31,
+    BurnImages = 32,
+    SaveImages = 33,
+};
+
+// What a format is: its name, what it makes, the file it writes, the kilobytes a second of its video
+// (0: no estimate) and what a job of it does when it burns and when it saves.
+struct TSlideshowFormatRow
+{
+    TSlideshowFormat Format;
+    const char *Name;
+    TSlideshowFormatKind Kind;
+    TOutputFileKind FileKind;
+    int RateKBPerSecond;
+    TOutputAction Burn;
+    TOutputAction Save;
+};
+// The kind of file a format writes (MPEG without a format).
+[[nodiscard]] TOutputFileKind GetOutputFileKind(TSlideshowFormat format);
+// The row of a format; raises Exception "Unknown format: " + its number for None.
+[[nodiscard]] const TSlideshowFormatRow &SlideshowFormatRow(TSlideshowFormat format);
+
+// Frame size of a slideshow format for a TV format:
+// Encoded the size written to the file, else the size in square pixels (DVD-class formats at 720x540
+// with AdjustDVDResolutionForTVPixels, which the player always has on). Video file formats take
+// CustomSize; PC, PDF and images leave Size as it was.
+void GetSlideshowFormatFrameSize(TSlideshowFormat Format, TTVFormat TVFormat, bool Encoded, QSize &Size,
+                                 const QSize &CustomSize);
+void GetSlideshowFormatDisplaySize(TSlideshowFormat Format, TTVFormat TVFormat, const QSize &CustomSize,
+                                   QSize &Size);
+void GetSlideshowFormatEncodedSize(TSlideshowFormat Format, bool IsPAL, const QSize &CustomSize, QSize &Size);
+TSlideshowFormatKind GetSlideshowFormatKind(TSlideshowFormat Format);
+// The format a video file of the format is written in. No encoder here writes the Intel Indeo and RLE
+// codecs of AVI files: those formats (kept by older settings and multi-slideshow records) are written
+// as AVI (DivX) and AVI (Uncompressed), the lossy and the lossless AVI nearest to them; the wizard
+// does not offer them. Every other format is itself.
+[[nodiscard]] TSlideshowFormat WritableVideoFileFormat(TSlideshowFormat Format);
+
+// Kilobytes of Seconds of video of the format (without a format, of the DVD); raises Exception "Cannot
+// estimate size" for formats without a rate (PC, DVD + PC, PDF, images).
+int64_t EstimateVideoSize(TSlideshowFormat Format, float Seconds);
 int64_t EstimateVCDSizeMB(float Seconds);
 int64_t EstimateSVCDSizeMB(float Seconds);
 int64_t EstimateDVDSizeMB(float Seconds);
@@ -84,9 +142,8 @@ int64_t EstimateDVDSizeMB(float Seconds);
 // of every format and of the DVD display are 1024x768.
 // "VCD", "SVCD", "DVD", "Widescreen DVD" or "Screen"; no format gives Default.
 QString GetOutputFormatName(TOutputFormat Format, const QString &Default);
-// The name of a slideshow format code ("Unknown" for a code without one); widescreen puts
-// "Widescreen " before the disc formats' names.
-QString GetSlideshowFormatName(int Code, bool Widescreen);
+// The name of a slideshow format; widescreen puts "Widescreen " before the disc formats' names.
+QString GetSlideshowFormatName(TSlideshowFormat Format, bool Widescreen);
 // The menu caption of a format ("Computer Screen (4:3)" for the screen); "None" for no format.
 QString GetOutputFormatCaption(TOutputFormat Format);
 // Without a format (or for a number none has) the frame of the DVD.
@@ -108,22 +165,24 @@ void GetDVDDisplaySize(TTVFormat TVFormat, QSize &Size);
 float GetDVDDisplayAspectRatio(TTVFormat TVFormat);
 bool IsScreenOutputFormat(TOutputFormat Format);
 // PC slideshow, PDF and image output: files rather than a video.
-bool IsFileOutputFormat(int format);
+bool IsFileOutputFormat(TSlideshowFormat format);
 // A DVD with a PC slideshow beside it.
-bool IsDVDPCFormat(int format);
+bool IsDVDPCFormat(TSlideshowFormat format);
 // The DVD disc formats: DVD, and DVD with a PC slideshow.
-bool IsDVDDiscFormat(int format);
+bool IsDVDDiscFormat(TSlideshowFormat format);
 // The formats that make DVD video: the DVD discs, their video and the DVD MPEG file.
-bool IsDVDVideoFormat(int format);
-// The codes of the video file list (sfVCDMPEG to sfWMV9Advanced).
-bool IsVideoFileFormatCode(int format);
-// The video files whose frame size the user chooses (sfMPEG1 to sfWMV9Advanced).
-bool HasCustomVideoSize(int format);
+bool IsDVDVideoFormat(TSlideshowFormat format);
+// The Video CD discs: VCD, SVCD, XVCD and XSVCD.
+bool IsVideoCDFormat(TSlideshowFormat format);
+// The formats of the video file list (VCD MPEG to WMV 9 (VC-1)).
+bool IsVideoFileFormat(TSlideshowFormat format);
+// The video files whose frame size the user chooses (MPEG-1 to WMV 9 (VC-1)).
+bool HasCustomVideoSize(TSlideshowFormat format);
 
 // The size in brackets of a YouTube size item; 720p for any other index.
 QSize GetYouTubeVideoSize(int index);
 // The video size of a format: the VCD or SVCD size of the TV standard, DVD size, 1920x1080 for Blu-ray
-// and HD, the YouTube size for 14; other formats keep the custom size.
-QSize CustomVideoSizeFor(int format, bool pal, QSize youTubeSize, QSize customSize);
+// and HD, the YouTube size for the YouTube MPEG-2 file; other formats keep the custom size.
+QSize CustomVideoSizeFor(TSlideshowFormat format, bool pal, QSize youTubeSize, QSize customSize);
 
 } // namespace vtl

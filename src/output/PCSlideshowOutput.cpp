@@ -351,7 +351,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
     Job.Folders().ExtraFilesSize = 0;
     TVtlProject project = Job.Request().GetProject();
     const TSlideshowFormat format = Job.Request().GetSelectedSlideshowFormat();
-    const bool outputIsFiles = format == sfPDF || format == sfImages;
+    const bool outputIsFiles = format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images;
     (void)Job.Folders().DeleteAllTemporaryFiles(true, false);
     TBuild build(Job);
     FProjectFile.clear();
@@ -533,7 +533,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
             if (Job.Request().Chapters().contains(file))
                 chapters << dest;
             ++imageCount;
-            if (!(kind == TFrameKind::Video && format == sfPDF))
+            if (!(kind == TFrameKind::Video && format == TSlideshowFormat::PDF))
                 build.AddOutputFile(dest);
         }
 
@@ -612,7 +612,8 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
     Job.State().Cancelled = false;
     QStringList &files = Job.Folders().GeneratedFiles();
     // After a PDF the list holds only the PDF: a PDF is always made from a new list.
-    if (Job.Folders().GetOutputChanged() || Job.Request().GetSelectedSlideshowFormat() == sfPDF)
+    if (Job.Folders().GetOutputChanged() ||
+        Job.Request().GetSelectedSlideshowFormat() == TSlideshowFormat::PDF)
         files.clear();
     if (files.isEmpty() && !BuildPCSlideshowFileList(options, viewerSettings, numberedName))
         return false;

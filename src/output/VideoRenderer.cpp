@@ -1737,24 +1737,24 @@ QSize TVideoRenderer::GetVideoDimensions() const
     return d->VideoSize();
 }
 
-int TVideoRenderer::GetMPEGAspectCode(int code) const
+int TVideoRenderer::GetMPEGAspectCode(TSlideshowFormat code) const
 {
     if (d->S.OverrideAspectRatio >= 1)
         return d->S.OverrideAspectRatio;
-    if (d->Job.Request().IsWidescreenOutput() || code == sfBlurayMPEG4)
+    if (d->Job.Request().IsWidescreenOutput() || code == TSlideshowFormat::BlurayMPEG4)
         return 3;
     switch (code) {
-    case sfVCD:
-    case sfSVCD:
-    case sfXSVCD:
-    case sfDVD:
-    case sfDVDPC:
-    case sfVCDMPEG:
-    case sfSVCDMPEG:
-    case sfDVDMPEG:
-    case sfDVDPCVideo:
+    case TSlideshowFormat::VCD:
+    case TSlideshowFormat::SVCD:
+    case TSlideshowFormat::XSVCD:
+    case TSlideshowFormat::DVD:
+    case TSlideshowFormat::DVDPC:
+    case TSlideshowFormat::VCDMPEG:
+    case TSlideshowFormat::SVCDMPEG:
+    case TSlideshowFormat::DVDMPEG:
+    case TSlideshowFormat::DVDPCVideo:
         return 2;
-    case sfMPEG4: {
+    case TSlideshowFormat::MPEG4: {
         const QSize size = d->Job.Request().GetOutputVideoSize();
         const float r = size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f;
         return r > 1.55f ? 3 : r > 1.17f ? 2 : 1;
@@ -1890,71 +1890,71 @@ uint32_t FourCC(const char *cc)
            uint32_t(uint8_t(cc[3])) << 24;
 }
 
-TFormatSetup FormatSetupOf(int format, int quality, bool ac3)
+TFormatSetup FormatSetupOf(TSlideshowFormat format, int quality, bool ac3)
 {
     TFormatSetup s;
-    const int code = WritableVideoFileFormat(format);
+    const TSlideshowFormat code = WritableVideoFileFormat(format);
     switch (code) {
-    case sfVCD:
-    case sfVCDMPEG:
+    case TSlideshowFormat::VCD:
+    case TSlideshowFormat::VCDMPEG:
         s.Preset = MCL_PRESET_MPEG1;
         break;
-    case sfXVCD:
-    case sfMPEG1:
+    case TSlideshowFormat::XVCD:
+    case TSlideshowFormat::MPEG1:
         s.Preset = MCL_PRESET_MPEG1;
-        s.Size = code == sfXVCD ? fsStandard : fsOwn;
-        s.VideoCodec = code == sfMPEG1 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
+        s.Size = code == TSlideshowFormat::XVCD ? fsStandard : fsOwn;
+        s.VideoCodec = code == TSlideshowFormat::MPEG1 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
         break;
-    case sfSVCD:
-    case sfSVCDMPEG:
+    case TSlideshowFormat::SVCD:
+    case TSlideshowFormat::SVCDMPEG:
         s.Preset = MCL_PRESET_SVCD;
         break;
-    case sfXSVCD:
+    case TSlideshowFormat::XSVCD:
         s.Preset = MCL_PRESET_SVCD;
         s.Size = fsStandard;
         break;
-    case sfYouTube:
-    case sfYouTubeMPEG2:
-    case sfMPEG2:
-    case sfHDMPEG:
+    case TSlideshowFormat::YouTube:
+    case TSlideshowFormat::YouTubeMPEG2:
+    case TSlideshowFormat::MPEG2:
+    case TSlideshowFormat::HDMPEG:
         s.Preset = MCL_PRESET_SVCD;
         s.Size = fsOwn;
         s.VideoCodec = MCL_VCODEC_MPEG2;
         break;
-    case sfDVD:
-    case sfDVDPC:
-    case sfDVDMPEG:
-    case sfDVDPCVideo:
+    case TSlideshowFormat::DVD:
+    case TSlideshowFormat::DVDPC:
+    case TSlideshowFormat::DVDMPEG:
+    case TSlideshowFormat::DVDPCVideo:
         s.Preset = quality == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD;
         s.AudioCodec = ac3 ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2;
         break;
-    case sfBlurayMPEG4:
-    case sfMPEG4:
+    case TSlideshowFormat::BlurayMPEG4:
+    case TSlideshowFormat::MPEG4:
         s.Preset = MCL_PRESET_MPEG4;
         s.Size = fsOwn;
-        s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(code);
+        s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(SlideshowFormatCode(code));
         break;
-    case sfAVIDivX:
-    case sfAVIXviD:
-    case sfAVICinepak:
-    case sfAVIMicrosoft:
-    case sfAVIUncompressed: {
-        s.Preset = code == sfAVIXviD ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
+    case TSlideshowFormat::AVIDivX:
+    case TSlideshowFormat::AVIXviD:
+    case TSlideshowFormat::AVICinepak:
+    case TSlideshowFormat::AVIMicrosoft:
+    case TSlideshowFormat::AVIUncompressed: {
+        s.Preset = code == TSlideshowFormat::AVIXviD ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
         s.Size = fsOwn;
-        s.VideoCodec = code == sfAVICinepak        ? FourCC("cvid")
-                       : code == sfAVIMicrosoft    ? FourCC("msvc")
-                       : code == sfAVIUncompressed ? FourCC("DIB ")
-                                                   : 0u;
-        s.Log = QStringLiteral("Format: AVI (%1)").arg(code);
+        s.VideoCodec = code == TSlideshowFormat::AVICinepak        ? FourCC("cvid")
+                       : code == TSlideshowFormat::AVIMicrosoft    ? FourCC("msvc")
+                       : code == TSlideshowFormat::AVIUncompressed ? FourCC("DIB ")
+                                                                   : 0u;
+        s.Log = QStringLiteral("Format: AVI (%1)").arg(SlideshowFormatCode(code));
         break;
     }
-    case sfWMV7:
-    case sfWMV8:
-    case sfWMV9:
-    case sfWMV9Advanced:
+    case TSlideshowFormat::WMV7:
+    case TSlideshowFormat::WMV8:
+    case TSlideshowFormat::WMV9:
+    case TSlideshowFormat::WMV9Advanced:
         s.Preset = MCL_PRESET_WMV;
         s.Size = fsOwn;
-        s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(code);
+        s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(SlideshowFormatCode(code));
         break;
     default:
         break;

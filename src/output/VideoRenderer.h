@@ -11,6 +11,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
+#include "output/OutputFormats.h"
 #include "output/VideoRenderHost.h"
 #include "platform/Mcl.h"
 
@@ -130,8 +131,8 @@ public:
     // The square-pixel composition size and the encoded frame size of the job's output.
     QSize GetImageDimensions() const;
     QSize GetVideoDimensions() const;
-    // MPEG aspect code of a format code: 1 square pixels, 2 4:3, 3 16:9.
-    int GetMPEGAspectCode(int code) const;
+    // MPEG aspect code of a format: 1 square pixels, 2 4:3, 3 16:9.
+    int GetMPEGAspectCode(TSlideshowFormat code) const;
 
     // What the last conversion did.
     int EncodedFrameCount() const;

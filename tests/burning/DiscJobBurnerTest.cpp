@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
                                                      QStringLiteral("Burning project: x"),
                                                      TTVFormat::PAL,
-                                                     format,
+                                                     StoredFormat(format),
                                                      QString(),
                                                      1,
                                                      {frames.at(1)},
@@ -70,7 +70,7 @@ protected:
                                                      frames,
                                                      ShortShowProject(),
                                                      QStringLiteral("Trip")}));
-        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(format));
         job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
         job->Request().Pages().SaveToFileEnabled = true;

@@ -226,7 +226,7 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_EQ(w.ActivePage(), 1);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 1 of 3");
     ASSERT_EQ(w.FormatPage().cmbOutputFormat_->count(), FormatListItems().size());
-    EXPECT_EQ(w.GetFormatListCode(), 4);
+    EXPECT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     EXPECT_EQ(w.FormatPage().cmbOutputFormat_->currentItem()->text(), "DVD Format (for DVD players)");
     EXPECT_EQ(w.FormatPage().lblFormat->text(), "DVD Movie Format");
     EXPECT_FALSE(w.FormatPage().grpFormat->isHidden());
@@ -236,7 +236,7 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
         SCOPED_TRACE(row);
         Boxes.clear();
         SelectRow(QString::fromLatin1(row));
-        EXPECT_EQ(w.GetFormatListCode(), -1);
+        EXPECT_EQ(w.GetFormatListFormat(), TSlideshowFormat::None);
         EXPECT_TRUE(w.FormatPage().grpFormat->isHidden());
         w.FormatPage().btnNext1->click();
         EXPECT_EQ(w.ActivePage(), 1);
@@ -248,7 +248,7 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_FALSE(w.FormatPage().grpFormat->isHidden());
     EXPECT_EQ(w.FormatPage().lblFormat->text(), "Adobe Acrobat (PDF) Format");
     EXPECT_EQ(w.FormatPage().lblusabledisks->text(), "All CD and DVD discs");
-    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 100);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::PDF);
     EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     w.FormatPage().btnNext1->click();
     EXPECT_EQ(w.ActivePage(), 2);
@@ -300,15 +300,15 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
 
 TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
 {
-    BurnDefaults.VCDFormat = sfOtherVideoFile;
+    BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::OtherVideoFile);
     TdlgBurnDisk &w = Open();
     EXPECT_TRUE(w.IsOtherVideoFileSelected());
     w.FormatPage().btnNext1->click();
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_EQ(services.Tips, QList<int>{20});
     EXPECT_EQ(w.SettingsPage().cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
-    EXPECT_EQ(w.GetVideoFileFormatCode(), 10);
-    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 10);
+    EXPECT_EQ(w.GetVideoFileFormat(), TSlideshowFormat::VCDMPEG);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::VCDMPEG);
     EXPECT_EQ(w.SettingsPage().cmbVideoFileCodec->currentText(), "MPEG-1");
 }
 
@@ -365,7 +365,7 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
 
     // A compliant format sets its codec and size and locks both.
     w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(2);
-    EXPECT_EQ(w.GetVideoFileFormatCode(), 12);
+    EXPECT_EQ(w.GetVideoFileFormat(), TSlideshowFormat::DVDMPEG);
     EXPECT_EQ(w.SettingsPage().cmbVideoFileCodec->currentText(), "MPEG-2");
     EXPECT_EQ(w.SettingsPage().spnVideoFileCustomX->Value(), 720);
     EXPECT_EQ(w.SettingsPage().spnVideoFileCustomY->Value(), 576); // PAL
@@ -375,8 +375,8 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
     // "Custom Format..." with "WMV 9 (Advanced)" is format 28: sizes free, a .wmv file.
     w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);
     w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(13);
-    EXPECT_EQ(w.GetVideoFileFormatCode(), 28);
-    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 28);
+    EXPECT_EQ(w.GetVideoFileFormat(), TSlideshowFormat::WMV9Advanced);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::WMV9Advanced);
     EXPECT_TRUE(w.SettingsPage().cmbVideoFileCodec->isEnabled());
     EXPECT_TRUE(w.SettingsPage().spnVideoFileCustomX->isEnabled());
     w.SettingsPage().spnVideoFileCustomX->SetValue(400);
@@ -391,13 +391,19 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
         << w.DestinationPage().edtOutputFile->text().toStdString();
     EXPECT_EQ(w.Job().Request().GetOutputVideoSize(), QSize(400, 300));
 
-    // Every codec of the custom list gives its own code.
+    // Every codec of the custom list gives its own format.
+    using F = TSlideshowFormat;
+    const F codecFormats[] = {F::MPEG1,      F::MPEG2,    F::MPEG4,        F::AVIDivX,     F::AVIXviD,
+                              F::AVICinepak, F::AVIIndeo, F::AVIMicrosoft, F::AVIRLE,      F::AVIUncompressed,
+                              F::WMV7,       F::WMV8,     F::WMV9,         F::WMV9Advanced};
     w.DestinationPage().btnPrevious3->click();
     ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.SettingsPage().cmbVideoFileCodec->count(), int(std::size(codecFormats)));
     for (int codec = 0; codec < w.SettingsPage().cmbVideoFileCodec->count(); ++codec) {
         w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(codec);
-        EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 15 + codec);
-        EXPECT_TRUE(MatchesOutputFileMask(w.DestinationPage().edtOutputFile->text(), 15 + codec)) << codec;
+        EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), codecFormats[codec]) << codec;
+        EXPECT_TRUE(MatchesOutputFileMask(w.DestinationPage().edtOutputFile->text(), codecFormats[codec]))
+            << codec;
     }
 }
 
@@ -408,15 +414,16 @@ TEST_F(BurnDiskDialogTest, TheCodecListOffersOnlyCodecsThatWrite)
 {
     const struct
     {
-        int Saved;
-        int Code;
+        TSlideshowFormat Saved;
+        TSlideshowFormat Code;
         const char *Item;
         const char *Codec; // what ffprobe reads back
-    } cases[] = {{sfAVIIndeo, sfAVIDivX, "AVI (DivX)", "mpeg4"},
-                 {sfAVIRLE, sfAVIUncompressed, "AVI (Uncompressed)", "rawvideo"}};
+    } cases[] = {
+        {TSlideshowFormat::AVIIndeo, TSlideshowFormat::AVIDivX, "AVI (DivX)", "mpeg4"},
+        {TSlideshowFormat::AVIRLE, TSlideshowFormat::AVIUncompressed, "AVI (Uncompressed)", "rawvideo"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Saved);
-        BurnDefaults.VCDFormat = c.Saved;
+        SCOPED_TRACE(SlideshowFormatCode(c.Saved));
+        BurnDefaults.VCDFormat = SlideshowFormatCode(c.Saved);
         TdlgBurnDisk &w = Open();
         w.FormatPage().btnNext1->click();
         ASSERT_EQ(w.ActivePage(), 2);
@@ -441,7 +448,7 @@ TEST_F(BurnDiskDialogTest, TheCodecListOffersOnlyCodecsThatWrite)
         codecs->setCurrentIndex(codecs->findText(c.Item));
         w.SettingsPage().spnVideoFileCustomX->SetValue(160);
         w.SettingsPage().spnVideoFileCustomY->SetValue(120);
-        const QString output = path(QStringLiteral("out/show%1.avi").arg(c.Saved));
+        const QString output = path(QStringLiteral("out/show%1.avi").arg(SlideshowFormatCode(c.Saved)));
         ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, output));
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(probeMedia(output).VideoCodec.toStdString(), c.Codec);
@@ -628,7 +635,7 @@ TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)
     StarBurnSettings.DiskBurnSelectedDevice = 0;
     BurnDefaults.DisplayExtraBurnDetails = true;
     TdlgBurnDisk &w = Open();
-    ASSERT_EQ(w.GetFormatListCode(), 4);
+    ASSERT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), 3);
@@ -703,7 +710,7 @@ TEST_F(BurnDiskDialogTest, AWriteErrorInTrackAtOnceSuggestsSessionAtOnce)
         SCOPED_TRACE(c.Mode);
         StarBurnSettings.LastBurnGaveTAOError = true;
         StarBurnSettings.DiskBurnMode = c.Mode;
-        BurnDefaults.VCDFormat = sfVCD;
+        BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::VCD);
         TdlgBurnDisk &w = Open();
         w.FormatPage().btnNext1->click();
         ASSERT_EQ(w.ActivePage(), 2);
@@ -806,7 +813,7 @@ TEST_F(BurnDiskDialogTest, AWidescreenDVDShowsAFramesChosenAreaWhole)
     project.DefaultDelay = 3;
     project.Background.BGTextureFile = BlurredImageBackground;
     TdlgBurnDisk &w = Open(bjmProject, project, 1);
-    ASSERT_EQ(w.GetFormatListCode(), 4);
+    ASSERT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     w.FormatPage().btnNext1->click();
     WhenModal<QDialog>([](QDialog &d) {
         d.findChild<QRadioButton *>("rdbPAL")->click();
@@ -1099,7 +1106,7 @@ TEST_F(BurnDiskDialogTest, SavesAPALDVDFolderAskingOnceAboutTheOldOne)
     writeAll(folder + "VIDEO_TS/VIDEO_TS.IFO", "stale");
     writeAll(folder + "VIDEO_TS/VTS_09_1.VOB", "stale");
     TdlgBurnDisk &w = Open();
-    ASSERT_EQ(w.GetFormatListCode(), 4);
+    ASSERT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     w.FormatPage().btnNext1->click();
     ASSERT_TRUE(w.Job().Request().IsPALOutput());
     ASSERT_NO_FATAL_FAILURE(SaveFromSettingsPage(w, folder));
@@ -1267,8 +1274,8 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     // Back from the job's choices: the page shows what the job holds.
     w.Job().Request().Pages().PDFPaperSize = "us letter";
     w.Job().Request().Pages().PDFCompression = 2;
-    w.Job().Request().Pages().FormatCode = 100;
-    w.SetSelectedSlideshowFormat(100);
+    w.Job().Request().Pages().Format = TSlideshowFormat::PDF;
+    w.SetSelectedSlideshowFormat(TSlideshowFormat::PDF);
     EXPECT_EQ(w.SettingsPage().cmbPDFPaperSize->currentText(), "US Letter");
     EXPECT_EQ(w.SettingsPage().cmbPDFCompression->currentText(), "LZW");
 }
@@ -1402,7 +1409,7 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     TdlgBurnDisk &w = Open(bjmEmailVideo);
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_FALSE(w.SettingsPage().btnPrevious2->isEnabled());
-    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), 16);
+    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::MPEG2);
     w.SettingsPage().btnNext2->click();
     EXPECT_EQ(w.ActivePage(), 4);
     ASSERT_TRUE(WaitForJob());

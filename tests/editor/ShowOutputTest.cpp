@@ -36,7 +36,7 @@ public:
         return FJob.PrepareDialog({.Mode = static_cast<TBurnJobMode>(s.Mode),
                                    .Purpose = s.Caption,
                                    .TVFormat = TTVFormat::NTSC,
-                                   .FormatCode = -1,
+                                   .Format = TSlideshowFormat::None,
                                    .OutputPath = {},
                                    .Quality = s.Quality,
                                    .Chapters = s.Chapters,
@@ -189,13 +189,15 @@ TEST_F(ShowOutputTest, TheVideoShowsTheBackgroundCaptionsAndTransitionsOfThePrev
     struct TCase
     {
         const char *Name;
-        int Format;
+        TSlideshowFormat Format;
         QString Output;
         QString Video; // the file the frames are read from
     };
     const TCase cases[] = {
-        {"MP4", 17, path(QStringLiteral("out/show.mp4")), path(QStringLiteral("out/show.mp4"))},
-        {"DVD folder", 4, path(QStringLiteral("dvd/")), path(QStringLiteral("dvd/VIDEO_TS/VTS_01_1.VOB"))},
+        {"MP4", TSlideshowFormat::MPEG4, path(QStringLiteral("out/show.mp4")),
+         path(QStringLiteral("out/show.mp4"))},
+        {"DVD folder", TSlideshowFormat::DVD, path(QStringLiteral("dvd/")),
+         path(QStringLiteral("dvd/VIDEO_TS/VTS_01_1.VOB"))},
     };
     QDir().mkpath(path(QStringLiteral("out")));
     TSessionBurnHost burnHost(*session);

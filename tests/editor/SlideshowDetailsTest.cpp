@@ -52,11 +52,11 @@ TEST(SlideshowDetailsTest, SizesTurnRedAtTheirLimits)
         const char *VCDText;
     };
     const Case cases[] = {
-        {4483, 650, true, sfVCD, false, false, "650 MB (VCD Format)"},
-        {4484, 651, true, sfVCD, true, true, "651 MB (VCD Format)"},
-        {4484, 651, true, sfDVD, true, false, "651 MB (VCD Format)"},
-        {4484, 651, false, sfVCD, true, true, "651 MB (SVCD Format)"},
-        {0, 0, true, sfVCD, false, false, "<1 MB (VCD Format)"},
+        {4483, 650, true, TSlideshowFormat::VCD, false, false, "650 MB (VCD Format)"},
+        {4484, 651, true, TSlideshowFormat::VCD, true, true, "651 MB (VCD Format)"},
+        {4484, 651, true, TSlideshowFormat::DVD, true, false, "651 MB (VCD Format)"},
+        {4484, 651, false, TSlideshowFormat::VCD, true, true, "651 MB (SVCD Format)"},
+        {0, 0, true, TSlideshowFormat::VCD, false, false, "<1 MB (VCD Format)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.DVD);

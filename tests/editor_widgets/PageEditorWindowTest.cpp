@@ -161,7 +161,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
                                                  QStringLiteral("Burning project: x"),
                                                  TTVFormat::PAL,
-                                                 4,
+                                                 TSlideshowFormat::DVD,
                                                  QString(),
                                                  1,
                                                  {},
@@ -170,7 +170,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
                                                  QStringList{page},
                                                  project,
                                                  QStringLiteral("Trip")}));
-    job->Request().SetSelectedSlideshowFormat(17);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
     job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().SetFrameRate();
     job->Request().Pages().SaveToFileEnabled = true;

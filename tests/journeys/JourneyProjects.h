@@ -2,6 +2,8 @@
 // a logo of its own colour, and saved projects of them written by the project file writer.
 #pragma once
 
+#include "utility/StoredCodes.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>

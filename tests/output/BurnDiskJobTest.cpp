@@ -71,14 +71,15 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheChosenFormatAndTarget)
         int Save;
     };
     const TCase cases[] = {
-        {0, 0, 3},  {1, 0, 3}, {2, 0, 3},     {3, 0, 3},     {4, 6, 7},  {5, 4, 5},  {6, 8, 9},
-        {99, 8, 9}, {7, 1, 3}, {100, 30, 31}, {101, 32, 33}, {12, 1, 3}, {15, 1, 3}, {27, 1, 3},
+        {0, 0, 3},  {1, 0, 3},  {2, 0, 3},   {3, 0, 3},     {4, 6, 7},     {5, 4, 5},
+        {6, 8, 9},  {99, 8, 9}, {7, 1, 3},   {100, 30, 31}, {101, 32, 33}, {12, 1, 3},
+        {15, 1, 3}, {27, 1, 3}, {199, 1, 3}, {-1, 0, 3}, // a heading of the list: no format chosen
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {
         for (const bool save : {false, true}) {
             SCOPED_TRACE(QStringLiteral("format %1 save %2").arg(c.Format).arg(save).toStdString());
-            job->Request().SetSelectedSlideshowFormat(c.Format);
+            job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
             job->Request().Pages().SaveToFile = save;
             EXPECT_EQ(static_cast<int>(job->Request().GetOutputAction()), save ? c.Save : c.Burn);
         }
@@ -109,16 +110,16 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
                          .arg(static_cast<int>(c.Mode))
                          .arg(c.CallerFormat)
                          .toStdString());
-        job->PrepareDialog_Special(c.Mode, QStringLiteral("Compiling Multishow: x"), c.CallerFormat,
-                                   QStringLiteral("/shows/One.vtl"));
+        job->PrepareDialog_Special(c.Mode, QStringLiteral("Compiling Multishow: x"),
+                                   StoredFormat(c.CallerFormat), QStringLiteral("/shows/One.vtl"));
         job->Request().Pages().SaveToFile = c.SaveToFile;
         EXPECT_EQ(static_cast<int>(job->Request().GetOutputAction()), c.Action);
-        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), c.Selected);
+        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), StoredFormat(c.Selected));
         EXPECT_TRUE(job->Request().IsSpecialMode());
     }
     // The job modes that always save to a file.
     for (const TBurnJobMode mode : {bjmEmailVideo, bjmYouTubeVideo, bjmPDF}) {
-        job->PrepareDialog_Special(mode, QString(), 4, QString());
+        job->PrepareDialog_Special(mode, QString(), TSlideshowFormat::DVD, QString());
         job->Request().Pages().SaveToFile = false;
         EXPECT_TRUE(job->Request().IsSaveToFile()) << static_cast<int>(mode);
     }
@@ -145,7 +146,7 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
         SCOPED_TRACE(
             QStringLiteral("tv %1 format %2").arg(TVFormatCode(c.TVFormat)).arg(c.Format).toStdString());
         job->Request().SetTVFormat(c.TVFormat);
-        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         EXPECT_EQ(job->Request().GetTVFormat(), c.Expected);
         EXPECT_EQ(job->Request().IsWidescreenOutput(), c.Expected == NW || c.Expected == PW);
         EXPECT_EQ(job->Request().IsPALOutput(), c.Expected == P || c.Expected == PW);
@@ -284,7 +285,7 @@ TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
                  EError);
     job->PrepareDialog_SingleVideo(bjmMultishowVideo, "Converting video 1 for multishow: One", TTVFormat::PAL,
                                    path("out.mpg"), 0x82, path("in.mpg"), "One");
-    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 12);
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), TSlideshowFormat::DVDMPEG);
     EXPECT_EQ(job->Request().MusicFiles(), QStringList{path("in.mpg")});
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (" + path("in.mpg") + ")");
     EXPECT_EQ(job->Request().GetOutputQuality(), 2);
@@ -292,8 +293,8 @@ TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
     EXPECT_TRUE(job->Request().UseVideoSoundtrack());
 
     job->Folders().ExtraFiles() << "x";
-    job->PrepareDialog_Special(bjmMultishowBurner, "Selection of Burner for Multishow: Trip", 5,
-                               "/shows/Trip.zvt");
+    job->PrepareDialog_Special(bjmMultishowBurner, "Selection of Burner for Multishow: Trip",
+                               TSlideshowFormat::PC, "/shows/Trip.zvt");
     EXPECT_TRUE(job->Folders().ExtraFiles().isEmpty());
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (Trip.zvt)");
     EXPECT_EQ(job->Request().GetSlideshowName(), "/shows/Trip.zvt");
@@ -313,19 +314,46 @@ TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
     for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Mode));
         auto job = MakeJob();
-        job->Request().SetSelectedSlideshowFormat(4);
+        job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
         if (c.Mode == bjmMultishowBurner || c.Mode == bjmMultishowCompile)
-            job->PrepareDialog_Special(c.Mode, "Purpose", 4, "Disc");
+            job->PrepareDialog_Special(c.Mode, "Purpose", TSlideshowFormat::DVD, "Disc");
         else
             ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, nullptr, c.Mode));
         EXPECT_EQ(job->FormShow(), c.Page);
-        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), c.Format);
+        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), StoredFormat(c.Format));
         if (c.Mode == 2) {
             EXPECT_EQ(job->Request().GetOutputVideoSize(), QSize(320, 240));
             EXPECT_TRUE(job->Request().GetOutputPath().endsWith("/Trip.mpeg"));
             EXPECT_TRUE(job->Folders().IsJobWorkFile(job->Request().GetOutputPath()));
         }
         EXPECT_TRUE(job->FormClose(mrCancel));
+    }
+}
+
+// The format the settings keep selects its item when a job starts; a number no format has starts at
+// the DVD.
+TEST_F(BurnDiskJobTest, TheStoredFormatStartsTheFormatPage)
+{
+    struct TCase
+    {
+        int Stored;
+        TSlideshowFormat Item;
+        TSlideshowFormat Selected;
+    };
+    const TCase cases[] = {
+        {0, TSlideshowFormat::VCD, TSlideshowFormat::VCD},
+        {100, TSlideshowFormat::PDF, TSlideshowFormat::PDF},
+        {17, TSlideshowFormat::OtherVideoFile, TSlideshowFormat::MPEG4},
+        {9, TSlideshowFormat::DVD, TSlideshowFormat::DVD},
+        {-1, TSlideshowFormat::DVD, TSlideshowFormat::DVD},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Stored);
+        BurnDefaults.VCDFormat = c.Stored;
+        auto job = MakeJob();
+        ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
+        EXPECT_EQ(job->Request().Pages().Format, c.Item);
+        EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), c.Selected);
     }
 }
 
@@ -337,7 +365,7 @@ TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
     job->Request().SetTVFormat(TTVFormat::PALWide);
-    job->Request().SetSelectedSlideshowFormat(0);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::VCD);
     job->Request().Pages().OutputQuality = 2;
     job->Request().Pages().SaveToFile = true;
     const TBurnDefaults before = BurnDefaults;
@@ -365,9 +393,9 @@ TEST_F(BurnDiskJobTest, AccessorsOfTheDescription)
     EXPECT_EQ(job->Request().GetDiscLabel(), "Trip");
     BurnDefaults.HorzMargin = 7;
     auto margins = MakeJob();
-    margins->Request().SetSelectedSlideshowFormat(4);
+    margins->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
     EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(7, BurnDefaults.VertMargin));
-    margins->Request().SetSelectedSlideshowFormat(5);
+    margins->Request().SetSelectedSlideshowFormat(TSlideshowFormat::PC);
     EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(0, 0));
 
     VideoOutputOptions.UseJPEGFormatTempImages = true;

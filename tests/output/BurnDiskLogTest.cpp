@@ -200,7 +200,7 @@ TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
 {
     BurnDefaults.DisplayExtraBurnDetails = false;
     auto job = MakeJob();
-    job->PrepareDialog_Special(bjmMultishowBurner, "x", 4, "Disc");
+    job->PrepareDialog_Special(bjmMultishowBurner, "x", TSlideshowFormat::DVD, "Disc");
     job->FormShow();
     EXPECT_EQ(view.ExtraDetails, false);
     job->Log().SetExtraBurnDetails(true);

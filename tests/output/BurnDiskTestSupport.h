@@ -25,15 +25,22 @@
 
 namespace vtl::test {
 
-// A job's setup in the order of its fields, as the tests give it.
+// The format of a stored number, whether or not a format has it.
+inline TSlideshowFormat StoredFormat(int code)
+{
+    return static_cast<TSlideshowFormat>(code);
+}
+
+// A job's setup in the order of its fields, as the tests give it (the format as its stored number).
 inline TBurnJobSetup JobSetupOf(TBurnJobMode mode, const QString &purpose, TTVFormat tvFormat, int formatCode,
                                 const QString &outputPath, int quality, const QStringList &chapters,
                                 const QStringList &music, TVtlFrameRecords *records,
                                 const QStringList &frames, const TVtlProject &project,
                                 const QString &slideshowName)
 {
-    return {mode,     purpose, tvFormat, formatCode, outputPath, quality,
-            chapters, music,   records,  frames,     project,    slideshowName};
+    return {mode,       purpose, tvFormat, StoredFormat(formatCode),
+            outputPath, quality, chapters, music,
+            records,    frames,  project,  slideshowName};
 }
 
 class TFakeHost : public TBurnWizardHost

@@ -27,7 +27,7 @@ protected:
         SetDefaultProjectSettings(project);
         EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::NTSC, 4, {}, 1,
                                                   {}, {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
-        job->Request().SetSelectedSlideshowFormat(4);
+        job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
         job->Request().Pages().SaveToFile = false;
         return job;
     }
@@ -153,7 +153,7 @@ TEST_F(BurnDiskWorkFilesTest, TheUsersOwnVideoIsNeverDeleted)
 {
     const QString own = MakeFile("My Show.mpg");
     auto job = ProjectJob();
-    job->Request().SetSelectedSlideshowFormat(15);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG1);
     job->Request().Pages().SaveToFile = true;
     ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     job->Folders().SetVideoFile(own);
@@ -171,7 +171,8 @@ TEST_F(BurnDiskWorkFilesTest, TheUsersOwnVideoIsNeverDeleted)
 TEST_F(BurnDiskWorkFilesTest, MultishowRendersKeepTheirFilesUntilTheDiscIsBuilt)
 {
     auto job = MakeJob();
-    job->PrepareDialog_Special(bjmMultishowProject, "Converting project 1 for multishow: x", 12, "One");
+    job->PrepareDialog_Special(bjmMultishowProject, "Converting project 1 for multishow: x",
+                               TSlideshowFormat::DVDMPEG, "One");
     const QString temp = job->Folders().GenerateKVTTempFile("frame.bmp", true, true);
     job->Folders().AddTempFile(temp);
     const QString video = job->Folders().GenerateKVTTempMPEGFile();
@@ -187,7 +188,7 @@ TEST_F(BurnDiskWorkFilesTest, MultishowRendersKeepTheirFilesUntilTheDiscIsBuilt)
 TEST_F(BurnDiskWorkFilesTest, ExtraFilesAndDiscRootFiles)
 {
     auto job = ProjectJob();
-    job->Request().SetSelectedSlideshowFormat(5);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::PC);
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("out");
     const QString picture = MakeFile("p.jpg");
@@ -202,10 +203,10 @@ TEST_F(BurnDiskWorkFilesTest, ExtraFilesAndDiscRootFiles)
     EXPECT_TRUE(job->Folders().IsDiscRootFile("/opt/Viewer/Autorun.INF"));
     EXPECT_TRUE(job->Folders().IsDiscRootFile("/opt/Viewer/VanteloViewer.exe"));
     EXPECT_FALSE(job->Folders().IsDiscRootFile("/shows/photo.jpg"));
-    job->Request().SetSelectedSlideshowFormat(100);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::PDF);
     EXPECT_TRUE(job->Folders().IsDiscRootFile("/shows/photo.jpg"));
 
-    job->Request().SetSelectedSlideshowFormat(4);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
     job->Request().Pages().SaveToFile = false;
     const QString dvd = job->Folders().GetDVDFilesFolder();
     EXPECT_TRUE(dvd.endsWith("/~kvt_dvdf/"));
@@ -299,7 +300,7 @@ protected:
         auto job = MakeJob();
         EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "x", TTVFormat::NTSC, format, {}, quality, {},
                                                   {}, &records, {a, b}, project, "Trip")));
-        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(format));
         job->Request().SetTVFormat(TTVFormat::NTSC);
         job->Request().SetFrameRate();
         return job;
@@ -320,8 +321,8 @@ TEST_F(BurnDiskEstimateTest, LengthAndFrameCounts)
     EXPECT_EQ(job->Estimates().GetOutputFrameCount(), 30 + 150 + 60 + 150 + 30);
     EXPECT_EQ(job->Estimates().GetExtraSpaceKB(), 0);
     EXPECT_EQ(view.DisplayTime, "Display Time: 14 seconds");
-    EXPECT_EQ(view.DisplaySize,
-              "Estimated Total Size: " + job->Estimates().FormatOutputSize(EstimateVideoSize(4, 14)));
+    EXPECT_EQ(view.DisplaySize, "Estimated Total Size: " + job->Estimates().FormatOutputSize(
+                                                               EstimateVideoSize(TSlideshowFormat::DVD, 14)));
     EXPECT_FALSE(view.SizeTooLarge);
 
     // A motion effect renders every frame of the picture's time.
@@ -395,15 +396,15 @@ TEST_F(BurnDiskEstimateTest, SizeTextsAndTheirWarningColour)
 {
     auto job = ShowJob(15);
     EXPECT_EQ(job->Estimates().FormatOutputSize(2048), "Up to 2 MB");
-    job->Request().SetSelectedSlideshowFormat(21);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::AVIIndeo);
     EXPECT_EQ(job->Estimates().FormatOutputSize(3 * 1024 * 1024), "Approx. " + MegabytesToText(3072) + " MB");
-    job->Request().SetSelectedSlideshowFormat(4);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
     EXPECT_EQ(job->Estimates().FormatOutputSize(100), "<1 MB");
 
     // A Video CD turns red just above 665600 KB.
-    job->Request().SetSelectedSlideshowFormat(0);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::VCD);
     int seconds = 1;
-    while (EstimateVideoSize(0, float(seconds)) <= 665600)
+    while (EstimateVideoSize(TSlideshowFormat::VCD, float(seconds)) <= 665600)
         ++seconds;
     job->Estimates().SetTotalDisplayTime(float(seconds - 1));
     job->Estimates().ShowLengthAndSize();
@@ -412,10 +413,10 @@ TEST_F(BurnDiskEstimateTest, SizeTextsAndTheirWarningColour)
     job->Estimates().ShowLengthAndSize();
     EXPECT_TRUE(view.SizeTooLarge);
     // The same size on a DVD is fine; a DVD + PC disc over 4590593 KB is not.
-    job->Request().SetSelectedSlideshowFormat(4);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
     job->Estimates().ShowLengthAndSize();
     EXPECT_FALSE(view.SizeTooLarge);
-    job->Request().SetSelectedSlideshowFormat(6);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVDPC);
     job->Estimates().SetTotalDisplayTime(36000);
     job->Estimates().ShowLengthAndSize();
     EXPECT_TRUE(view.SizeTooLarge);
@@ -425,12 +426,12 @@ TEST_F(BurnDiskEstimateTest, SpaceNeededForADVD)
 {
     auto job = ShowJob(4);
     job->Estimates().CalculateTotals(-1);
-    const std::int64_t video = EstimateVideoSize(4, 14);
+    const std::int64_t video = EstimateVideoSize(TSlideshowFormat::DVD, 14);
     EXPECT_EQ(job->Estimates().GetMaxProjectSpaceRequired(), int(Round(double(2 * video) / 1024.0)));
     job->Request().Pages().SaveToFile = true;
-    job->Request().SetSelectedSlideshowFormat(15);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG1);
     EXPECT_EQ(job->Estimates().GetMaxProjectSpaceRequired(),
-              int(Round(double(EstimateVideoSize(15, 14)) / 1024.0)));
+              int(Round(double(EstimateVideoSize(TSlideshowFormat::MPEG1, 14)) / 1024.0)));
 }
 
 TEST_F(BurnDiskEstimateTest, APictureTimeBeyondTenHoursIsRefused)

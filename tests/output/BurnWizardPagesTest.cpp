@@ -57,9 +57,9 @@ protected:
     }
 
     // Chooses a format as the format list does.
-    void Choose(int code)
+    void Choose(TSlideshowFormat format)
     {
-        job->Request().SetSelectedSlideshowFormat(code);
+        job->Request().SetSelectedSlideshowFormat(format);
         TBurnWizardPages(*job).FormatChanged();
     }
 
@@ -75,10 +75,10 @@ TEST(BurnWizardFormatList, ItemsAreCodesHeadingsAndSeparators)
     int headings = 0;
     int separators = 0;
     for (const QString &text : items) {
-        const int code = GetFormatItemCode(text);
+        const int code = SlideshowFormatCode(GetFormatItemFormat(text));
         if (code >= 0) {
             codes << code;
-            EXPECT_FALSE(GetFormatDisplayName(code).isEmpty()) << code;
+            EXPECT_FALSE(GetFormatDisplayName(StoredFormat(code)).isEmpty()) << code;
         } else if (IsFormatListSeparator(text)) {
             ++separators;
         } else {
@@ -89,7 +89,7 @@ TEST(BurnWizardFormatList, ItemsAreCodesHeadingsAndSeparators)
     EXPECT_EQ(headings, 4);
     EXPECT_EQ(separators, 3);
     for (const char *text : {"Recommended", "-", "", "4a", "-1", " 4"})
-        EXPECT_EQ(GetFormatItemCode(QString::fromLatin1(text)), -1) << text;
+        EXPECT_EQ(SlideshowFormatCode(GetFormatItemFormat(QString::fromLatin1(text))), -1) << text;
 }
 
 TEST(BurnWizardFormatList, DisplayNamesAndInformation)
@@ -112,9 +112,9 @@ TEST(BurnWizardFormatList, DisplayNamesAndInformation)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Code);
-        EXPECT_EQ(GetFormatDisplayName(c.Code), QString::fromUtf8(c.DisplayName));
+        EXPECT_EQ(GetFormatDisplayName(StoredFormat(c.Code)), QString::fromUtf8(c.DisplayName));
         TFormatInfo info;
-        ASSERT_TRUE(GetFormatInfo(c.Code, info));
+        ASSERT_TRUE(GetFormatInfo(StoredFormat(c.Code), info));
         EXPECT_EQ(info.Title, QString::fromUtf8(c.Title));
         EXPECT_EQ(info.PlayerCompatibility, QString::fromUtf8(c.Players));
         EXPECT_FALSE(info.Notes.isEmpty());
@@ -122,14 +122,14 @@ TEST(BurnWizardFormatList, DisplayNamesAndInformation)
     // The multi-slideshow DVD + PC shares the combined format's panel; headings have none.
     TFormatInfo combined;
     TFormatInfo dvdPC;
-    ASSERT_TRUE(GetFormatInfo(99, dvdPC));
-    ASSERT_TRUE(GetFormatInfo(6, combined));
+    ASSERT_TRUE(GetFormatInfo(StoredFormat(99), dvdPC));
+    ASSERT_TRUE(GetFormatInfo(StoredFormat(6), combined));
     EXPECT_EQ(dvdPC.Title, combined.Title);
     TFormatInfo none;
-    EXPECT_FALSE(GetFormatInfo(-1, none));
-    EXPECT_FALSE(GetFormatInfo(10, none));
+    EXPECT_FALSE(GetFormatInfo(StoredFormat(-1), none));
+    EXPECT_FALSE(GetFormatInfo(StoredFormat(10), none));
     TFormatInfo youTube;
-    ASSERT_TRUE(GetFormatInfo(7, youTube));
+    ASSERT_TRUE(GetFormatInfo(StoredFormat(7), youTube));
     EXPECT_TRUE(youTube.Notes.contains("(" + YouTubeWebAddress + ")"));
 }
 
@@ -147,10 +147,10 @@ TEST(BurnWizardSettings, VideoFileFormatCodesOfTheListChoices)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Code);
-        EXPECT_EQ(VideoFileFormatCodeOf(c.FormatItem, c.CodecItem), c.Code);
+        EXPECT_EQ(VideoFileFormatOf(c.FormatItem, c.CodecItem), StoredFormat(c.Code));
         int formatItem = -1;
         int codecItem = c.CodecItem;
-        ASSERT_TRUE(VideoFileFormatItemsOf(c.Code, formatItem, codecItem));
+        ASSERT_TRUE(VideoFileFormatItemsOf(StoredFormat(c.Code), formatItem, codecItem));
         EXPECT_EQ(formatItem, c.FormatItem);
         EXPECT_EQ(codecItem, c.CodecItem); // below 15 the codec stays as it was
     }
@@ -158,7 +158,7 @@ TEST(BurnWizardSettings, VideoFileFormatCodesOfTheListChoices)
     for (int code : {8, 9, 29, -1}) {
         int formatItem = -1;
         int codecItem = -1;
-        EXPECT_FALSE(VideoFileFormatItemsOf(code, formatItem, codecItem)) << code;
+        EXPECT_FALSE(VideoFileFormatItemsOf(StoredFormat(code), formatItem, codecItem)) << code;
     }
 }
 
@@ -182,8 +182,8 @@ TEST(BurnWizardSettings, CodecAndSizeThatGoWithAFormat)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
-        EXPECT_EQ(SelectCodecForFormat(c.Format, c.CodecIn), c.CodecOut);
-        EXPECT_EQ(CustomVideoSizeFor(c.Format, c.PAL, youTube, custom), c.Size);
+        EXPECT_EQ(SelectCodecForFormat(StoredFormat(c.Format), c.CodecIn), c.CodecOut);
+        EXPECT_EQ(CustomVideoSizeFor(StoredFormat(c.Format), c.PAL, youTube, custom), c.Size);
     }
     EXPECT_EQ(GetYouTubeVideoSize(0), QSize(426, 240));
     EXPECT_EQ(GetYouTubeVideoSize(5), QSize(2560, 1440));
@@ -214,10 +214,10 @@ TEST(BurnWizardOutputFiles, KindExtensionMaskAndFilter)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
-        EXPECT_EQ(GetOutputFileKind(c.Format), c.Kind);
-        EXPECT_EQ(GetOutputFileExt(c.Format), QString::fromLatin1(c.Ext));
-        EXPECT_EQ(GetOutputFileFilter(c.Format), QString::fromLatin1(c.Filter));
-        EXPECT_TRUE(MatchesOutputFileMask(QStringLiteral("/v/show") + c.Ext, c.Format));
+        EXPECT_EQ(GetOutputFileKind(StoredFormat(c.Format)), c.Kind);
+        EXPECT_EQ(GetOutputFileExt(StoredFormat(c.Format)), QString::fromLatin1(c.Ext));
+        EXPECT_EQ(GetOutputFileFilter(StoredFormat(c.Format)), QString::fromLatin1(c.Filter));
+        EXPECT_TRUE(MatchesOutputFileMask(QStringLiteral("/v/show") + c.Ext, StoredFormat(c.Format)));
     }
     struct TMatch
     {
@@ -231,7 +231,8 @@ TEST(BurnWizardOutputFiles, KindExtensionMaskAndFilter)
         {"/v/a.mp4.txt", 17, false}, {"/v/a.png", 101, true}, {"/v/a.pdf", 101, false},
     };
     for (const TMatch &m : matches)
-        EXPECT_EQ(MatchesOutputFileMask(QString::fromLatin1(m.File), m.Format), m.Matches) << m.File;
+        EXPECT_EQ(MatchesOutputFileMask(QString::fromLatin1(m.File), StoredFormat(m.Format)), m.Matches)
+            << m.File;
 }
 
 TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
@@ -253,7 +254,7 @@ TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Format);
-        Choose(c.Format);
+        Choose(StoredFormat(c.Format));
         const TSettingsPageState state = GetSettingsPageState(*job);
         EXPECT_EQ(state.VideoFileOptions, c.VideoFile);
         EXPECT_EQ(state.YouTubeSize, c.YouTube);
@@ -268,23 +269,23 @@ TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
     // A single video has no PC slideshow panel.
     job->PrepareDialog_SingleVideo(bjmSingleVideo, "x", TTVFormat::NTSC, QString(), 1, path("clip.mp4"),
                                    "Clip");
-    Choose(5);
+    Choose(TSlideshowFormat::PC);
     EXPECT_FALSE(GetSettingsPageState(*job).ImageSSOptions);
 }
 
 TEST_F(BurnWizardPagesTest, ASavedOtherVideoFileWithoutFormatBecomesVCDCompliantMPEG)
 {
-    job->Request().SetSelectedSlideshowFormat(sfOtherVideoFile);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::OtherVideoFile);
     job->Folders().SetOutputChanged(false);
     TBurnWizardPages(*job).FormatChanged();
     EXPECT_TRUE(job->Request().IsOtherVideoFileSelected());
-    EXPECT_EQ(job->Request().Pages().VideoFileFormatCode, 10);
-    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 10);
+    EXPECT_EQ(job->Request().Pages().VideoFileFormat, TSlideshowFormat::VCDMPEG);
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), TSlideshowFormat::VCDMPEG);
     EXPECT_TRUE(job->Folders().GetOutputChanged());
     // A format of the list stays.
-    job->Request().SetSelectedSlideshowFormat(28);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::WMV9Advanced);
     TBurnWizardPages(*job).FormatChanged();
-    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), 28);
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), TSlideshowFormat::WMV9Advanced);
 }
 
 TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
@@ -292,7 +293,7 @@ TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
     TBurnWizardPages pages(*job);
     const QString out = path("out") + u'/';
 
-    Choose(4);
+    Choose(TSlideshowFormat::DVD);
     TOutputTarget target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.LabelCaption, "Folder:");
     EXPECT_EQ(target.SaveToCaption, "Save slideshow to Folder");
@@ -302,7 +303,7 @@ TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
     EXPECT_EQ(job->Request().Pages().OutputFile, out + "Slideshow_2/");
 
     // Other video files keep a name of their kind and change the extension of any other.
-    Choose(17);
+    Choose(TSlideshowFormat::MPEG4);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.LabelCaption, "Filename:");
     EXPECT_EQ(target.SaveToCaption, "Save to Video file");
@@ -310,11 +311,11 @@ TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
     job->Request().Pages().OutputFile = path("mine.MP4");
     pages.UpdateOutputTarget();
     EXPECT_EQ(job->Request().Pages().OutputFile, path("mine.MP4"));
-    Choose(10);
+    Choose(TSlideshowFormat::VCDMPEG);
     EXPECT_EQ(job->Request().Pages().OutputFile, path("mine.mpeg"));
 
     // "Save to" a PDF always proposes a new, free file name.
-    Choose(100);
+    Choose(TSlideshowFormat::PDF);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.SaveToCaption, "Save to Adobe PDF file");
     const QString pdf = job->Request().Pages().OutputFile;
@@ -324,12 +325,12 @@ TEST_F(BurnWizardPagesTest, OutputTargetFollowsTheFormat)
     EXPECT_EQ(job->Request().Pages().OutputFile, path("mine_2.pdf"));
     EXPECT_FALSE(QFileInfo::exists(job->Request().Pages().OutputFile));
 
-    Choose(101);
+    Choose(TSlideshowFormat::Images);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.SaveToCaption, "Save to Images");
     EXPECT_EQ(QFileInfo(job->Request().Pages().OutputFile).suffix(), "jpg");
 
-    Choose(7);
+    Choose(TSlideshowFormat::YouTube);
     target = pages.UpdateOutputTarget();
     EXPECT_EQ(target.SaveToCaption, "Save to Video file");
     EXPECT_EQ(QFileInfo(job->Request().Pages().OutputFile).suffix(), "mpeg");
@@ -339,24 +340,24 @@ TEST_F(BurnWizardPagesTest, NextOnTheFormatPage)
 {
     TBurnWizardPages pages(*job);
     // A heading or separator selected.
-    job->Request().Pages().FormatCode = -1;
+    job->Request().Pages().Format = TSlideshowFormat::None;
     EXPECT_FALSE(pages.Next1());
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
 
     ShowEstimatedVCDSize = false;
-    Choose(0);
+    Choose(TSlideshowFormat::VCD);
     EXPECT_TRUE(pages.Next1());
     EXPECT_TRUE(ShowEstimatedVCDSize);
-    Choose(1);
+    Choose(TSlideshowFormat::SVCD);
     EXPECT_TRUE(pages.Next1());
     EXPECT_FALSE(ShowEstimatedVCDSize);
     EXPECT_TRUE(LogLines(*job).join('\n').contains("[DVDAuthorPath] File Exists ("));
 
     // The usage tips of the PC and video file formats.
-    Choose(5);
+    Choose(TSlideshowFormat::PC);
     EXPECT_TRUE(pages.Next1());
-    Choose(8);
+    Choose(TSlideshowFormat::OtherVideoFile);
     EXPECT_TRUE(pages.Next1());
     EXPECT_EQ(services.Tips, (QList<int>{21, 20}));
     EXPECT_EQ(Boxes.size(), 1);
@@ -369,7 +370,7 @@ TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
     job->Request().SetYouTubeLimits(limits);
     BurnDefaults.VCDFormat = 4;
     TBurnWizardPages pages(*job);
-    Choose(7);
+    Choose(TSlideshowFormat::YouTube);
     job->Request().Pages().SaveToFile = false;
 
     job->Estimates().SetTotalDisplayTime(900.0F);
@@ -407,7 +408,8 @@ TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
 TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
 {
     TBurnWizardPages pages(*job);
-    Choose(28); // WMV 9 (Advanced): the encoder is part of the system, nothing to download
+    Choose(TSlideshowFormat::WMV9Advanced); // WMV 9 (Advanced): the encoder is part of the system, nothing to
+                                            // download
     EXPECT_EQ(pages.Next2(), TNextStep::DestinationPage);
     EXPECT_TRUE(Boxes.isEmpty());
     EXPECT_EQ(pages.Previous3(), 0);
@@ -432,7 +434,7 @@ TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Mode));
-        job->PrepareDialog_Special(c.Mode, "x", 4, "Trip");
+        job->PrepareDialog_Special(c.Mode, "x", TSlideshowFormat::DVD, "Trip");
         EXPECT_EQ(pages.Next2(), c.Next2);
         EXPECT_EQ(pages.Previous3(), c.Previous3);
         EXPECT_EQ(pages.Previous4(), c.Previous4);
@@ -452,7 +454,7 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
                                       1, {}, {}, &records, frames, project, QStringLiteral("Long"))));
     (void)job->FormShow();
     TBurnWizardPages pages(*job);
-    Choose(sfDVD);
+    Choose(TSlideshowFormat::DVD);
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("dvd") + u'/';
     ASSERT_TRUE(job->Estimates().OutputTooLargeForDisc());
@@ -473,7 +475,7 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
         job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {},
                                       1, {}, {}, &records, frames, project, QStringLiteral("Long"))));
     (void)job->FormShow();
-    Choose(sfDVD);
+    Choose(TSlideshowFormat::DVD);
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("dvd2") + u'/';
     Boxes.clear();
@@ -485,7 +487,7 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
 {
     host.FreeBytes = std::int64_t(1) << 40;
     TBurnWizardPages pages(*job);
-    Choose(17);
+    Choose(TSlideshowFormat::MPEG4);
     job->Request().Pages().SaveToFile = true;
 
     struct TCase
@@ -547,7 +549,7 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
 {
     host.FreeBytes = std::int64_t(1) << 40;
     TBurnWizardPages pages(*job);
-    Choose(4);
+    Choose(TSlideshowFormat::DVD);
     job->Request().Pages().SaveToFile = true;
     const QString folder = path("dvd/");
     QDir().mkpath(folder + "VIDEO_TS");
@@ -629,7 +631,7 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
 
 TEST_F(BurnWizardPagesTest, EmailVideoBySize)
 {
-    job->PrepareDialog_Special(bjmEmailVideo, "x", 16, "Trip");
+    job->PrepareDialog_Special(bjmEmailVideo, "x", TSlideshowFormat::MPEG2, "Trip");
     const QString video = path("mail.mpeg");
     job->Request().Pages().OutputFile = video;
     struct TCase
@@ -809,7 +811,7 @@ TEST_F(BurnWizardPagesTest, TheJobTakesTheProgramFoldersYouTubeLimits)
     {
         TBurnDiskJob plain(&folderHost, &view);
         EXPECT_EQ(plain.Request().GetYouTubeLimits(), TYouTubeLimits());
-        plain.Request().SetSelectedSlideshowFormat(7);
+        plain.Request().SetSelectedSlideshowFormat(TSlideshowFormat::YouTube);
         plain.Estimates().SetTotalDisplayTime(900.0F);
         EXPECT_TRUE(TBurnWizardPages(plain).Next1());
         EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
@@ -817,7 +819,7 @@ TEST_F(BurnWizardPagesTest, TheJobTakesTheProgramFoldersYouTubeLimits)
     writeAll(path("program/YouTube.ini"), "[YouTube]\r\nMaxLength=120\r\n");
     TBurnDiskJob limited(&folderHost, &view);
     EXPECT_EQ(limited.Request().GetYouTubeLimits().MaxLength, 120);
-    limited.Request().SetSelectedSlideshowFormat(7);
+    limited.Request().SetSelectedSlideshowFormat(TSlideshowFormat::YouTube);
     limited.Estimates().SetTotalDisplayTime(121.0F);
     Answers = {mrNo};
     EXPECT_FALSE(TBurnWizardPages(limited).Next1());
@@ -855,8 +857,8 @@ TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        job->PrepareDialog_Special(c.Mode, "x", c.Format, "Trip");
-        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->PrepareDialog_Special(c.Mode, "x", StoredFormat(c.Format), "Trip");
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         job->State().PreviewRun = c.Preview;
         TestVideoSettings.TruncatePreview = c.Truncate;
         job->Estimates().SetTotalDisplayTime(c.Length);
@@ -871,7 +873,7 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
 {
     host.FreeBytes = std::int64_t(1) << 40;
     TBurnWizardPages pages(*job);
-    Choose(17);
+    Choose(TSlideshowFormat::MPEG4);
     job->Estimates().SetTotalDisplayTime(300.0F);
     QList<TPreviewLength> asked;
     bool accept = true;
@@ -930,7 +932,7 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
     job->Folders().SetOutputChanged(false);
     EXPECT_TRUE(pages.CheckFinish(true, ask));
     job->Folders().SetVideoFile(QString());
-    Choose(100);
+    Choose(TSlideshowFormat::PDF);
     EXPECT_TRUE(pages.CheckFinish(true, ask));
     EXPECT_TRUE(asked.isEmpty());
 }

@@ -90,7 +90,7 @@ protected:
         writeAll(video, "video");
         EXPECT_TRUE(job.PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
                                                  {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
-        job.Request().SetSelectedSlideshowFormat(17);
+        job.Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
         TVideoRenderer renderer(job);
         Boxes.clear();
         return TCreationJob(job, renderer).CallCreationFinished(QString());
@@ -98,12 +98,12 @@ protected:
 
     // Stills a, b, c around a clip with music; chapters marked at b and c. Fade 1 + a 1 + transition 1
     // + b 1 + clip 1 + c 1 + fade 1: 7 seconds, chapters at 2 and 5 seconds.
-    std::unique_ptr<TBurnDiskJob> Job(int format, TTVFormat tvFormat, const QString &output)
+    std::unique_ptr<TBurnDiskJob> Job(TSlideshowFormat format, TTVFormat tvFormat, const QString &output)
     {
         return Job(format, tvFormat, output, ShortShowProject(), {});
     }
     // The same with its own project settings, music (none: the 2-second tone) and host.
-    std::unique_ptr<TBurnDiskJob> Job(int format, TTVFormat tvFormat, const QString &output,
+    std::unique_ptr<TBurnDiskJob> Job(TSlideshowFormat format, TTVFormat tvFormat, const QString &output,
                                       const TVtlProject &project, QStringList music,
                                       TBurnWizardHost *jobHost = nullptr, QStringList showFrames = {},
                                       TBurnJobHost *jobView = nullptr)
@@ -134,7 +134,7 @@ protected:
     }
 
     // The show with the clip keeping its own sound.
-    std::unique_ptr<TBurnDiskJob> SoundtrackJob(int format, const QString &output)
+    std::unique_ptr<TBurnDiskJob> SoundtrackJob(TSlideshowFormat format, const QString &output)
     {
         TVtlProject project = ShortShowProject();
         project.UseVideoSoundTrack = true;
@@ -171,7 +171,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Folder);
         const QString folder = path(c.Folder) + u'/';
-        auto job = Job(4, c.TVFormat, folder);
+        auto job = Job(TSlideshowFormat::DVD, c.TVFormat, folder);
         ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveDVD);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
@@ -218,7 +218,7 @@ TEST_F(CreationJobTest, SavesADVDFolderWithItsChaptersAndReusesIt)
 TEST_F(CreationJobTest, SavesAnMP4File)
 {
     const QString output = path("show.mp4");
-    auto job = Job(17, TTVFormat::PAL, output);
+    auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output);
     job->Request().Pages().CustomVideoSize = QSize(320, 240);
     ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     TVideoRenderer renderer(*job);
@@ -243,7 +243,7 @@ TEST_F(CreationJobTest, AnNTSCMP4LastsAsLongAsItsShow)
     project.DefaultDelay = 30;
     project.SlideshowFadeInOut = 0;
     const QString output = path("ntsc.mp4");
-    auto job = Job(sfMPEG4, TTVFormat::NTSC, output, project, {music}, nullptr,
+    auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::NTSC, output, project, {music}, nullptr,
                    {Photo("n1.jpg", 1), Clip("n.mp4", 2.0), Photo("n2.jpg", 2)});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
@@ -275,7 +275,7 @@ TEST_F(CreationJobTest, ManyEffectsAddNoFramesToAnNTSCVideo)
         records.SetMotionEffectID(photos.last(), 2);
     }
     const QString output = path("effects.mp4");
-    auto job = Job(sfMPEG4, TTVFormat::NTSC, output, project, {music}, nullptr, photos);
+    auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::NTSC, output, project, {music}, nullptr, photos);
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -341,7 +341,7 @@ TEST_F(CreationJobTest, AWidescreenDVDShowsA4By3PhotoWhole)
             QStringLiteral("TV %1, area %2").arg(TVFormatCode(c.TVFormat)).arg(c.WholeArea).toStdString());
         records.SetDisplayRect(photo, c.WholeArea ? TRect{0, 0, 1000, 1000} : TRect{});
         const QString folder = path(QStringLiteral("wide%1").arg(++run)) + u'/';
-        auto job = Job(sfDVD, c.TVFormat, folder, project, {}, nullptr, {photo});
+        auto job = Job(TSlideshowFormat::DVD, c.TVFormat, folder, project, {}, nullptr, {photo});
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
@@ -410,7 +410,7 @@ TEST_F(CreationJobTest, LogoAndCaptionKeepTheirShareOfThePicture)
     for (const QSize size : {QSize(320, 240), QSize(640, 480)}) {
         SCOPED_TRACE(size.width());
         const QString output = path(QStringLiteral("logo-%1.mp4").arg(size.width()));
-        auto job = Job(sfMPEG4, TTVFormat::PAL, output, project, {}, nullptr, {photo});
+        auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output, project, {}, nullptr, {photo});
         job->Request().Pages().CustomVideoSize = size;
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -467,7 +467,7 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString output = path(c.Name);
-        auto job = Job(c.Format, c.TVFormat, output);
+        auto job = Job(StoredFormat(c.Format), c.TVFormat, output);
         // As the settings page sets it for these formats, unless the case leaves its own.
         job->Request().Pages().CustomVideoSize = c.Custom.value_or(c.Size);
         ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
@@ -524,7 +524,7 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString output = path(QStringLiteral("%1.mp4").arg(c.Name));
-        auto job = Job(17, TTVFormat::PAL, output, project, {c.Music});
+        auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output, project, {c.Music});
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
@@ -553,7 +553,8 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
     }
 
     // Nothing but a video: nothing can be stretched, and the wizard goes back.
-    auto job = Job(17, TTVFormat::PAL, path("clip-only.mp4"), project, {longTone}, nullptr, {frames.at(2)});
+    auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, path("clip-only.mp4"), project, {longTone},
+                   nullptr, {frames.at(2)});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     Boxes.clear();
@@ -583,7 +584,7 @@ TEST_F(CreationJobTest, AnyErrorOfTheStretchingEndsInItsBox)
     TVtlProject project = ShortShowProject();
     project.MusicPlayback = TMusicPlaybackMode::Stretch;
     const QString output = path("failed.mp4");
-    auto job = Job(17, TTVFormat::PAL, output, project, {});
+    auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output, project, {});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     failing.Fail = true;
@@ -608,10 +609,11 @@ TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
     struct TCase
     {
         TBurnJobMode Mode;
-        int Format;
+        TSlideshowFormat Format;
         const char *Name;
     };
-    const TCase cases[] = {{bjmProject, sfMPEG4, "file.mp4"}, {bjmYouTubeVideo, sfYouTube, "youtube.mpg"}};
+    const TCase cases[] = {{bjmProject, TSlideshowFormat::MPEG4, "file.mp4"},
+                           {bjmYouTubeVideo, TSlideshowFormat::YouTube, "youtube.mpg"}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         JobMode = c.Mode;
@@ -637,7 +639,7 @@ TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
 TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
 {
     const QString folder = path("dvd/");
-    auto job = SoundtrackJob(4, folder);
+    auto job = SoundtrackJob(TSlideshowFormat::DVD, folder);
     ASSERT_TRUE(job->Request().UseVideoSoundtrack());
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -674,7 +676,7 @@ TEST_F(CreationJobTest, SeparateVideosBecomeDVDTitles)
 TEST_F(CreationJobTest, SeparateVideosAreJoinedIntoOneFile)
 {
     const QString output = path("joined.mp4");
-    auto job = SoundtrackJob(17, output);
+    auto job = SoundtrackJob(TSlideshowFormat::MPEG4, output);
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     TVideoRenderer renderer(*job);
     const TCreationResult result = TCreationJob(*job, renderer).Run();
@@ -725,7 +727,8 @@ TEST_F(CreationJobTest, LoopingMusicGoesOnAfterAClipWithItsOwnSound)
     for (const TCase &t : cases) {
         SCOPED_TRACE(t.Name);
         // a for 3 s, the clip for 2 s, c for 4 s.
-        auto job = Job(t.Format, TTVFormat::PAL, t.Output, project, {song}, &soundtrackHost, {a, clip, c});
+        auto job = Job(StoredFormat(t.Format), TTVFormat::PAL, t.Output, project, {song}, &soundtrackHost,
+                       {a, clip, c});
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         ASSERT_TRUE(job->Request().UseVideoSoundtrack());
         TVideoRenderer renderer(*job);
@@ -801,7 +804,7 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         project.Title = "Summer; rm -rf ~";
         ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
                                                   {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
-        job->Request().SetSelectedSlideshowFormat(17);
+        job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
         ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
         TVideoRenderer renderer(*job);
         TCreationJob creation(*job, renderer);
@@ -927,7 +930,7 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
             ASSERT_TRUE(
                 job->PrepareDialog(JobSetupOf(c.Mode, "Project", TTVFormat::PAL, c.Format, c.Output, 1, {},
                                               {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
-        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = c.Save;
         job->Request().Pages().OutputFile = c.Output;
@@ -962,8 +965,8 @@ TEST_F(CreationJobTest, FramesLeftOutAreNamedOnTheCompletionPage)
     const QString junkClip = MakeFile("junk.mp4", 5000);
     const QString c = Photo("good-c.jpg", 3);
     const QString output = path("left-out.mp4");
-    auto job =
-        Job(17, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr, {a, gone, empty, junk, junkClip, c});
+    auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr,
+                   {a, gone, empty, junk, junkClip, c});
     job->Request().Pages().CustomVideoSize = QSize(160, 120);
     ASSERT_TRUE(QFile::remove(gone));
     TVideoRenderer renderer(*job);
@@ -1006,7 +1009,8 @@ TEST_F(CreationJobTest, CancellingStopsTheConversion)
         SCOPED_TRACE(c.Answer);
         TPumpView pumpView;
         const QString output = path(QStringLiteral("cancel%1.mp4").arg(c.Answer));
-        auto pumped = Job(17, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr, {}, &pumpView);
+        auto pumped = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr,
+                          {}, &pumpView);
         pumped->Request().Pages().CustomVideoSize = QSize(160, 120);
         TVideoRenderer renderer(*pumped);
         TCreationJob creation(*pumped, renderer);
@@ -1049,7 +1053,7 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     writeToneWav(tone, 2.0);
     ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::PAL, 4, {}, 1, {},
                                               {tone}, &records, frames, ShortShowProject(), "Trip")));
-    job->Request().SetSelectedSlideshowFormat(4);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
     job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().Pages().SaveToFileEnabled = job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("dvd/");
@@ -1124,7 +1128,7 @@ TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
     writeAll(folder + "VIDEO_TS/VTS_01_0.IFO", "old");
     // "No": nothing is touched and the job ends as cancelled.
     Answers = {mrNo};
-    auto job = Job(4, TTVFormat::PAL, folder);
+    auto job = Job(TSlideshowFormat::DVD, TTVFormat::PAL, folder);
     TVideoRenderer renderer(*job);
     TCreationResult result = TCreationJob(*job, renderer).Run();
     EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
@@ -1145,7 +1149,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
 {
     // A failing dvdauthor: the job ends with an error, never half-way.
     DVDAuthorProgram = path("no-such-dvdauthor");
-    auto job = Job(4, TTVFormat::PAL, path("out/"));
+    auto job = Job(TSlideshowFormat::DVD, TTVFormat::PAL, path("out/"));
     TVideoRenderer renderer(*job);
     TCreationResult result = TCreationJob(*job, renderer).Run();
     EXPECT_EQ(result.Processing, TProcessingResult::Error);
@@ -1156,7 +1160,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     DVDAuthorProgram.clear();
     for (const QString &folder : {path(""), path("file/dvd/")}) {
         writeAll(path("file"), "x");
-        auto other = Job(4, TTVFormat::PAL, folder);
+        auto other = Job(TSlideshowFormat::DVD, TTVFormat::PAL, folder);
         TVideoRenderer otherRenderer(*other);
         Boxes.clear();
         result = TCreationJob(*other, otherRenderer).Run();
@@ -1165,7 +1169,7 @@ TEST_F(CreationJobTest, FailuresEndTheJobWithAnError)
     }
 
     // Burning without a burner: the completion reports the error.
-    auto burn = Job(4, TTVFormat::PAL, QString());
+    auto burn = Job(TSlideshowFormat::DVD, TTVFormat::PAL, QString());
     burn->Request().Pages().SaveToFile = false;
     ASSERT_EQ(burn->Request().GetOutputAction(), TOutputAction::BurnDVD);
     TVideoRenderer burnRenderer(*burn);
@@ -1195,7 +1199,7 @@ TEST_F(CreationJobTest, AMissingDVDAuthorAsksForAReinstall)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         DVDAuthorProgram = c.Program;
-        auto job = Job(4, TTVFormat::PAL, path("out/"));
+        auto job = Job(TSlideshowFormat::DVD, TTVFormat::PAL, path("out/"));
         qputenv("PATH", c.SearchPath);
         EXPECT_FALSE(DVDAuthorAvailable());
         TVideoRenderer renderer(*job);
@@ -1218,7 +1222,7 @@ TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
     for (const bool truncate : {true, false}) {
         SCOPED_TRACE(truncate);
         TestVideoSettings.TruncatePreview = truncate;
-        auto job = Job(17, TTVFormat::PAL, path("show.mp4"));
+        auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, path("show.mp4"));
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         const float whole = job->Estimates().GetTotalDisplayTime();
         ASSERT_FLOAT_EQ(whole, 7.0f);

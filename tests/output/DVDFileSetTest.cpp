@@ -198,7 +198,7 @@ TEST_F(DVDFileSetTest, FileSystemOfEachOutputAction)
         ASSERT_TRUE(
             job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::PAL, c.Format, {}, 1,
                                           {}, {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
-        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = c.Save;
         job->Request().Pages().OutputFile = path("out");

@@ -1,4 +1,5 @@
 #include "output/OutputFormats.h"
+#include "BurnDiskTestSupport.h"
 #include "model/ProgramRole.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Exception.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vtl;
+using vtl::test::StoredFormat;
 
 namespace {
 
@@ -29,7 +31,7 @@ const TOutputFormat NoSuchFormat = static_cast<TOutputFormat>(9);
 QSize FrameSize(int code, int tv, bool encoded, QSize custom = QSize(1280, 720))
 {
     QSize size(1, 1);
-    GetSlideshowFormatFrameSize(code, TV(tv), encoded, size, custom);
+    GetSlideshowFormatFrameSize(StoredFormat(code), TV(tv), encoded, size, custom);
     return size;
 }
 
@@ -65,7 +67,7 @@ TEST_F(OutputFormatsTest, AdjustedDVDResolutionForTVPixels)
     EXPECT_EQ(FrameSize(4, 0, false), QSize(720, 540));
     EXPECT_EQ(FrameSize(4, 1, true), QSize(720, 576)); // the encoded size never changes
     QSize size;
-    GetSlideshowFormatEncodedSize(4, false, QSize(), size);
+    GetSlideshowFormatEncodedSize(TSlideshowFormat::DVD, false, QSize(), size);
     EXPECT_EQ(size, QSize(720, 480));
 }
 
@@ -92,19 +94,20 @@ TEST(SlideshowFormatNames, NamesByCode)
                            {9, false, "Unknown"},
                            {29, false, "Unknown"}};
     for (const TCase &c : cases)
-        EXPECT_EQ(GetSlideshowFormatName(c.Code, c.Wide), QString::fromLatin1(c.Name)) << c.Code;
+        EXPECT_EQ(GetSlideshowFormatName(StoredFormat(c.Code), c.Wide), QString::fromLatin1(c.Name))
+            << c.Code;
 }
 
 TEST_F(OutputFormatsTest, KindsAndUnknownCodes)
 {
     for (int code : {0, 3, 6, 100, 101})
-        EXPECT_EQ(GetSlideshowFormatKind(code), TSlideshowFormatKind::DiscOrOther) << code;
+        EXPECT_EQ(GetSlideshowFormatKind(StoredFormat(code)), TSlideshowFormatKind::DiscOrOther) << code;
     for (int code : {7, 8, 10, 14, 99, 199})
-        EXPECT_EQ(GetSlideshowFormatKind(code), TSlideshowFormatKind::MPEGVideoFile) << code;
+        EXPECT_EQ(GetSlideshowFormatKind(StoredFormat(code)), TSlideshowFormatKind::MPEGVideoFile) << code;
     for (int code : {15, 20, 28})
-        EXPECT_EQ(GetSlideshowFormatKind(code), TSlideshowFormatKind::OtherVideoFile) << code;
+        EXPECT_EQ(GetSlideshowFormatKind(StoredFormat(code)), TSlideshowFormatKind::OtherVideoFile) << code;
     try {
-        GetSlideshowFormatKind(9);
+        (void)GetSlideshowFormatKind(StoredFormat(9));
         FAIL() << "no exception";
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "Unknown format: 9");
@@ -116,55 +119,56 @@ TEST(SlideshowFormatGroups, EachCodeBelongsToItsGroups)
 {
     struct Case
     {
-        int Code;
+        TSlideshowFormat Code;
         bool DVDDisc;
         bool DVDVideo;
         bool VideoFileList;
         bool CustomSize;
     };
     const Case cases[] = {
-        {sfVCD, false, false, false, false},
-        {sfXSVCD, false, false, false, false},
-        {sfDVD, true, true, false, false},
-        {sfPC, false, false, false, false},
-        {sfDVDPC, true, true, false, false},
-        {sfYouTube, false, false, false, false},
-        {sfOtherVideoFile, false, false, false, false},
-        {9, false, false, false, false},
-        {sfVCDMPEG, false, false, true, false},
-        {sfDVDMPEG, false, true, true, false},
-        {sfYouTubeMPEG2, false, false, true, false},
-        {sfMPEG1, false, false, true, true},
-        {sfWMV9Advanced, false, false, true, true},
-        {29, false, false, false, false},
-        {sfDVDPCVideo, false, true, false, false},
-        {sfPDF, false, false, false, false},
-        {sfImages, false, false, false, false},
-        {sfHDMPEG, false, false, false, false},
+        {TSlideshowFormat::VCD, false, false, false, false},
+        {TSlideshowFormat::XSVCD, false, false, false, false},
+        {TSlideshowFormat::DVD, true, true, false, false},
+        {TSlideshowFormat::PC, false, false, false, false},
+        {TSlideshowFormat::DVDPC, true, true, false, false},
+        {TSlideshowFormat::YouTube, false, false, false, false},
+        {TSlideshowFormat::OtherVideoFile, false, false, false, false},
+        {StoredFormat(9), false, false, false, false},
+        {TSlideshowFormat::VCDMPEG, false, false, true, false},
+        {TSlideshowFormat::DVDMPEG, false, true, true, false},
+        {TSlideshowFormat::YouTubeMPEG2, false, false, true, false},
+        {TSlideshowFormat::MPEG1, false, false, true, true},
+        {TSlideshowFormat::WMV9Advanced, false, false, true, true},
+        {StoredFormat(29), false, false, false, false},
+        {TSlideshowFormat::DVDPCVideo, false, true, false, false},
+        {TSlideshowFormat::PDF, false, false, false, false},
+        {TSlideshowFormat::Images, false, false, false, false},
+        {TSlideshowFormat::HDMPEG, false, false, false, false},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(IsDVDDiscFormat(c.Code), c.DVDDisc) << c.Code;
-        EXPECT_EQ(IsDVDVideoFormat(c.Code), c.DVDVideo) << c.Code;
-        EXPECT_EQ(IsVideoFileFormatCode(c.Code), c.VideoFileList) << c.Code;
-        EXPECT_EQ(HasCustomVideoSize(c.Code), c.CustomSize) << c.Code;
+        SCOPED_TRACE(SlideshowFormatCode(c.Code));
+        EXPECT_EQ(IsDVDDiscFormat(c.Code), c.DVDDisc);
+        EXPECT_EQ(IsDVDVideoFormat(c.Code), c.DVDVideo);
+        EXPECT_EQ(IsVideoFileFormat(c.Code), c.VideoFileList);
+        EXPECT_EQ(HasCustomVideoSize(c.Code), c.CustomSize);
     }
 }
 
 TEST_F(OutputFormatsTest, SizeEstimates)
 {
     EXPECT_EQ(EstimateDVDSizeMB(3600), 2721);
-    EXPECT_EQ(EstimateVideoSize(0, 10), 1720);
-    EXPECT_EQ(EstimateVideoSize(11, 2), 690);
-    EXPECT_EQ(EstimateVideoSize(14, 1.5f), 480);
-    EXPECT_EQ(EstimateVideoSize(199, 1), 1420);
-    EXPECT_EQ(EstimateVideoSize(18, 1), 114);
-    EXPECT_EQ(EstimateVideoSize(19, 1), 104);
-    EXPECT_EQ(EstimateVideoSize(27, 10), 900);
-    EXPECT_EQ(EstimateVideoSize(16, 1), 774);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::VCD, 10), 1720);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::SVCDMPEG, 2), 690);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::YouTubeMPEG2, 1.5f), 480);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::HDMPEG, 1), 1420);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::AVIDivX, 1), 114);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::AVIXviD, 1), 104);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::WMV9, 10), 900);
+    EXPECT_EQ(EstimateVideoSize(TSlideshowFormat::MPEG2, 1), 774);
     EXPECT_EQ(EstimateVCDSizeMB(1024), 172);
     EXPECT_EQ(EstimateSVCDSizeMB(1024), 345);
     for (int code : {5, 6, 99, 100, 101})
-        EXPECT_THROW(EstimateVideoSize(code, 1), Exception) << code;
+        EXPECT_THROW(EstimateVideoSize(StoredFormat(code), 1), Exception) << code;
 }
 
 TEST_F(OutputFormatsTest, ProjectOutputFormats)
@@ -313,7 +317,7 @@ TEST_F(PlayerOutputFormatsTest, DisplaySizesAsIfAdjustedForTVPixels)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " tv " << c.tv);
         QSize size;
-        GetSlideshowFormatDisplaySize(c.code, TV(c.tv), QSize(1280, 720), size);
+        GetSlideshowFormatDisplaySize(StoredFormat(c.code), TV(c.tv), QSize(1280, 720), size);
         EXPECT_EQ(size, c.expected);
     }
     // The encoded frames never change; SVCD for NTSC stays 480x480.
@@ -328,7 +332,7 @@ TEST_F(OutputFormatsTest, AuthoringRoleKeepsTheFormatsOwnSizes)
     QSize size;
     GetOutputFormatFrameSize(TOutputFormat::WidescreenDVD, true, size);
     EXPECT_EQ(size, QSize(1024, 576));
-    GetSlideshowFormatDisplaySize(4, TTVFormat::PAL, QSize(), size);
+    GetSlideshowFormatDisplaySize(TSlideshowFormat::DVD, TTVFormat::PAL, QSize(), size);
     EXPECT_EQ(size, QSize(720, 576));
 }
 

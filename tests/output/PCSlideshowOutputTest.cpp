@@ -124,7 +124,7 @@ protected:
         EXPECT_TRUE(
             job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL,
                                           format, {}, 1, chapters, music, &records, frames, project, name)));
-        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(format));
         return job;
     }
 

@@ -265,7 +265,7 @@ TEST_F(VideoRenderTest, RendersAProjectToDVDAndMP4WithTheLengthItSays)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Output);
         auto job = Job(frames, project, 4, TTVFormat::PAL, {tone}, {b});
-        job->Request().SetSelectedSlideshowFormat(c.Format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         job->Request().Pages().CustomVideoSize = c.Custom;
         TVideoRenderer renderer(*job, &pages);
         const QString output = path(c.Output);
@@ -367,7 +367,7 @@ TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
     EXPECT_TRUE(renderer.ConvertToVideoFile(path("s.mpg"), {.SlideshowLength = 1.0f}));
     EXPECT_EQ(VideoOutputOptions.OverrideAspectRatio, 3);
     EXPECT_EQ(renderer.Settings().OverrideAspectRatio, 0);
-    EXPECT_EQ(renderer.GetMPEGAspectCode(0), 2);
+    EXPECT_EQ(renderer.GetMPEGAspectCode(TSlideshowFormat::VCD), 2);
 }
 
 TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
@@ -603,24 +603,24 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
     TVtlProject project = ShortShowProject();
     for (int code : {5, 100, 101}) {
         auto job = Job({a}, project, 0, TTVFormat::PAL);
-        job->Request().SetSelectedSlideshowFormat(code);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(code));
         TVideoRenderer renderer(*job, &pages);
         Boxes.clear();
         EXPECT_FALSE(renderer.ConvertToVideoFile(path("u.mpg"), {.SlideshowLength = 1.0f}));
         EXPECT_EQ(Boxes, QStringList{"Error!  Unknown Format"}) << code;
     }
     auto job = Job({a}, project, 0, TTVFormat::NTSC);
-    job->Request().SetSelectedSlideshowFormat(17);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
     TVideoRenderer renderer(*job, &pages);
     const std::pair<QSize, int> sizes[] = {{{640, 480}, 2}, {{1280, 720}, 3}, {{480, 480}, 1}};
     for (const auto &[size, aspect] : sizes) {
         job->Request().Pages().CustomVideoSize = size;
-        EXPECT_EQ(renderer.GetMPEGAspectCode(17), aspect);
+        EXPECT_EQ(renderer.GetMPEGAspectCode(TSlideshowFormat::MPEG4), aspect);
     }
-    EXPECT_EQ(renderer.GetMPEGAspectCode(4), 2);
+    EXPECT_EQ(renderer.GetMPEGAspectCode(TSlideshowFormat::DVD), 2);
     // Video CDs show their frames at 4:3 like the other disc formats.
     for (int code : {0, 1, 10, 11})
-        EXPECT_EQ(renderer.GetMPEGAspectCode(code), 2) << code;
+        EXPECT_EQ(renderer.GetMPEGAspectCode(StoredFormat(code)), 2) << code;
 }
 
 // Before the conversion starts the process log shows its totals: frames in and out, sound files and
@@ -846,7 +846,7 @@ TEST_F(VideoRenderTest, TheJobsRendererPaintsWithTheJobsHostAndReadsTheLogoOnce)
     project.Logo.LogoSize = 100;
     TCountingRenderHostJobHost counting;
     auto job = Job({a, pan}, project, 17, TTVFormat::PAL, {}, {}, &counting);
-    job->Request().SetSelectedSlideshowFormat(17);
+    job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
     job->Request().Pages().CustomVideoSize = QSize(320, 240);
     job->Estimates().CalculateTotals(-1);
     TVideoRenderer renderer(*job);

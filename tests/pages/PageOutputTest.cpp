@@ -62,7 +62,7 @@ protected:
         EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
                                                      QStringLiteral("Burning project: x"),
                                                      tvFormat,
-                                                     4,
+                                                     TSlideshowFormat::DVD,
                                                      QString(),
                                                      1,
                                                      {frames.at(1), frames.at(2)},
@@ -71,7 +71,7 @@ protected:
                                                      frames,
                                                      ShortShowProject(),
                                                      QStringLiteral("Trip")}));
-        job->Request().SetSelectedSlideshowFormat(format);
+        job->Request().SetSelectedSlideshowFormat(StoredFormat(format));
         job->Request().SetTVFormat(tvFormat);
         job->Request().SetFrameRate();
         job->Request().Pages().SaveToFileEnabled = true;

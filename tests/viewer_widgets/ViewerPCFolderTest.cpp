@@ -63,7 +63,7 @@ protected:
             ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"),
                                                       TTVFormat::PAL, 5, {}, 1, {}, music, &records, photos,
                                                       project, QStringLiteral("Trip"))));
-            job->Request().SetSelectedSlideshowFormat(5);
+            job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::PC);
             job->Request().Pages().SaveToFileEnabled = true;
             job->Request().Pages().SaveToFile = true;
             job->Request().Pages().OutputFile = path("show");

@@ -55,7 +55,7 @@ public:
         return FDialog->Job().PrepareDialog({.Mode = static_cast<TBurnJobMode>(setup.Mode),
                                              .Purpose = setup.Caption,
                                              .TVFormat = TTVFormat::NTSC,
-                                             .FormatCode = -1,
+                                             .Format = TSlideshowFormat::None,
                                              .OutputPath = {},
                                              .Quality = setup.Quality,
                                              .Chapters = setup.Chapters,
