@@ -83,13 +83,15 @@ bool CheckAudioSource(const QString &source, QString &error)
         return true;
     if (!source.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
         return CheckOutsideFile(source, UnlimitedFileBytes, error);
-    QByteArray text;
-    if (!ReadOutsideFile(source, MaxCueSheetBytes, text, error))
+    const TResult<QByteArray> text = ReadOutsideFile(source, MaxCueSheetBytes);
+    if (!text) {
+        error = text.Error();
         return false;
+    }
     const QString bin = source.chopped(4) + QStringLiteral(".bin");
     if (!CheckOutsideFile(bin, UnlimitedFileBytes, error))
         return false;
-    for (const QString &file : CueDataFiles(source, text))
+    for (const QString &file : CueDataFiles(source, text.Value()))
         if (QFileInfo::exists(file) && !CheckOutsideFile(file, UnlimitedFileBytes, error))
             return false;
     return true;
@@ -133,14 +135,14 @@ QString AudioCDSourceName(const QString &source)
     return name.isEmpty() ? source : name + QStringLiteral(" (") + source + QLatin1Char(')');
 }
 
-bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QString &error)
+TResult<std::vector<TsbTrack>> ReadDiscTracks(const QString &source)
 {
-    tracks.clear();
-    error.clear();
+    std::vector<TsbTrack> tracks;
+    QString error;
     if (!CheckAudioSource(source, error)) {
         error = QStringLiteral("Cannot open ") + source + QStringLiteral(": ") + error;
         BurnLogger().Log(error);
-        return false;
+        return TFailure{error};
     }
     RunWorkerAndWait([&] {
         BurnLogger().Log(QStringLiteral("StarBurn_CdvdBurnerGrabber_GetTOCInformation"));
@@ -196,7 +198,9 @@ bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QStrin
             }
         cdio_destroy(cdio);
     });
-    return error.isEmpty();
+    if (!error.isEmpty())
+        return TFailure{error};
+    return tracks;
 }
 
 QString TrackItemText(const TsbTrack &track)

@@ -3,6 +3,8 @@
 // libcdio; real drives read through cdio-paranoia.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -31,8 +33,8 @@ struct TsbTrack
 [[nodiscard]] QString AudioCDSourceName(const QString &source);
 
 // Reads the table of contents of the disc or image on a worker thread while the caller processes
-// events; false with the reason when it cannot be read. An empty list means no tracks.
-[[nodiscard]] bool ReadDiscTracks(const QString &source, std::vector<TsbTrack> &tracks, QString &error);
+// events, or the reason it cannot be read. An empty list means no tracks.
+[[nodiscard]] TResult<std::vector<TsbTrack>> ReadDiscTracks(const QString &source);
 
 // "Track 3 (04:12)".
 [[nodiscard]] QString TrackItemText(const TsbTrack &track);

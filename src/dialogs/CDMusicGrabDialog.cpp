@@ -126,16 +126,15 @@ void TdlgCDMusicGrab::RefreshTracks()
     const QString source = SelectedSource();
     if (cmbBurner->isEnabled() && !source.isEmpty()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        std::vector<TsbTrack> tracks;
-        QString error;
-        const bool read = ReadDiscTracks(source, tracks, error);
+        const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(source);
         QApplication::restoreOverrideCursor();
         if (!read)
-            (void)MessageDlg(error, TMsgDlgType::mtError, mbOK);
+            (void)MessageDlg(read.Error(), TMsgDlgType::mtError, mbOK);
         // Each item keeps its own track: data tracks are left out, numbers stay the disc's.
-        for (const TsbTrack &track : tracks)
-            if (track.Audio)
-                FTracks.push_back(track);
+        if (read)
+            for (const TsbTrack &track : read.Value())
+                if (track.Audio)
+                    FTracks.push_back(track);
         for (const TsbTrack &track : FTracks)
             cmbMusicTrack->addItem(TrackItemText(track));
         btnRefresh->setEnabled(true);

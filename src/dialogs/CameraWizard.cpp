@@ -165,15 +165,15 @@ TdlgCameraWizard::TdlgCameraWizard(TCameraWizardHooks hooks, QWidget *owner)
 void TdlgCameraWizard::btnScannerSettingsClick()
 {
     const QString source = SelectedSource();
-    TScannerChoices choices;
-    QString error;
-    if (!source.startsWith(ScannerDevicePrefix) || !ReadScannerChoices(source, choices, error)) {
+    const TResult<TScannerChoices> choices =
+        source.startsWith(ScannerDevicePrefix) ? ReadScannerChoices(source) : TFailure{};
+    if (!choices) {
         MessageDlg(QStringLiteral("The settings of this scanner could not be read.") +
-                       QStringLiteral("\r\n\r\n") + error,
+                       QStringLiteral("\r\n\r\n") + choices.Error(),
                    TMsgDlgType::mtWarning, mbOK);
         return;
     }
-    TdlgScannerSettings dialog(choices, FScanSettings, this);
+    TdlgScannerSettings dialog(choices.Value(), FScanSettings, this);
     if (dialog.exec() == QDialog::Accepted)
         FScanSettings = dialog.Settings();
 }

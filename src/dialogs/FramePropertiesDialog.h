@@ -1,9 +1,14 @@
 // The "Frame Properties" dialog: display time, caption and chapter (General), the motion effect with
 // its start and end areas (Image Motion), the transition into the frame (Transition Effect) and the
 // shown area of the picture with the automatic border reduction (Remove Borders), each with a live
-// preview. The rules and the project work are TFramePropertiesEdit's; the dialog holds the controls.
+// preview. The rules and the project work are TFramePropertiesEdit's; each tab is a page of its own that
+// holds and lays out its controls; the dialog fills and connects them.
 #pragma once
 
+#include "dialogs/FrameBorderPage.h"
+#include "dialogs/FrameGeneralPage.h"
+#include "dialogs/FrameMotionPage.h"
+#include "dialogs/FrameTransitionPage.h"
 #include "editor/FrameCommands.h"
 #include "editor/FramePropertiesEdit.h"
 
@@ -11,18 +16,11 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QGroupBox;
 class QHBoxLayout;
 class QImage;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QTabWidget;
 class QTimer;
 
@@ -49,6 +47,10 @@ public:
     // Between creation and showing: the dialog walks every frame that still shows borders.
     void SetRemoveBordersWizardMode();
     TFramePropertiesEdit &Edit() { return FEdit; }
+    [[nodiscard]] TFrameGeneralPage &GeneralPage() const { return *FGeneralPage; }
+    [[nodiscard]] TFrameMotionPage &MotionPage() const { return *FMotionPage; }
+    [[nodiscard]] TFrameTransitionPage &TransitionPage() const { return *FTransitionPage; }
+    [[nodiscard]] TFrameBorderPage &BorderPage() const { return *FBorderPage; }
 
     // ---- Operations of the pages ----
     void LoadFrame();
@@ -76,53 +78,6 @@ public:
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;
     QTimer *tmrTransition = nullptr;
-    // General
-    TImageView *ieMainPreview = nullptr;
-    QPushButton *btnRotateLeft = nullptr;
-    QPushButton *btnRotateRight = nullptr;
-    QPushButton *btnEditImage = nullptr;
-    QSpinBox *spnImageDisplayTime = nullptr;
-    QPushButton *btnDefaultDisplayTime = nullptr;
-    QLineEdit *edtStartTime = nullptr;
-    QComboBox *edtFrameCaption = nullptr;
-    QPushButton *btnEditCaption = nullptr;
-    QPushButton *btnClearCaption = nullptr;
-    QCheckBox *chkDVDChapterStart = nullptr;
-    // Image Motion
-    QComboBox *cmbFMotionEffect = nullptr;
-    QPushButton *btnRevealEffect = nullptr;
-    QRadioButton *rdbStartWholeImage = nullptr;
-    QRadioButton *rdbStartSelectImage = nullptr;
-    QRadioButton *rdbEndWholeImage = nullptr;
-    QRadioButton *rdbEndSelectImage = nullptr;
-    TImageView *ieStartSelectImage = nullptr;
-    TImageView *ieEndSelectImage = nullptr;
-    TImageView *ieMotionPreview = nullptr;
-    QLabel *lnkSetCustomSize = nullptr;
-    QSpinBox *spnPercentStationary = nullptr;
-    QLabel *lblSelectWarningMotion = nullptr;
-    QLabel *lnkAspectRatio1 = nullptr;
-    // Transition Effect
-    QComboBox *cmbImageTrans = nullptr;
-    QLabel *lblTransDuration = nullptr;
-    QSpinBox *spnTransitionTime = nullptr;
-    QPushButton *btnDefaultTransitionTime = nullptr;
-    TImageView *ieTransPrior = nullptr;
-    TImageView *ieTransCurrent = nullptr;
-    TImageView *ieTransPreview = nullptr;
-    QGroupBox *grpTransAdvanced = nullptr;
-    QLineEdit *edtWordTransitionText = nullptr;
-    QComboBox *cmbWordDisplay = nullptr;
-    QCheckBox *chkTransitionAllowAlternative = nullptr;
-    // Remove Borders
-    QRadioButton *rdbDontRemoveBorder = nullptr;
-    QRadioButton *rdbSelectImageBorder = nullptr;
-    TImageView *ieRemoveBorder = nullptr;
-    TImageView *ieBorderPreview = nullptr;
-    QLabel *lblSelectWarningBorder = nullptr;
-    QCheckBox *chkAutoCrop = nullptr;
-    QSpinBox *spnAutoCrop = nullptr;
-    QLabel *lnkAspectRatio2 = nullptr;
     QMenu *popSettings = nullptr;
 
 protected:
@@ -135,17 +90,16 @@ private:
     [[nodiscard]] int AutoCropPercent() const;
     struct TPrivate;
 
-    // The controls, each tab built by its own step.
+    // The controls: one page per tab, the frame's name above them and the buttons below.
     void CreateControls();
-    void CreateGeneralTab();
-    void CreateMotionTab();
-    void CreateMotionAreaColumns(QWidget *tabMotion, QGridLayout *m);
-    void CreateTransitionTab();
-    void CreateBorderTab();
     QHBoxLayout *CreateButtonRow();
     // The transition timer, the views' background, the effect lists, the ratio menu and the area controls.
     void CreateTimerMenuAndAreas();
     void ConnectHandlers();
+    void ConnectGeneralPage();
+    void ConnectMotionPage();
+    void ConnectTransitionPage();
+    void ConnectBorderPage();
     void RestartPreview();
     void tmrTransitionTimer();
     void PlayTransitionPreview();
@@ -180,6 +134,10 @@ private:
     TMainSession &FSession;
     TFrameCommands &FCommands;
     TFramePropertiesEdit FEdit;
+    TFrameGeneralPage *FGeneralPage = nullptr;
+    TFrameMotionPage *FMotionPage = nullptr;
+    TFrameTransitionPage *FTransitionPage = nullptr;
+    TFrameBorderPage *FBorderPage = nullptr;
     std::unique_ptr<TPrivate> d;
     TFramePropertiesChanges FChanges;
     double FPreviewScale = 1;

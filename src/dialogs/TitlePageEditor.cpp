@@ -458,7 +458,7 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
     connect(pitConvertFolder, &QAction::triggered, this, [this] { RunOnPageFolder(true); });
     connect(btnDevelop, &QPushButton::clicked, this, [this] {
         // Template work wants the positions and sizes while dragging.
-        FFrame->FormDesigner1().ShowMoveSizeHint = true;
+        FFrame->FormDesigner1().Options.ShowMoveSizeHint = true;
         popDebug->popup(btnDevelop->mapToGlobal(QPoint(0, btnDevelop->height())));
     });
 }

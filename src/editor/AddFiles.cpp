@@ -207,10 +207,11 @@ TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic
         result.TargetName = request.TargetName;
         if (cancelled && cancelled->load())
             return result;
-        QByteArray source;
         QString error;
-        if (!ReadFileBytes(request.Source, source, error))
+        const TResult<QByteArray> read = ReadFileBytes(request.Source);
+        if (!read)
             return result;
+        const QByteArray &source = read.Value();
         if (StreamDownsize(request, source, result)) {
             result.Encoded = true;
         } else {

@@ -93,10 +93,10 @@ QStringList CheckedDetailsColumns(const QList<TDetailsColumnRow> &rows)
 QStringList LoadColumnLayoutFile(const QString &fileName)
 {
     constexpr qint64 MaxLayoutBytes = 64 * 1024;
-    QByteArray bytes;
-    QString error;
-    if (!ReadOutsideFile(fileName, MaxLayoutBytes, bytes, error))
+    const TResult<QByteArray> read = ReadOutsideFile(fileName, MaxLayoutBytes);
+    if (!read)
         return {};
+    const QByteArray &bytes = read.Value();
     QStringList layout;
     std::array<bool, DetailsColumnCount> seen{};
     for (const QByteArray &line : bytes.split('\n')) {

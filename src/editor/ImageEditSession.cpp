@@ -557,14 +557,12 @@ bool TImageEditSession::SaveEdited(const TImageSaveChoice &choice, int quality, 
 bool TImageEditSession::WritePicture(const QString &file, int quality)
 {
     // Read before writing: the target may be the original itself.
-    QByteArray original;
-    QString error;
-    const bool haveOriginal = ReadFileBytes(FFileName, original, error);
+    const TResult<QByteArray> original = ReadFileBytes(FFileName);
     QImage picture = FPicture;
     if (!FIE.SaveBitmap(picture, file, false, quality, true))
         return false;
     // The picture is written; metadata that cannot follow costs only the date and caption texts.
-    if (haveOriginal && !CopyPictureMetadata(original, file, picture.size(), error))
+    if (QString error; original && !CopyPictureMetadata(original.Value(), file, picture.size(), error))
         qWarning("Metadata not copied to %s: %s", qUtf8Printable(file), qUtf8Printable(error));
     return true;
 }

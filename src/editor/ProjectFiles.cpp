@@ -56,10 +56,10 @@ bool IsPresentationFile(const QString &file)
 // The text of a list file; a file holding NUL bytes is no text list.
 QString ReadFileText(const QString &fileName)
 {
-    QByteArray bytes;
-    QString error;
-    if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, error))
-        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, error));
+    const TResult<QByteArray> read = ReadOutsideFile(fileName, MaxTextFileBytes);
+    if (!read)
+        throw Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, read.Error()));
+    const QByteArray &bytes = read.Value();
     if (bytes.contains('\0'))
         throw Exception(NotAList);
     return DecodeText(bytes).Text;

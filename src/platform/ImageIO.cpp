@@ -264,9 +264,9 @@ QImage ApplyOrientation(const QImage &image, int orientation)
     }
 }
 
-bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error, qint64 maxBytes)
+TResult<QByteArray> ReadFileBytes(const QString &fileName, qint64 maxBytes)
 {
-    return ReadOutsideFile(fileName, maxBytes, data, error);
+    return ReadOutsideFile(fileName, maxBytes);
 }
 
 QImage ReadPictureFile(const QString &fileName)
@@ -375,11 +375,8 @@ TIOFileType TImageIO::FindBufferFormat(const QByteArray &d)
 
 TIOFileType TImageIO::FindFileFormat(const QString &fileName)
 {
-    QByteArray data;
-    QString error;
-    if (!ReadFileBytes(fileName, data, error))
-        return ioUnknown;
-    return FindBufferFormat(data);
+    const TResult<QByteArray> data = ReadFileBytes(fileName);
+    return data ? FindBufferFormat(data.Value()) : ioUnknown;
 }
 
 bool TImageIO::CanWrite(TIOFileType fileType)
@@ -488,10 +485,10 @@ bool TImageIO::LoadFromFileFormat(const QString &fileName, TIOFileType fileType)
 {
     FAborting = false;
     FLastError.clear();
-    QByteArray data;
-    QString error;
-    if (!ReadFileBytes(fileName, data, error))
-        return Fail(error);
+    const TResult<QByteArray> read = ReadFileBytes(fileName);
+    if (!read)
+        return Fail(read.Error());
+    const QByteArray &data = read.Value();
     return Decode(data, fileType, false);
 }
 
@@ -499,10 +496,10 @@ bool TImageIO::LoadFromFile(const QString &fileName, bool detectOnFailure)
 {
     FAborting = false;
     FLastError.clear();
-    QByteArray data;
-    QString error;
-    if (!ReadFileBytes(fileName, data, error))
-        return Fail(error);
+    const TResult<QByteArray> read = ReadFileBytes(fileName);
+    if (!read)
+        return Fail(read.Error());
+    const QByteArray &data = read.Value();
     const TIOFileType byExt = FileTypeFromExtension(fileName);
     if (byExt != ioUnknown && Decode(data, byExt, false))
         return true;
@@ -521,10 +518,10 @@ bool TImageIO::LoadFromFileAuto(const QString &fileName)
 {
     FAborting = false;
     FLastError.clear();
-    QByteArray data;
-    QString error;
-    if (!ReadFileBytes(fileName, data, error))
-        return Fail(error);
+    const TResult<QByteArray> read = ReadFileBytes(fileName);
+    if (!read)
+        return Fail(read.Error());
+    const QByteArray &data = read.Value();
     const TIOFileType type = FindBufferFormat(data);
     if (type == ioUnknown)
         return Fail(QStringLiteral("unknown file format"));
@@ -535,10 +532,10 @@ bool TImageIO::ParamsFromFileFormat(const QString &fileName, TIOFileType fileTyp
 {
     FAborting = false;
     FLastError.clear();
-    QByteArray data;
-    QString error;
-    if (!ReadFileBytes(fileName, data, error))
-        return Fail(error);
+    const TResult<QByteArray> read = ReadFileBytes(fileName);
+    if (!read)
+        return Fail(read.Error());
+    const QByteArray &data = read.Value();
     return Decode(data, fileType, true);
 }
 
@@ -546,10 +543,10 @@ bool TImageIO::ParamsFromFile(const QString &fileName)
 {
     FAborting = false;
     FLastError.clear();
-    QByteArray data;
-    QString error;
-    if (!ReadFileBytes(fileName, data, error))
-        return Fail(error);
+    const TResult<QByteArray> read = ReadFileBytes(fileName);
+    if (!read)
+        return Fail(read.Error());
+    const QByteArray &data = read.Value();
     TIOFileType type = FileTypeFromExtension(fileName);
     if (type == ioUnknown)
         type = FindBufferFormat(data);

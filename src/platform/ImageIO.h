@@ -254,10 +254,10 @@ QImage ApplyOrientation(const QImage &image, int orientation);
 // empty when there is none.
 QByteArray ReadExifThumbnail(const QByteArray &data, int &orientation);
 
-// Reads a whole picture file (ReadOutsideFile: only a regular file, at most maxBytes); false with
-// error when it cannot.
-[[nodiscard]] bool ReadFileBytes(const QString &fileName, QByteArray &data, QString &error,
-                                 qint64 maxBytes = MaxPictureFileBytes);
+// Reads a whole picture file (ReadOutsideFile: only a regular file, at most maxBytes), or says why it
+// cannot.
+[[nodiscard]] TResult<QByteArray> ReadFileBytes(const QString &fileName,
+                                                qint64 maxBytes = MaxPictureFileBytes);
 // A picture file read by the program's own readers (by its extension, else by its content), turned
 // upright by its orientation tag; null when it cannot be read. Never Qt's readers on a file name: they
 // open what the file names (an SVG's pictures) unchecked.

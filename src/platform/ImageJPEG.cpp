@@ -659,9 +659,12 @@ bool JpegLosslessRotate(const QString &source, const QString &target, int angle,
 {
     if (imperfect)
         *imperfect = false;
-    QByteArray data;
-    if (!ReadFileBytes(source, data, error))
+    TResult<QByteArray> read = ReadFileBytes(source);
+    if (!read) {
+        error = read.Error();
         return false;
+    }
+    QByteArray data = std::move(read).Value();
     if (codec::CountScans(data) > codec::JpegMaxScans) {
         error = QStringLiteral("JPEG: more than %1 scans").arg(codec::JpegMaxScans);
         return false;

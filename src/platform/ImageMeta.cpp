@@ -181,9 +181,12 @@ namespace vtl {
 
 bool JpegWriteOrientation(const QString &fileName, int orientation, QString &error)
 {
-    QByteArray data;
-    if (!ReadFileBytes(fileName, data, error))
+    TResult<QByteArray> read = ReadFileBytes(fileName);
+    if (!read) {
+        error = read.Error();
         return false;
+    }
+    QByteArray data = std::move(read).Value();
     if (TImageIO::FindBufferFormat(data) != ioJPEG) {
         error = QStringLiteral("not a JPEG file");
         return false;
@@ -269,9 +272,12 @@ bool CarryPictureMetadata(const QByteArray &source, QByteArray &target, QSize pi
 
 bool CopyPictureMetadata(const QByteArray &source, const QString &target, QSize pictureSize, QString &error)
 {
-    QByteArray data;
-    if (!ReadFileBytes(target, data, error))
+    TResult<QByteArray> read = ReadFileBytes(target);
+    if (!read) {
+        error = read.Error();
         return false;
+    }
+    QByteArray data = std::move(read).Value();
     const QByteArray written = data;
     if (!CarryPictureMetadata(source, data, pictureSize, error))
         return false;

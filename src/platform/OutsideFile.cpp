@@ -99,23 +99,18 @@ bool OpenOutsideFile(const QString &fileName, qint64 maxBytes, QFile &file, QStr
     return true;
 }
 
-bool ReadOutsideFile(const QString &fileName, qint64 maxBytes, QByteArray &data, QString &error)
+TResult<QByteArray> ReadOutsideFile(const QString &fileName, qint64 maxBytes)
 {
-    data.clear();
     // Not blocking: opening a FIFO for reading would otherwise wait for a writer. The facts are taken
     // from the open file, so the file checked is the file read.
     const TDescriptor fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        error = SystemError(QStringLiteral("open"), fileName, errno);
-        return false;
-    }
+    if (fd.Get() < 0)
+        return TFailure{SystemError(QStringLiteral("open"), fileName, errno)};
     struct stat facts = {};
-    if (::fstat(fd.Get(), &facts) != 0) {
-        error = SystemError(QStringLiteral("read"), fileName, errno);
-        return false;
-    }
-    if (!FileFactsAllowed(fileName, facts, maxBytes, error))
-        return false;
+    if (::fstat(fd.Get(), &facts) != 0)
+        return TFailure{SystemError(QStringLiteral("read"), fileName, errno)};
+    if (QString error; !FileFactsAllowed(fileName, facts, maxBytes, error))
+        return TFailure{error};
 
     // Read in the size the facts give, then one byte more to meet the end (or a file that grew).
     constexpr qint64 chunk = qint64(1) << 20;
@@ -133,20 +128,16 @@ bool ReadOutsideFile(const QString &fileName, qint64 maxBytes, QByteArray &data,
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            error = SystemError(QStringLiteral("read"), fileName, errno);
-            return false;
+            return TFailure{SystemError(QStringLiteral("read"), fileName, errno)};
         }
         if (got == 0)
             break;
         used += got;
-        if (used > maxBytes) {
-            error = TooLarge(fileName, maxBytes);
-            return false;
-        }
+        if (used > maxBytes)
+            return TFailure{TooLarge(fileName, maxBytes)};
     }
     out.resize(qsizetype(used));
-    data = std::move(out);
-    return true;
+    return out;
 }
 
 } // namespace vtl

@@ -3,8 +3,10 @@
 // reader or feeds it without end, and a file read whole has a size cap.
 #pragma once
 
+#include "platform/Result.h"
 #include <QByteArray>
 #include <QFile>
+
 #include <QString>
 #include <QtGlobal>
 #include <limits>
@@ -23,9 +25,8 @@ constexpr qint64 UnlimitedFileBytes = std::numeric_limits<qint64>::max();
 [[nodiscard]] bool CheckOutsideFile(const QString &fileName, qint64 maxBytes, QString &error);
 
 // Reads the whole of a regular file of at most maxBytes (checked on the open file itself, and the
-// read stops there even if the file grows meanwhile); false with error when it cannot.
-[[nodiscard]] bool ReadOutsideFile(const QString &fileName, qint64 maxBytes, QByteArray &data,
-                                   QString &error);
+// read stops there even if the file grows meanwhile), or why it cannot.
+[[nodiscard]] TResult<QByteArray> ReadOutsideFile(const QString &fileName, qint64 maxBytes);
 
 // Opens a regular file of at most maxBytes for reading into file (never blocking on a FIFO, never a
 // device); false with error when it cannot.

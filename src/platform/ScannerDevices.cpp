@@ -210,20 +210,18 @@ bool ApplyScanSettings(SANE_Handle handle, const TScanSettings &settings, QStrin
 
 } // namespace
 
-bool ReadScannerChoices(const QString &deviceString, TScannerChoices &choices, QString &error)
+TResult<TScannerChoices> ReadScannerChoices(const QString &deviceString)
 {
-    choices = TScannerChoices();
     const TSaneSession session;
-    if (!session.Ok()) {
-        error = StatusText(session.Status());
-        return false;
-    }
+    if (!session.Ok())
+        return TFailure{StatusText(session.Status())};
     std::unique_ptr<void, TSaneCloser> handle;
-    if (!OpenScanner(deviceString, handle, error))
-        return false;
+    if (QString error; !OpenScanner(deviceString, handle, error))
+        return TFailure{error};
+    TScannerChoices choices;
     ReadModes(handle.get(), choices);
     ReadResolutions(handle.get(), choices);
-    return true;
+    return choices;
 }
 
 QStringList ListScanners()

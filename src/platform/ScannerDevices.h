@@ -1,6 +1,8 @@
 // Scanners through SANE: the devices by a storable device string, and one picture scanned from one.
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -28,8 +30,8 @@ struct TScannerChoices
     TScanSettings Current;
 };
 
-// Reads the modes and resolutions the device offers. False with error set when it cannot be opened.
-[[nodiscard]] bool ReadScannerChoices(const QString &deviceString, TScannerChoices &choices, QString &error);
+// Reads the modes and resolutions the device offers, or says why it cannot be opened.
+[[nodiscard]] TResult<TScannerChoices> ReadScannerChoices(const QString &deviceString);
 
 // Scans one picture with the settings (what they leave empty as the device has it). Gray, colour and
 // line-art frames of 1, 8 or 16 bits are read; pictures of more than MaxScanPixels are refused. False

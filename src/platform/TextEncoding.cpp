@@ -113,14 +113,13 @@ QString DetectLineBreak(const QString &text, const QString &fallback)
 
 bool LoadTextFile(const QString &fileName, TDecodedText &result, QString *errorText)
 {
-    QByteArray bytes;
-    QString error;
-    if (!ReadOutsideFile(fileName, MaxTextFileBytes, bytes, error)) {
+    const TResult<QByteArray> bytes = ReadOutsideFile(fileName, MaxTextFileBytes);
+    if (!bytes) {
         if (errorText)
-            *errorText = error;
+            *errorText = bytes.Error();
         return false;
     }
-    result = DecodeText(bytes);
+    result = DecodeText(bytes.Value());
     return true;
 }
 

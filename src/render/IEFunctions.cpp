@@ -260,7 +260,7 @@ bool TIEFunctions::LoadIO(TImageIO &IO, const QString &FileName, int PageIndex, 
     return LoadIOEx(IO, FileName, PageIndex, error, FalseExtAllowed, AutoOrient);
 }
 
-bool TIEFunctions::LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
+void TIEFunctions::LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
                                  int &JPEGScale, int TargetW, int TargetH)
 {
     JPEGScale = 1;
@@ -268,26 +268,25 @@ bool TIEFunctions::LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool Aut
     if (Fast && IsCameraRawFile(FileName)) {
         if (!LoadRawSized(IO, FileName, TargetW, TargetH))
             throw EIEFunctionError(QStringLiteral("Error Raw loading ") + FileName);
-        return true;
+        return;
     }
     if (Fast && IsJPEGFile(FileName, false)) {
         if (!LoadJPEGSizedIO(IO, FileName, JPEGScale, TargetW, TargetH))
             throw EIEFunctionError(QStringLiteral("Error 1 loading ") + FileName);
-        return true;
+        return;
     }
     IO.Params.JPEG_Scale = 1;
     IO.Params.RAW_HalfSize = false;
     IO.Params.RAW_GetExifThumbnail = false;
     if (!IO.LoadFromFile(FileName) || IO.Aborting() || !IsIOImageValid(IO))
         throw EIEFunctionError(QStringLiteral("Error 2 loading ") + FileName);
-    return true;
 }
 
-bool TIEFunctions::LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int TargetW,
+void TIEFunctions::LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int TargetW,
                                int TargetH)
 {
     int scale = 1;
-    return LoadIOSizedEx(IO, FileName, AutoOrient, Fast, scale, TargetW, TargetH);
+    LoadIOSizedEx(IO, FileName, AutoOrient, Fast, scale, TargetW, TargetH);
 }
 
 bool TIEFunctions::LoadRawSized(TImageIO &IO, const QString &FileName, int TargetW, int TargetH)

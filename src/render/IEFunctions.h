@@ -227,10 +227,10 @@ public:
     [[nodiscard]] bool LoadIO(TImageIO &IO, const QString &FileName, int PageIndex, bool FalseExtAllowed,
                               bool AutoOrient);
     // Raises EIEFunctionError on failure.
-    [[nodiscard]] bool LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
-                                     int &JPEGScale, int TargetW, int TargetH);
-    [[nodiscard]] bool LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast,
-                                   int TargetW, int TargetH);
+    void LoadIOSizedEx(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int &JPEGScale,
+                       int TargetW, int TargetH);
+    void LoadIOSized(TImageIO &IO, const QString &FileName, bool AutoOrient, bool Fast, int TargetW,
+                     int TargetH);
     [[nodiscard]] bool LoadBitmapIO(QImage &Bitmap, const QString &FileName, int PageIndex,
                                     bool ShowProgress);
     [[nodiscard]] bool LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool ShowProgress,

@@ -260,9 +260,8 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
     try {
         const TDateTime date = Options.MaintainFileDates ? GetFileDate(Source) : 0;
         // Read before writing: the target may be the source itself.
-        QByteArray original;
+        const TResult<QByteArray> original = ReadFileBytes(Source);
         QString error;
-        const bool haveOriginal = ReadFileBytes(Source, original, error);
         QImage bitmap;
         TImageIO io(&bitmap);
         if (!LoadIO(io, Source, 0, false, false))
@@ -274,7 +273,7 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
         // keeps the photo's EXIF and IPTC data (its date, its caption), written with the picture in one
         // piece, so that a full disk leaves the old file whole.
         const TIOFileType type = TImageIO::FileTypeFromExtension(Target);
-        if (haveOriginal && (type == ioJPEG || type == ioPNG) &&
+        if (original && (type == ioJPEG || type == ioPNG) &&
             !FileMatchesExtList(Target, Options.FalseExtensionformats)) {
             CheckReadOnlyFile(Target);
             if (Transform.Quality > 0)
@@ -284,7 +283,7 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
             QByteArray data;
             if (!io.SaveToBuffer(data, type) || io.Aborting())
                 throw EError(QStringLiteral("Error saving ") + Target);
-            if (!CarryPictureMetadata(original, data, bitmap.size(), error))
+            if (!CarryPictureMetadata(original.Value(), data, bitmap.size(), error))
                 ErrorLog(QStringLiteral("Metadata not copied to ") + Target + QStringLiteral(": ") + error);
             if (!WriteFileAtomic(Target, data, error))
                 throw EError(QStringLiteral("Error saving ") + Target);

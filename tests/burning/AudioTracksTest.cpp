@@ -22,9 +22,9 @@ TEST_F(AudioTracksTest, TheTracksOfAnImageAreListed)
     // Two seconds and one second.
     const QString cue =
         test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
-    std::vector<TsbTrack> tracks;
-    QString error;
-    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
+    const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+    ASSERT_TRUE(read) << read.Error().toStdString();
+    const std::vector<TsbTrack> &tracks = read.Value();
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0].Number, 1);
     EXPECT_TRUE(tracks[0].Audio);
@@ -33,16 +33,16 @@ TEST_F(AudioTracksTest, TheTracksOfAnImageAreListed)
     EXPECT_EQ(TrackItemText(tracks[0]), QStringLiteral("Track 1 (00:02)"));
     EXPECT_EQ(TrackItemText(tracks[1]), QStringLiteral("Track 2 (00:01)"));
     // A missing image cannot be read.
-    EXPECT_FALSE(ReadDiscTracks(path(QStringLiteral("none.cue")), tracks, error));
-    EXPECT_FALSE(error.isEmpty());
+    const TResult<std::vector<TsbTrack>> none = ReadDiscTracks(path(QStringLiteral("none.cue")));
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(none.Error().isEmpty());
     // A sheet whose file name never ends (found by fuzzing), beside a real image, is read without a
     // fault; what it lists stays inside the image.
     const QString broken = path(QStringLiteral("broken.cue"));
     test::writeAll(broken, QByteArray("FILE \"dFIiLFILEsc.b "));
     QFile::copy(path(QStringLiteral("disc.bin")), path(QStringLiteral("broken.bin")));
-    tracks.clear();
-    if (ReadDiscTracks(broken, tracks, error)) {
-        for (const TsbTrack &track : tracks) {
+    if (const TResult<std::vector<TsbTrack>> sheet = ReadDiscTracks(broken)) {
+        for (const TsbTrack &track : sheet.Value()) {
             EXPECT_LE(track.TrackSizeInLB, 225);
         }
     }
@@ -52,9 +52,10 @@ TEST_F(AudioTracksTest, GrabbingGivesEverySampleOfTheTrack)
 {
     const QString cue =
         test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
-    std::vector<TsbTrack> tracks;
     QString error;
-    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+    ASSERT_TRUE(read) << read.Error().toStdString();
+    const std::vector<TsbTrack> &tracks = read.Value();
     std::vector<int> percents;
     ASSERT_TRUE(GrabAudioTrack(
         cue, tracks.at(1), path(QStringLiteral("two.wav")), [&](int p) { percents.push_back(p); },
@@ -82,9 +83,10 @@ TEST_F(AudioTracksTest, AnEnhancedCDGrabsTheTrackChosen)
 {
     const QString cue =
         test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {100, 80}, 300, samples);
-    std::vector<TsbTrack> tracks;
     QString error;
-    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+    ASSERT_TRUE(read) << read.Error().toStdString();
+    const std::vector<TsbTrack> &tracks = read.Value();
     ASSERT_EQ(tracks.size(), 3u);
     EXPECT_FALSE(tracks[0].Audio);
     EXPECT_EQ(tracks[2].Number, 3);
@@ -99,9 +101,10 @@ TEST_F(AudioTracksTest, AnMP3IsMadeThroughAWorkFileThatGoes)
 {
     const QString cue =
         test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {75, 150}, 0, samples);
-    std::vector<TsbTrack> tracks;
     QString error;
-    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+    ASSERT_TRUE(read) << read.Error().toStdString();
+    const std::vector<TsbTrack> &tracks = read.Value();
     QDir().mkpath(path(QStringLiteral("work")));
     std::vector<int> percents;
     bool convertingSeen = false;
@@ -136,9 +139,10 @@ TEST_F(AudioTracksTest, AnMP3IsMadeThroughAWorkFileThatGoes)
 TEST_F(AudioTracksTest, AFailedConversionDeletesItsWorkFile)
 {
     const QString cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {75}, 0, samples);
-    std::vector<TsbTrack> tracks;
     QString error;
-    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error));
+    const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+    ASSERT_TRUE(read) << read.Error().toStdString();
+    const std::vector<TsbTrack> &tracks = read.Value();
     QDir().mkpath(path(QStringLiteral("work")));
     // The MP3 cannot be written: its folder does not exist.
     EXPECT_FALSE(GrabAudioTrack(cue, tracks.at(0), path(QStringLiteral("missing/one.mp3")), {},
@@ -153,9 +157,10 @@ TEST_F(AudioTracksTest, AFifoAsSheetOrDataIsRefused)
 {
     const QString cue =
         test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
-    std::vector<TsbTrack> tracks;
     QString error;
-    ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
+    const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+    ASSERT_TRUE(read) << read.Error().toStdString();
+    const std::vector<TsbTrack> &tracks = read.Value();
     const TsbTrack track = tracks.at(0);
     const QString fifoCue = path(QStringLiteral("fifo.cue"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifoCue).constData(), 0600), 0);
@@ -164,8 +169,10 @@ TEST_F(AudioTracksTest, AFifoAsSheetOrDataIsRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(bin).constData(), 0600), 0);
     for (const QString &source : {fifoCue, cue}) {
         SCOPED_TRACE(source.toStdString());
-        EXPECT_FALSE(ReadDiscTracks(source, tracks, error));
-        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+        const TResult<std::vector<TsbTrack>> fifo = ReadDiscTracks(source);
+        EXPECT_FALSE(fifo);
+        EXPECT_TRUE(fifo.Error().contains(QStringLiteral("not a regular file")))
+            << fifo.Error().toStdString();
         const QString wav = path(QStringLiteral("one.wav"));
         EXPECT_FALSE(GrabAudioTrack(source, track, wav, {}, tempDir.path(), error));
         EXPECT_FALSE(QFileInfo::exists(wav));
@@ -190,9 +197,10 @@ TEST_F(AudioTracksTest, IndexEntriesBackwardsOrPastTheEndGiveNoBrokenTracks)
         test::writeAll(cue, sheet.toLatin1());
         ASSERT_TRUE(
             QFile::copy(path(QStringLiteral("disc.bin")), path(QStringLiteral("sheet%1.bin").arg(n))));
-        std::vector<TsbTrack> tracks;
         QString error;
-        ASSERT_TRUE(ReadDiscTracks(cue, tracks, error)) << error.toStdString();
+        const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
+        ASSERT_TRUE(read) << read.Error().toStdString();
+        const std::vector<TsbTrack> &tracks = read.Value();
         EXPECT_FALSE(tracks.empty());
         for (const TsbTrack &track : tracks) {
             EXPECT_GE(track.StartLsn, 0) << track.Number;

@@ -540,9 +540,9 @@ TEST_F(TitlePageEditorTest, DeveloperToolsStayBehindTheirSwitch)
                       QPoint(5, 5));
     EXPECT_TRUE(editor.pitConvertFolder->isVisible());
     // "Develop" shows positions and sizes while dragging.
-    EXPECT_FALSE(editor.EditFrame().FormDesigner1().ShowMoveSizeHint);
+    EXPECT_FALSE(editor.EditFrame().FormDesigner1().Options.ShowMoveSizeHint);
     editor.btnDevelop->click();
-    EXPECT_TRUE(editor.EditFrame().FormDesigner1().ShowMoveSizeHint);
+    EXPECT_TRUE(editor.EditFrame().FormDesigner1().Options.ShowMoveSizeHint);
     editor.popDebug->close();
 }
 
@@ -1491,7 +1491,7 @@ TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMen
             EXPECT_EQ(text->Tag, MainTextLabelTag);
             // The main text is locked to the centre: dragged 40 pixels off, it snaps back with the tip.
             text->move(text->x() + 40, text->y());
-            frame.FormDesigner1().OnMoveSizeControl(text);
+            frame.FormDesigner1().Events.OnMoveSizeControl(text);
             EXPECT_EQ(tips, 1);
             editor.reject();
         });

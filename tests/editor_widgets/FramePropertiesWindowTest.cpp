@@ -106,8 +106,8 @@ TEST_F(FramePropertiesWindowTest, FramePropertiesOpensOnTheCurrentFrameAndIsGrab
         EXPECT_TRUE(dialog.lblFrame->text().startsWith("Frame 2: "));
         EXPECT_TRUE(dialog.btnPrior->isEnabled());
         EXPECT_TRUE(dialog.btnNext->isEnabled());
-        EXPECT_FALSE(dialog.ieTransCurrent->IsEmpty()) << "the frame's picture is loaded";
-        EXPECT_FALSE(dialog.ieMainPreview->IsEmpty());
+        EXPECT_FALSE(dialog.TransitionPage().ieTransCurrent->IsEmpty()) << "the frame's picture is loaded";
+        EXPECT_FALSE(dialog.GeneralPage().ieMainPreview->IsEmpty());
         EXPECT_TRUE(dialog.pgcFrameProps->isTabEnabled(FramePropsBorderPage));
         QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
         for (int page = 0; page <= FramePropsBorderPage; ++page) {
@@ -132,8 +132,8 @@ TEST_F(FramePropertiesWindowTest, TheCaptionListOffersEveryMacroAndThePreviewDra
                                                 QStringLiteral("Harbour"));
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
         QStringList offered;
-        for (int i = 0; i < dialog.edtFrameCaption->count(); ++i)
-            offered << dialog.edtFrameCaption->itemText(i);
+        for (int i = 0; i < dialog.GeneralPage().edtFrameCaption->count(); ++i)
+            offered << dialog.GeneralPage().edtFrameCaption->itemText(i);
         EXPECT_EQ(offered.value(0), QStringLiteral("Frame 1"));
         EXPECT_TRUE(offered.contains(QStringLiteral("%IPTC-Caption%")) ||
                     std::any_of(offered.begin(), offered.end(),
@@ -141,10 +141,10 @@ TEST_F(FramePropertiesWindowTest, TheCaptionListOffersEveryMacroAndThePreviewDra
             << offered.join(u' ').toStdString();
         EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
                                 [](const QString &m) { return m.startsWith(QStringLiteral("%EXIF-")); }));
-        EXPECT_EQ(dialog.edtFrameCaption->currentText(), QStringLiteral("Harbour"));
+        EXPECT_EQ(dialog.GeneralPage().edtFrameCaption->currentText(), QStringLiteral("Harbour"));
         // The caption is drawn over the preview in the project's caption colour.
         const auto redPixels = [&dialog] {
-            const QImage shot = dialog.ieMainPreview->grab().toImage();
+            const QImage shot = dialog.GeneralPage().ieMainPreview->grab().toImage();
             int red = 0;
             for (int y = 0; y < shot.height(); ++y)
                 for (int x = 0; x < shot.width(); ++x) {
@@ -155,7 +155,7 @@ TEST_F(FramePropertiesWindowTest, TheCaptionListOffersEveryMacroAndThePreviewDra
         };
         QApplication::processEvents();
         const int withCaption = redPixels();
-        dialog.edtFrameCaption->setEditText(QString());
+        dialog.GeneralPage().edtFrameCaption->setEditText(QString());
         QApplication::processEvents();
         EXPECT_GT(withCaption, 50);
         EXPECT_LT(redPixels(), withCaption / 10);
@@ -214,23 +214,23 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
         dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
         auto *endLabel = Named<QLabel>(dialog, "lblMotionEnd");
         QTest::mouseDClick(endLabel, Qt::LeftButton);
-        EXPECT_FALSE(dialog.ieEndSelectImage->State().HasSelection);
-        EXPECT_TRUE(dialog.ieStartSelectImage->State().HasSelection) << "only the end area goes";
+        EXPECT_FALSE(dialog.MotionPage().ieEndSelectImage->State().HasSelection);
+        EXPECT_TRUE(dialog.MotionPage().ieStartSelectImage->State().HasSelection) << "only the end area goes";
         EXPECT_EQ(dialog.windowTitle().toStdString(),
                   "Frame Properties - Start: (0,0),(160,120), End: (0,0),(0,0)");
 
         // A proposed end area again, then Ctrl over "Preview".
-        dialog.rdbEndWholeImage->click();
-        dialog.rdbEndSelectImage->click();
-        ASSERT_TRUE(dialog.ieEndSelectImage->State().HasSelection);
+        dialog.MotionPage().rdbEndWholeImage->click();
+        dialog.MotionPage().rdbEndSelectImage->click();
+        ASSERT_TRUE(dialog.MotionPage().ieEndSelectImage->State().HasSelection);
         auto *previewLabel = Named<QLabel>(dialog, "lblMotionPreview");
         QTest::mouseClick(previewLabel, Qt::LeftButton);
         EXPECT_FALSE(dialog.isMaximized()) << "only with Ctrl held";
-        EXPECT_TRUE(dialog.ieEndSelectImage->State().HasSelection);
+        EXPECT_TRUE(dialog.MotionPage().ieEndSelectImage->State().HasSelection);
         QTest::mouseClick(previewLabel, Qt::LeftButton, Qt::ControlModifier);
-        EXPECT_FALSE(dialog.ieEndSelectImage->State().HasSelection);
+        EXPECT_FALSE(dialog.MotionPage().ieEndSelectImage->State().HasSelection);
         EXPECT_TRUE(dialog.isMaximized());
-        EXPECT_EQ(dialog.ieMotionPreview->viewport()->size(), frameSize);
+        EXPECT_EQ(dialog.MotionPage().ieMotionPreview->viewport()->size(), frameSize);
         dialog.btnOK->click();
     });
     AdvancedOptions.ShowFrameTimingAndSelectionRects = oldShow;
@@ -312,9 +312,9 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     QImage end;
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
         dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
-        EXPECT_TRUE(dialog.btnRevealEffect->isVisible());
-        start = dialog.ieStartSelectImage->Image();
-        end = dialog.ieEndSelectImage->Image();
+        EXPECT_TRUE(dialog.MotionPage().btnRevealEffect->isVisible());
+        start = dialog.MotionPage().ieStartSelectImage->Image();
+        end = dialog.MotionPage().ieEndSelectImage->Image();
         dialog.btnCancel->click();
     });
     SetPCSlideshowHost(previousHost);
@@ -342,7 +342,7 @@ TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuesti
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [](TdlgFrameProperties &dialog) {
         EXPECT_EQ(dialog.lblFrame->text(), "3 Selected Files");
         EXPECT_FALSE(dialog.pgcFrameProps->isTabEnabled(FramePropsBorderPage));
-        dialog.spnImageDisplayTime->setValue(7);
+        dialog.GeneralPage().spnImageDisplayTime->setValue(7);
         dialog.btnOK->click();
     });
     ASSERT_EQ(texts.size(), 1);
@@ -377,8 +377,8 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersWizardClosesAsSavedWhenNoFrame
         EXPECT_EQ(dialog->windowTitle(), "Remove Borders Wizard");
         EXPECT_EQ(dialog->btnOK->text(), "Next");
         EXPECT_EQ(dialog->pgcFrameProps->currentIndex(), FramePropsBorderPage);
-        dialog->rdbSelectImageBorder->click(); // an area of the view's shape on frame 1
-        dialog->btnOK->click();                // saved; on to frame 2
+        dialog->BorderPage().rdbSelectImageBorder->click(); // an area of the view's shape on frame 1
+        dialog->btnOK->click();                             // saved; on to frame 2
         EXPECT_TRUE(dialog->lblFrame->text().startsWith("Frame 2:"));
         dialog->btnOK->click(); // saved; no frame left
         if (dialog->isVisible()) {
@@ -555,7 +555,7 @@ TEST_F(FramePropertiesWindowTest, APhotoPagesTurnedPhotoShowsTurnedInFrameProper
     ASSERT_EQ(QImage(photo).size(), QSize(240, 320)) << "the photo was not turned";
     EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(page))) << "the stale preview is kept";
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
-        const QImage shown = dialog.ieMainPreview->Image();
+        const QImage shown = dialog.GeneralPage().ieMainPreview->Image();
         ASSERT_FALSE(shown.isNull());
         EXPECT_GT(shown.height(), shown.width()) << "the frame shows the photo unturned";
         const QRgb middle = shown.pixel(shown.width() / 2, shown.height() / 2);

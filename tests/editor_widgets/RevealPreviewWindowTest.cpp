@@ -190,7 +190,7 @@ TEST_F(RevealPreviewWindowTest, FramePropertiesPreviewMovesOnlyThePagesObjects)
         dialog->pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
         EXPECT_TRUE(RunUntil(
             [&] {
-                (void)watch.Take(dialog->ieMotionPreview->grab().toImage());
+                (void)watch.Take(dialog->MotionPage().ieMotionPreview->grab().toImage());
                 return !watch.Moving.isNull() && watch.Ended();
             },
             20000))

@@ -48,14 +48,14 @@ protected:
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         Designer->SetActive(true);
-        Designer->OnMoveSizeControl = [this](QWidget *W) { Log << "move " + W->objectName(); };
-        Designer->OnChange = [this] { Log << QStringLiteral("change"); };
-        Designer->OnSelectControl = [this](QWidget *W) {
+        Designer->Events.OnMoveSizeControl = [this](QWidget *W) { Log << "move " + W->objectName(); };
+        Designer->Events.OnChange = [this] { Log << QStringLiteral("change"); };
+        Designer->Events.OnSelectControl = [this](QWidget *W) {
             Log << "select " + (W ? W->objectName() : QString());
         };
-        Designer->OnSelectionChange = [this] { Log << QStringLiteral("selection"); };
-        Designer->OnAddControl = [this](QWidget *W) { Log << "add " + W->objectName(); };
-        Designer->OnDeleteControl = [this](QWidget *W) { Log << "delete " + W->objectName(); };
+        Designer->Events.OnSelectionChange = [this] { Log << QStringLiteral("selection"); };
+        Designer->Events.OnAddControl = [this](QWidget *W) { Log << "add " + W->objectName(); };
+        Designer->Events.OnDeleteControl = [this](QWidget *W) { Log << "delete " + W->objectName(); };
     }
 
     TQShapeObjectControl *AddShape(const QString &Name, const TRect &R)
@@ -114,8 +114,8 @@ class DesignerDragTest : public DesignerFixture, public testing::WithParamInterf
 TEST_P(DesignerDragTest, ObjectMovesByTheSnappedOffset)
 {
     const DragCase c = GetParam();
-    Designer->DirectMove = c.Direct;
-    Designer->SnapToGrid = c.Snap;
+    Designer->Options.DirectMove = c.Direct;
+    Designer->Options.SnapToGrid = c.Snap;
     const QPoint before = A->pos();
     Drag(A, {30, 20}, A->pos() + QPoint(30, 20) + c.Offset);
     EXPECT_EQ(Designer->Control(), A);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DesignerFixture, DragStopsWhereTheCursorMeetsThePageEdge)
 {
-    Designer->DirectMove = true;
+    Designer->Options.DirectMove = true;
     // Pressed 10 pixels inside the object: the cursor stops at the page's corner, so does the drag.
     Drag(A, {10, 10}, {-300, -300});
     EXPECT_EQ(A->pos(), QPoint(-10, -10));
@@ -141,7 +141,7 @@ TEST_F(DesignerFixture, DragStopsWhereTheCursorMeetsThePageEdge)
 TEST_F(DesignerFixture, TheMoveAndSizeHintShowsWhereTheObjectGoesAndGoesWithTheDrag)
 {
     // Moving directly: the position the object takes.
-    Designer->DirectMove = true;
+    Designer->Options.DirectMove = true;
     Send(A, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(Designer->DesignerHintText(), "20, 20");
     Send(Page, QEvent::MouseMove, {50, 40}, Qt::NoButton, Qt::LeftButton);
@@ -162,7 +162,7 @@ TEST_F(DesignerFixture, TheMoveAndSizeHintShowsWhereTheObjectGoesAndGoesWithTheD
     EXPECT_EQ(Designer->DesignerHintText(), "");
 
     // Switched off, nothing shows.
-    Designer->ShowMoveSizeHint = false;
+    Designer->Options.ShowMoveSizeHint = false;
     Send(A, QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(Designer->DesignerHintText(), "");
     Send(Page, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
@@ -183,7 +183,7 @@ class DesignerSizeTest : public DesignerFixture, public testing::WithParamInterf
 TEST_P(DesignerSizeTest, HandleSizesTheControl)
 {
     const SizeCase c = GetParam();
-    Designer->SnapToGrid = c.Snap;
+    Designer->Options.SnapToGrid = c.Snap;
     Designer->SetControl(A);
     QWidget *handle = Handle(c.Position);
     ASSERT_TRUE(handle && handle->isVisible());
@@ -313,7 +313,7 @@ TEST(FormDesignerActivationTest, GridStepAndGrabSizeAreClamped)
 
 TEST_F(DesignerFixture, TwoSelectedShowMarksInTheirInnerCornersAndNoHandles)
 {
-    Designer->MultiGrabFill = 0x0000FF00;
+    Designer->Options.MultiGrabFill = 0x0000FF00;
     Designer->SetControl(A);
     Designer->AddControl(B);
     QApplication::processEvents();
@@ -337,13 +337,13 @@ TEST_F(DesignerFixture, HandlesAreCutAtTheParentsEdge)
 TEST_F(DesignerFixture, CentreLockedLabelShowsTheLockedLook)
 {
     B->Hint = QStringLiteral("This object is locked to the center of the frame");
-    Designer->UseGrabGlyphs = true;
+    Designer->Options.UseGrabGlyphs = true;
     QImage normal(10, 10, QImage::Format_RGB32);
     normal.fill(Qt::red);
     QImage locked(10, 10, QImage::Format_RGB32);
     locked.fill(QColor(128, 64, 0));
-    Designer->NormalGrabGlyph = normal;
-    Designer->LockedGrabGlyph = locked;
+    Designer->Options.NormalGrabGlyph = normal;
+    Designer->Options.LockedGrabGlyph = locked;
     Designer->SetControl(B);
     const QImage shot = Handle(gpLeftTop)->grab().toImage();
     EXPECT_EQ(shot.pixelColor(2, 2), QColor(128, 64, 0));
@@ -395,10 +395,10 @@ TEST_F(DesignerFixture, ThreeSelectedMovedByOneKeyGiveNineMovesAndOneChange)
 
 TEST_F(DesignerFixture, ArrowsFromOutsideThePageGoOnlyToOnKeyDown)
 {
-    Designer->KeySelect = false;
-    Designer->KeyMove = false;
+    Designer->Options.KeySelect = false;
+    Designer->Options.KeyMove = false;
     QList<int> keys;
-    Designer->OnKeyDown = [&](int &Key, Qt::KeyboardModifiers) {
+    Designer->Events.OnKeyDown = [&](int &Key, Qt::KeyboardModifiers) {
         keys << Key;
         Key = 0;
     };
@@ -430,7 +430,7 @@ TEST_F(DesignerFixture, ArrowAfterCtrlAtTheSameAddressStillMoves)
 TEST_F(DesignerFixture, AKeyAnObjectIgnoresReachesOnKeyDownOnceOnItsWayUp)
 {
     QList<int> keys;
-    Designer->OnKeyDown = [&](int &Key, Qt::KeyboardModifiers) { keys << Key; };
+    Designer->Events.OnKeyDown = [&](int &Key, Qt::KeyboardModifiers) { keys << Key; };
     QTest::keyClick(A, Qt::Key_A);
     QTest::keyClick(A, Qt::Key_A);
     EXPECT_EQ(keys, (QList<int>{Qt::Key_A, Qt::Key_A}));
@@ -447,7 +447,7 @@ TEST_F(DesignerFixture, KeyModeZeroWithNothingSelectedStillChanges)
 TEST_F(DesignerFixture, DoubleClickOnAnObjectIsReportedAndSwallowed)
 {
     QWidget *clicked = nullptr;
-    Designer->OnControlDblClick = [&](QWidget *W) { clicked = W; };
+    Designer->Events.OnControlDblClick = [&](QWidget *W) { clicked = W; };
     Send(B, QEvent::MouseButtonDblClick, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(clicked, B);
     clicked = nullptr;
@@ -556,7 +556,7 @@ TEST_F(DesignerFixture, PastedObjectBeyondANarrowerPageIsPushedInside)
 TEST_F(DesignerFixture, ForeignClipboardDataIsRefusedWithAMessage)
 {
     QStringList errors;
-    Designer->OnShowError = [&](const QString &M) { errors << M; };
+    Designer->Events.OnShowError = [&](const QString &M) { errors << M; };
     for (const QByteArray &data : {QByteArray("object X: TButton\n  Caption = 'Boom'\nend\n"),
                                    QByteArray("garbage {"), QByteArray(5 * 1024 * 1024, 'a')}) {
         auto *mime = new QMimeData;

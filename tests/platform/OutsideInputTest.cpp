@@ -187,11 +187,11 @@ TEST_F(OutsideInputTest, DevicesFoldersAndOversizedFilesAreRefused)
         QFile t(text);
         ASSERT_TRUE(t.open(QIODevice::WriteOnly) && t.resize(MaxTextFileBytes + 1));
     }
-    QByteArray data;
     QString error;
     const AllocationUse use = MeasureAllocations([&] {
-        EXPECT_FALSE(ReadFileBytes(picture, data, error));
-        EXPECT_TRUE(error.contains("is larger than 1024 MB")) << error.toStdString();
+        const TResult<QByteArray> read = ReadFileBytes(picture);
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(read.Error().contains("is larger than 1024 MB")) << read.Error().toStdString();
         TDecodedText decoded;
         EXPECT_FALSE(LoadTextFile(text, decoded, &error));
         EXPECT_TRUE(error.contains("is larger than 256 MB")) << error.toStdString();
@@ -202,16 +202,18 @@ TEST_F(OutsideInputTest, DevicesFoldersAndOversizedFilesAreRefused)
     // Within the caps a file reads whole, links followed.
     writeAll(path("small.txt"), "a=1\r\n");
     ASSERT_TRUE(QFile::link(path("small.txt"), path("link.txt")));
-    EXPECT_TRUE(ReadOutsideFile(path("link.txt"), 5, data, error)) << error.toStdString();
-    EXPECT_EQ(data, "a=1\r\n");
-    EXPECT_FALSE(ReadOutsideFile(path("link.txt"), 4, data, error));
+    const TResult<QByteArray> whole = ReadOutsideFile(path("link.txt"), 5);
+    ASSERT_TRUE(whole) << whole.Error().toStdString();
+    EXPECT_EQ(whole.Value(), "a=1\r\n");
+    EXPECT_FALSE(ReadOutsideFile(path("link.txt"), 4));
     QFile opened;
     EXPECT_TRUE(OpenOutsideFile(path("link.txt"), 5, opened, error)) << error.toStdString();
     EXPECT_EQ(opened.readAll(), "a=1\r\n");
     EXPECT_FALSE(OpenOutsideFile(path("link.txt"), 4, opened, error));
     EXPECT_FALSE(opened.isOpen());
-    EXPECT_FALSE(ReadOutsideFile(path("missing.txt"), 4, data, error));
-    EXPECT_TRUE(error.contains("No such file")) << error.toStdString();
+    const TResult<QByteArray> missing = ReadOutsideFile(path("missing.txt"), 4);
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(missing.Error().contains("No such file")) << missing.Error().toStdString();
 }
 
 // A small Matroska file holding one 16000 x 16000 PNG frame: its facts and its frame are refused

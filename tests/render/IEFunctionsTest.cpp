@@ -74,10 +74,10 @@ TEST_F(IEFunctionsTest, SizedLoadsRaiseTheirOwnTexts)
     const QString jpeg = Jpeg("big.jpg", 800, 600);
     TImageIO io;
     int scale = 0;
-    ASSERT_TRUE(ie.LoadIOSizedEx(io, jpeg, false, true, scale, 200, 150));
+    ie.LoadIOSizedEx(io, jpeg, false, true, scale, 200, 150);
     EXPECT_EQ(scale, 4);
     EXPECT_EQ(io.Bitmap().size(), QSize(200, 150));
-    ASSERT_TRUE(ie.LoadIOSizedEx(io, jpeg, false, false, scale, 200, 150));
+    ie.LoadIOSizedEx(io, jpeg, false, false, scale, 200, 150);
     EXPECT_EQ(scale, 1);
     EXPECT_EQ(io.Bitmap().size(), QSize(800, 600));
 
@@ -97,7 +97,7 @@ TEST_F(IEFunctionsTest, SizedLoadsRaiseTheirOwnTexts)
     };
     for (const auto &c : cases) {
         try {
-            (void)ie.LoadIOSizedEx(io, c.file, false, c.fast, scale, 200, 150);
+            ie.LoadIOSizedEx(io, c.file, false, c.fast, scale, 200, 150);
             ADD_FAILURE() << "no exception for " << c.text.toStdString();
         } catch (const EIEFunctionError &e) {
             EXPECT_EQ(e.Message(), c.text);

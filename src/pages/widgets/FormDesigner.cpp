@@ -1,4 +1,7 @@
 #include "pages/widgets/FormDesigner.h"
+#include "pages/widgets/DesignerOverlay.h"
+#include "pages/widgets/GrabHandle.h"
+#include "pages/widgets/WidgetRects.h"
 
 #include "pages/AlignSizeTools.h"
 #include "pages/FormDesignerError.h"
@@ -35,12 +38,6 @@ constexpr std::array<TGrabPosition, 8> GrabPositions{gpLeftTop,     gpLeftMiddle
                                                      gpMiddleTop,   gpMiddleBottom, gpRightTop,
                                                      gpRightMiddle, gpRightBottom};
 
-TRect RectOf(const QWidget *W)
-{
-    const QRect g = W->geometry();
-    return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-}
-
 void SetRect(QWidget *W, const TRect &R)
 {
     W->setGeometry(R.Left, R.Top, std::max(0, R.Width()), std::max(0, R.Height()));
@@ -49,11 +46,6 @@ void SetRect(QWidget *W, const TRect &R)
 TRect ClientRect(const QWidget *W)
 {
     return {0, 0, W->width(), W->height()};
-}
-
-TRect Offset(const TRect &R, int dx, int dy)
-{
-    return {R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
 }
 
 std::optional<TArrowKey> ArrowOf(int Key)
@@ -72,297 +64,7 @@ std::optional<TArrowKey> ArrowOf(int Key)
     }
 }
 
-Qt::CursorShape GrabCursor(TGrabPosition P)
-{
-    switch (P) {
-    case gpLeftTop:
-    case gpRightBottom:
-        return Qt::SizeFDiagCursor;
-    case gpLeftMiddle:
-    case gpRightMiddle:
-        return Qt::SizeHorCursor;
-    case gpLeftBottom:
-    case gpRightTop:
-        return Qt::SizeBDiagCursor;
-    case gpMiddleTop:
-    case gpMiddleBottom:
-        return Qt::SizeVerCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
-}
-
-// The pixels of a glyph that are not the transparent colour, within Size rows and columns.
-QRegion GlyphShape(const QImage &Glyph, TColor Transparent, int Size)
-{
-    const QRgb clear = ColorToQColor(Transparent).rgb() & 0xFFFFFF;
-    QRegion region;
-    for (int y = 0; y < std::min(Size, Glyph.height()); ++y)
-        for (int x = 0; x < std::min(Size, Glyph.width()); ++x)
-            if ((Glyph.pixel(x, y) & 0xFFFFFF) != clear && qAlpha(Glyph.pixel(x, y)) != 0)
-                region += QRect(x, y, 1, 1);
-    return region;
-}
-
 } // namespace
-
-// One sizing handle, a small widget beside the framed control on its parent.
-class TGrabHandle : public QWidget
-{
-public:
-    TGrabHandle(TFormDesigner &Designer, TGrabPosition Position, QWidget *Parent)
-        : QWidget(Parent)
-        , FDesigner(Designer)
-        , FPosition(Position)
-    {
-        setCursor(GrabCursor(Position));
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("GrabHandle%1").arg(Position));
-        hide();
-    }
-
-    TGrabPosition Position() const { return FPosition; }
-    bool Locked = false;
-    bool CenterLocked = false;
-
-    void ApplyShape()
-    {
-        if (!FDesigner.UseGrabGlyphs) {
-            clearMask();
-            return;
-        }
-        const QImage &glyph = Locked || CenterLocked ? FDesigner.LockedGrabGlyph : FDesigner.NormalGrabGlyph;
-        if (glyph.isNull()) {
-            clearMask();
-            return;
-        }
-        const QRegion shape = GlyphShape(glyph, FDesigner.GrabsTransparentColor, FDesigner.GrabSize());
-        if (shape.isEmpty())
-            clearMask();
-        else
-            setMask(shape);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const bool locked = Locked || CenterLocked;
-        if (FDesigner.UseGrabGlyphs) {
-            const QImage &glyph = locked ? FDesigner.LockedGrabGlyph : FDesigner.NormalGrabGlyph;
-            if (glyph.isNull())
-                p.fillRect(rect(), Qt::black);
-            else
-                p.drawImage(0, 0, glyph);
-            return;
-        }
-        p.fillRect(rect(), ColorToQColor(locked ? FDesigner.LockedGrabFill : FDesigner.NormalGrabFill));
-    }
-
-private:
-    TFormDesigner &FDesigner;
-    TGrabPosition FPosition;
-};
-
-// Drag feedback above the objects: outlines, the rubber band, alignment lines and the marks of a
-// multiple selection. It takes no mouse input.
-class TDesignerOverlay : public QWidget
-{
-public:
-    TDesignerOverlay(TFormDesigner &Designer, QWidget *Form)
-        : QWidget(Form)
-        , FDesigner(Designer)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("DesignerOverlay"));
-        setGeometry(Form->rect());
-    }
-
-    // Repaints only where the feedback was and where it now goes.
-    void Refresh();
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    // Draws the feedback on P, or with no painter only gathers the area it covers.
-    void Draw(QPainter *P, QRegion &Covered);
-    void DrawAlignmentLines(QPainter *P, QRegion &Covered, const TRect &Box, QPoint Origin);
-    static QRegion Frame(const QRect &R, int Width);
-    TFormDesigner &FDesigner;
-    QRegion FCovered;
-};
-
-void TDesignerOverlay::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QRegion covered;
-    Draw(&p, covered);
-}
-
-void TDesignerOverlay::Draw(QPainter *P, QRegion &Covered)
-{
-    const auto selected = FDesigner.SelectedControls();
-    QWidget *current = FDesigner.Control();
-    QWidget *form = FDesigner.DesignedForm();
-    if (FDesigner.FDragState == TDragState::RubberBand) {
-        const TRect b = FDesigner.BandRect();
-        const QRect r(b.Left + 1, b.Top + 1, std::max(0, b.Width() - 1), std::max(0, b.Height() - 1));
-        Covered += Frame(r, 1);
-        if (P) {
-            P->setPen(QPen(Qt::white, 1, Qt::DotLine));
-            P->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            P->drawRect(r);
-        }
-        return;
-    }
-    if (FDesigner.FDragState == TDragState::MoveSize && current && current->parentWidget()) {
-        const QPoint origin = current->parentWidget()->mapTo(form, QPoint(0, 0));
-        TRect box = FDesigner.FOutline;
-        if (!FDesigner.DirectMoving()) {
-            if (P)
-                P->setPen(QPen(Qt::gray, 2));
-            const int dx = FDesigner.FOutline.Left - RectOf(current).Left;
-            const int dy = FDesigner.FOutline.Top - RectOf(current).Top;
-            bool first = true;
-            for (QWidget *c : selected) {
-                const TRect r = c == current ? OrderedRect(FDesigner.FOutline) : Offset(RectOf(c), dx, dy);
-                const QRect outline(r.Left + 1 + origin.x(), r.Top + 1 + origin.y(), r.Width() - 1,
-                                    r.Height() - 1);
-                Covered += Frame(outline, 2);
-                if (P)
-                    P->drawRect(outline);
-                if (first)
-                    box = r;
-                box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-                       std::max(box.Bottom, r.Bottom)};
-                first = false;
-            }
-        } else {
-            for (QWidget *c : selected) {
-                const TRect r = RectOf(c);
-                box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-                       std::max(box.Bottom, r.Bottom)};
-            }
-        }
-        DrawAlignmentLines(P, Covered, box, origin);
-        return;
-    }
-    if (selected.size() >= 2) {
-        const int g = FDesigner.GrabSize();
-        QImage glyph;
-        if (FDesigner.UseGrabGlyphs && !FDesigner.MultiGrabGlyph.isNull() && P) {
-            glyph = FDesigner.MultiGrabGlyph.convertToFormat(QImage::Format_ARGB32);
-            const QRgb clear = ColorToQColor(FDesigner.GrabsTransparentColor).rgb() & 0xFFFFFF;
-            for (int y = 0; y < glyph.height(); ++y)
-                for (int x = 0; x < glyph.width(); ++x)
-                    if ((glyph.pixel(x, y) & 0xFFFFFF) == clear)
-                        glyph.setPixel(x, y, 0);
-        }
-        const QSize markSize = FDesigner.UseGrabGlyphs && !FDesigner.MultiGrabGlyph.isNull()
-                                   ? FDesigner.MultiGrabGlyph.size().expandedTo(QSize(g, g))
-                                   : QSize(g, g);
-        for (QWidget *c : selected) {
-            if (!c->parentWidget())
-                continue;
-            const QPoint o = c->mapTo(form, QPoint(0, 0));
-            const int w = c->width(), h = c->height();
-            for (QPoint corner : {QPoint(0, 0), QPoint(0, h - g), QPoint(w - g, 0), QPoint(w - g, h - g)}) {
-                const QPoint at = o + corner;
-                Covered += QRect(at, markSize);
-                if (!P)
-                    continue;
-                if (!glyph.isNull())
-                    P->drawImage(at, glyph);
-                else
-                    P->fillRect(QRect(at, QSize(g, g)), ColorToQColor(FDesigner.MultiGrabFill));
-            }
-        }
-    }
-}
-
-QRegion TDesignerOverlay::Frame(const QRect &R, int Width)
-{
-    const QRect outer = R.adjusted(-Width, -Width, Width + 1, Width + 1);
-    const QRect inner = R.adjusted(Width + 1, Width + 1, -Width - 1, -Width - 1);
-    return inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
-}
-
-void TDesignerOverlay::Refresh()
-{
-    QRegion next;
-    Draw(nullptr, next);
-    update(FCovered.united(next));
-    FCovered = next;
-}
-
-void TDesignerOverlay::DrawAlignmentLines(QPainter *P, QRegion &Covered, const TRect &Box, QPoint Origin)
-{
-    const TAlignmentLines &lines = FDesigner.AlignmentLines;
-    QWidget *current = FDesigner.Control();
-    if (!lines.Any() || !current || !current->parentWidget())
-        return;
-    const bool moving = FDesigner.FGrabbed == gpNone;
-    const TGrabPosition g = FDesigner.FGrabbed;
-    std::vector<TRect> candidates;
-    for (QObject *o : current->parentWidget()->children()) {
-        auto *w = qobject_cast<QWidget *>(o);
-        if (!w || w->isHidden() || !FDesigner.IsValid(w) || FDesigner.IsGrabHandle(w) || w == this)
-            continue;
-        if (FDesigner.DirectMoving() && FDesigner.IsSelected(w))
-            continue;
-        if (!dynamic_cast<TPageObjectControl *>(w) && !FDesigner.IsSelected(w))
-            continue;
-        candidates.push_back(RectOf(w));
-    }
-    const int pw = 1;
-    if (P)
-        P->setPen(QPen(ColorToQColor(FDesigner.AlignmentColor), pw, Qt::DotLine));
-    const auto line = [&](QPoint A, QPoint B) {
-        Covered += QRect(A + Origin, B + Origin).normalized().adjusted(-pw, -pw, pw + 1, pw + 1);
-        if (P)
-            P->drawLine(A + Origin, B + Origin);
-    };
-    const auto vertical = [&](bool Enabled, auto Edge, int X) {
-        if (!Enabled)
-            return;
-        int top = Box.Top, bottom = Box.Bottom, hits = 0;
-        for (const TRect &c : candidates)
-            if (Edge(c) == Edge(Box)) {
-                ++hits;
-                top = std::min(top, c.Top);
-                bottom = std::max(bottom, c.Bottom);
-            }
-        if (hits)
-            line(QPoint(X, top), QPoint(X, bottom - 1));
-    };
-    const auto horizontal = [&](bool Enabled, auto Edge, int Y) {
-        if (!Enabled)
-            return;
-        int left = Box.Left, right = Box.Right, hits = 0;
-        for (const TRect &c : candidates)
-            if (Edge(c) == Edge(Box)) {
-                ++hits;
-                left = std::min(left, c.Left);
-                right = std::max(right, c.Right);
-            }
-        if (hits)
-            line(QPoint(left, Y), QPoint(right - 1, Y));
-    };
-    vertical(
-        lines.Left && (moving || IsLeftGrab(g)), [](const TRect &r) { return r.Left; },
-        Box.Left - pw / 2 - 2);
-    horizontal(
-        lines.Top && (moving || IsTopGrab(g)), [](const TRect &r) { return r.Top; }, Box.Top - pw / 2 - 2);
-    vertical(
-        lines.Right && (moving || IsRightGrab(g)), [](const TRect &r) { return r.Right; },
-        Box.Right + pw / 2 + 1);
-    horizontal(
-        lines.Bottom && (moving || IsBottomGrab(g)), [](const TRect &r) { return r.Bottom; },
-        Box.Bottom + pw / 2 + 1);
-}
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -422,7 +124,7 @@ void TFormDesigner::SetActive(bool Value)
         qApp->installEventFilter(this);
         form->update();
         Refresh();
-        Notify(OnActivate);
+        Notify(Events.OnActivate);
     } else {
         qApp->removeEventFilter(this);
         EndDrag();
@@ -431,7 +133,7 @@ void TFormDesigner::SetActive(bool Value)
         DestroyGrabHandles();
         if (form)
             form->update();
-        Notify(OnDeactivate);
+        Notify(Events.OnDeactivate);
     }
 }
 
@@ -468,31 +170,28 @@ bool TFormDesigner::IsValid(const QWidget *C) const
                             (DesignedForm() && C->window() == DesignedForm()->window()));
 }
 
-bool TFormDesigner::NameInList(const QWidget *C, const QStringList &Names) const
+namespace {
+
+// The control's object name followed by those of its owners, nearest first.
+TControlNamePath NamePathOf(const QObject *C)
 {
-    QString name = C->objectName();
-    if (Names.contains(name))
-        return true;
-    for (const QObject *owner = C->parent(); owner; owner = owner->parent()) {
-        name = owner->objectName() + u'.' + name;
-        if (Names.contains(name))
-            return true;
-    }
-    return false;
+    TControlNamePath path;
+    for (const QObject *o = C; o; o = o->parent())
+        path << o->objectName();
+    return path;
 }
+
+} // namespace
 
 bool TFormDesigner::ListTest(const QWidget *C, const TControlNameList &List) const
 {
-    bool hit = NameInList(C, List.Names);
-    if (!hit && List.Children != TChildrenMode::cmNone) {
+    std::vector<TControlNamePath> lineage{NamePathOf(C)};
+    if (List.Children != TChildrenMode::cmNone) {
         const QWidget *form = DesignedForm();
-        for (const QWidget *p = C->parentWidget(); p && p != form && !hit; p = p->parentWidget()) {
-            hit = NameInList(p, List.Names);
-            if (List.Children == TChildrenMode::cmNormal)
-                break;
-        }
+        for (const QWidget *p = C->parentWidget(); p && p != form; p = p->parentWidget())
+            lineage.push_back(NamePathOf(p));
     }
-    return hit != List.Inverse;
+    return NameListTakesIn(List, lineage);
 }
 
 bool TFormDesigner::FormOrListed(const QWidget *C, const TControlNameList &List) const
@@ -595,9 +294,9 @@ void TFormDesigner::AddControl(QWidget *C)
     if (!IsSelected(C)) {
         FSelection.push_back({C, C});
         connect(C, &QObject::destroyed, this, &TFormDesigner::ForgetDestroyed);
-        Notify(OnAddControl, C);
-        Notify(OnSelectControl, C);
-        Notify(OnSelectionChange);
+        Notify(Events.OnAddControl, C);
+        Notify(Events.OnSelectControl, C);
+        Notify(Events.OnSelectionChange);
     }
     UpdateHandles(false);
     UpdateOverlay();
@@ -615,8 +314,8 @@ int TFormDesigner::RemoveControl(QWidget *C)
     C->update();
     UpdateHandles(false);
     UpdateOverlay();
-    Notify(OnDeleteControl, C);
-    Notify(OnSelectionChange);
+    Notify(Events.OnDeleteControl, C);
+    Notify(Events.OnSelectionChange);
     return index;
 }
 
@@ -634,8 +333,8 @@ void TFormDesigner::ForgetDestroyed(QObject *Object)
     }
     UpdateHandles(false);
     UpdateOverlay();
-    Notify(OnDeleteControl, gone);
-    Notify(OnSelectionChange);
+    Notify(Events.OnDeleteControl, gone);
+    Notify(Events.OnSelectionChange);
 }
 
 void TFormDesigner::ClearControls()
@@ -658,8 +357,8 @@ void TFormDesigner::SetControl(QWidget *C)
     if (C)
         AddControl(C);
     if (!Control()) {
-        Notify(OnSelectControl, nullptr);
-        Notify(OnSelectionChange);
+        Notify(Events.OnSelectControl, nullptr);
+        Notify(Events.OnSelectionChange);
     }
 }
 
@@ -718,8 +417,8 @@ void TFormDesigner::UpdateHandles(bool Hide)
         QWidget *parent = framed->parentWidget() ? framed->parentWidget() : DesignedForm();
         if (h->parentWidget() != parent)
             h->setParent(parent);
-        const TRect r =
-            GrabHandleRect(h->Position(), RectOf(framed), FGrabSize, GrabMode, ClientRect(parent));
+        const TRect r = GrabHandleRect(h->Position(), WidgetRect(framed), FGrabSize, Options.GrabMode,
+                                       ClientRect(parent));
         SetRect(h, r);
         h->Locked = IsLocked(framed);
         auto *object = dynamic_cast<TPageObjectControl *>(framed);
@@ -759,10 +458,10 @@ void TFormDesigner::UpdateOverlay()
 
 void TFormDesigner::DoMoveSizeControl()
 {
-    if (!OnMoveSizeControl)
+    if (!Events.OnMoveSizeControl)
         return;
     for (QWidget *c : SelectedControls())
-        OnMoveSizeControl(c);
+        Events.OnMoveSizeControl(c);
 }
 
 QString TFormDesigner::DesignerHintText() const
@@ -772,7 +471,7 @@ QString TFormDesigner::DesignerHintText() const
 
 void TFormDesigner::ShowDesignerHint(const QString &Text, THintKind Kind, QPoint Global)
 {
-    if (Text.isEmpty() || !ShowMoveSizeHint) {
+    if (Text.isEmpty() || !Options.ShowMoveSizeHint) {
         HideDesignerHint();
         return;
     }
@@ -816,7 +515,7 @@ void TFormDesigner::EndDrag()
     FDragState = TDragState::None;
     LetPointerGo();
     if (QWidget *c = Control())
-        FOutline = RectOf(c);
+        FOutline = WidgetRect(c);
     SetHandlesEnabled(true);
     UpdateHandles(false);
     UpdateOverlay();
@@ -824,7 +523,7 @@ void TFormDesigner::EndDrag()
 
 bool TFormDesigner::DirectMoving() const
 {
-    return FDragState == TDragState::MoveSize && FGrabbed == gpNone && DirectMove;
+    return FDragState == TDragState::MoveSize && FGrabbed == gpNone && Options.DirectMove;
 }
 
 TRect TFormDesigner::BandRect() const
@@ -994,8 +693,8 @@ void TFormDesigner::ClearForBand()
 {
     SetHandlesEnabled(false);
     ClearControls();
-    Notify(OnSelectControl, nullptr);
-    Notify(OnSelectionChange);
+    Notify(Events.OnSelectControl, nullptr);
+    Notify(Events.OnSelectionChange);
 }
 
 bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
@@ -1022,7 +721,7 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
         o = nullptr;
     } else if (o) {
         if (IsProtected(o)) {
-            if (ProtectMode == TProtectMode::pmUnselect && o != Control())
+            if (Options.ProtectMode == TProtectMode::pmUnselect && o != Control())
                 SelectNone();
             return false;
         }
@@ -1035,7 +734,7 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
             UpdateOverlay();
             return true;
         }
-        Notify(OnControlClick);
+        Notify(Events.OnControlClick);
         if (!IsSelected(o) || ControlCount() < 2) {
             if (ControlCount() >= 2 || o != Control())
                 ClearControls();
@@ -1058,11 +757,11 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
         return true;
     if (!current)
         return true;
-    FOutline = FStartBounds = RectOf(current);
+    FOutline = FStartBounds = WidgetRect(current);
     QWidget *parent = current->parentWidget() ? current->parentWidget() : form;
     FLimit = ClientRect(parent);
-    if (OnMoveLimit)
-        OnMoveLimit(current, FLimit);
+    if (Events.OnMoveLimit)
+        Events.OnMoveLimit(current, FLimit);
     FDragState = TDragState::MoveSize;
     if (handle)
         HoldPointer();
@@ -1116,11 +815,11 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
     cursor.setY(std::clamp(cursor.y(), FLimit.Top, std::max(FLimit.Top, FLimit.Bottom - 1)));
     const QPoint origin = ToParent(current, FDragOrigin);
     TPoint d{cursor.x() - origin.x(), cursor.y() - origin.y()};
-    const TGridSettings grid{SnapToGrid, FGridStep};
+    const TGridSettings grid{Options.SnapToGrid, FGridStep};
     const TDragModifiers modifiers{bool(E->modifiers() & Qt::ShiftModifier),
                                    bool(E->modifiers() & Qt::ControlModifier),
                                    bool(E->modifiers() & Qt::AltModifier)};
-    if (FGrabbed == gpNone && DirectMove) {
+    if (FGrabbed == gpNone && Options.DirectMove) {
         const QPoint global = E->globalPosition().toPoint();
         if (global == FLastPoint)
             return true;
@@ -1129,28 +828,28 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
         const int sy = FStartBounds.Top + d.Y - current->y();
         if (sx != 0 || sy != 0) {
             if (!FMoved) {
-                Notify(OnBeforeMoveSizeControl);
+                Notify(Events.OnBeforeMoveSizeControl);
                 FMoved = true;
             }
             for (QWidget *c : SelectedControls())
                 c->move(c->x() + sx, c->y() + sy);
             DoMoveSizeControl();
-            Notify(OnChange);
+            Notify(Events.OnChange);
         }
         FLastPoint = global;
-        FOutline = RectOf(current);
+        FOutline = WidgetRect(current);
         UpdateOverlay();
         ShowPositionHint(0, 0, global);
         return true;
     }
-    if (EnableAxisDrag && modifiers.Ctrl)
+    if (Options.EnableAxisDrag && modifiers.Ctrl)
         d = AxisDragOffset(d);
     TRect r;
     if (FGrabbed == gpNone)
-        r = Offset(RectOf(current), SnapOutlineOffset(d, grid, modifiers.Alt).X,
-                   SnapOutlineOffset(d, grid, modifiers.Alt).Y);
+        r = OffsetRect(WidgetRect(current), SnapOutlineOffset(d, grid, modifiers.Alt).X,
+                       SnapOutlineOffset(d, grid, modifiers.Alt).Y);
     else
-        r = SizeOutline(RectOf(current), FGrabbed, d, grid, modifiers);
+        r = SizeOutline(WidgetRect(current), FGrabbed, d, grid, modifiers);
     if (r == FOutline)
         return true;
     FOutline = r;
@@ -1174,35 +873,35 @@ bool TFormDesigner::LeftRelease(QWidget *W, QMouseEvent *E)
         QWidget *current = Control();
         if (ControlCount() <= 1) {
             TRect r = OrderedRect(FOutline);
-            if (current && !(r == RectOf(current))) {
-                Notify(OnBeforeMoveSizeControl);
-                if (OnSizeLimit) {
+            if (current && !(r == WidgetRect(current))) {
+                Notify(Events.OnBeforeMoveSizeControl);
+                if (Events.OnSizeLimit) {
                     TPoint minSize{0, 0}, maxSize{2147483647, 2147483647};
-                    OnSizeLimit(current, minSize, maxSize);
+                    Events.OnSizeLimit(current, minSize, maxSize);
                     const int w = std::min(std::max(r.Width(), minSize.X), maxSize.X);
                     const int h = std::min(std::max(r.Height(), minSize.Y), maxSize.Y);
                     r.Right = r.Left + w;
                     r.Bottom = r.Top + h;
                 }
-                if (!(r == RectOf(current))) {
+                if (!(r == WidgetRect(current))) {
                     SetRect(current, r);
                     DoMoveSizeControl();
-                    Notify(OnChange);
+                    Notify(Events.OnChange);
                 }
             }
         } else if (current) {
             const int dx = FOutline.Left - current->x();
             const int dy = FOutline.Top - current->y();
             if ((dx || dy) && !FMoved)
-                Notify(OnBeforeMoveSizeControl);
+                Notify(Events.OnBeforeMoveSizeControl);
             for (QWidget *c : SelectedControls())
                 if (dx || dy)
                     c->move(c->x() + dx, c->y() + dy);
             DoMoveSizeControl();
-            Notify(OnChange);
+            Notify(Events.OnChange);
         }
         if (QWidget *c = Control())
-            FOutline = RectOf(c);
+            FOutline = WidgetRect(c);
         SetHandlesEnabled(true);
         UpdateHandles(true);
         UpdateOverlay();
@@ -1212,22 +911,22 @@ bool TFormDesigner::LeftRelease(QWidget *W, QMouseEvent *E)
         FDragState = TDragState::None;
         QWidget *form = DesignedForm();
         TRect r = BandRect();
-        if (OnEndSelecting)
-            OnEndSelecting(r);
+        if (Events.OnEndSelecting)
+            Events.OnEndSelecting(r);
         for (QObject *o : form->children()) {
             auto *c = qobject_cast<QWidget *>(o);
             if (!c || c == FOverlay || IsGrabHandle(c) || IsTransparent(c) || IsProtected(c) || c->isHidden())
                 continue;
-            if (!RectsTouch(RectOf(c), r))
+            if (!RectsTouch(WidgetRect(c), r))
                 continue;
             if (!IsSelected(c)) {
                 FSelection.insert(FSelection.begin(), {c, c});
                 connect(c, &QObject::destroyed, this, &TFormDesigner::ForgetDestroyed);
-                Notify(OnAddControl, c);
+                Notify(Events.OnAddControl, c);
             }
-            Notify(OnSelectControl, c);
+            Notify(Events.OnSelectControl, c);
         }
-        Notify(OnSelectionChange);
+        Notify(Events.OnSelectionChange);
         SetHandlesEnabled(true);
         UpdateHandles(false);
         UpdateOverlay();
@@ -1242,12 +941,12 @@ bool TFormDesigner::DoubleClick(QWidget *W, QMouseEvent *E)
     QWidget *o = ObjectUnderMouse(W, W->mapTo(form, E->position().toPoint()));
     if (o && !IsGrabHandle(o) && !IsProtected(o)) {
         if (E->button() == Qt::LeftButton)
-            Notify(OnControlDblClick, o);
+            Notify(Events.OnControlDblClick, o);
         return true;
     }
     if (IsGrabHandle(o) && Control()) {
         if (E->button() == Qt::LeftButton)
-            Notify(OnControlDblClick, Control());
+            Notify(Events.OnControlDblClick, Control());
         return true;
     }
     return false;
@@ -1276,12 +975,12 @@ bool TFormDesigner::RightRelease(QWidget *W, QMouseEvent *E)
     QWidget *form = DesignedForm();
     QWidget *o = ObjectUnderMouse(W, W->mapTo(form, E->position().toPoint()));
     bool handled = false;
-    if (OnContextPopup)
-        OnContextPopup(handled);
+    if (Events.OnContextPopup)
+        Events.OnContextPopup(handled);
     if (!handled && ((FRightClicked && FRightClicked == o) || (FRightClickedForm && !o))) {
-        if (PopupMenu) {
+        if (Options.PopupMenu) {
             ++FNesting;
-            PopupMenu->popup(E->globalPosition().toPoint());
+            Options.PopupMenu->popup(E->globalPosition().toPoint());
             --FNesting;
         }
         return true;
@@ -1295,19 +994,19 @@ bool TFormDesigner::KeyPress(QWidget *W, QKeyEvent *E)
     int key = E->key();
     const auto arrow = ArrowOf(key);
     const bool inForm = InDesignArea(W) && !IsProtected(W == form ? nullptr : W);
-    if (!(inForm && ProtectMode != TProtectMode::pmLockKeyboard)) {
+    if (!(inForm && Options.ProtectMode != TProtectMode::pmLockKeyboard)) {
         if (W != form && IsProtected(W)) {
-            if (OnKeyDown && arrow) {
-                OnKeyDown(key, E->modifiers());
+            if (Events.OnKeyDown && arrow) {
+                Events.OnKeyDown(key, E->modifiers());
                 return key == 0;
             }
             return false;
         }
     }
     const TKeyMoveMode mode = DesignerKeyMode(E->modifiers() & Qt::ShiftModifier,
-                                              E->modifiers() & Qt::ControlModifier, SnapToGridKey);
-    if ((mode == TKeyMoveMode::SelectNeighbour && !KeySelect) ||
-        (mode != TKeyMoveMode::SelectNeighbour && !KeyMove))
+                                              E->modifiers() & Qt::ControlModifier, Options.SnapToGridKey);
+    if ((mode == TKeyMoveMode::SelectNeighbour && !Options.KeySelect) ||
+        (mode != TKeyMoveMode::SelectNeighbour && !Options.KeyMove))
         return false;
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         SetControl(NextSelectable(key == Qt::Key_Tab && !(E->modifiers() & Qt::ShiftModifier)));
@@ -1324,8 +1023,8 @@ bool TFormDesigner::KeyPress(QWidget *W, QKeyEvent *E)
         MoveSizeByKey(*arrow, mode);
         return Control() != nullptr;
     }
-    if (OnKeyDown) {
-        OnKeyDown(key, E->modifiers());
+    if (Events.OnKeyDown) {
+        Events.OnKeyDown(key, E->modifiers());
         return key == 0;
     }
     return false;
@@ -1336,8 +1035,8 @@ bool TFormDesigner::KeyRelease(QKeyEvent *E)
     int key = E->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || ArrowOf(key))
         return true;
-    if (OnKeyUp) {
-        OnKeyUp(key, E->modifiers());
+    if (Events.OnKeyUp) {
+        Events.OnKeyUp(key, E->modifiers());
         return key == 0;
     }
     return false;
@@ -1363,12 +1062,12 @@ void TFormDesigner::MoveSizeByKey(TArrowKey Key, TKeyMoveMode Mode)
         if (!parent)
             continue;
         TKeyMoveLimits limits{.GridStep = FGridStep, .Limit = ClientRect(parent), .GrabSize = FGrabSize};
-        if (Mode != TKeyMoveMode::SizePixel && OnMoveLimit)
-            OnMoveLimit(c, limits.Limit);
-        if (Mode == TKeyMoveMode::SizePixel && OnSizeLimit)
-            OnSizeLimit(Control(), limits.MinSize, limits.MaxSize);
-        const TRect r = KeyMoveRect(RectOf(c), Key, Mode, limits);
-        if (r == RectOf(c))
+        if (Mode != TKeyMoveMode::SizePixel && Events.OnMoveLimit)
+            Events.OnMoveLimit(c, limits.Limit);
+        if (Mode == TKeyMoveMode::SizePixel && Events.OnSizeLimit)
+            Events.OnSizeLimit(Control(), limits.MinSize, limits.MaxSize);
+        const TRect r = KeyMoveRect(WidgetRect(c), Key, Mode, limits);
+        if (r == WidgetRect(c))
             continue;
         SetRect(c, r);
         UpdateHandles(false);
@@ -1376,7 +1075,7 @@ void TFormDesigner::MoveSizeByKey(TArrowKey Key, TKeyMoveMode Mode)
         DoMoveSizeControl();
     }
     // With nothing selected the key selects nothing; the change is still told.
-    Notify(OnChange);
+    Notify(Events.OnChange);
 }
 
 // ---- Tools ----
@@ -1384,7 +1083,7 @@ void TFormDesigner::MoveSizeByKey(TArrowKey Key, TKeyMoveMode Mode)
 void TFormDesigner::ApplyRects(const std::vector<QWidget *> &Controls, const std::vector<TRect> &Rects)
 {
     for (size_t i = 0; i < Controls.size(); ++i)
-        if (!(Rects[i] == RectOf(Controls[i])))
+        if (!(Rects[i] == WidgetRect(Controls[i])))
             SetRect(Controls[i], Rects[i]);
 }
 
@@ -1393,7 +1092,7 @@ void TFormDesigner::AfterTool()
     UpdateHandles(false);
     UpdateOverlay();
     DoMoveSizeControl();
-    Notify(OnChange);
+    Notify(Events.OnChange);
 }
 
 void TFormDesigner::AlignControls(TAlignMode Horizontal, TAlignMode Vertical)
@@ -1406,7 +1105,7 @@ void TFormDesigner::AlignControls(TAlignMode Horizontal, TAlignMode Vertical)
     const std::vector<QWidget *> controls = SelectedControls();
     std::vector<TRect> rects;
     for (QWidget *c : controls)
-        rects.push_back(RectOf(c));
+        rects.push_back(WidgetRect(c));
     QWidget *parent = Control()->parentWidget() ? Control()->parentWidget() : DesignedForm();
     AlignRects(rects, Horizontal, Vertical, parent->size());
     ApplyRects(controls, rects);
@@ -1423,7 +1122,7 @@ void TFormDesigner::SizeControls(TSizeMode WidthMode, int Width, int Height, TSi
     const std::vector<QWidget *> controls = SelectedControls();
     std::vector<TRect> rects;
     for (QWidget *c : controls)
-        rects.push_back(RectOf(c));
+        rects.push_back(WidgetRect(c));
     QWidget *parent = Control()->parentWidget() ? Control()->parentWidget() : DesignedForm();
     SizeRects(rects, WidthMode, Width, Height, HeightMode, parent->size());
     ApplyRects(controls, rects);
@@ -1546,8 +1245,8 @@ void TFormDesigner::PasteFromClipboard()
         const auto objects = ReadDesignedObjects(data);
         const TStreamReadError onError = [this](const QString &Message) {
             bool handled = true;
-            if (OnReadError)
-                OnReadError(Message, handled);
+            if (Events.OnReadError)
+                Events.OnReadError(Message, handled);
             return handled;
         };
         for (const TDesignedObject &object : objects) {
@@ -1563,8 +1262,8 @@ void TFormDesigner::PasteFromClipboard()
             for (int counter = 1; !name.isEmpty() && taken(name);)
                 name = object.ClassName.mid(1) + QString::number(++counter);
             c->setObjectName(name);
-            if (OnPasteComponent)
-                OnPasteComponent(c);
+            if (Events.OnPasteComponent)
+                Events.OnPasteComponent(c);
             if (FActive) {
                 if (Control())
                     AddControl(c);
@@ -1580,8 +1279,8 @@ void TFormDesigner::PasteFromClipboard()
         UpdateOverlay();
     } catch (const std::exception &) {
         const QString message = QStringLiteral("An object was not found on the clipboard");
-        if (OnShowError)
-            OnShowError(message);
+        if (Events.OnShowError)
+            Events.OnShowError(message);
         else
             MessageDlg(message, TMsgDlgType::mtError, mbOK);
     }
@@ -1593,7 +1292,7 @@ void TFormDesigner::LoadFromText(const QByteArray &Text, TDesignedObject *Root)
     if (!form)
         return;
     const auto objects = ReadDesignedObjects(Text);
-    if (ClearBeforeLoad) {
+    if (Options.ClearBeforeLoad) {
         const bool was = FActive;
         SetActive(false);
         for (QObject *o : form->children())
@@ -1603,8 +1302,8 @@ void TFormDesigner::LoadFromText(const QByteArray &Text, TDesignedObject *Root)
     }
     const TStreamReadError onError = [this](const QString &Message) {
         bool handled = true;
-        if (OnReadError)
-            OnReadError(Message, handled);
+        if (Events.OnReadError)
+            Events.OnReadError(Message, handled);
         return handled;
     };
     for (const TDesignedObject &child : objects.front().Children)

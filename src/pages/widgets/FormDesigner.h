@@ -9,6 +9,7 @@
 #include "pages/AlignSizeTools.h"
 #include "pages/DesignedObjectStream.h"
 #include "pages/DesignerMoves.h"
+#include "pages/DesignerSelection.h"
 #include "pages/GrabHandlePlacement.h"
 #include "pages/PageObjectStreaming.h"
 #include "platform/Graphics.h"
@@ -37,13 +38,6 @@ class TDesignerOverlay;
 // The clipboard format of designed objects.
 inline constexpr char DesignedObjectsMimeType[] = "application/x-vantelo-CF_GS_DesignedObjects";
 
-enum class TChildrenMode
-{
-    cmNone,
-    cmNormal,
-    cmRecurse
-};
-
 enum class TProtectMode
 {
     pmUnselect,
@@ -67,12 +61,58 @@ struct TAlignmentLines
     [[nodiscard]] bool Any() const { return Left || Top || Right || Bottom; }
 };
 
-// A name list with its inverse flag and the way it applies to children.
-struct TControlNameList
+// How the designer behaves and draws its handles and feedback.
+struct TFormDesignerOptions
 {
-    QStringList Names;
-    bool Inverse = false;
-    TChildrenMode Children = TChildrenMode::cmNone;
+    bool SnapToGrid = false;
+    bool SnapToGridKey = false;
+    bool DirectMove = false;
+    bool EnableAxisDrag = false;
+    // The position ("x, y") or size ("w x h") beside the pointer while dragging.
+    bool ShowMoveSizeHint = true;
+    bool KeySelect = true;
+    bool KeyMove = true;
+    bool ClearBeforeLoad = true;
+    TProtectMode ProtectMode = TProtectMode::pmUnselect;
+    TGrabMode GrabMode = gmMiddle;
+    TAlignmentLines AlignmentLines;
+    TColor AlignmentColor = clGray;
+    QMenu *PopupMenu = nullptr;
+    TColor NormalGrabFill = clBlack;
+    TColor MultiGrabFill = clGray;
+    TColor LockedGrabFill = clGray;
+    bool UseGrabGlyphs = false;
+    TColor GrabsTransparentColor = clBlack;
+    QImage NormalGrabGlyph;
+    QImage MultiGrabGlyph;
+    QImage LockedGrabGlyph;
+};
+
+// What the designer tells its owner, each when it is set.
+struct TFormDesignerEvents
+{
+    std::function<void(QWidget *)> OnMoveSizeControl;
+    std::function<void()> OnChange;
+    std::function<void(QWidget *)> OnSelectControl;
+    std::function<void()> OnSelectionChange;
+    std::function<void(QWidget *)> OnAddControl;
+    // The control may be being destroyed: use it only as a key.
+    std::function<void(QWidget *)> OnDeleteControl;
+    std::function<void()> OnControlClick;
+    std::function<void(QWidget *)> OnControlDblClick;
+    std::function<void()> OnActivate;
+    std::function<void()> OnDeactivate;
+    std::function<void(int &Key, Qt::KeyboardModifiers)> OnKeyDown;
+    std::function<void(int &Key, Qt::KeyboardModifiers)> OnKeyUp;
+    std::function<void(QWidget *, TRect &Limit)> OnMoveLimit;
+    std::function<void(QWidget *, TPoint &MinSize, TPoint &MaxSize)> OnSizeLimit;
+    std::function<void(const QString &Message, bool &Handled)> OnReadError;
+    std::function<void()> OnBeforeMoveSizeControl;
+    std::function<void(bool &Handled)> OnContextPopup;
+    std::function<void(TRect &)> OnEndSelecting;
+    std::function<void(QWidget *)> OnPasteComponent;
+    // Asked for a message that cannot be shown otherwise (paste failures); empty shows a message box.
+    std::function<void(const QString &)> OnShowError;
 };
 
 class TFormDesigner : public QObject
@@ -93,32 +133,12 @@ public:
     void SetGridStep(int Value); // clamped to 2..128
     [[nodiscard]] int GrabSize() const { return FGrabSize; }
     void SetGrabSize(int Value); // clamped to 3..32
-    bool SnapToGrid = false;
-    bool SnapToGridKey = false;
-    bool DirectMove = false;
-    bool EnableAxisDrag = false;
-    // The position ("x, y") or size ("w x h") beside the pointer while dragging.
-    bool ShowMoveSizeHint = true;
     // The hint showing now; empty when none shows.
     [[nodiscard]] QString DesignerHintText() const;
-    bool KeySelect = true;
-    bool KeyMove = true;
-    bool ClearBeforeLoad = true;
     [[nodiscard]] bool MultiSelect() const { return FMultiSelect; }
     void SetMultiSelect(bool Value); // a change clears the selection
-    TProtectMode ProtectMode = TProtectMode::pmUnselect;
-    TGrabMode GrabMode = gmMiddle;
-    TAlignmentLines AlignmentLines;
-    TColor AlignmentColor = clGray;
-    QMenu *PopupMenu = nullptr;
-    TColor NormalGrabFill = clBlack;
-    TColor MultiGrabFill = clGray;
-    TColor LockedGrabFill = clGray;
-    bool UseGrabGlyphs = false;
-    TColor GrabsTransparentColor = clBlack;
-    QImage NormalGrabGlyph;
-    QImage MultiGrabGlyph;
-    QImage LockedGrabGlyph;
+    TFormDesignerOptions Options;
+    TFormDesignerEvents Events;
 
     // Name lists; a change re-checks the current control.
     [[nodiscard]] const TControlNameList &LockedControls() const { return FLocked; }
@@ -171,30 +191,6 @@ public:
     void LoadFromText(const QByteArray &Text, TDesignedObject *Root = nullptr);
     void LoadFromFile(const QString &FileName, TDesignedObject *Root = nullptr);
 
-    // ---- Events ----
-    std::function<void(QWidget *)> OnMoveSizeControl;
-    std::function<void()> OnChange;
-    std::function<void(QWidget *)> OnSelectControl;
-    std::function<void()> OnSelectionChange;
-    std::function<void(QWidget *)> OnAddControl;
-    // The control may be being destroyed: use it only as a key.
-    std::function<void(QWidget *)> OnDeleteControl;
-    std::function<void()> OnControlClick;
-    std::function<void(QWidget *)> OnControlDblClick;
-    std::function<void()> OnActivate;
-    std::function<void()> OnDeactivate;
-    std::function<void(int &Key, Qt::KeyboardModifiers)> OnKeyDown;
-    std::function<void(int &Key, Qt::KeyboardModifiers)> OnKeyUp;
-    std::function<void(QWidget *, TRect &Limit)> OnMoveLimit;
-    std::function<void(QWidget *, TPoint &MinSize, TPoint &MaxSize)> OnSizeLimit;
-    std::function<void(const QString &Message, bool &Handled)> OnReadError;
-    std::function<void()> OnBeforeMoveSizeControl;
-    std::function<void(bool &Handled)> OnContextPopup;
-    std::function<void(TRect &)> OnEndSelecting;
-    std::function<void(QWidget *)> OnPasteComponent;
-    // Asked for a message that cannot be shown otherwise (paste failures); empty shows a message box.
-    std::function<void(const QString &)> OnShowError;
-
     // For the overlay.
     [[nodiscard]] TRect OutlineRect() const { return FOutline; }
     [[nodiscard]] TRect BandRect() const;
@@ -218,7 +214,6 @@ private:
     bool ListTest(const QWidget *C, const TControlNameList &List) const;
     // True for the designed form itself and for controls the list names.
     bool FormOrListed(const QWidget *C, const TControlNameList &List) const;
-    bool NameInList(const QWidget *C, const QStringList &Names) const;
     void RecheckCurrent();
 
     void CreateGrabHandles();

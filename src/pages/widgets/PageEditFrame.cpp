@@ -114,48 +114,48 @@ TfrmTitlePageEditor_EditFrame::~TfrmTitlePageEditor_EditFrame()
 void TfrmTitlePageEditor_EditFrame::SetupDesigner(int GridStep)
 {
     TFormDesigner &d = *FDesigner;
-    d.ClearBeforeLoad = false;
+    d.Options.ClearBeforeLoad = false;
     d.SetTransparentControls({{QStringLiteral("BackGround")}, false, TChildrenMode::cmNone});
     d.SetProtectedControls({{FPopup->objectName(), FLink->objectName()}, false, TChildrenMode::cmNone});
-    d.PopupMenu = FPopup;
+    d.Options.PopupMenu = FPopup;
     d.SetGrabSize(9);
-    d.KeySelect = false;
-    d.KeyMove = false;
-    d.DirectMove = true;
-    d.ShowMoveSizeHint = false;
-    d.UseGrabGlyphs = true;
-    d.NormalGrabGlyph = BallGlyph(10, Qt::red);
-    d.MultiGrabGlyph = BallGlyph(8, QColor(255, 140, 0));
-    d.LockedGrabGlyph = BallGlyph(10, QColor(139, 69, 19));
-    d.AlignmentLines = {.Left = true, .Top = true, .Right = true, .Bottom = true};
-    d.AlignmentColor = 5189584;
-    d.NormalGrabFill = 255;
-    d.MultiGrabFill = 333191;
+    d.Options.KeySelect = false;
+    d.Options.KeyMove = false;
+    d.Options.DirectMove = true;
+    d.Options.ShowMoveSizeHint = false;
+    d.Options.UseGrabGlyphs = true;
+    d.Options.NormalGrabGlyph = BallGlyph(10, Qt::red);
+    d.Options.MultiGrabGlyph = BallGlyph(8, QColor(255, 140, 0));
+    d.Options.LockedGrabGlyph = BallGlyph(10, QColor(139, 69, 19));
+    d.Options.AlignmentLines = {.Left = true, .Top = true, .Right = true, .Bottom = true};
+    d.Options.AlignmentColor = 5189584;
+    d.Options.NormalGrabFill = 255;
+    d.Options.MultiGrabFill = 333191;
     SetGridStep(GridStep);
 
-    d.OnAddControl = [this](QWidget *C) {
+    d.Events.OnAddControl = [this](QWidget *C) {
         if (OnObjectsChanged)
             OnObjectsChanged(C, C);
         PlaceDesignForLink();
     };
-    d.OnDeleteControl = [this](QWidget *C) {
+    d.Events.OnDeleteControl = [this](QWidget *C) {
         if (OnObjectsChanged)
             OnObjectsChanged(nullptr, C);
     };
-    d.OnSelectControl = [this](QWidget *C) {
+    d.Events.OnSelectControl = [this](QWidget *C) {
         if (OnObjectsChanged)
             OnObjectsChanged(nullptr, C);
     };
-    d.OnControlClick = [this] { FInteraction = true; };
-    d.OnControlDblClick = [this](QWidget *C) {
+    d.Events.OnControlClick = [this] { FInteraction = true; };
+    d.Events.OnControlDblClick = [this](QWidget *C) {
         FInteraction = true;
         if (OnEditObject)
             OnEditObject(C);
     };
-    d.OnMoveSizeControl = [this](QWidget *C) { ApplyMoveSizeRule(C); };
-    d.OnBeforeMoveSizeControl = [this] { SaveUndo(QStringLiteral("Move Objects")); };
-    d.OnKeyDown = [this](int &Key, Qt::KeyboardModifiers M) { DesignerKeyDown(Key, M); };
-    d.OnKeyUp = [this](int &Key, Qt::KeyboardModifiers M) { DesignerKeyUp(Key, M); };
+    d.Events.OnMoveSizeControl = [this](QWidget *C) { ApplyMoveSizeRule(C); };
+    d.Events.OnBeforeMoveSizeControl = [this] { SaveUndo(QStringLiteral("Move Objects")); };
+    d.Events.OnKeyDown = [this](int &Key, Qt::KeyboardModifiers M) { DesignerKeyDown(Key, M); };
+    d.Events.OnKeyUp = [this](int &Key, Qt::KeyboardModifiers M) { DesignerKeyUp(Key, M); };
 }
 
 void TfrmTitlePageEditor_EditFrame::SetupMenu()
@@ -251,16 +251,16 @@ bool TfrmTitlePageEditor_EditFrame::SetGridStep(int Step)
 {
     if (Step > 1) {
         FDesigner->SetGridStep(Step);
-        FDesigner->SnapToGrid = true;
+        FDesigner->Options.SnapToGrid = true;
     } else {
-        FDesigner->SnapToGrid = false;
+        FDesigner->Options.SnapToGrid = false;
     }
-    return FDesigner->SnapToGrid;
+    return FDesigner->Options.SnapToGrid;
 }
 
 int TfrmTitlePageEditor_EditFrame::GetGridStep() const
 {
-    return FDesigner->SnapToGrid ? FDesigner->GridStep() : 0;
+    return FDesigner->Options.SnapToGrid ? FDesigner->GridStep() : 0;
 }
 
 // ---- Background ----
