@@ -1,6 +1,7 @@
 #include "editor/widgets/PreviewImageView.h"
 
 #include "model/Globals.h"
+#include "platform/DecodeStop.h"
 #include "platform/Graphics.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
@@ -22,6 +23,7 @@ namespace vtl {
 TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
     : FView(view)
     , FLabel(frameLabel)
+    , FReports(std::make_unique<QObject>())
     , FPool(std::make_unique<QThreadPool>())
 {
     FPool->setMaxThreadCount(1);
@@ -29,7 +31,13 @@ TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
 
 TPreviewImageView::~TPreviewImageView()
 {
+    // A read that runs stops early: closing does not wait for a slow picture.
+    if (FAhead)
+        FAhead->Stop = true;
+    if (FPending)
+        FPending->Job->Stop = true;
     FPool->clear();
+    FPool->waitForDone();
 }
 
 QSize TPreviewImageView::PictureSize(double scale) const
@@ -53,6 +61,58 @@ TPreviewImageView::TPictureRead TPreviewImageView::ReadPicture(const QString &fi
     return read;
 }
 
+TPreviewImageView::TPictureJobPtr TPreviewImageView::StartRead(const QString &file, QSize size)
+{
+    const QFileInfo info(file);
+    auto job = std::make_shared<TPictureJob>();
+    job->File = file;
+    job->Size = size;
+    job->Modified = info.lastModified();
+    job->Bytes = info.size();
+    auto done = std::make_shared<std::promise<TPictureRead>>();
+    job->Read = done->get_future().share();
+    QObject *reports = FReports.get();
+    // The adapter waits for its worker before the reports' receiver goes.
+    FPool->start([this, job, done, reports] {
+        TPictureRead read;
+        if (job->Stop) {
+            read.Error = QStringLiteral("Load Error");
+        } else {
+            const TDecodeStop stop(job->Stop);
+            try {
+                read = ReadPicture(job->File, job->Size);
+            } catch (const std::exception &e) {
+                read = TPictureRead{QImage(), QString::fromUtf8(e.what())};
+            }
+        }
+        done->set_value(std::move(read));
+        QMetaObject::invokeMethod(
+            reports, [this, job] { ReadFinished(job); }, Qt::QueuedConnection);
+    });
+    return job;
+}
+
+void TPreviewImageView::ReadFinished(const TPictureJobPtr &job)
+{
+    if (!FPending || FPending->Job != job)
+        return; // a read ahead, or one no longer wanted
+    TPendingLoad pending = std::move(*FPending);
+    FPending.reset();
+    QString error;
+    const bool loaded = ShowRead(job->Read.get(), error);
+    pending.Done(loaded, error);
+}
+
+TPreviewImageView::TPictureJobPtr TPreviewImageView::TakeAhead(const QString &file, QSize size)
+{
+    TPictureJobPtr ahead = std::move(FAhead);
+    FAhead.reset();
+    if (!ahead || ahead->IsFor(file, size, QFileInfo(file)))
+        return ahead;
+    ahead->Stop = true;
+    return nullptr;
+}
+
 void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
 {
     const QFileInfo info(file);
@@ -60,51 +120,59 @@ void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
     // The same request again (the show asks once more when the view may have changed size) keeps its read.
     if (FAhead && FAhead->IsFor(file, size, info))
         return;
-    // A read not yet started is no longer wanted; one that runs ends unseen.
-    FPool->clear();
-    auto task = std::make_shared<std::packaged_task<TPictureRead()>>(
-        [file, size] { return ReadPicture(file, size); });
-    FAhead = TPictureAhead{file, size, info.lastModified(), info.size(), task->get_future()};
-    FPool->start([task] { (*task)(); });
+    // A read no longer wanted ends unseen.
+    if (FAhead)
+        FAhead->Stop = true;
+    FAhead = StartRead(file, size);
 }
 
 bool TPreviewImageView::PictureAheadReady() const
 {
-    return !FAhead || FAhead->Read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return !FAhead || FAhead->Ready();
 }
 
-std::optional<TPreviewImageView::TPictureRead> TPreviewImageView::TakePictureAhead(const QString &file,
-                                                                                   QSize size)
+bool TPreviewImageView::ShowRead(const TPictureRead &read, QString &error)
 {
-    if (!FAhead)
-        return std::nullopt;
-    TPictureAhead ahead = std::move(*FAhead);
-    FAhead.reset();
-    const QFileInfo info(file);
-    if (!ahead.IsFor(file, size, info))
-        return std::nullopt;
-    try {
-        return ahead.Read.get();
-    } catch (const std::future_error &) {
-        // The read was dropped before it started.
-        return std::nullopt;
+    if (read.Picture.isNull()) {
+        error = read.Error;
+        return false;
     }
+    FView.SetImage(read.Picture);
+    return true;
 }
 
 bool TPreviewImageView::LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect,
                                     double scale, QString &error)
 {
     (void)effect;
+    DropPicture();
     const QSize size = PictureSize(scale);
-    std::optional<TPictureRead> read = TakePictureAhead(file, size);
-    if (!read)
-        read = ReadPicture(file, size);
-    if (read->Picture.isNull()) {
-        error = read->Error;
-        return false;
-    }
-    FView.SetImage(read->Picture);
-    return true;
+    const TPictureJobPtr ahead = TakeAhead(file, size);
+    return ShowRead(ahead ? ahead->Read.get() : ReadPicture(file, size), error);
+}
+
+void TPreviewImageView::LoadPictureQueued(const QString &file, const TCurrentMotionEffectRecord &effect,
+                                          double scale, TPictureLoaded done)
+{
+    (void)effect;
+    DropPicture();
+    const QSize size = PictureSize(scale);
+    TPictureJobPtr job = TakeAhead(file, size);
+    if (!job)
+        job = StartRead(file, size);
+    FPending = TPendingLoad{job, std::move(done)};
+    // A read ahead that has ended already reported its end: it answers now, through the event loop.
+    if (job->Ready())
+        QMetaObject::invokeMethod(
+            FReports.get(), [this, job] { ReadFinished(job); }, Qt::QueuedConnection);
+}
+
+void TPreviewImageView::DropPicture()
+{
+    if (!FPending)
+        return;
+    FPending->Job->Stop = true;
+    FPending.reset();
 }
 
 void TPreviewImageView::PrepareTransition()
