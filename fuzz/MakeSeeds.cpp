@@ -252,6 +252,10 @@ int main(int argc, char **argv)
                     "Start_Rect\",\"Custom_Image_Effect_End_Rect\",\"Transition_Effect\",\"Transition_Effect_"
                     "Duration\",\"Display_Rect\"\r\n\"C:\\Photos\\a.jpg\",\"A, \"\"b\"\"\",\"40000\",\"46\","
                     "\"1,2,3,4\",\"5,6,7,8\",\"3\",\"2147483647\",\"0,0,10,10\"\r\n"));
+    Seed(QStringLiteral("fuzz_settings"), QStringLiteral("settings.ini"),
+         QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo]\nThumbnailWidth=100000\nThumbnailHeight=-3\n"
+                    "SlideshowAlwaysFromStart=True\nLastProject=/shows/a.vtl\n"
+                    "[Viewer]\nSlideshowLooping=9\nManualAdvance=Yes\nButtonWebPageTo=http://example.org\n"));
     Seed(QStringLiteral("fuzz_registry"), QStringLiteral("registry.ini"),
          QByteArray("[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars]\nCount=3\nName=Main\n"
                     "[SOFTWARE\\Morvik\\DVD Vantelo\\Toolbars\\Main]\nVisible=1\nLeft=1.5\n"));

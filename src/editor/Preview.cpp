@@ -86,6 +86,8 @@ struct TMainPreview::TPrivate
     QString RevealTargetFile;
     // The media panel's error for the video being loaded.
     QString VideoError;
+    // The rest of the frame's load, run when the picture view answers (empty when no load waits).
+    TPreviewHost::TPictureLoaded PendingLoad;
 
     void Log(const QString &routine, const QString &text) { Session.AddToSlideshowLog(routine, text); }
     TMainSessionState &Shared() { return Session.State(); }
@@ -98,6 +100,8 @@ TMainPreview::TMainPreview(TMainSession &session, TPreviewHost &view, TIETransit
 
 TMainPreview::~TMainPreview()
 {
+    if (d->PendingLoad)
+        d->View.DropPicture();
     d->Clock.StopTicks();
 }
 
@@ -225,6 +229,9 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
            QStringLiteral("Running=") + (running ? QStringLiteral("True") : QStringLiteral("False")));
     s.FTransitionStage = 0;
     d->EffectPending = false;
+    // A run starts on its own first frame: a picture still being read for the frame shown is dropped.
+    if (running)
+        AbortPictureLoad();
     if (!shared.FLoadingFrame)
         d->View.ClearView(project.Background.BGColor);
     d->Hooks.EnableHideAllMode(running);
@@ -317,6 +324,7 @@ void TMainPreview::Keypreparation()
     StopSlideshow(false);
     if (d->Shared().FLoadingFrame)
         d->Shared().FCancelLoad = true;
+    AbortPictureLoad();
 }
 
 void TMainPreview::tmrSlideshowTimer(bool firstFrame)
@@ -495,6 +503,12 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
     if (d->Session.GetFrameCount() == 0)
         return;
     if (shared.FLoadingFrame) {
+        if (d->PendingLoad) {
+            // A picture still being read is not waited for: it is dropped and this request served now.
+            AbortPictureLoad();
+            ShowCurrentFrame(load, autoplay);
+            return;
+        }
         shared.FCancelLoad = true;
         d->ShowAfterLoad = load;
         return;
@@ -522,6 +536,7 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
     }
 
     shared.FLoadingFrame = true;
+    shared.FCancelLoad = false; // left from a load that ended before it was seen
     s.FVideoPlaying = false;
     d->Hooks.FrameLoadStarted();
     shared.FPreviewEmpty = false;
@@ -550,11 +565,14 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                                             .Quality = AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
                                             .Size = d->View.ViewSize()}))
                 throw ELoadError(LoadErrorText.toStdString());
-            loadimagefile(showFile, true);
-            if (!reveal) {
-                QFile::remove(showFile);
-                QFile::remove(host.GetInitialImageFileName(showFile));
-            }
+            loadimagefile(showFile, true, [this, file, showFile, reveal] {
+                if (!reveal) {
+                    QFile::remove(showFile);
+                    QFile::remove(PCSlideshowHost().GetInitialImageFileName(showFile));
+                }
+                FinishShowFrame(file, TFrameLoadEnd::Shown);
+            });
+            return;
         } else if (IsSupportedVideoFile(file)) {
             // The videos play their own sound: the music waits for the next picture.
             if (project.UseVideoSoundTrack) {
@@ -573,15 +591,33 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
             if (!play)
                 s.FVideoPlaying = false;
         } else {
-            loadimagefile(file, false);
+            loadimagefile(file, false, [this, file] { FinishShowFrame(file, TFrameLoadEnd::Shown); });
+            return;
         }
-        if (shared.FSkipFrameInfo)
-            shared.FSkipFrameInfo = false;
-        else if (!d->VideoError.isEmpty())
-            ShowLoadErrorOn(d->View, project.Background.BGColor, d->VideoError);
-        else if (!shared.FPreviewEmpty || !load)
-            UpdateFrameInfo();
-        d->VideoError.clear();
+    } catch (const std::exception &) {
+        ShowLoadErrorOn(d->View, project.Background.BGColor,
+                        QStringLiteral("Error encountered loading file, ") + file);
+        FinishShowFrame(file, TFrameLoadEnd::Failed);
+        return;
+    }
+    FinishShowFrame(file, load ? TFrameLoadEnd::Shown : TFrameLoadEnd::Cleared);
+}
+
+void TMainPreview::FinishShowFrame(const QString &file, TFrameLoadEnd load)
+{
+    TMainSessionState &shared = d->Shared();
+    const TVtlProject &project = d->Session.Project();
+    try {
+        // After a failure its error shows in place of the frame's details.
+        if (load != TFrameLoadEnd::Failed) {
+            if (shared.FSkipFrameInfo)
+                shared.FSkipFrameInfo = false;
+            else if (!d->VideoError.isEmpty())
+                ShowLoadErrorOn(d->View, project.Background.BGColor, d->VideoError);
+            else if (!shared.FPreviewEmpty || load == TFrameLoadEnd::Cleared)
+                UpdateFrameInfo();
+            d->VideoError.clear();
+        }
     } catch (const std::exception &) {
         ShowLoadErrorOn(d->View, project.Background.BGColor,
                         QStringLiteral("Error encountered loading file, ") + file);
@@ -619,6 +655,7 @@ void TMainPreview::ShowCurrentFrameWithEffects()
 
 void TMainPreview::ClearCurrentFile()
 {
+    AbortPictureLoad();
     TMainSessionState &shared = d->Shared();
     shared.FCurrentFile.clear();
     d->View.SetFrameLabel(QStringLiteral("Current Frame:"), QStringLiteral("No Image"));
@@ -633,9 +670,8 @@ bool TMainPreview::LoadProgress(int percent)
     if (FlashDebugging == 1 || FlashDebugging == 4)
         return true;
     TMainSessionState &shared = d->Shared();
-    // Outside a run the window answers while a picture loads: a click on another frame cancels the load.
-    if (!shared.FPreviewRunning)
-        d->Session.View().ProcessMessages();
+    // The picture is read on a worker: the window answers meanwhile, and a click on another frame
+    // drops the load.
     if (!shared.FCancelLoad) {
         if (!shared.FPreviewRunning)
             d->Session.View().SetLoadGauge(true, percent);
@@ -650,7 +686,7 @@ bool TMainPreview::LoadProgress(int percent)
 
 // ---- Loading a picture ----
 
-void TMainPreview::loadimagefile(const QString &file, bool isPage)
+void TMainPreview::loadimagefile(const QString &file, bool isPage, std::function<void()> then)
 {
     TMainSessionState &shared = d->Shared();
     TPreviewState &s = d->State;
@@ -696,11 +732,30 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
 
     d->Log(routine, QStringLiteral("LoadImage (%1): %2").arg(index + 1).arg(QFileInfo(file).fileName()));
     d->View.LockPaint();
+    // A load that fails or is aborted shows the view empty, or its error.
+    auto failed = [this] {
+        d->View.ReleasePaintLocks();
+        d->State.FCurrentMotionEffect = TCurrentMotionEffectRecord();
+        d->State.FTransitionStage = 0;
+        d->Shared().FPreviewEmpty = true;
+        const TColor background = d->Session.Project().Background.BGColor;
+        if (d->LoadAborted)
+            d->View.ClearView(background);
+        else
+            ShowLoadErrorOn(d->View, background, LoadErrorText);
+    };
+    auto ended = [this] {
+        d->LoadAborted = false;
+        d->Shared().FLoadingFrame = false;
+    };
+    TCurrentMotionEffectRecord effect;
+    TRect displayRect;
+    QString loadFile = file;
+    double scale = 1.0;
     try {
         const bool effects = PreviewShowsEffects();
-        TCurrentMotionEffectRecord effect;
         const TFrameMotionEffect own = records.GetMotionEffect(frameKey);
-        const TRect displayRect = records.GetDisplayRect(frameKey);
+        displayRect = records.GetDisplayRect(frameKey);
         if (effects) {
             const TMotionEffectParams params = MotionEffectToPanZoomParams(
                 own.GetEffectID(), own.StartRect, own.EndRect, own.PercentStationary, project.MotionEffects);
@@ -711,7 +766,6 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
             effect.RevealTransition = params.RevealTransition;
             effect.RectsGiven = params.Kind == PanZoomKindCustom;
         }
-        QString loadFile = file;
         if (effect.Kind == RevealKind) {
             const QString initial = PCSlideshowHost().GetInitialImageFileName(file);
             // The player also plays the pictures a PC slideshow made of pages: the first picture
@@ -725,51 +779,80 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage)
                 effect.Kind = 0;
             }
         }
-        const double scale = PictureScale(records, frameKey, project, effects);
-        QString error;
-        if (!d->View.LoadPicture(loadFile, effect, scale, error)) {
-            d->Log(QStringLiteral("_LoadImageIntoIE"), QStringLiteral("Error: ") + error);
-            throw ELoadError(LoadErrorText.toStdString());
-        }
-        LoadNextPictureAhead();
-        s.FCurrentMotionEffect = effect;
-        const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
-        if (!motion)
-            d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
-        else
-            d->View.ShowMotionStart(effect, displayRect, project.AutoCropPercent);
-        if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
-            const double start =
-                d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
-            s.FFrameTimingText = QStringLiteral("Frame #%1 starts at %2")
-                                     .arg(index + 1)
-                                     .arg(TSessionDetails::FormatMinSec(static_cast<int>(Round(start))));
-            d->View.OverlayTextsChanged();
-        }
-        if (!motion)
-            d->View.UnlockPaint();
-        s.FTransitionStage = 1;
-        bool started = false;
-        if (runTransition) {
-            d->Log(routine, QStringLiteral("RunTransition: %1").arg(transition.Type));
-            started = d->View.StartTransition(transition);
-            s.FTransitionRunning = started;
-        }
-        d->Log(routine, QStringLiteral("Loaded (%1)").arg(index + 1));
-        if (!started)
-            TransitionStopped();
+        scale = PictureScale(records, frameKey, project, effects);
     } catch (const std::exception &) {
-        d->View.ReleasePaintLocks();
-        s.FCurrentMotionEffect = TCurrentMotionEffectRecord();
-        s.FTransitionStage = 0;
-        shared.FPreviewEmpty = true;
-        if (d->LoadAborted)
-            d->View.ClearView(project.Background.BGColor);
-        else
-            ShowLoadErrorOn(d->View, project.Background.BGColor, LoadErrorText);
+        failed();
+        ended();
+        then();
+        return;
     }
-    d->LoadAborted = false;
-    shared.FLoadingFrame = false;
+
+    // The rest runs once the view has read the picture; the window answers meanwhile.
+    d->PendingLoad = [this, effect, displayRect, transition, runTransition, index, routine, failed, ended,
+                      then = std::move(then)](bool loaded, const QString &error) {
+        TPreviewState &s = d->State;
+        const TVtlProject &project = d->Session.Project();
+        try {
+            // A load the window no longer wants (a dialog, a stop, another frame) is dropped.
+            const bool wanted = LoadProgress(loaded ? 100 : 0);
+            if (!loaded || !wanted) {
+                if (!d->LoadAborted)
+                    d->Log(QStringLiteral("_LoadImageIntoIE"), QStringLiteral("Error: ") + error);
+                throw ELoadError(LoadErrorText.toStdString());
+            }
+            LoadNextPictureAhead();
+            s.FCurrentMotionEffect = effect;
+            const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
+            if (!motion)
+                d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
+            else
+                d->View.ShowMotionStart(effect, displayRect, project.AutoCropPercent);
+            if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
+                const double start =
+                    d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
+                s.FFrameTimingText = QStringLiteral("Frame #%1 starts at %2")
+                                         .arg(index + 1)
+                                         .arg(TSessionDetails::FormatMinSec(static_cast<int>(Round(start))));
+                d->View.OverlayTextsChanged();
+            }
+            if (!motion)
+                d->View.UnlockPaint();
+            s.FTransitionStage = 1;
+            bool started = false;
+            if (runTransition) {
+                d->Log(routine, QStringLiteral("RunTransition: %1").arg(transition.Type));
+                started = d->View.StartTransition(transition);
+                s.FTransitionRunning = started;
+            }
+            d->Log(routine, QStringLiteral("Loaded (%1)").arg(index + 1));
+            if (!started)
+                TransitionStopped();
+        } catch (const std::exception &) {
+            failed();
+        }
+        ended();
+        then();
+    };
+    d->View.LoadPictureQueued(loadFile, effect, scale,
+                              [this](bool loaded, const QString &error) { PictureLoaded(loaded, error); });
+}
+
+void TMainPreview::PictureLoaded(bool loaded, const QString &error)
+{
+    if (!d->PendingLoad)
+        return;
+    const TPreviewHost::TPictureLoaded pending = std::move(d->PendingLoad);
+    d->PendingLoad = nullptr;
+    pending(loaded, error);
+}
+
+void TMainPreview::AbortPictureLoad()
+{
+    if (!d->PendingLoad)
+        return;
+    d->Shared().FCancelLoad = true;
+    d->View.DropPicture();
+    PictureLoaded(false, QString());
 }
 
 void TMainPreview::LoadNextPictureAhead()

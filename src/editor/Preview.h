@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "editor/MainMessage.h"
@@ -41,6 +42,20 @@ public:
     // load was aborted through TMainPreview::LoadProgress.
     [[nodiscard]] virtual bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect,
                                            double scale, QString &error) = 0;
+    // LoadPicture's answer for a load that ends later.
+    using TPictureLoaded = std::function<void(bool loaded, const QString &error)>;
+    // Loads and shows the picture as LoadPicture does, away from the event loop where the view can, so
+    // that the window goes on answering meanwhile: done gets LoadPicture's answer, later through the
+    // event loop, or before this returns. A later request or DropPicture drops a load that has not
+    // answered yet: its done is never called.
+    virtual void LoadPictureQueued(const QString &file, const TCurrentMotionEffectRecord &effect,
+                                   double scale, TPictureLoaded done)
+    {
+        QString error;
+        const bool loaded = LoadPicture(file, effect, scale, error);
+        done(loaded, error);
+    }
+    virtual void DropPicture() {}
     // Starts loading, away from the event loop, the picture LoadPicture is expected to ask for next, so
     // that a load of the same file at the same size finds it ready. A later request replaces it.
     virtual void LoadPictureAhead(const QString &file, double scale) { (void)file, (void)scale; }
@@ -263,7 +278,23 @@ public:
 private:
     // A step by hand during a run: the timing of the frame left behind is dropped.
     void ForgetFrameTiming();
-    void loadimagefile(const QString &file, bool isPage);
+    // Loads the picture of the frame shown and runs its transition; then runs once the load is over,
+    // whichever way it ended.
+    void loadimagefile(const QString &file, bool isPage, std::function<void()> then);
+    // How a frame's load ended: shown (or shown with its error), failed outright, or the view cleared
+    // without loading.
+    enum class TFrameLoadEnd
+    {
+        Shown,
+        Failed,
+        Cleared
+    };
+    // The part of ShowCurrentFrame that follows the frame's load.
+    void FinishShowFrame(const QString &file, TFrameLoadEnd load);
+    // The picture view answered the load of the frame's picture.
+    void PictureLoaded(bool loaded, const QString &error);
+    // A picture load still waiting for the view ends now as aborted (the frame changed or is left).
+    void AbortPictureLoad();
     // The objects a transparent reveal into target slides in: the transitions' overlay. False when
     // it could not be made.
     [[nodiscard]] bool PrepareRevealOverlay(const QString &target);

@@ -261,7 +261,7 @@ struct TComposedPicture
 // The next slideshow pictures composed on worker threads while the walk hands earlier frames to the
 // encoder. The walk queues requests in its order and takes the pictures in that order; at most
 // Depth are queued or being composed at a time, and a composition starts only while the memory the
-// ones under way and not yet taken may take stays within MemoryBudget (one always may). Stop (and
+// ones under way and not yet taken may take stays within the budget (one always may). Stop (and
 // the destructor) ends and joins every worker; a composition under way is finished first.
 class TPicturesAhead
 {
@@ -279,6 +279,18 @@ public:
     }
 
     ~TPicturesAhead() { Stop(); }
+
+    void SetBudget(std::size_t bytes)
+    {
+        const std::lock_guard lock(FMutex);
+        FBudget = bytes;
+    }
+    // The most memory the compositions under way or not yet taken were counted for at once.
+    std::size_t Peak() const
+    {
+        const std::lock_guard lock(FMutex);
+        return FPeak;
+    }
 
     // Requests queued and not yet taken.
     int Pending() const
@@ -373,7 +385,7 @@ private:
                 const auto startable = [&] {
                     const auto next = waiting();
                     return next != FSlots.end() &&
-                           (FCommitted == 0 || FCommitted + MemoryOf(next->Request) <= MemoryBudget);
+                           (FCommitted == 0 || FCommitted + MemoryOf(next->Request) <= FBudget);
                 };
                 FChanged.wait(lock, [&] { return FStop || startable(); });
                 if (FStop)
@@ -383,6 +395,7 @@ private:
                 slot->State = TState::Busy;
                 slot->Memory = MemoryOf(slot->Request);
                 FCommitted += slot->Memory;
+                FPeak = std::max(FPeak, FCommitted);
             }
             TComposedPicture picture;
             try {
@@ -409,6 +422,8 @@ private:
     std::vector<std::thread> FWorkers;
     bool FStop = false;
     std::size_t FCommitted = 0; // memory of the compositions under way or not yet taken
+    std::size_t FBudget = MemoryBudget;
+    std::size_t FPeak = 0;
 };
 
 } // namespace video_renderer
@@ -1692,6 +1707,16 @@ TVideoRenderer::~TVideoRenderer() = default;
 void TVideoRenderer::SetComposeThreading(TComposeThreading threading)
 {
     d->Threading = threading;
+}
+
+void TVideoRenderer::SetPictureMemoryBudget(std::size_t bytes)
+{
+    d->Ahead.SetBudget(bytes);
+}
+
+std::size_t TVideoRenderer::PicturePeakMemory() const
+{
+    return d->Ahead.Peak();
 }
 
 void TVideoRenderer::SetEncoding(TMclEncoding encoding)

@@ -120,6 +120,10 @@ public:
     // Stops a running conversion and marks the job cancelled.
     void StopConversion();
     void SetComposeThreading(TComposeThreading threading);
+    // The memory the pictures composed ahead may take at once (768 MB unless set; one picture always
+    // may), and the most they were counted for at once since the renderer was made.
+    void SetPictureMemoryBudget(std::size_t bytes);
+    [[nodiscard]] std::size_t PicturePeakMemory() const;
     // Where the frames are encoded (the conversion's own thread by default; the output is the same).
     void SetEncoding(TMclEncoding encoding);
 

@@ -1,5 +1,6 @@
 // JPEG through libjpeg-turbo: scaled DCT decoding, and an error handler that jumps back out of the
 // library instead of ending the process. The frames that call setjmp hold no objects with destructors.
+#include "platform/DecodeStop.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageProc.h"
 
@@ -56,7 +57,8 @@ constexpr long JpegMaxMemory = 1024L * 1024 * 1024;
 // whole picture, so a small file of thousands of empty scans would keep the decoder busy for minutes.
 constexpr int JpegMaxScans = 500;
 
-// Stops the decoder once the file has more scans than JpegMaxScans.
+// Stops the decoder once the file has more scans than JpegMaxScans, or when the read is no longer wanted
+// (DecodeStopped; asked at every scan and row group).
 struct JpegScanLimit
 {
     jpeg_progress_mgr mgr;
@@ -69,6 +71,10 @@ void JpegCountScans(j_common_ptr cinfo)
     const auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > JpegMaxScans) {
         std::snprintf(limit->err->message, sizeof limit->err->message, "more than %d scans", JpegMaxScans);
+        std::longjmp(limit->err->jump, 1);
+    }
+    if (DecodeStopped()) {
+        std::snprintf(limit->err->message, sizeof limit->err->message, "stopped");
         std::longjmp(limit->err->jump, 1);
     }
 }

@@ -1,5 +1,6 @@
 #include "utility/ThumbnailLoader.h"
 
+#include "platform/DecodeStop.h"
 #include "platform/ImageIO.h"
 #include "platform/Mcl.h"
 #include "platform/MclFileInfo.h"
@@ -71,6 +72,9 @@ bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &
     const qint64 limit = IsMovieFile(fileName) ? options.MaxVideoFileSize : options.MaxFileSize;
     if (!info.isFile() || (limit > 0 && info.size() > limit))
         return false;
+    // A load cancelled meanwhile stops at the picture's next scan instead of decoding to the end.
+    const std::atomic<bool> never{false};
+    const TDecodeStop stop(abort ? *abort : never);
     QImage picture;
     if (IsVideoFile(fileName)) {
         if (MclGrabFrame(fileName, ThumbnailVideoSeconds, options.Box.width(), options.Box.height(), picture,

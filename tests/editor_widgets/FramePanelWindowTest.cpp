@@ -256,6 +256,8 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
     // The grid's keys and the preview's steps change the frame and show it; the panel follows.
     Session().SelectFrame(2);
     Window->ShowCurrentFrame(true, false);
+    // The frame is shown once its picture is read.
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
     EXPECT_EQ(Panel().spnImageDisplayTime->text(), QStringLiteral("8"));
     EXPECT_TRUE(Named<QPushButton>(*Window, "btnDefaultDisplayTime")->isEnabled());
     EXPECT_EQ(Panel().GetPanelMotionEffect(), NamedMotionEffect(12));
@@ -265,6 +267,7 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
 
     Session().SelectFrame(0);
     Window->ShowCurrentFrame(true, false);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
     EXPECT_EQ(Panel().spnImageDisplayTime->text(), QString()) << "the project default shows as empty";
     EXPECT_FALSE(Named<QPushButton>(*Window, "btnDefaultDisplayTime")->isEnabled());
     EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QString());
@@ -289,6 +292,7 @@ TEST_F(FramePanelWindowTest, ATitlePageShowsNoCaptionOverThePreview)
         SCOPED_TRACE(frame);
         Session().SelectFrame(frame);
         Window->ShowCurrentFrame(true, false);
+        ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
         EXPECT_EQ(Panel().Overlay().FPreviewCaption, frame == 0 ? QFileInfo(Frame(0)).fileName() : QString());
     }
     Window.reset();

@@ -124,9 +124,12 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount2")->text(), QStringLiteral("Image Count:"));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount")->text(), QStringLiteral("3"));
     EXPECT_FALSE(window->IsNoFramesHintShowing());
-    // The current frame reaches the preview.
-    EXPECT_TRUE(RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }, 5000));
-    EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 1: ")))
+    // The current frame reaches the preview once its picture is read.
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 1: "));
+        },
+        5000))
         << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }
 

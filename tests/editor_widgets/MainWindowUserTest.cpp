@@ -77,7 +77,12 @@ TEST_F(MainWindowUserTest, ClickingAThumbnailMakesItsFrameTheShownAndEditedOne)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2));
     EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
     // The frame panel and the preview follow the click: the next edit goes to the chosen frame.
-    EXPECT_TRUE(RunUntil([&] { return session.State().FCurrentFile == session.GetFrameFilename(2); }, 5000));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return session.State().FCurrentFile == session.GetFrameFilename(2) &&
+                   !session.State().FLoadingFrame;
+        },
+        5000));
     EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 3: ")))
         << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }

@@ -45,7 +45,10 @@ protected:
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
         ASSERT_TRUE(RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }));
-        ASSERT_TRUE(RunUntil([&] { return !Window->Session().State().FCurrentFile.isEmpty(); }));
+        ASSERT_TRUE(RunUntil([&] {
+            const TMainSessionState &state = Window->Session().State();
+            return !state.FCurrentFile.isEmpty() && !state.FLoadingFrame;
+        }));
     }
 
     // The project's captions: the frame's own text on a solid background at a position; the logo.

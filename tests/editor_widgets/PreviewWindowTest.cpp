@@ -1,11 +1,17 @@
 // The preview in the main window on the real clock: the Preview action plays a small project through
-// the image view's transitions and motion effects to its end and stops on the frame it started from.
+// the image view's transitions and motion effects to its end and stops on the frame it started from; a
+// picture slow to read leaves the window answering.
+#include "HostileFiles.h"
 #include "MainWindowTestSupport.h"
 
+#include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/MainWindow.h"
+#include "render/widgets/ImageView.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <set>
 
@@ -56,6 +62,55 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
     EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     EXPECT_FALSE(Named<TImageView>(*window, "ieImage")->TransitionRunning());
+}
+
+// A progressive JPEG of many scans takes seconds to read. While it is read the window handles the
+// events queued meanwhile; the picture shows once read; and a window closed during a read goes at once.
+TEST_F(PreviewWindowTest, ASlowPictureIsReadWhileTheWindowAnswersAndClosingDoesNotWaitForIt)
+{
+    const QString folder = path(QStringLiteral("pictures"));
+    QDir().mkpath(folder);
+    const QString slow = QDir(folder).filePath(QStringLiteral("slow.jpg"));
+    writeAll(slow, JpegWithEmptyScans(6000, 480));
+    const QString project =
+        SaveProject(QStringLiteral("Slow"), {MakeJpeg(folder, 1, QSize(320, 240), Qt::red), slow});
+    auto window = Start({project});
+    TImageView &view = *Named<TImageView>(*window, "ieImage");
+    TMainSessionState &state = window->Session().State();
+    ASSERT_TRUE(RunUntil([&] { return !view.Image().isNull() && !state.FLoadingFrame; }));
+    // The slow picture is grey; the first frame red.
+    auto slowShown = [&] {
+        const QImage &picture = view.Image();
+        return !picture.isNull() && picture.pixelColor(picture.rect().center()).red() < 150;
+    };
+    ASSERT_FALSE(slowShown());
+
+    window->Session().SelectFrame(1);
+    QElapsedTimer clock;
+    clock.start();
+    window->Preview().ShowCurrentFrame(true, false);
+    bool handled = false;
+    bool shownWhenHandled = true;
+    QMetaObject::invokeMethod(
+        window.get(),
+        [&] {
+            handled = true;
+            shownWhenHandled = slowShown();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(RunUntil([&] { return handled; }, 120000));
+    EXPECT_FALSE(shownWhenHandled);
+    ASSERT_TRUE(RunUntil([&] { return slowShown() && !state.FLoadingFrame; }, 120000));
+    const qint64 readMs = clock.elapsed();
+    EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 2: ")));
+
+    // The same read again, and the window closed while it runs.
+    window->Preview().ShowCurrentFrame(true, false);
+    ASSERT_TRUE(state.FLoadingFrame);
+    clock.restart();
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_LT(clock.elapsed(), readMs / 2) << "the read took " << readMs << " ms";
 }
 
 } // namespace

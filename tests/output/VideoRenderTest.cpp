@@ -539,6 +539,41 @@ TEST_F(VideoRenderTest, FramesComposedAheadOnWorkersAreThoseOfTheCallingThread)
     EXPECT_EQ(sums.at(0), sums.at(1));
 }
 
+// The photos composed ahead of the encoder take no more memory at once than the renderer's budget,
+// however many the workers could take: a budget below one picture composes them one at a time, and
+// every budget renders the whole show.
+TEST_F(VideoRenderTest, PhotosComposedAheadStayWithinTheMemoryBudget)
+{
+    QStringList frames;
+    for (int i = 0; i < 6; ++i)
+        frames << Photo(QStringLiteral("still%1.jpg").arg(i), i + 1);
+    const TVtlProject project = ShortShowProject();
+    struct TCase
+    {
+        const char *Name;
+        int Pictures; // the budget in pictures, and half a picture more
+    };
+    for (const TCase &c : {TCase{"below one picture", 0}, TCase{"two and a half pictures", 2}}) {
+        SCOPED_TRACE(c.Name);
+        auto job = Job(frames, project, 0);
+        TVideoRenderer renderer(*job, &pages);
+        const QSize size = renderer.GetImageDimensions();
+        // A composed picture is counted at 16 bytes a pixel of the composition size.
+        const std::size_t picture = 16 * std::size_t(size.width()) * std::size_t(size.height());
+        const std::size_t budget = picture * std::size_t(c.Pictures) + picture / 2;
+        renderer.SetPictureMemoryBudget(budget);
+        const QString output = path("budget.mpg");
+        ASSERT_TRUE(
+            renderer.ConvertToVideoFile(output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}))
+            << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(probeMedia(output).FrameCount, job->Estimates().GetOutputFrameCount());
+        const std::size_t peak = renderer.PicturePeakMemory();
+        EXPECT_LE(peak, std::max(budget, picture));
+        EXPECT_GE(peak, picture);
+        EXPECT_EQ(peak % picture, 0U);
+    }
+}
+
 TEST_F(VideoRenderTest, ACancelOrAFailedPhotoMidRenderStopsTheWorkersCleanly)
 {
     QStringList frames;

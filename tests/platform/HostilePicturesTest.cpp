@@ -3,6 +3,7 @@
 #include "AllocationProbe.h"
 #include "HostileFiles.h"
 #include "TestSupport.h"
+#include "platform/DecodeStop.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageIO.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -200,49 +202,25 @@ TEST(HostilePictures, SvgOfAHugeSizeIsDrawnAtTheSizeWanted)
     EXPECT_EQ(QSize(facts.Params.Width, facts.Params.Height), QSize(16000, 16000));
 }
 
-namespace {
-
-// A grey progressive JPEG of size x size pixels followed by extra empty scans that refine its DC
-// values again: each costs the decoder a pass over the picture and carries no data.
-QByteArray JpegWithEmptyScans(int size, int extraScans)
+// A read whose stop flag is set ends at its next scan as a failed load; once the stop has gone, the
+// same picture reads.
+TEST(HostilePictures, AJpegReadNoLongerWantedStops)
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&c, &buffer, &length);
-    c.image_width = JDIMENSION(size);
-    c.image_height = JDIMENSION(size);
-    c.input_components = 1;
-    c.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&c);
-    jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(size_t(size), 90);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&c, &rows, 1);
+    const QByteArray jpeg = vtl::test::JpegWithEmptyScans(256, 20);
+    std::atomic<bool> stop{true};
+    {
+        const TDecodeStop scope(stop);
+        TImageIO io;
+        EXPECT_FALSE(io.LoadFromBuffer(jpeg, ioJPEG));
+        EXPECT_TRUE(io.LastError().contains("stopped")) << io.LastError().toStdString();
     }
-    jpeg_finish_compress(&c);
-    QByteArray jpeg(reinterpret_cast<const char *>(buffer), qsizetype(length));
-    std::free(buffer);
-    jpeg_destroy_compress(&c);
-    EXPECT_TRUE(jpeg.endsWith("\xFF\xD9"));
-    jpeg.chop(2);
-    // SOS of one component: table 0/0, spectral 0..0, successive approximation 1 -> 0.
-    const QByteArray scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x10", 10);
-    for (int i = 0; i < extraScans; ++i)
-        jpeg += scan;
-    return jpeg + QByteArray("\xFF\xD9", 2);
+    TImageIO io;
+    EXPECT_TRUE(io.LoadFromBuffer(jpeg, ioJPEG)) << io.LastError().toStdString();
 }
-
-} // namespace
 
 TEST(HostilePictures, JpegsOfThousandsOfScansAreRefusedAtOnce)
 {
-    const QByteArray hostile = JpegWithEmptyScans(4000, 3000);
+    const QByteArray hostile = vtl::test::JpegWithEmptyScans(4000, 3000);
     QElapsedTimer clock;
     clock.start();
     TImageIO io;
@@ -271,7 +249,8 @@ TEST(HostilePictures, JpegsOfThousandsOfScansAreRefusedAtOnce)
 
     // A file with a few extra scans still loads.
     TImageIO fine;
-    ASSERT_TRUE(fine.LoadFromBuffer(JpegWithEmptyScans(64, 20), ioJPEG)) << fine.LastError().toStdString();
+    ASSERT_TRUE(fine.LoadFromBuffer(vtl::test::JpegWithEmptyScans(64, 20), ioJPEG))
+        << fine.LastError().toStdString();
     EXPECT_EQ(fine.Bitmap().size(), QSize(64, 64));
 }
 

@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QtEndian>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <vector>
 #include <zlib.h>
 
 namespace vtl::test {
@@ -56,6 +60,42 @@ inline QByteArray BigGreyPng(int size)
     deflateEnd(&z);
     return QByteArray("\x89PNG\r\n\x1A\n", 8) + PngChunkOf("IHDR", ihdr) + PngChunkOf("IDAT", idat) +
            PngChunkOf("IEND", {});
+}
+
+// A grey progressive JPEG of size x size pixels followed by extra empty scans that refine its DC
+// values again: each costs the decoder a pass over the picture and carries no data.
+inline QByteArray JpegWithEmptyScans(int size, int extraScans)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char *buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&c, &buffer, &length);
+    c.image_width = JDIMENSION(size);
+    c.image_height = JDIMENSION(size);
+    c.input_components = 1;
+    c.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&c);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(size), 90);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&c, &rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    QByteArray jpeg(reinterpret_cast<const char *>(buffer), qsizetype(length));
+    std::free(buffer);
+    jpeg_destroy_compress(&c);
+    EXPECT_TRUE(jpeg.endsWith("\xFF\xD9"));
+    jpeg.chop(2);
+    // SOS of one component: table 0/0, spectral 0..0, successive approximation 1 -> 0.
+    const QByteArray scan("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x10", 10);
+    for (int i = 0; i < extraScans; ++i)
+        jpeg += scan;
+    return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
 } // namespace vtl::test

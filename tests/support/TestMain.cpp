@@ -25,11 +25,14 @@ extern "C" const char *__ubsan_default_options()
 // Caches that system libraries keep for the life of the process (fontconfig; PulseAudio and GLib
 // state left by Qt Multimedia's probe for audio devices; a formatted string of a GStreamer plugin's
 // start, which the fast unwinder sees without the library that keeps it; the copies of a file name that
-// libcdio's CUE parser loses when it rejects a sheet).
+// libcdio's CUE parser loses when it rejects a sheet). The guard count of a QPointer that Qt's input
+// dispatch holds while an error crosses it on its way to the application's guard: Qt is built without
+// exception cleanups, so its frames unwind without their destructors.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\nleak:libgphoto2\nleak:libusb-1."
-           "0\nleak:libsane\nleak:__vasprintf_internal\nleak:libcdio.so\n";
+           "0\nleak:libsane\nleak:__vasprintf_internal\nleak:libcdio.so\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
 }
 
 int main(int argc, char **argv)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ClipFiles.h"
+#include "HostileFiles.h"
 #include "TestSupport.h"
 #include <map>
 
@@ -279,6 +280,25 @@ TEST(ThumbnailLoader, VideoFilesGiveAFrame)
     EXPECT_TRUE(LoadThumbnailPicture(clip, options, image));
     options.MaxVideoFileSize = 10;
     EXPECT_FALSE(LoadThumbnailPicture(clip, options, image));
+}
+
+// A load whose abort is set stops decoding at the picture's first scan: a picture slow to decode
+// costs a cancelled load (and the grid's shutdown, which waits for it) little of its decoding.
+TEST(ThumbnailLoader, AnAbortedLoadStopsDecodingAtOnce)
+{
+    QTemporaryDir dir;
+    const QString slow = dir.filePath(QStringLiteral("slow.jpg"));
+    writeAll(slow, JpegWithEmptyScans(3000, 450));
+    const TThumbnailLoadOptions options;
+    QImage image;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(LoadThumbnailPicture(slow, options, image));
+    const qint64 wholeMs = clock.restart();
+    const std::atomic<bool> abort{true};
+    EXPECT_FALSE(LoadThumbnailPicture(slow, options, image, &abort));
+    const qint64 abortedMs = clock.elapsed();
+    EXPECT_LT(abortedMs * 2, wholeMs) << abortedMs << " ms aborted, " << wholeMs << " ms whole";
 }
 
 TEST(ThumbnailLoader, SynchronousLoads)

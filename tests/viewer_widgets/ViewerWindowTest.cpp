@@ -18,6 +18,8 @@
 #include "platform/OutsideFile.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
+#include "utility/Routine.h"
+#include "utility/widgets/VtlApplication.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QMediaDevices>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -438,6 +441,40 @@ TEST_F(ViewerWindowTest, EscapeInAMenuSlideshowReturnsToTheMenu)
     QTest::keyClick(run.Window.get(), Qt::Key_Escape);
     EXPECT_EQ(menus, 2);
     EXPECT_TRUE(run.Viewer->Closed());
+}
+
+// An error that nothing on its way catches (here the printing that the project's stored switch allows
+// fails so) stops at the player's window: the program's report shows it in one box, and the player stays
+// open on its show and goes on answering.
+TEST_F(ViewerWindowTest, AnErrorBehindAPlayerCommandShowsOneBoxAndKeepsThePlayerOpen)
+{
+    TViewerProjectOptions options;
+    options.Viewer = {{QStringLiteral("SlideshowLooping"), QStringLiteral("0")},
+                      {QStringLiteral("AddPrintingButton"), QStringLiteral("True")}};
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Print.vantelo"), options);
+    const QString failure = QStringLiteral("The printer could not be reached");
+    TViewerHooks hooks;
+    int printed = 0;
+    hooks.Print = [&](const QImage &) {
+        ++printed;
+        throw EError(failure);
+    };
+    // The program's own report (the log and one box) instead of the test's failure report.
+    TVtlApplication::TErrorReport testReport = TVtlApplication::SetErrorReport({});
+    const auto restore =
+        qScopeGuard([&testReport] { (void)TVtlApplication::SetErrorReport(std::move(testReport)); });
+    TRun run = Start({project}, hooks);
+    bool started = false;
+    QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
+    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
+    QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(messages, QStringList{failure});
+    EXPECT_FALSE(run.Viewer->Closed());
+    EXPECT_TRUE(run.Window->isVisible());
+    QTest::keyClick(run.Window.get(), Qt::Key_Right);
+    EXPECT_EQ(Current(run), 1);
 }
 
 TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)

@@ -1,6 +1,7 @@
 #include "editor/widgets/PreviewImageView.h"
 
 #include "model/Globals.h"
+#include "platform/DecodeStop.h"
 #include "platform/Graphics.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 
@@ -22,14 +24,24 @@ namespace vtl {
 TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
     : FView(view)
     , FLabel(frameLabel)
+    , FProgressTimer(std::make_unique<QTimer>())
+    , FReports(std::make_unique<QObject>())
     , FPool(std::make_unique<QThreadPool>())
 {
     FPool->setMaxThreadCount(1);
+    FProgressTimer->setInterval(30);
+    QObject::connect(FProgressTimer.get(), &QTimer::timeout, FReports.get(), [this] { ReportLoadProgress(); });
 }
 
 TPreviewImageView::~TPreviewImageView()
 {
+    // A read that runs stops early: closing does not wait for a slow picture.
+    if (FAhead)
+        FAhead->Stop = true;
+    if (FPending)
+        FPending->Job->Stop = true;
     FPool->clear();
+    FPool->waitForDone();
 }
 
 QSize TPreviewImageView::PictureSize(double scale) const
@@ -53,15 +65,57 @@ TPreviewImageView::TPictureRead TPreviewImageView::ReadPicture(const QString &fi
     return read;
 }
 
-std::future<TPreviewImageView::TPictureRead> TPreviewImageView::StartRead(const QString &file, QSize size)
+TPreviewImageView::TPictureJobPtr TPreviewImageView::StartRead(const QString &file, QSize size)
 {
-    // A read not yet started is no longer wanted; one that runs ends unseen.
-    FPool->clear();
-    auto task = std::make_shared<std::packaged_task<TPictureRead()>>(
-        [file, size] { return ReadPicture(file, size); });
-    std::future<TPictureRead> read = task->get_future();
-    FPool->start([task] { (*task)(); });
-    return read;
+    const QFileInfo info(file);
+    auto job = std::make_shared<TPictureJob>();
+    job->File = file;
+    job->Size = size;
+    job->Modified = info.lastModified();
+    job->Bytes = info.size();
+    auto done = std::make_shared<std::promise<TPictureRead>>();
+    job->Read = done->get_future().share();
+    QObject *reports = FReports.get();
+    // The adapter waits for its worker before the reports' receiver goes.
+    FPool->start([this, job, done, reports] {
+        TPictureRead read;
+        if (job->Stop) {
+            read.Error = QStringLiteral("Load Error");
+        } else {
+            const TDecodeStop stop(job->Stop);
+            try {
+                read = ReadPicture(job->File, job->Size);
+            } catch (const std::exception &e) {
+                read = TPictureRead{QImage(), QString::fromUtf8(e.what())};
+            }
+        }
+        done->set_value(std::move(read));
+        QMetaObject::invokeMethod(
+            reports, [this, job] { ReadFinished(job); }, Qt::QueuedConnection);
+    });
+    return job;
+}
+
+void TPreviewImageView::ReadFinished(const TPictureJobPtr &job)
+{
+    if (!FPending || FPending->Job != job)
+        return; // a read ahead, or one no longer wanted
+    TPendingLoad pending = std::move(*FPending);
+    FPending.reset();
+    FProgressTimer->stop();
+    QString error;
+    const bool loaded = ShowRead(job->Read.get(), error);
+    pending.Done(loaded, error);
+}
+
+TPreviewImageView::TPictureJobPtr TPreviewImageView::TakeAhead(const QString &file, QSize size)
+{
+    TPictureJobPtr ahead = std::move(FAhead);
+    FAhead.reset();
+    if (!ahead || ahead->IsFor(file, size, QFileInfo(file)))
+        return ahead;
+    ahead->Stop = true;
+    return nullptr;
 }
 
 void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
@@ -71,24 +125,15 @@ void TPreviewImageView::LoadPictureAhead(const QString &file, double scale)
     // The same request again (the show asks once more when the view may have changed size) keeps its read.
     if (FAhead && FAhead->IsFor(file, size, info))
         return;
-    FAhead = TPictureAhead{file, size, info.lastModified(), info.size(), StartRead(file, size)};
+    // A read no longer wanted ends unseen.
+    if (FAhead)
+        FAhead->Stop = true;
+    FAhead = StartRead(file, size);
 }
 
 bool TPreviewImageView::PictureAheadReady() const
 {
-    return !FAhead || FAhead->Read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-std::optional<std::future<TPreviewImageView::TPictureRead>>
-TPreviewImageView::TakePictureAhead(const QString &file, QSize size)
-{
-    if (!FAhead)
-        return std::nullopt;
-    TPictureAhead ahead = std::move(*FAhead);
-    FAhead.reset();
-    if (!ahead.IsFor(file, size, QFileInfo(file)))
-        return std::nullopt;
-    return std::move(ahead.Read);
+    return !FAhead || FAhead->Ready();
 }
 
 namespace {
@@ -97,56 +142,76 @@ namespace {
 // gauge's estimate, and the shortest time it is assumed to take.
 constexpr qint64 EstimatedBytesPerMs = 20000;
 constexpr qint64 ShortestEstimateMs = 100;
-// How long a read runs between progress reports.
-constexpr std::chrono::milliseconds ProgressInterval(30);
-const QString LoadAbortedText = QStringLiteral("Load aborted");
 
 } // namespace
 
-std::optional<TPreviewImageView::TPictureRead> TPreviewImageView::AwaitRead(std::future<TPictureRead> read,
-                                                                            qint64 bytes)
+void TPreviewImageView::ReportLoadProgress()
 {
-    if (OnLoadProgress && read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        if (!OnLoadProgress(0))
-            return std::nullopt;
-        const auto start = std::chrono::steady_clock::now();
-        const qint64 expectedMs = std::max(ShortestEstimateMs, bytes / EstimatedBytesPerMs);
-        while (read.wait_for(ProgressInterval) != std::future_status::ready) {
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            // Never full before the picture is there.
-            const int percent = static_cast<int>(std::min<qint64>(99, elapsed.count() * 100 / expectedMs));
-            if (!OnLoadProgress(percent))
-                return std::nullopt;
-        }
+    if (!FPending || !OnLoadProgress) {
+        FProgressTimer->stop();
+        return;
     }
-    try {
-        return read.get();
-    } catch (const std::future_error &) {
-        // The read was dropped before it started.
-        return std::nullopt;
+    const TPictureJobPtr job = FPending->Job;
+    const qint64 expectedMs = std::max(ShortestEstimateMs, job->Bytes / EstimatedBytesPerMs);
+    const qint64 elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - FPending->Started)
+                                 .count();
+    // Never full before the picture is there.
+    const int percent = static_cast<int>(std::min<qint64>(99, elapsedMs * 100 / expectedMs));
+    if (OnLoadProgress(percent) || !FPending || FPending->Job != job)
+        return;
+    TPendingLoad pending = std::move(*FPending);
+    FPending.reset();
+    FProgressTimer->stop();
+    job->Stop = true;
+    pending.Done(false, QStringLiteral("Load aborted"));
+}
+
+bool TPreviewImageView::ShowRead(const TPictureRead &read, QString &error)
+{
+    if (read.Picture.isNull()) {
+        error = read.Error;
+        return false;
     }
+    FView.SetImage(read.Picture);
+    return true;
 }
 
 bool TPreviewImageView::LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect,
                                     double scale, QString &error)
 {
     (void)effect;
+    DropPicture();
     const QSize size = PictureSize(scale);
-    std::optional<std::future<TPictureRead>> pending = TakePictureAhead(file, size);
-    if (!pending)
-        pending = StartRead(file, size);
-    const std::optional<TPictureRead> read = AwaitRead(std::move(*pending), QFileInfo(file).size());
-    if (!read) {
-        error = LoadAbortedText;
-        return false;
-    }
-    if (read->Picture.isNull()) {
-        error = read->Error;
-        return false;
-    }
-    FView.SetImage(read->Picture);
-    return true;
+    const TPictureJobPtr ahead = TakeAhead(file, size);
+    return ShowRead(ahead ? ahead->Read.get() : ReadPicture(file, size), error);
+}
+
+void TPreviewImageView::LoadPictureQueued(const QString &file, const TCurrentMotionEffectRecord &effect,
+                                          double scale, TPictureLoaded done)
+{
+    (void)effect;
+    DropPicture();
+    const QSize size = PictureSize(scale);
+    TPictureJobPtr job = TakeAhead(file, size);
+    if (!job)
+        job = StartRead(file, size);
+    FPending = TPendingLoad{job, std::move(done), std::chrono::steady_clock::now()};
+    if (OnLoadProgress && !job->Ready())
+        FProgressTimer->start();
+    // A read ahead that has ended already reported its end: it answers now, through the event loop.
+    if (job->Ready())
+        QMetaObject::invokeMethod(
+            FReports.get(), [this, job] { ReadFinished(job); }, Qt::QueuedConnection);
+}
+
+void TPreviewImageView::DropPicture()
+{
+    FProgressTimer->stop();
+    if (!FPending)
+        return;
+    FPending->Job->Stop = true;
+    FPending.reset();
 }
 
 void TPreviewImageView::PrepareTransition()

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -17,6 +19,7 @@
 class QAction;
 class QLabel;
 class QThreadPool;
+class QTimer;
 
 namespace vtl {
 
@@ -33,6 +36,10 @@ public:
 
     bool LoadPicture(const QString &file, const TCurrentMotionEffectRecord &effect, double scale,
                      QString &error) override;
+    // Reads on the worker thread; the answer comes through the event loop.
+    void LoadPictureQueued(const QString &file, const TCurrentMotionEffectRecord &effect, double scale,
+                           TPictureLoaded done) override;
+    void DropPicture() override;
     void LoadPictureAhead(const QString &file, double scale) override;
     void PrepareTransition() override;
     bool StartTransition(const TPreviewTransition &transition) override;
@@ -61,14 +68,15 @@ public:
 
     // The picture asked for ahead has been read (or none was asked for).
     [[nodiscard]] bool PictureAheadReady() const;
+    // A queued load waits for its picture.
+    [[nodiscard]] bool PictureLoadPending() const { return FPending.has_value(); }
 
     // The media panel that plays video frames (none until the window sets them).
     std::function<bool(const QString &file, bool play)> OnShowVideo;
-    // A picture that is not ready at once is read on the worker thread; while it is read this is called
-    // with the estimated percentage done, first with 0 and then at short intervals, and the window may
-    // handle its events in between. False abandons the read: the load fails.
-    std::function<bool(int percent)> OnLoadProgress;
     std::function<void()> OnHideMediaPanel;
+    // While a queued load waits for its picture this is called at short intervals with the estimated
+    // percentage done; false abandons the load, which then fails.
+    std::function<bool(int percent)> OnLoadProgress;
 
 private:
     struct TPictureRead
@@ -77,34 +85,51 @@ private:
         QString Error;
     };
     // A picture being read on the worker thread, and what it was asked for.
-    struct TPictureAhead
+    struct TPictureJob
     {
         QString File;
         QSize Size;
         QDateTime Modified;
         qint64 Bytes = 0;
-        std::future<TPictureRead> Read;
+        std::shared_future<TPictureRead> Read;
+        // Set when the read is no longer wanted: it ends early.
+        std::atomic<bool> Stop{false};
 
         // Asked for file at size, and the file has not changed since.
         [[nodiscard]] bool IsFor(const QString &file, QSize size, const QFileInfo &info) const
         {
             return File == file && Size == size && Modified == info.lastModified() && Bytes == info.size();
         }
+        [[nodiscard]] bool Ready() const
+        {
+            return Read.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }
     };
+    using TPictureJobPtr = std::shared_ptr<TPictureJob>;
+    // A queued load: the read it waits for and whom it answers.
+    struct TPendingLoad
+    {
+        TPictureJobPtr Job;
+        TPictureLoaded Done;
+        std::chrono::steady_clock::time_point Started;
+    };
+
+    // Starts reading file at size on the worker thread; its end reaches ReadFinished.
+    TPictureJobPtr StartRead(const QString &file, QSize size);
+    // A read ended (on the GUI thread): a queued load waiting for it shows its picture and answers.
+    void ReadFinished(const TPictureJobPtr &job);
+    // The read ahead when it is for file at size; the read ahead is given up either way.
+    TPictureJobPtr TakeAhead(const QString &file, QSize size);
+    // Reports the pending load's progress to OnLoadProgress, and abandons it when told.
+    void ReportLoadProgress();
+    // Shows what a read gave; false with error when it gave nothing.
+    bool ShowRead(const TPictureRead &read, QString &error);
 
     // The view's size times scale.
     QSize PictureSize(double scale) const;
     // The picture file at size (JPEG decoded at the reduction that covers it). Touches nothing but its
     // arguments: safe on a worker thread.
     static TPictureRead ReadPicture(const QString &file, QSize size);
-    // The read of the picture asked ahead for file at size, when it was asked for and the file has not
-    // changed since; the read is no longer the adapter's.
-    std::optional<std::future<TPictureRead>> TakePictureAhead(const QString &file, QSize size);
-    // Starts reading file at size on the worker thread.
-    std::future<TPictureRead> StartRead(const QString &file, QSize size);
-    // Waits for a read, reporting its progress to OnLoadProgress; nothing when it was abandoned or was
-    // dropped before it started.
-    std::optional<TPictureRead> AwaitRead(std::future<TPictureRead> read, qint64 bytes);
 
     // A motion run with its rectangles worked out when the frame was shown, and the picture they are for.
     struct TMotionStart
@@ -115,9 +140,13 @@ private:
 
     TImageView &FView;
     QLabel &FLabel;
-    std::optional<TPictureAhead> FAhead;
+    TPictureJobPtr FAhead;
+    std::optional<TPendingLoad> FPending;
     std::optional<TMotionStart> FMotionStart;
-    std::unique_ptr<QThreadPool> FPool; // one thread; waits for its read when the adapter goes
+    std::unique_ptr<QTimer> FProgressTimer; // runs while a queued load waits
+    // Receives the worker's reports; those still queued are dropped when the adapter goes.
+    std::unique_ptr<QObject> FReports;
+    std::unique_ptr<QThreadPool> FPool; // one thread; stops and waits for its read when the adapter goes
 };
 
 // The preview's hand-overs to the window: the preview action follows the run.
