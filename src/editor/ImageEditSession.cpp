@@ -561,11 +561,18 @@ bool TImageEditSession::WritePicture(const QString &file, int quality)
     QString error;
     const bool haveOriginal = ReadFileBytes(FFileName, original, error);
     QImage picture = FPicture;
-    if (!FIE.SaveBitmap(picture, file, false, quality, true))
+    QByteArray data;
+    if (!FIE.EncodeBitmap(picture, file, {.Quality = quality, .ResetOrientation = true}, data))
         return false;
-    // The picture is written; metadata that cannot follow costs only the date and caption texts.
-    if (haveOriginal && !CopyPictureMetadata(original, file, picture.size(), error))
-        qWarning("Metadata not copied to %s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    // Metadata that cannot follow costs only the date and caption texts.
+    if (haveOriginal && !CarryPictureMetadata(original, data, picture.size(), error))
+        qWarning("Metadata not carried to %s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    // One replacement of the file: the picture and its metadata whole, or the old file as it was.
+    FIE.CheckReadOnlyFile(file);
+    if (!WriteFileAtomic(file, data, error)) {
+        qWarning("%s", qUtf8Printable(error));
+        return false;
+    }
     return true;
 }
 
