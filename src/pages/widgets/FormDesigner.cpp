@@ -56,6 +56,23 @@ TRect Offset(const TRect &R, int dx, int dy)
     return {R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
 }
 
+// Shift, Ctrl, Alt and the like: keys that only change what other keys do.
+bool IsModifierKey(int Key)
+{
+    switch (Key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<TArrowKey> ArrowOf(int Key)
 {
     switch (Key) {
@@ -1293,6 +1310,10 @@ bool TFormDesigner::KeyPress(QWidget *W, QKeyEvent *E)
 {
     QWidget *form = DesignedForm();
     int key = E->key();
+    if (!IsModifierKey(key)) {
+        FPressedKey = key;
+        FPressedModifiers = E->modifiers();
+    }
     const auto arrow = ArrowOf(key);
     const bool inForm = InDesignArea(W) && !IsProtected(W == form ? nullptr : W);
     if (!(inForm && ProtectMode != TProtectMode::pmLockKeyboard)) {
@@ -1336,8 +1357,14 @@ bool TFormDesigner::KeyRelease(QKeyEvent *E)
     int key = E->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || ArrowOf(key))
         return true;
+    Qt::KeyboardModifiers modifiers = E->modifiers();
+    if (key != 0 && key == FPressedKey) {
+        // The modifiers of the key's press: they may have been let go before the key.
+        modifiers = FPressedModifiers;
+        FPressedKey = 0;
+    }
     if (OnKeyUp) {
-        OnKeyUp(key, E->modifiers());
+        OnKeyUp(key, modifiers);
         return key == 0;
     }
     return false;
