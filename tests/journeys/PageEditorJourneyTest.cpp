@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <utility>
 
 namespace vtl::journey {
 namespace {
@@ -17,6 +18,12 @@ const QColor StripColour(32, 192, 64);
 // The title frame's text, on the black page of the plain style.
 const QColor TextColour(255, 255, 255);
 const QColor PageColour(0, 0, 0);
+// The light face of the editor's dialogs: a dialog shows thousands of such pixels on the page, the
+// smoothed edges of the title text a few.
+const QColor DialogColour(239, 239, 239);
+constexpr int DialogTrace = 2000;
+// The OK button of the picture settings, from their window's bottom right corner.
+const QPoint SettingsOk(-134, -44);
 // The picture's colours are told apart within this much; the red grips of a selection lie farther.
 constexpr int PictureTolerance = 24;
 
@@ -61,8 +68,48 @@ std::string Text(const QRect &r)
            std::to_string(r.height());
 }
 
+// The longest run of page pixels along a line of the grab from start, stepping by step, within limit
+// steps: its first and last point.
+std::pair<QPoint, QPoint> LongestPageRun(const QImage &grab, QPoint start, QPoint step, int limit)
+{
+    std::pair<QPoint, QPoint> best{start, start - step}, current = best;
+    int bestLength = 0, length = 0;
+    for (int i = 0; i < limit; ++i) {
+        const QPoint at = start + step * i;
+        if (!grab.rect().contains(at) || !NearColour(grab.pixel(at), PageColour, 8)) {
+            length = 0;
+            continue;
+        }
+        current = length == 0 ? std::pair{at, at} : std::pair{current.first, at};
+        if (++length > bestLength) {
+            bestLength = length;
+            best = current;
+        }
+    }
+    return best;
+}
+
+// The black page of the editor in a grab of its window: the longest runs of it across and down through
+// the window's upper left quarter, clear of the title text in the middle.
+QRect PageArea(const QImage &grab, const QRect &window)
+{
+    const QPoint quarter = window.topLeft() + QPoint(window.width() / 4, window.height() / 4);
+    const auto across =
+        LongestPageRun(grab, QPoint(window.left(), quarter.y()), QPoint(1, 0), window.width());
+    const auto down = LongestPageRun(grab, QPoint(quarter.x(), window.top()), QPoint(0, 1), window.height());
+    return QRect(QPoint(across.first.x(), down.first.y()), QPoint(across.second.x(), down.second.y()));
+}
+
 class PageEditorJourney : public JourneyTest
-{};
+{
+protected:
+    // Whether the picture settings are gone, from the screen and from the page in the grab.
+    bool SettingsClosed(const QImage &grab, const QRect &page)
+    {
+        return FindWindows(QStringLiteral("^Image$")).isEmpty() &&
+               CountColour(grab, page, DialogColour, 4) < DialogTrace;
+    }
+};
 
 // A picture laid over the frame's text and turned keeps its turn, its size and its place over the text
 // through Ctrl+C, Ctrl+V and a Ctrl+Z, as a user presses them (Ctrl let go with the letter or before).
@@ -88,7 +135,7 @@ TEST_F(PageEditorJourney, CopyPasteAndUndoByKeysKeepATurnedPictureTurnedAtItsSiz
     ASSERT_FALSE(opened.isNull());
     KeepGrab(opened, QStringLiteral("page-opened"));
     // Everything is judged on the page itself, away from the editor's light controls.
-    const QRect area = ColourBounds(opened, WindowGeometry(page), PageColour, 8);
+    const QRect area = PageArea(opened, WindowGeometry(page));
     ASSERT_GT(area.width(), 400) << "no black page in the editor";
     const int textPixels = CountColour(opened, area, TextColour, 30);
     ASSERT_GT(textPixels, 500) << "the page shows no title text";
@@ -102,13 +149,11 @@ TEST_F(PageEditorJourney, CopyPasteAndUndoByKeysKeepATurnedPictureTurnedAtItsSiz
     const QString adding = WaitForWindow(QStringLiteral("^Image$"), 15000);
     ASSERT_FALSE(adding.isEmpty()) << "no picture settings";
     ASSERT_FALSE(WaitForStillScreen(WindowGeometry(adding), 500, 10000).isNull());
-    ASSERT_TRUE(Key(QStringLiteral("Return"), adding));
-    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Image$")).isEmpty(); }, 10000))
-        << "the picture settings stayed open";
+    ASSERT_TRUE(ClickInWindow(adding, SettingsOk));
     const QImage added = WaitForGrab(
         [&](const QImage &grab) {
             const TPictureLook look = LookOf(grab, area);
-            return !look.Left.isEmpty() && !look.Right.isEmpty() &&
+            return SettingsClosed(grab, area) && !look.Left.isEmpty() && !look.Right.isEmpty() &&
                    look.Left.center().x() < look.Right.center().x();
         },
         20000);
@@ -127,11 +172,10 @@ TEST_F(PageEditorJourney, CopyPasteAndUndoByKeysKeepATurnedPictureTurnedAtItsSiz
         ASSERT_TRUE(Key(QStringLiteral("Tab")));
     ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(TypeText(QStringLiteral("90")));
-    ASSERT_TRUE(Key(QStringLiteral("Return")));
-    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Image$")).isEmpty(); }, 10000))
-        << "the picture settings stayed open";
-    const QImage turned =
-        WaitForGrab([&](const QImage &grab) { return LookOf(grab, area).TurnedRight(); }, 20000);
+    ASSERT_TRUE(ClickInWindow(settings, SettingsOk));
+    const QImage turned = WaitForGrab(
+        [&](const QImage &grab) { return SettingsClosed(grab, area) && LookOf(grab, area).TurnedRight(); },
+        20000);
     ASSERT_FALSE(turned.isNull()) << "the picture was not turned";
     KeepGrab(turned, QStringLiteral("picture-turned"));
     const TPictureLook look = LookOf(turned, area);
