@@ -559,11 +559,19 @@ bool TImageEditSession::WritePicture(const QString &file, int quality)
     // Read before writing: the target may be the original itself.
     const TResult<QByteArray> original = ReadFileBytes(FFileName);
     QImage picture = FPicture;
-    if (!FIE.SaveBitmap(picture, file, false, quality, true))
+    QByteArray data;
+    if (!FIE.EncodeBitmap(picture, file, {.Quality = quality, .ResetOrientation = true}, data))
         return false;
-    // The picture is written; metadata that cannot follow costs only the date and caption texts.
-    if (QString error; original && !CopyPictureMetadata(original.Value(), file, picture.size(), error))
-        qWarning("Metadata not copied to %s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    // Metadata that cannot follow costs only the date and caption texts.
+    QString error;
+    if (original && !CarryPictureMetadata(original.Value(), data, picture.size(), error))
+        qWarning("Metadata not carried to %s: %s", qUtf8Printable(file), qUtf8Printable(error));
+    // One replacement of the file: the picture and its metadata whole, or the old file as it was.
+    FIE.CheckReadOnlyFile(file);
+    if (!WriteFileAtomic(file, data, error)) {
+        qWarning("%s", qUtf8Printable(error));
+        return false;
+    }
     return true;
 }
 

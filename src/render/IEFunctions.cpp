@@ -490,17 +490,22 @@ bool TIEFunctions::SaveByContent(TImageIO &IO, const QString &FileName)
     return IO.SaveToFileFormat(FileName, type);
 }
 
+void TIEFunctions::SetSaveParams(TImageIO &IO, int Quality, bool ResetOrientation)
+{
+    if (Quality > 0)
+        IO.Params.JPEG_Quality = Quality;
+    if (ResetOrientation) {
+        IO.Params.EXIF_Orientation = 1;
+        IO.Params.TIFF_Orientation = 1;
+    }
+}
+
 bool TIEFunctions::SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG, int Quality,
                           bool ResetOrientation)
 {
     try {
-        if (Quality > 0)
-            IO.Params.JPEG_Quality = Quality;
+        SetSaveParams(IO, Quality, ResetOrientation);
         CheckReadOnlyFile(FileName);
-        if (ResetOrientation) {
-            IO.Params.EXIF_Orientation = 1;
-            IO.Params.TIFF_Orientation = 1;
-        }
         bool saved;
         if (ForceJPEG)
             saved = IO.SaveToFileJpeg(FileName);
@@ -523,19 +528,53 @@ bool TIEFunctions::SaveIO(TImageIO &IO, const QString &FileName, bool ForceJPEG,
     }
 }
 
+bool TIEFunctions::PrepareForSaving(QImage &Bitmap, const TSaveOptions &Options)
+{
+    if (Options.To256Colors) {
+        const QImage reduced = Bitmap.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+        if (reduced.isNull())
+            return false;
+        Bitmap = reduced;
+    } else if (Bitmap.format() != QImage::Format_RGB32 && !Bitmap.hasAlphaChannel()) {
+        Bitmap = ConvertTo24Bit(Bitmap);
+    }
+    return true;
+}
+
+bool TIEFunctions::EncodeBitmap(QImage &Bitmap, const QString &FileName, const TSaveOptions &Options,
+                                QByteArray &Data)
+{
+    try {
+        if (!PrepareForSaving(Bitmap, Options))
+            return false;
+        TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
+        if (Options.ForceJPEG)
+            type = ioJPEG;
+        else if (Ext(FileName) != QLatin1String("bmp") &&
+                 FileMatchesExtList(FileName, this->Options.FalseExtensionformats)) {
+            type = TImageIO::FindFileFormat(FileName);
+            if (!TImageIO::SavesByContent(type))
+                throw EIEFunctionError(QStringLiteral("Save Unknown Extension Error"));
+        }
+        TAttach attach(FIO, &Bitmap);
+        SetSaveParams(FIO, Options.Quality, Options.ResetOrientation);
+        Data.clear();
+        if (type == ioPDF || !FIO.SaveToBuffer(Data, type) || Data.isEmpty())
+            throw EIEFunctionError(QStringLiteral("Error saving to ") + FileName);
+        return true;
+    } catch (const Exception &e) {
+        ErrorLog(e.Message());
+        return false;
+    }
+}
+
 bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, const TSaveOptions &Options)
 {
     FQuiet = !Options.ShowProgress;
     try {
-        if (Options.To256Colors) {
-            const QImage reduced = Bitmap.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
-            if (reduced.isNull()) {
-                FQuiet = false;
-                return false;
-            }
-            Bitmap = reduced;
-        } else if (Bitmap.format() != QImage::Format_RGB32 && !Bitmap.hasAlphaChannel()) {
-            Bitmap = ConvertTo24Bit(Bitmap);
+        if (!PrepareForSaving(Bitmap, Options)) {
+            FQuiet = false;
+            return false;
         }
         bool ok = false;
         if (!Options.ForceJPEG && Ext(FileName) == QLatin1String("bmp")) {

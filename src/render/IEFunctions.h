@@ -266,11 +266,19 @@ public:
         bool ResetOrientation = false;
     };
     [[nodiscard]] bool SaveBitmapEx(QImage &Bitmap, const QString &FileName, const TSaveOptions &Options);
+    // The picture encoded into Data as SaveBitmapEx would write it to FileName (its type by the name, a
+    // mislabelled file's by its content); nothing is written. False, logged, when it cannot be encoded.
+    [[nodiscard]] bool EncodeBitmap(QImage &Bitmap, const QString &FileName, const TSaveOptions &Options,
+                                    QByteArray &Data);
     [[nodiscard]] bool SaveBitmap(QImage &Bitmap, const QString &FileName, bool ShowProgress, int Quality,
                                   bool ResetOrientation);
     [[nodiscard]] bool SaveBitmapAsJPEG(QImage &Bitmap, const QString &FileName, bool UseComponent,
                                         int Quality, bool ResetOrientation);
     void CheckReadOnlyFile(const QString &FileName);
+    // The quality and orientation of a save set in IO's parameters.
+    static void SetSaveParams(TImageIO &IO, int Quality, bool ResetOrientation);
+    // The picture in the form it is saved in (256 colours, or 24-bit when it has no alpha channel).
+    [[nodiscard]] bool PrepareForSaving(QImage &Bitmap, const TSaveOptions &Options);
 
     // Conversion and resizing.
     [[nodiscard]] bool ConvertImageFile(const QString &Source, const QString &Target,

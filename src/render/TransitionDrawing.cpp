@@ -238,9 +238,10 @@ const QRgb *BlendedRow(TSampleTables &t, const QImage &src, int r0, int r1, int 
     if (fy == 0 || r0 == r1)
         return row0;
     AtLeast(t.Row, size_t(count));
-    BlendBytes(reinterpret_cast<uchar *>(t.Row.data()), reinterpret_cast<const uchar *>(row0),
-               reinterpret_cast<const uchar *>(reinterpret_cast<const QRgb *>(src.constScanLine(r1)) + base),
-               qsizetype(count) * 4, fy * 4);
+    // The blend of BlendBytes with weight fy x 4 / 1024, through the widest loop the processor has.
+    sampling::Kernels().Blend(
+        {t.Row.data(), row0, reinterpret_cast<const QRgb *>(src.constScanLine(r1)) + base, count, fy * 2},
+        sampling::TTone{});
     return t.Row.data();
 }
 

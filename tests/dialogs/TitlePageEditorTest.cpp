@@ -51,6 +51,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <array>
+#include <functional>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -1811,26 +1812,64 @@ TEST_F(TitlePageEditorTest, UndoAndPasteKeepTurnedPicturesAndButtonStyles)
     }
 }
 
-// Ctrl+C, Ctrl+V and Ctrl+Z in the editor copy, paste and undo, as the right-click menu does.
-TEST_F(TitlePageEditorTest, CtrlCVAndZCopyPasteAndUndoInTheEditor)
+// Opens the editor on the turned picture and button page, selects the picture, then copies, pastes and
+// undoes the paste with press (Ctrl and a letter as a hand presses them on the focused widget).
+void CopyPasteAndUndoByKeys(const TPageEditorContext &context, const QString &pictureFile,
+                            const std::function<void(QWidget *, Qt::Key)> &press)
 {
     TdlgTitlePageEditor editor(context);
     TTurnedAndButtonPage page;
-    ASSERT_NO_FATAL_FAILURE(page.Make(editor, path("half.png")));
+    ASSERT_NO_FATAL_FAILURE(page.Make(editor, pictureFile));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     frame.FormDesigner1().SetControl(page.Picture);
-    const auto press = [&](Qt::Key key) {
-        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &editor;
-        QTest::keyClick(target, key, Qt::ControlModifier);
+    const auto focused = [&]() -> QWidget * {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : &editor;
     };
-    press(Qt::Key_C);
-    press(Qt::Key_V);
+    press(focused(), Qt::Key_C);
+    press(focused(), Qt::Key_V);
     ASSERT_EQ(frame.CollectPageObjects(false).size(), 3u) << "Ctrl+C and Ctrl+V pasted nothing";
     EXPECT_EQ(frame.Undo().UndoDescription(), QStringLiteral("Paste Objects"));
-    press(Qt::Key_Z);
+    press(focused(), Qt::Key_Z);
     EXPECT_EQ(frame.CollectPageObjects(false).size(), 2u) << "Ctrl+Z undid nothing";
+    // A plain letter after the shortcuts is no shortcut.
+    QTest::keyClick(focused(), Qt::Key_V);
+    EXPECT_EQ(frame.CollectPageObjects(false).size(), 2u) << "V alone pasted";
     editor.hide();
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+Z in the editor copy, paste and undo, as the right-click menu does.
+TEST_F(TitlePageEditorTest, CtrlCVAndZCopyPasteAndUndoInTheEditor)
+{
+    CopyPasteAndUndoByKeys(context, path("half.png"), [](QWidget *target, Qt::Key key) {
+        QTest::keyClick(target, key, Qt::ControlModifier);
+    });
+}
+
+// Ctrl+C, Ctrl+V and Ctrl+Z as fingers press them: Ctrl held while the letter goes down, and let go
+// before or after the letter comes up (the letter's release then carries no Ctrl).
+TEST_F(TitlePageEditorTest, CtrlShortcutsWorkWhicheverKeyIsLetGoFirst)
+{
+    struct TOrder
+    {
+        const char *Name;
+        bool CtrlLetGoFirst;
+    };
+    const TOrder orders[] = {{"letter let go first", false}, {"Ctrl let go first", true}};
+    for (const TOrder &order : orders) {
+        SCOPED_TRACE(order.Name);
+        CopyPasteAndUndoByKeys(context, path("half.png"), [&](QWidget *target, Qt::Key key) {
+            QTest::keyPress(target, Qt::Key_Control, Qt::ControlModifier);
+            QTest::keyPress(target, key, Qt::ControlModifier);
+            if (order.CtrlLetGoFirst) {
+                QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
+                QTest::keyRelease(target, key, Qt::NoModifier);
+            } else {
+                QTest::keyRelease(target, key, Qt::ControlModifier);
+                QTest::keyRelease(target, Qt::Key_Control, Qt::NoModifier);
+            }
+        });
+    }
 }
 
 // A new turn of a picture leaves it where it lay in the stacking order: over the text it covered.

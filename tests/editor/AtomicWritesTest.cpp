@@ -4,6 +4,7 @@
 // ignored): writes past the limit fail as they do on a full file system, for an unprivileged user too.
 #include "TestSupport.h"
 
+#include "editor/ImageEditSession.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
 #include "pages/PageFile.h"
@@ -91,6 +92,15 @@ QByteArray NoisyJpeg(QSize size, bool metadata)
 class AtomicWritesTest : public TempDirTest
 {};
 
+// The image editor turning a photo and saving it over itself with its date and caption.
+bool EditAndSave(const QString &file)
+{
+    TImageEditSession session(file, true);
+    QString error, saved;
+    return session.Load(error) && session.RotateLeft() &&
+           session.SaveEdited({file, QString(), false}, 90, saved);
+}
+
 // Rotate Right as the frame commands do it: losslessly where the picture allows, else encoded anew with
 // the photo's metadata.
 bool Turn(const QString &file)
@@ -115,6 +125,7 @@ TEST_F(AtomicWritesTest, AFullDiskNeverLeavesAShortFileInTheOldOnesPlace)
 {
     const QByteArray photo = NoisyJpeg({96, 64}, false);
     const QByteArray tagged = NoisyJpeg({64, 48}, true);
+    const QByteArray taggedPhoto = NoisyJpeg({96, 64}, true);
     const QByteArray large = NoisyJpeg({192, 128}, false); // whole blocks, past the 16 KB write buffer
     ASSERT_GT(large.size(), 16384);
     const QByteArray odd = NoisyJpeg({150, 101}, true); // edges of partial blocks: no lossless turn
@@ -162,6 +173,8 @@ TEST_F(AtomicWritesTest, AFullDiskNeverLeavesAShortFileInTheOldOnesPlace)
          [&] { return Turn(path("n/turned.jpg")); }},
         {"TransformImageFile (a turn encoded anew)", path("o/turned.jpg"), odd,
          [&] { return Turn(path("o/turned.jpg")); }},
+        {"TImageEditSession (an edited photo with its metadata)", path("p/edited.jpg"), taggedPhoto,
+         [&] { return EditAndSave(path("p/edited.jpg")); }},
         {"SaveBitmapToImageFile", path("h/edited.jpg"), photo,
          [&] { return SaveBitmapToImageFile(picture, path("h/edited.jpg"), 95); }},
         {"TImageIO::SaveToFile", path("i/edited.png"), photo,

@@ -48,6 +48,23 @@ TRect ClientRect(const QWidget *W)
     return {0, 0, W->width(), W->height()};
 }
 
+// Shift, Ctrl, Alt and the like: keys that only change what other keys do.
+bool IsModifierKey(int Key)
+{
+    switch (Key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<TArrowKey> ArrowOf(int Key)
 {
     switch (Key) {
@@ -992,6 +1009,10 @@ bool TFormDesigner::KeyPress(QWidget *W, QKeyEvent *E)
 {
     QWidget *form = DesignedForm();
     int key = E->key();
+    if (!IsModifierKey(key)) {
+        FPressedKey = key;
+        FPressedModifiers = E->modifiers();
+    }
     const auto arrow = ArrowOf(key);
     const bool inForm = InDesignArea(W) && !IsProtected(W == form ? nullptr : W);
     if (!(inForm && Options.ProtectMode != TProtectMode::pmLockKeyboard)) {
@@ -1035,8 +1056,14 @@ bool TFormDesigner::KeyRelease(QKeyEvent *E)
     int key = E->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab || ArrowOf(key))
         return true;
+    Qt::KeyboardModifiers modifiers = E->modifiers();
+    if (key != 0 && key == FPressedKey) {
+        // The modifiers of the key's press: they may have been let go before the key.
+        modifiers = FPressedModifiers;
+        FPressedKey = 0;
+    }
     if (Events.OnKeyUp) {
-        Events.OnKeyUp(key, E->modifiers());
+        Events.OnKeyUp(key, modifiers);
         return key == 0;
     }
     return false;

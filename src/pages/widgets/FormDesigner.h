@@ -297,6 +297,10 @@ private:
     };
     [[nodiscard]] bool SeenBefore(const QKeyEvent &Event, const QWidget &W) const;
     TKeySeen FLastKey;
+    // The last key pressed and the modifiers held then: its release is judged by them, as a user who
+    // lets Ctrl go a moment before the letter still pressed Ctrl+letter.
+    int FPressedKey = 0;
+    Qt::KeyboardModifiers FPressedModifiers;
     bool FRightClickedForm = false;
 
     friend class TGrabHandle;
