@@ -887,6 +887,8 @@ void TfrmMain::FormShow()
         if (!FClosed)
             FKeepAwake.Update(FSession->State());
     });
+    // Errors that reach the event loop are logged while debugging (the settings are not read yet).
+    FToolCommands->SetExceptionLogger(LoggingSettings.AdvancedDebugLogging || FSession->CommandLine().Debug);
     FSession->StartUp().Setup();
     FThumbGrid->DiskCache().SetDirectory(FSession->Folders().ThumbnailCacheFolder());
     ClearCurrentFile();

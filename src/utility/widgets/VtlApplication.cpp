@@ -61,7 +61,7 @@ bool TVtlApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void ReportUnhandledError(const QString &text)
+void ReportUnhandledError(const QString &text, const std::function<void(const QString &text)> &show)
 {
     // A box belongs to the window thread; a worker's error stays in the log.
     if (BoxOpen() || QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -72,7 +72,10 @@ void ReportUnhandledError(const QString &text)
         ~TClose() { BoxOpen() = false; }
     } close;
     try {
-        (void)MessageDlg(text, TMsgDlgType::mtError, mbOK);
+        if (show)
+            show(text);
+        else
+            (void)MessageDlg(text, TMsgDlgType::mtError, mbOK);
     } catch (const std::exception &e) {
         qCritical("The error box failed: %s", e.what());
     }
