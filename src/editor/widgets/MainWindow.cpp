@@ -628,6 +628,7 @@ void TfrmMain::AddPhotosClick()
 void TfrmMain::CreateMenus()
 {
     FActions->CreateMenus(*menuBar());
+    FActions->CreateRibbon(*this);
     mnuRecentProjects = FActions->mnuRecentProjects;
     RebuildRecentProjectsMenu(false);
 }
