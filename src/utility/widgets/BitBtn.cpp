@@ -128,6 +128,16 @@ void ApplyKindGlyph(QPushButton &button)
 
 } // namespace
 
+QImage PlayButtonGlyph()
+{
+    constexpr int previewGlyph = 1201;
+    constexpr int glyphSize = 16;
+    QImage glyph;
+    if (!LoadResDLLBitmap(glyph, previewGlyph, true))
+        return {};
+    return glyph.scaled(glyphSize, glyphSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 bool ShowKindGlyph(QPushButton &button)
 {
     if (qobject_cast<TsitBitBtn *>(&button))
