@@ -43,6 +43,7 @@ struct TRibbonItem
     QMenu *DropDown = nullptr;
 };
 
+// A button keeps its whole caption: a ribbon too wide for the window is cut off at its right end.
 QToolButton *MakeButton(QWidget *parent, const TRibbonItem &item)
 {
     auto *button = new QToolButton(parent);
@@ -52,11 +53,11 @@ QToolButton *MakeButton(QWidget *parent, const TRibbonItem &item)
     if (item.Kind == TRibbonButton::Large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(LargeGlyphSize, LargeGlyphSize));
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(SmallGlyphSize, SmallGlyphSize));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     }
     if (item.DropDown) {
         button->setMenu(item.DropDown);
@@ -114,6 +115,8 @@ QWidget *MakePage(QTabWidget &tabs, const char *name, const QString &caption)
     auto *page = new QWidget(&tabs);
     page->setObjectName(QLatin1String(name));
     auto *layout = new QHBoxLayout(page);
+    // The page is never narrower than its groups: the tab cuts it off instead of squeezing its buttons.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(6);
     tabs.addTab(page, caption);
@@ -227,7 +230,10 @@ void TMainActions::CreateRibbon(QMainWindow &window)
     auto *tabs = new QTabWidget(bar);
     tabs->setObjectName(QStringLiteral("tabRibbon"));
     tabs->setDocumentMode(true);
+    // The ribbon fills the window's width but never makes the window wider: on a narrow window its
+    // last groups are cut off.
     tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tabs->setMinimumWidth(1);
     bar->addWidget(tabs);
     window.addToolBar(Qt::TopToolBarArea, bar);
 
