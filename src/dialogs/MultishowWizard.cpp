@@ -22,6 +22,7 @@
 #include "utility/ImageRoutine.h"
 #include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
+#include "utility/widgets/BitBtn.h"
 #include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
@@ -481,11 +482,14 @@ void TdlgMultiShow::BuildMenuPage()
     edtMusicFilename = new QLineEdit;
     edtMusicFilename->setReadOnly(true);
     btnMusicFilename = NamedButton(QStringLiteral("Select..."), "btnMusicFilename");
-    btnPlaySound = NamedButton(QStringLiteral("Play"), "btnPlaySound");
+    // Its glyph goes with "Show images on buttons".
+    auto *play = new TsitBitBtn(this);
+    play->setText(QStringLiteral("Play"));
+    play->setObjectName(QStringLiteral("btnPlaySound"));
+    play->SetGlyph(PlayButtonGlyph());
+    btnPlaySound = play;
     btnPlaySound->setCheckable(true);
     btnPlaySound->setEnabled(false);
-    if (!DisableAllButtonGlyphs)
-        btnPlaySound->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     mmSound = new TMMDisplay2(this);
     mmSound->setObjectName(QStringLiteral("mmSound"));
     mmSound->hide();

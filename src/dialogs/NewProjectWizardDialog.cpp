@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/ComboDropList.h"
 #include "utility/widgets/DialogUtils.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +38,28 @@ namespace {
 
 // The preview of the title page: the size the page editor's small picture has.
 const QSize TitlePreviewSize(133, 100);
+// A title page style in the drop-down list: its name above its preview.
+constexpr int TitleItemHeight = 80;
+
+void DrawTitlePageItem(QPainter &painter, const QRect &rect, const QString &name, const QPixmap &picture,
+                       bool selected)
+{
+    const QPalette palette = QGuiApplication::palette();
+    painter.save();
+    painter.fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    painter.setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QFontMetrics metrics(painter.font());
+    const QRect caption(rect.left() + 3, rect.top() + 2, rect.width() - 6, metrics.height());
+    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(name, Qt::ElideRight, caption.width()));
+    const QRect room(rect.left() + 3, caption.bottom() + 3, rect.width() - 6,
+                     rect.bottom() - caption.bottom() - 5);
+    if (!picture.isNull() && !room.isEmpty()) {
+        const QPixmap shown = picture.scaled(room.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawPixmap(room.left(), room.top(), shown);
+    }
+    painter.restore();
+}
 
 QWidget *Page(const QString &name, const QString &heading, QVBoxLayout *&layout)
 {
@@ -157,8 +182,8 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         });
     };
     // The title page: none, one on a photo, or one of the style templates, with its preview.
-    cmbTitlePage = Named(new QComboBox(tab4), "cmbTitlePage");
-    cmbTitlePage->setIconSize(QSize(64, 48));
+    // Its list opens in a window of its own, each style drawn as its name above its preview.
+    cmbTitlePage = Named(new TComboDropList(tab4), "cmbTitlePage");
     btnEditTitlePage = Named(new QPushButton(QStringLiteral("Edit Title Page..."), tab4), "btnEditTitlePage");
     iePreview = Named(new QLabel(tab4), "iePreview");
     iePreview->setFixedSize(TitlePreviewSize);
@@ -168,16 +193,23 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         const QString folder = FSession.Folders().GetFolder(TFolderKind::Templates);
         QStringList names = FSession.Folders().GetTitlePageTemplates();
         names.insert(1, FromPhotoItem);
-        for (const QString &name : names) {
-            const QString preview = QDir(folder).filePath((name == FromPhotoItem ? FromPhotoTemplate : name) +
-                                                          QStringLiteral("_Preview.jpg"));
-            const QPixmap picture(preview);
-            cmbTitlePage->addItem(picture.isNull() ? QIcon() : QIcon(picture), name);
-        }
-        cmbTitlePage->setMaxVisibleItems(QGuiApplication::primaryScreen() &&
-                                                 QGuiApplication::primaryScreen()->geometry().height() < 1000
-                                             ? 4
-                                             : 5);
+        QList<QPixmap> pictures;
+        for (const QString &name : names)
+            pictures << QPixmap(QDir(folder).filePath((name == FromPhotoItem ? FromPhotoTemplate : name) +
+                                                      QStringLiteral("_Preview.jpg")));
+        cmbTitlePage->SetItems(names);
+        cmbTitlePage->SetText(names.value(0));
+        cmbTitlePage->SetDropDownStyle(TListBoxStyle::lbOwnerDrawFixed);
+        cmbTitlePage->SetDropDownItemHeight(TitleItemHeight);
+        cmbTitlePage->SetDropDownRowCount(QGuiApplication::primaryScreen() &&
+                                                  QGuiApplication::primaryScreen()->geometry().height() < 1000
+                                              ? 4
+                                              : 5);
+        cmbTitlePage->OnDropDownDrawItem = [names, pictures](TComboDropList *, QPainter &painter, int index,
+                                                             const QRect &rect, QStyle::State state) {
+            DrawTitlePageItem(painter, rect, names.value(index), pictures.value(index),
+                              (state & QStyle::State_Selected) != 0);
+        };
         auto *row = new QHBoxLayout;
         auto *choice = new QVBoxLayout;
         auto *caption = new QLabel(QStringLiteral("Title page style:"), tab4);
@@ -190,7 +222,7 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         row->addWidget(iePreview);
         l->addLayout(row);
     }
-    connect(cmbTitlePage, &QComboBox::currentIndexChanged, this, [this] { cmbStyleTemplateChange(); });
+    connect(cmbTitlePage, &QLineEdit::textChanged, this, [this] { cmbStyleTemplateChange(); });
     connect(btnEditTitlePage, &QPushButton::clicked, this, [this] {
         CreateTitlePage(true);
         UpdateTemplatePreview();
@@ -366,7 +398,7 @@ TNewProjectStyle TdlgNewProject::CurrentStyle() const
 
 QString TdlgNewProject::GetSelectedTemplate() const
 {
-    const QString text = cmbTitlePage->currentText();
+    const QString text = cmbTitlePage->Text();
     if (text == FromPhotoItem)
         return FromPhotoTemplate;
     return text == NoTitlePageItem ? QString() : text;
@@ -374,9 +406,8 @@ QString TdlgNewProject::GetSelectedTemplate() const
 
 void TdlgNewProject::SelectTemplate(const QString &name)
 {
-    const int index =
-        name == FromPhotoTemplate ? cmbTitlePage->findText(FromPhotoItem) : cmbTitlePage->findText(name);
-    cmbTitlePage->setCurrentIndex(std::max(0, index));
+    const QString item = name == FromPhotoTemplate ? FromPhotoItem : name;
+    cmbTitlePage->SetText(cmbTitlePage->Items().contains(item) ? item : cmbTitlePage->Items().value(0));
     btnEditTitlePage->setEnabled(!GetSelectedTemplate().isEmpty());
 }
 

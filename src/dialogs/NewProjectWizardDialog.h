@@ -20,6 +20,8 @@ class QStackedWidget;
 
 namespace vtl {
 
+class TComboDropList;
+
 class TMainSession;
 
 // What the wizard asks of the main window.
@@ -64,7 +66,7 @@ public:
     QSpinBox *spnImageDisplayTime = nullptr;
     QLabel *lblFileCount = nullptr;
     QLabel *lblSlideshowTime = nullptr;
-    QComboBox *cmbTitlePage = nullptr;
+    TComboDropList *cmbTitlePage = nullptr;
     QPushButton *btnEditTitlePage = nullptr;
     QLabel *iePreview = nullptr;
     QCheckBox *chkTransitions = nullptr;

@@ -649,7 +649,8 @@ void TdlgProjectOptions::FormShow()
     chkUseTransitions->setChecked(s.TransitionsOn);
     ShowEntries(*cbxTransitions, s.TransitionSelection);
     chkUseMotionEffects->setChecked(s.MotionOn);
-    ShowEntries(*cbxMotionEffects, s.MotionSelection);
+    // One box per effect id in order: the stored string ticks them, effects beyond its end are allowed.
+    BitsToCheckedItems(*cbxMotionEffects, s.MotionSelection, true);
     spnDuration->setValue(p.TransitionDuration);
     spnFadeInOutDuration->setValue(p.FadeInOutDuration);
     cmbSlideshowFadeInOut->setCurrentIndex(s.FadeIndex);
@@ -699,7 +700,7 @@ void TdlgProjectOptions::ReadControls()
     s.TransitionsOn = chkUseTransitions->isChecked();
     s.TransitionSelection = CheckedEntriesToSelection(Entries(*cbxTransitions), TransitionSelectionLength);
     s.MotionOn = chkUseMotionEffects->isChecked();
-    s.MotionSelection = CheckedEntriesToSelection(Entries(*cbxMotionEffects), MotionSelectionLength);
+    s.MotionSelection = CheckedItemsToBits(*cbxMotionEffects).Bits;
     p.TransitionDuration = spnDuration->value();
     p.FadeInOutDuration = spnFadeInOutDuration->value();
     s.FadeIndex = cmbSlideshowFadeInOut->currentIndex();

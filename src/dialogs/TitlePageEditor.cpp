@@ -567,8 +567,8 @@ void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, TOutputFormat format, 
         const bool saved = copy != nullptr;
         FFormat = format;
         FPal = pal;
-        FFrame->lnkAspectRatio().setText(QStringLiteral("Design for: ") +
-                                         GetOutputFormatName(format, QStringLiteral("None")));
+        FFrame->lnkAspectRatio().SetCaption(QStringLiteral("Design for: ") +
+                                            GetOutputFormatName(format, QStringLiteral("None")));
         for (QAction *a : popSettings->actions())
             if (a->isCheckable())
                 a->setChecked(a->data().toInt() == OutputFormatCode(format));

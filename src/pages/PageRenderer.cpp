@@ -113,10 +113,8 @@ void TPageRenderer::PaintPageBackground(QPainter &canvas, int width, int height,
     case TTextureDrawMethod::Tile: {
         const int tw = std::max(1, T(source.width() * tileScale));
         const int th = std::max(1, T(source.height() * tileScale));
-        const QImage tile = source.scaled(tw, th, Qt::IgnoreAspectRatio, mode);
-        for (int x = 0; x < width; x += tw)
-            for (int y = 0; y < height; y += th)
-                canvas.drawImage(x, y, tile);
+        TIEFunctions().TileBitmap(canvas, QRect(0, 0, width, height),
+                                  source.scaled(tw, th, Qt::IgnoreAspectRatio, mode));
         break;
     }
     case TTextureDrawMethod::Stretch:

@@ -343,6 +343,8 @@ public:
                               TColor Colour1);
     // Raises EError "Invalid Source Bitmap" for an empty tile.
     void TileBitmap(QImage &Dest, const QImage &Tile);
+    // The same on a canvas: the tile repeated from Dest's top-left corner across and down Dest.
+    void TileBitmap(QPainter &Canvas, const QRect &Dest, const QImage &Tile);
     bool TileFile(QImage &Dest, const QString &FileName);
     void AddBorder(QImage &Bitmap, int BorderX, bool FrameLines, const QString &TextureFile, TColor Colour,
                    int BorderY);

@@ -390,10 +390,15 @@ void TIEFunctions::FillBitmapBackground(QImage &Bitmap, bool UseColour, const QS
 
 void TIEFunctions::TileBitmap(QImage &Dest, const QImage &Tile)
 {
+    QPainter p(&Dest);
+    TileBitmap(p, Dest.rect(), Tile);
+}
+
+void TIEFunctions::TileBitmap(QPainter &Canvas, const QRect &Dest, const QImage &Tile)
+{
     if (Tile.isNull() || Tile.width() < 1 || Tile.height() < 1)
         throw EError(QStringLiteral("Invalid Source Bitmap"));
-    QPainter p(&Dest);
-    TileInto(p, Tile, Dest.rect());
+    TileInto(Canvas, Tile, Dest);
 }
 
 bool TIEFunctions::TileFile(QImage &Dest, const QString &FileName)

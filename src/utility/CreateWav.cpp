@@ -62,9 +62,15 @@ bool WriteWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond, const
     return file.commit();
 }
 
+TWavFormat RecordingWavFormat(bool Stereo, bool HighQuality)
+{
+    return {Stereo ? 2 : 1, HighQuality ? 16 : 8, HighQuality ? 44100 : 11025};
+}
+
 bool CreateRecordingWavFile(const QString &FileName, bool Stereo, bool HighQuality)
 {
-    return WriteWavHeader(Stereo ? 2 : 1, HighQuality ? 16 : 8, HighQuality ? 44100 : 11025, FileName);
+    const TWavFormat format = RecordingWavFormat(Stereo, HighQuality);
+    return WriteWavHeader(format.Channels, format.BitsPerSample, format.SamplesPerSecond, FileName);
 }
 
 } // namespace vtl

@@ -17,7 +17,18 @@ QByteArray MakeWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond, 
 // Creates or replaces the file with the header alone; false on any file error.
 [[nodiscard]] bool WriteWavHeader(int Channels, int BitsPerSample, int SamplesPerSecond,
                                   const QString &FileName);
+// The sound format of a recording.
+struct TWavFormat
+{
+    int Channels = 1;
+    int BitsPerSample = 16;
+    int SamplesPerSecond = 44100;
+    [[nodiscard]] int BlockAlign() const { return Channels * (BitsPerSample / 8); }
+    [[nodiscard]] int BytesPerSecond() const { return SamplesPerSecond * BlockAlign(); }
+};
 // Mono or stereo; high quality is 16 bits at 44100 samples per second, else 8 bits at 11025.
+[[nodiscard]] TWavFormat RecordingWavFormat(bool Stereo, bool HighQuality);
+// A new recording in that format: the header alone.
 [[nodiscard]] bool CreateRecordingWavFile(const QString &FileName, bool Stereo, bool HighQuality);
 
 } // namespace vtl

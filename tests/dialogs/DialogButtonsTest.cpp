@@ -1,21 +1,31 @@
 // The OK/Cancel row of the small dialogs: names, default, order, and how each button closes its dialog.
 #include "DialogTestSupport.h"
 
+#include "dialogs/AboutBox.h"
 #include "dialogs/AddBorderDialog.h"
+#include "dialogs/AutoRotateDialog.h"
+#include "dialogs/ConvertVideoDialog.h"
 #include "dialogs/DialogButtons.h"
 #include "dialogs/MultishowSlideshowDialog.h"
+#include "dialogs/RotateDialog.h"
 #include "dialogs/ScannerSettingsDialog.h"
+#include "dialogs/WarningDialog.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 namespace vtl::test {
 namespace {
@@ -156,6 +166,72 @@ TEST(DialogTitles, SmallDialogsShowTheirWholeTitle)
         EXPECT_GE(dialog->width(), title + 100) << dialog->windowTitle().toStdString();
         dialog->hide();
     }
+}
+
+// The plain buttons of the dialogs (standard button rows and buttons captioned with a kind) show the
+// kinds' glyphs as the program's own buttons do, and hide them with "Show images on buttons" off.
+TEST(DialogButtonGlyphs, PlainKindButtonsShowTheKindsGlyphsWhileTheOptionIsOn)
+{
+    const struct
+    {
+        const char *Dialog;
+        std::function<std::unique_ptr<QDialog>()> Make;
+        QStringList WithGlyph;    // the captions of the buttons that show a glyph
+        QStringList WithoutGlyph; // buttons that name no kind
+    } cases[] = {
+        {"rotate",
+         [] { return std::make_unique<TRotateDialog>(nullptr, QImage(), QColor(Qt::black), false); },
+         {"OK", "Cancel"},
+         {}},
+        {"add border",
+         [] { return std::make_unique<TAddBorderDialog>(nullptr, QString(), QString()); },
+         {"OK", "Cancel"},
+         {}},
+        {"auto-rotate", [] { return std::make_unique<TdlgAutoRotate>(); }, {"OK", "Cancel"}, {}},
+        {"about", [] { return std::make_unique<TdlgAboutBox>(); }, {"Close"}, {}},
+        {"tip", [] { return std::make_unique<TdlgWarning>(); }, {"Close"}, {"<", ">"}},
+        {"convert video", [] { return std::make_unique<TdlgConvertVideo>(); }, {"Cancel"}, {}},
+    };
+    const bool wasHidden = ButtonGlyphsHidden();
+    SetButtonGlyphsHidden(false);
+    const auto button = [](const QDialog &dialog, const QString &caption) -> QPushButton * {
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->text().remove(QLatin1Char('&')) == caption)
+                return b;
+        return nullptr;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        const std::unique_ptr<QDialog> dialog = c.Make();
+        dialog->show();
+        for (const QString &caption : c.WithGlyph) {
+            QPushButton *b = button(*dialog, caption);
+            ASSERT_NE(b, nullptr) << caption.toStdString();
+            EXPECT_FALSE(b->icon().isNull()) << caption.toStdString();
+        }
+        for (const QString &caption : c.WithoutGlyph) {
+            QPushButton *b = button(*dialog, caption);
+            ASSERT_NE(b, nullptr) << caption.toStdString();
+            EXPECT_TRUE(b->icon().isNull()) << caption.toStdString();
+        }
+        if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+            (void)dialog->grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/Glyphs-") +
+                                      QLatin1String(c.Dialog) + QStringLiteral(".png"));
+        SetButtonGlyphsHidden(true);
+        for (const QString &caption : c.WithGlyph)
+            EXPECT_TRUE(button(*dialog, caption)->icon().isNull()) << caption.toStdString();
+        SetButtonGlyphsHidden(false);
+        for (const QString &caption : c.WithGlyph)
+            EXPECT_FALSE(button(*dialog, caption)->icon().isNull()) << caption.toStdString();
+        dialog->hide();
+    }
+    // Message boxes keep their buttons plain.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("Text"),
+                    QMessageBox::Ok);
+    box.show();
+    EXPECT_TRUE(box.button(QMessageBox::Ok)->icon().isNull());
+    box.hide();
+    SetButtonGlyphsHidden(wasHidden);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "output/BurnWizardPages.h"
 #include "pages/PageFile.h"
 #include "utility/RegistryUtils.h"
+#include "utility/widgets/BitBtn.h"
 
 #include <QAction>
 #include <QApplication>
@@ -654,6 +655,23 @@ TEST_F(MultishowWizardTest, TheMenuMusicPlaysAndAMusicFileIsConvertedWhenChosen)
     // Without the music box the button is off.
     wizard->chkMusicFilename->setChecked(false);
     EXPECT_FALSE(wizard->btnPlaySound->isEnabled());
+}
+
+// The menu music's Play button shows its glyph as the program's other buttons do: with "Show images
+// on buttons" on, and not with it off, also when the option changes while the wizard is open.
+TEST_F(MultishowWizardTest, ThePlayButtonsGlyphGoesWithTheOption)
+{
+    const bool wasHidden = ButtonGlyphsHidden();
+    SetButtonGlyphsHidden(false);
+    auto wizard = Wizard();
+    auto *play = qobject_cast<TsitBitBtn *>(wizard->btnPlaySound);
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->Glyph().size(), QSize(16, 16));
+    play->resize(75, 25);
+    EXPECT_TRUE(play->GlyphShown());
+    SetButtonGlyphsHidden(true);
+    EXPECT_FALSE(play->GlyphShown());
+    SetButtonGlyphsHidden(wasHidden);
 }
 
 TEST_F(MultishowWizardTest, LinksKeysHelpAndTipsOfTheWizard)

@@ -6,13 +6,19 @@
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
 #include "platform/Dialogs.h"
+#include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 namespace vtl::test {
@@ -214,6 +220,95 @@ TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(window->Session().GetFrameCount(), 0);
     EXPECT_TRUE(window->Session().Files().ProjectFileName().isEmpty());
+}
+
+// The ribbon's pages and groups as the window shows them: a page's groups in order, each with the
+// captions of its buttons; every button shows its glyph, and a click runs its command.
+TEST_F(MainActionsTest, TheRibbonShowsThePagesGroupsAndButtonsWithGlyphs)
+{
+    const QString project = MakeProject(QStringLiteral("Ribbon"), 3);
+    auto window = Start({project});
+    auto *ribbon = Named<QToolBar>(*window, "tbrRibbon");
+    auto *tabs = Named<QTabWidget>(*window, "tabRibbon");
+    ASSERT_TRUE(ribbon && tabs);
+    EXPECT_TRUE(ribbon->isVisible());
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("&Home"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("&Tools"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("&View"));
+    const struct
+    {
+        int Page;
+        const char *Group;
+        const char *Caption;
+        QStringList Buttons;
+    } groups[] = {
+        {0,
+         "grpSlideshow",
+         "Slideshow",
+         {"Properties", "Preview", "Burn Disk", "Multi-Slideshow", "YouTube Video", "PDF Document"}},
+        {0, "grpAddFrames", "Add Frames", {"Add Photos", "Title Frame", "Map"}},
+        {0,
+         "grpFrame",
+         "Frame",
+         {"Add Text", "Promote", "Demote", "Remove", "Properties", "Set Chapter", "Other"}},
+        {0,
+         "grpEdit",
+         "Edit",
+         {"Paste", "Cut", "Copy", "Undo", "Edit Image", "Rotate Left", "Rotate Right", "Auto-Rotate"}},
+        {1,
+         "grpSlideshowTools",
+         "Slideshow Tools",
+         {"Sort Frames", "Remove Borders", "Convert Video File...", "Go to Frame", "Check Project Files",
+          "Test Disk"}},
+        {1,
+         "grpSupport",
+         "Support",
+         {"Morvik Support Site...", "Email Support...", "Check for Updates...", "Morvik Web Site...",
+          "Start Guide", "Frequently Asked Questions..."}},
+        {2,
+         "grpView",
+         "View",
+         {"Small Thumbnails", "Thumbnails", "Large Thumbnails", "Film Strip", "Full Details", "Columns"}},
+    };
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.Group);
+        auto *group = tabs->widget(g.Page)->findChild<QWidget *>(QLatin1String(g.Group));
+        ASSERT_NE(group, nullptr);
+        auto *caption = group->findChild<QLabel *>();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), QLatin1String(g.Caption));
+        QStringList texts;
+        for (const QToolButton *button : group->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            texts << button->defaultAction()->text();
+            EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+        }
+        EXPECT_EQ(texts, g.Buttons);
+    }
+    // Buttons with a drop-down carry it.
+    EXPECT_EQ(Named<QToolButton>(*window, "tbnactPreviewSS")->menu(), Named<QMenu>(*window, "popPreview"));
+    EXPECT_EQ(Named<QToolButton>(*window, "tbnactAddPhotosHeader")->menu(),
+              Named<QMenu>(*window, "popAddPhotos"));
+    // The quick access bar holds Options.
+    auto *quick = Named<QToolBar>(*window, "tbrQuickAccess");
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->actions().contains(Named<QAction>(*window, "actOptions")));
+    EXPECT_FALSE(Named<QAction>(*window, "actOptions")->icon().isNull());
+
+    // A click on a ribbon button runs its command.
+    tabs->setCurrentIndex(2);
+    QTest::mouseClick(Named<QToolButton>(*window, "tbnactViewFilmStrip"), Qt::LeftButton);
+    EXPECT_EQ(window->ThumbGrid().DisplayMode(), _stlFilmStrip);
+    tabs->setCurrentIndex(0);
+    ASSERT_TRUE(RunUntil([&] { return Named<QToolButton>(*window, "tbnactRemove")->isEnabled(); }, 5000));
+
+    // The ribbon goes with the menu bar (full screen hides both).
+    window->menuBar()->hide();
+    EXPECT_FALSE(ribbon->isVisible());
+    window->menuBar()->show();
+    EXPECT_TRUE(ribbon->isVisible());
+    if (!qEnvironmentVariableIsEmpty("VTL_GRAB"))
+        (void)window->grab().save(qEnvironmentVariable("VTL_GRAB"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "model/VanteloIO.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/ComboDropList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,9 +23,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 namespace vtl::test {
@@ -222,9 +225,23 @@ TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReach
         wizard.rdbAddNothing->setChecked(true);
         wizard.btnNext->click();
         wizard.btnNext->click();
-        for (int i = 0; i < wizard.cmbTitlePage->count(); ++i)
-            styles << wizard.cmbTitlePage->itemText(i);
-        wizard.cmbTitlePage->setCurrentIndex(wizard.cmbTitlePage->findText(QStringLiteral("Ocean")));
+        styles = wizard.cmbTitlePage->Items();
+        // The style is picked from the drop-down list, each style drawn with its preview.
+        wizard.cmbTitlePage->DropDown(true);
+        TInplaceListBox *list = wizard.cmbTitlePage->ListBox();
+        const QList<QListWidgetItem *> ocean =
+            list ? list->findItems(QStringLiteral("Ocean"), Qt::MatchExactly) : QList<QListWidgetItem *>();
+        EXPECT_EQ(ocean.size(), 1);
+        if (ocean.size() == 1) {
+            list->scrollToItem(ocean.first());
+            if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
+                wizard.cmbTitlePage->PopupForm()->grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") +
+                                                              QStringLiteral("/NewProjectTitleStyles.png"));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(ocean.first()).center());
+        }
+        EXPECT_EQ(wizard.cmbTitlePage->Text(), QStringLiteral("Ocean"));
+        EXPECT_FALSE(wizard.cmbTitlePage->Dropped());
         wizard.chkTransitions->setChecked(true);
         wizard.chkMotionEffects->setChecked(true);
         previewShown = RunUntil([&] { return !wizard.iePreview->pixmap().isNull(); }, 5000);

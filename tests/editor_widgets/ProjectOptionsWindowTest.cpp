@@ -419,9 +419,9 @@ TEST_F(ProjectOptionsWindowTest, TheCustomCaptionListOffersEveryMacro)
 class QuietSource : public TPcmSource
 {
 public:
-    QIODevice *Start(int channels, int sampleRate, QString &) override
+    QIODevice *Start(const TWavFormat &format, QString &) override
     {
-        FBuffer.setData(QByteArray(channels * 2 * sampleRate, '\0'));
+        FBuffer.setData(QByteArray(format.BytesPerSecond(), '\0'));
         FBuffer.open(QIODevice::ReadOnly);
         return &FBuffer;
     }

@@ -16,12 +16,16 @@
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
+#include "utility/widgets/VtlApplication.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QSplitter>
 #include <QTest>
 #include <QUrl>
+
+#include <optional>
+#include <stdexcept>
 
 namespace vtl::test {
 namespace {
@@ -53,9 +57,10 @@ class WindowKeyCommandsTest : public MainWindowFixture
 {
 protected:
     QStringList Told;
+    int Answer = mrOk;
     TScopedMessageHandler Answers{[this](const TMessageRequest &request) {
         Told << request.Text;
-        return mrOk;
+        return Answer;
     }};
     std::unique_ptr<TfrmMain> window;
 
@@ -153,6 +158,76 @@ TEST_F(WindowKeyCommandsTest, SpaceHoldsTheRunningPictureAtOnce)
     EXPECT_EQ(view->ShownImage(), held) << "the picture moved on while the show was paused";
     Key(Qt::Key_Escape);
     ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 10000));
+}
+
+// An object whose events fail, as a handler with a fault does.
+class FailingObject : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("the handler broke");
+        return QObject::event(event);
+    }
+};
+
+TEST_F(WindowKeyCommandsTest, DebuggingLogsTheErrorsThatReachTheEventLoop)
+{
+    const struct
+    {
+        const char *Case;
+        QStringList Parameters;
+        std::optional<int> KeyAnswer; // Shift+Alt+3 pressed and answered so
+        bool Logged;
+    } cases[] = {
+        {"a plain start", {}, std::nullopt, false},
+        {"/DEBUG", {QStringLiteral("/DEBUG")}, std::nullopt, true},
+        {"/debug in small letters", {QStringLiteral("/debug")}, std::nullopt, true},
+        {"Shift+Alt+3 answered Yes", {}, mrYes, true},
+        {"Shift+Alt+3 answered No after /DEBUG", {QStringLiteral("/DEBUG")}, mrNo, false},
+    };
+    const TLoggingSettings oldLogging = LoggingSettings;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        // What the application does without the logger: the error is counted here.
+        QStringList unlogged;
+        auto previous =
+            TVtlApplication::SetErrorReport([&unlogged](const QString &text) { unlogged << text; });
+        window = Start(c.Parameters);
+        ASSERT_TRUE(window);
+        if (c.KeyAnswer) {
+            QApplication::setActiveWindow(window.get());
+            Answer = *c.KeyAnswer;
+            Key(Qt::Key_3, Qt::ShiftModifier | Qt::AltModifier);
+            Answer = mrOk;
+            ASSERT_FALSE(Told.isEmpty());
+            EXPECT_EQ(Told.last(), QStringLiteral("Are you sure you want to enable advanced debug logging?"));
+        }
+        const QString log = GetLogFileName(LoggingSettings, 0);
+        QFile::remove(log);
+        Told.clear();
+        FailingObject failing;
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&failing, &event);
+        QFile file(log);
+        const bool logged =
+            file.open(QIODevice::ReadOnly) && file.readAll().contains("AppException: the handler broke");
+        EXPECT_EQ(logged, c.Logged);
+        if (c.Logged) {
+            EXPECT_EQ(Told, QStringList{QStringLiteral("the handler broke")});
+            EXPECT_TRUE(unlogged.isEmpty());
+        } else {
+            EXPECT_EQ(unlogged, QStringList{QStringLiteral("the handler broke")});
+        }
+        window.reset();
+        // The window gives the application's handling back when it closes.
+        unlogged.clear();
+        QCoreApplication::sendEvent(&failing, &event);
+        EXPECT_EQ(unlogged.size(), 1);
+        (void)TVtlApplication::SetErrorReport(std::move(previous));
+        LoggingSettings = oldLogging;
+    }
 }
 
 } // namespace

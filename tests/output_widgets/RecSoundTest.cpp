@@ -27,18 +27,19 @@ public:
     explicit ScriptedRecorder(QStringList &calls)
         : FCalls(calls)
     {}
-    bool StartRecording(const QString &fileName, int channels, int sampleRate, QString &error) override
+    bool StartRecording(const QString &fileName, bool stereo, bool highQuality, QString &error) override
     {
+        const TWavFormat format = RecordingWavFormat(stereo, highQuality);
         FCalls << QStringLiteral("start %1 %2 %3")
                       .arg(QFileInfo(fileName).fileName())
-                      .arg(channels)
-                      .arg(sampleRate);
+                      .arg(format.Channels)
+                      .arg(format.SamplesPerSecond);
         if (!FailWith.isEmpty()) {
             error = FailWith;
             return false;
         }
         FFile = fileName;
-        FRecording = WriteWavHeader(channels, 16, sampleRate, fileName);
+        FRecording = CreateRecordingWavFile(fileName, stereo, highQuality);
         return FRecording;
     }
     bool StopRecording(QString &) override

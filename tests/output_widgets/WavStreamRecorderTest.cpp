@@ -49,14 +49,14 @@ class TFakePcmSource : public TPcmSource
 public:
     QString FailWith;
     int Seconds = 2;
-    QIODevice *Start(int channels, int sampleRate, QString &error) override
+    QIODevice *Start(const TWavFormat &format, QString &error) override
     {
         if (!FailWith.isEmpty()) {
             error = FailWith;
             return nullptr;
         }
         Device = std::make_unique<TFakePcmDevice>();
-        const qint64 total = static_cast<qint64>(Seconds) * sampleRate * channels * 2;
+        const qint64 total = static_cast<qint64>(Seconds) * format.BytesPerSecond();
         // In ten pieces, one per event loop turn.
         for (int i = 0; i < 10; ++i)
             QTimer::singleShot(0, Device.get(), [device = Device.get(), total] {
@@ -115,6 +115,43 @@ TEST_F(WavStreamRecorderTest, TwoSecondsMakeAValidWavAndTheirLength)
     EXPECT_EQ(Le32(wav, 28), 176400u);
     EXPECT_EQ(wav.mid(36, 4), "data");
     EXPECT_EQ(Le32(wav, 40), 352800u);
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+// Low quality is 8-bit sound at 11025 samples a second, mono or stereo; the header says so.
+TEST_F(WavStreamRecorderTest, EachQualityWritesItsOwnFormat)
+{
+    const struct
+    {
+        int Quality;
+        int Channels;
+        int Bits;
+        quint32 Rate;
+    } cases[] = {{0, 1, 8, 11025}, {1, 2, 8, 11025}, {2, 1, 16, 44100}, {3, 2, 16, 44100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Quality);
+        TFakePcmSource *source = nullptr;
+        auto dialog = MakeDialog(source);
+        const QString file = path(QStringLiteral("q%1.wav").arg(c.Quality));
+        ASSERT_TRUE(dialog->StartRecording(file, c.Quality));
+        const quint32 bytes = 2 * c.Rate * quint32(c.Channels * c.Bits / 8);
+        // The length shown is the sound's: two seconds once all of it arrived.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                dialog->Timer1Timer();
+                return dialog->FElapsedSeconds >= 2;
+            },
+            10000));
+        ASSERT_TRUE(dialog->StopRecording(true));
+        const QByteArray wav = readAll(file);
+        ASSERT_EQ(wav.size(), qsizetype(44 + bytes));
+        EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 22), c.Channels);
+        EXPECT_EQ(Le32(wav, 24), c.Rate);
+        EXPECT_EQ(Le32(wav, 28), c.Rate * quint32(c.Channels * c.Bits / 8));
+        EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 32), c.Channels * c.Bits / 8);
+        EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 34), c.Bits);
+        EXPECT_EQ(Le32(wav, 40), bytes);
+    }
     EXPECT_TRUE(Messages.isEmpty());
 }
 

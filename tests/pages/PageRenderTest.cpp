@@ -4,6 +4,7 @@
 #include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
 
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -307,6 +308,36 @@ TEST_F(PageRenderTest, ALinkBeyondTheSlideshowsIsLeftOutWithoutAnEditorAndRefuse
 
     page.Confirm = [](const QString &) { return false; };
     EXPECT_THROW((void)Render(TPageRenderKind::Select, 720, 576), EError);
+}
+
+// A tiled background repeats its picture from the top-left corner, at the tile scale, to the edges.
+TEST_F(PageRenderTest, ATiledBackgroundRepeatsItsPictureToTheEdges)
+{
+    QImage tile(40, 30, QImage::Format_RGB32);
+    tile.fill(Qt::red);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 20; x < 40; ++x)
+            tile.setPixel(x, y, qRgb(0, 0, 255));
+    const QString file = path(QStringLiteral("tile.png"));
+    ASSERT_TRUE(tile.save(file));
+    page.Style.ShowTexture = true;
+    page.Style.BackgroundFile = file;
+    page.Style.DrawMethod = TTextureDrawMethod::Tile;
+    for (const double scale : {1.0, 0.5}) {
+        SCOPED_TRACE(scale);
+        QImage canvas(130, 70, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        renderer.PaintPageBackground(painter, canvas.width(), canvas.height(), scale, false);
+        painter.end();
+        const int tw = int(40 * scale), th = int(30 * scale);
+        for (int y = 0; y < canvas.height(); y += 3)
+            for (int x = 0; x < canvas.width(); x += 3) {
+                const QRgb expected = (x % tw) < tw / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+                ASSERT_TRUE(Near(canvas.pixel(x, y), expected, 60))
+                    << x << "," << y << " (tile " << tw << "x" << th << ")";
+            }
+    }
 }
 
 TEST_F(PageRenderTest, MarginsComeFromTheirOwnSide)

@@ -1,4 +1,5 @@
 #include "pages/widgets/PageEditFrame.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -110,10 +111,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditFrameCentreLockTest,
 
 TEST_F(EditFrameFixture, TheFormatLinkIsWrittenInTheControlsType)
 {
-    const auto *link = Frame->findChild<QLabel *>(QStringLiteral("lnkAspectRatio"));
+    const auto *link = Frame->findChild<TQStaticText *>(QStringLiteral("lnkAspectRatio"));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->font(), QApplication::font(link));
     EXPECT_LT(QFontMetrics(link->font()).height(), 27);
+}
+
+// The format link is a filled caption sized to its text; a click on it asks for the format menu.
+TEST_F(EditFrameFixture, TheFormatLinkIsAFilledCaptionThatAsksForTheFormats)
+{
+    auto *link = Frame->findChild<TQStaticText *>(QStringLiteral("lnkAspectRatio"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->Caption(), QStringLiteral("Design for: DVD"));
+    EXPECT_EQ(link->size(), link->ContentSize());
+    link->SetCaption(QStringLiteral("Design for: Widescreen DVD"));
+    EXPECT_EQ(link->width(), link->ContentSize().width());
+    int asked = 0;
+    Frame->OnDesignForClick = [&asked] { ++asked; };
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(EditFrameFixture, ObjectsStayInsideThePage)

@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QMainWindow;
 class QMenuBar;
 class QWidget;
 
@@ -40,6 +41,11 @@ public:
     // The menu bar's menus (plain menus for the ribbon's pages). The recent projects are a sub-menu of
     // the File menu; the window fills it.
     void CreateMenus(QMenuBar &bar);
+    // The ribbon under the menu bar: the pages "Home", "Tools" and "View" as tabs of one tool bar
+    // ("tbrRibbon"), each with its groups of buttons with glyphs and a caption below, and the quick
+    // access bar ("tbrQuickAccess") in the tabs' corner. The ribbon is shown and hidden with the menu
+    // bar.
+    void CreateRibbon(QMainWindow &window);
 
     [[nodiscard]] QList<QAction *> All() const;
 

@@ -13,6 +13,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/ShellIcons.h"
 #include "utility/widgets/ThumbnailGrid.h"
+#include "utility/widgets/VtlApplication.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -79,13 +80,32 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
         case TKeyCommand::EmailLink:
             imgEmailLinkClick(*FWidgets.Session);
             return;
+        case TKeyCommand::AdvancedLogging:
+            SetExceptionLogger(LoggingSettings.AdvancedDebugLogging);
+            return;
         default:
             return;
         }
     });
 }
 
-TMainToolCommands::~TMainToolCommands() = default;
+TMainToolCommands::~TMainToolCommands()
+{
+    SetExceptionLogger(false);
+}
+
+void TMainToolCommands::SetExceptionLogger(bool on)
+{
+    if (on == FExceptionLogger)
+        return;
+    FExceptionLogger = on;
+    if (on)
+        FPreviousErrorReport = TVtlApplication::SetErrorReport([this](const QString &text) {
+            ReportUnhandledError(text, [this](const QString &message) { FTools->AppException(message); });
+        });
+    else
+        (void)TVtlApplication::SetErrorReport(std::move(FPreviousErrorReport));
+}
 
 void TMainToolCommands::SetUpGridPictures()
 {

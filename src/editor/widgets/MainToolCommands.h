@@ -83,6 +83,10 @@ public:
     void actAboutVanteloExecute();
     // The window's maximized state and bounds into the settings.
     void RememberWindowPlacement();
+    // With on, an error that reaches the event loop is written to the log ("AppException") before its
+    // box; off gives the application's own handling back.
+    void SetExceptionLogger(bool on);
+    [[nodiscard]] bool ExceptionLoggerInstalled() const { return FExceptionLogger; }
 
     // ---- The window's own host ----
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
@@ -109,6 +113,9 @@ private:
 
     TMainToolsWidgets FWidgets;
     std::unique_ptr<TMainTools> FTools;
+    bool FExceptionLogger = false;
+    // What handled the errors before the logger.
+    std::function<void(const QString &text)> FPreviousErrorReport;
 };
 
 } // namespace vtl

@@ -633,6 +633,7 @@ void TfrmMain::AddPhotosClick()
 void TfrmMain::CreateMenus()
 {
     FActions->CreateMenus(*menuBar());
+    FActions->CreateRibbon(*this);
     mnuRecentProjects = FActions->mnuRecentProjects;
     RebuildRecentProjectsMenu(false);
 }
@@ -893,6 +894,8 @@ void TfrmMain::FormShow()
         if (!FClosed)
             FKeepAwake.Update(FSession->State());
     });
+    // Errors that reach the event loop are logged while debugging (the settings are not read yet).
+    FToolCommands->SetExceptionLogger(LoggingSettings.AdvancedDebugLogging || FSession->CommandLine().Debug);
     FSession->StartUp().Setup();
     FThumbGrid->DiskCache().SetDirectory(FSession->Folders().ThumbnailCacheFolder());
     ClearCurrentFile();

@@ -102,14 +102,14 @@ bool TdlgRecSound::StartRecording(const QString &fileName, int quality)
     if (fileName != FRecordFileName || !FCreatedFile)
         FCreatedFile = !QFileInfo::exists(fileName);
     FRecordFileName = fileName;
-    const int channels = (quality == 1 || quality == 3) ? 2 : 1;
-    const int sampleRate = quality >= 2 ? 44100 : 11025;
+    const bool stereo = quality == 1 || quality == 3;
+    const bool highQuality = quality >= 2;
     try {
         if (FPlayer)
             FPlayer->Close();
         FPlaying = false;
         QString error;
-        if (!FRecorder->StartRecording(fileName, channels, sampleRate, error))
+        if (!FRecorder->StartRecording(fileName, stereo, highQuality, error))
             throw EError(error);
         Timer1->start();
         return true;

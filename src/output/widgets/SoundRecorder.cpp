@@ -1,5 +1,7 @@
 #include "output/widgets/SoundRecorder.h"
 
+#include "utility/CreateWav.h"
+
 #include <QAudioDevice>
 #include <QAudioInput>
 #include <QEventLoop>
@@ -47,8 +49,9 @@ TQtSoundRecorder::~TQtSoundRecorder()
         P->Recorder.stop();
 }
 
-bool TQtSoundRecorder::StartRecording(const QString &FileName, int Channels, int SampleRate, QString &Error)
+bool TQtSoundRecorder::StartRecording(const QString &FileName, bool Stereo, bool HighQuality, QString &Error)
 {
+    const TWavFormat wav = RecordingWavFormat(Stereo, HighQuality);
     // Without an input the capture session would record nothing, or fail later without a word.
     if (!SoundInputAvailable()) {
         Error = NoSoundInputText;
@@ -60,8 +63,8 @@ bool TQtSoundRecorder::StartRecording(const QString &FileName, int Channels, int
     QMediaFormat format(QMediaFormat::Wave);
     format.setAudioCodec(QMediaFormat::AudioCodec::Wave);
     P->Recorder.setMediaFormat(format);
-    P->Recorder.setAudioChannelCount(Channels);
-    P->Recorder.setAudioSampleRate(SampleRate);
+    P->Recorder.setAudioChannelCount(wav.Channels);
+    P->Recorder.setAudioSampleRate(wav.SamplesPerSecond);
     P->Recorder.setOutputLocation(QUrl::fromLocalFile(FileName));
     P->Recorder.record();
     if (!P->Error.isEmpty() || P->Recorder.error() != QMediaRecorder::NoError) {

@@ -16,8 +16,9 @@ class TSoundRecorderDevice
 {
 public:
     virtual ~TSoundRecorderDevice() = default;
-    // Starts recording 16-bit PCM sound into FileName (replacing it); false with the reason.
-    [[nodiscard]] virtual bool StartRecording(const QString &FileName, int Channels, int SampleRate,
+    // Starts recording PCM sound into FileName (replacing it), mono or stereo, at high quality (16 bits
+    // at 44100 samples a second) or not (8 bits at 11025); false with the reason.
+    [[nodiscard]] virtual bool StartRecording(const QString &FileName, bool Stereo, bool HighQuality,
                                               QString &Error) = 0;
     // Ends the recording; the file is complete once it returns true. False with the reason.
     [[nodiscard]] virtual bool StopRecording(QString &Error) = 0;
@@ -37,7 +38,7 @@ public:
     TQtSoundRecorder();
     ~TQtSoundRecorder() override;
 
-    bool StartRecording(const QString &FileName, int Channels, int SampleRate, QString &Error) override;
+    bool StartRecording(const QString &FileName, bool Stereo, bool HighQuality, QString &Error) override;
     bool StopRecording(QString &Error) override;
     bool Recording() const override;
 

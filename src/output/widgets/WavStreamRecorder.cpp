@@ -11,12 +11,10 @@ namespace vtl {
 
 namespace {
 
-constexpr int BitsPerSample = 16;
-
 class TAudioInputSource : public TPcmSource
 {
 public:
-    QIODevice *Start(int channels, int sampleRate, QString &error) override
+    QIODevice *Start(const TWavFormat &wav, QString &error) override
     {
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull()) {
@@ -24,11 +22,11 @@ public:
             return nullptr;
         }
         QAudioFormat format;
-        format.setChannelCount(channels);
-        format.setSampleRate(sampleRate);
-        format.setSampleFormat(QAudioFormat::Int16);
+        format.setChannelCount(wav.Channels);
+        format.setSampleRate(wav.SamplesPerSecond);
+        format.setSampleFormat(wav.BitsPerSample == 8 ? QAudioFormat::UInt8 : QAudioFormat::Int16);
         if (!device.isFormatSupported(format)) {
-            error = QStringLiteral("The sound input does not record %1 Hz sound.").arg(sampleRate);
+            error = QStringLiteral("The sound input does not record %1 Hz sound.").arg(wav.SamplesPerSecond);
             return nullptr;
         }
         FAudio = std::make_unique<QAudioSource>(device, format);
@@ -87,21 +85,21 @@ TWavStreamRecorder::~TWavStreamRecorder()
     }
 }
 
-bool TWavStreamRecorder::StartRecording(const QString &FileName, int Channels, int SampleRate, QString &Error)
+bool TWavStreamRecorder::StartRecording(const QString &FileName, bool Stereo, bool HighQuality,
+                                        QString &Error)
 {
     if (Recording() || !FSource) {
         Error = QStringLiteral("The recorder is busy.");
         return false;
     }
     FDataBytes = 0;
-    FBlockAlign = Channels * BitsPerSample / 8;
-    FByteRate = SampleRate * FBlockAlign;
-    FInput = FSource->Start(Channels, SampleRate, Error);
+    FFormat = RecordingWavFormat(Stereo, HighQuality);
+    FInput = FSource->Start(FFormat, Error);
     if (!FInput)
         return false;
     // The file starts as an empty recording; the data follows its header.
     FFile.setFileName(FileName);
-    const bool created = WriteWavHeader(Channels, BitsPerSample, SampleRate, FileName);
+    const bool created = CreateRecordingWavFile(FileName, Stereo, HighQuality);
     if (!created || !FFile.open(QIODevice::ReadWrite) || !FFile.seek(WavHeaderSize)) {
         Error =
             created ? FFile.errorString() : QStringLiteral("The file %1 cannot be written.").arg(FileName);
@@ -134,13 +132,13 @@ bool TWavStreamRecorder::StopRecording(QString &Error)
     FSource->Stop();
     FInput = nullptr;
     // Whole sample frames only, so the data size matches the format.
-    if (FBlockAlign > 0 && FDataBytes % FBlockAlign != 0) {
-        FDataBytes -= FDataBytes % FBlockAlign;
+    const int blockAlign = FFormat.BlockAlign();
+    if (blockAlign > 0 && FDataBytes % blockAlign != 0) {
+        FDataBytes -= FDataBytes % blockAlign;
         FFile.resize(WavHeaderSize + FDataBytes);
     }
-    const int channels = FBlockAlign / (BitsPerSample / 8);
     const QByteArray header =
-        MakeWavHeader(channels, BitsPerSample, channels > 0 ? FByteRate / FBlockAlign : 0, FDataBytes);
+        MakeWavHeader(FFormat.Channels, FFormat.BitsPerSample, FFormat.SamplesPerSecond, FDataBytes);
     const bool ok = FFile.seek(0) && FFile.write(header) == WavHeaderSize && FFile.flush();
     if (!ok)
         Error = FFile.errorString();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "output/widgets/SoundRecorder.h"
+#include "utility/CreateWav.h"
 
 #include <QFile>
 #include <QPointer>
@@ -20,8 +21,8 @@ class TPcmSource
 {
 public:
     virtual ~TPcmSource() = default;
-    // The device to read from, or null with the reason.
-    virtual QIODevice *Start(int channels, int sampleRate, QString &error) = 0;
+    // The device to read sound of that format from, or null with the reason.
+    virtual QIODevice *Start(const TWavFormat &format, QString &error) = 0;
     virtual void Stop() = 0;
 };
 
@@ -36,12 +37,12 @@ public:
     explicit TWavStreamRecorder(std::unique_ptr<TPcmSource> source = MakeDefaultPcmSource());
     ~TWavStreamRecorder() override;
 
-    bool StartRecording(const QString &FileName, int Channels, int SampleRate, QString &Error) override;
+    bool StartRecording(const QString &FileName, bool Stereo, bool HighQuality, QString &Error) override;
     bool StopRecording(QString &Error) override;
     bool Recording() const override { return FFile.isOpen(); }
     // The sound bytes written so far.
     [[nodiscard]] std::int64_t RecordedBytes() const override { return FDataBytes; }
-    [[nodiscard]] int ByteRate() const override { return FByteRate; }
+    [[nodiscard]] int ByteRate() const override { return FFormat.BytesPerSecond(); }
 
 private:
     void ReadAvailable();
@@ -50,8 +51,7 @@ private:
     QPointer<QIODevice> FInput;
     QFile FFile;
     std::int64_t FDataBytes = 0;
-    int FByteRate = 0;
-    int FBlockAlign = 0;
+    TWavFormat FFormat;
 };
 
 } // namespace vtl

@@ -59,14 +59,20 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
     setFont(font);
     FPageRect = {0, 0, width(), height()};
 
-    FLink = new QLabel(QStringLiteral("Design for: DVD"), this);
+    FLink = new TQStaticText(this);
     FLink->setObjectName(QStringLiteral("lnkAspectRatio"));
-    // The link is a control of the editor, in the controls' type, not the page's 27-pixel default font.
+    // The link is a control of the editor, in the controls' type, not the page's 27-pixel default font;
+    // it sizes itself to its caption.
     FLink->setFont(QApplication::font(FLink));
+    FLink->SetCaption(QStringLiteral("Design for: DVD"));
+    FLink->setCursor(Qt::PointingHandCursor);
     FLink->setToolTip(
         QStringLiteral("Resize the editing area to match your slideshow format.  You should choose "
                        "the format you plan to use when burning to disk"));
-    FLink->installEventFilter(this);
+    connect(FLink, &TQStaticText::OnClick, this, [this] {
+        if (OnDesignForClick)
+            OnDesignForClick();
+    });
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("popDesigner"));
     SetupMenu();
@@ -442,7 +448,6 @@ void TfrmTitlePageEditor_EditFrame::resizeEvent(QResizeEvent *)
 
 void TfrmTitlePageEditor_EditFrame::PlaceDesignForLink()
 {
-    FLink->adjustSize();
     if (FLink->isHidden())
         FLink->move(width() - FLink->width(), height() + 20);
     else {
@@ -869,11 +874,6 @@ void TfrmTitlePageEditor_EditFrame::ActivateButton(TVtlLabelControl *Button)
 
 bool TfrmTitlePageEditor_EditFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FLink && Event->type() == QEvent::MouseButtonRelease) {
-        if (OnDesignForClick)
-            OnDesignForClick();
-        return true;
-    }
     auto *label = dynamic_cast<TVtlLabelControl *>(Watched);
     if (!label || FDesigner->Active() || label->Label().LabelType() != pltDVDButton)
         return false;

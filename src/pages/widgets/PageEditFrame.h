@@ -9,6 +9,7 @@
 #include "pages/PageSurface.h"
 #include "pages/widgets/FormDesigner.h"
 #include "pages/widgets/PageObjectControls.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QImage>
 #include <QWidget>
@@ -113,7 +114,7 @@ public:
 
     TFormDesigner &FormDesigner1() { return *FDesigner; }
     QMenu &popDesigner() { return *FPopup; }
-    QLabel &lnkAspectRatio() { return *FLink; }
+    TQStaticText &lnkAspectRatio() { return *FLink; }
 
     // ---- Background ----
     TColor BackgroundColor1 = clBlack;
@@ -235,7 +236,7 @@ private:
 
     TFormDesigner *FDesigner = nullptr;
     QMenu *FPopup = nullptr;
-    QLabel *FLink = nullptr;
+    TQStaticText *FLink = nullptr;
     std::unique_ptr<TUndoWithIni> FUndo;
     // Without a store of the owner's, snapshots go through a page of the frame's own.
     std::unique_ptr<TPageSurface> FOwnPage;

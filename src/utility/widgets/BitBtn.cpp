@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,7 +83,79 @@ QImage EmbossedFrame(const QImage &shape, const QColor &highlight, const QColor 
     return out;
 }
 
+// The property that marks a plain button with its kind's glyph.
+constexpr const char *KindGlyphProperty = "vtlKindGlyph";
+
+TBitBtnKind KindOfStandardButton(QDialogButtonBox::StandardButton button)
+{
+    switch (button) {
+    case QDialogButtonBox::Ok:
+        return TBitBtnKind::bkOK;
+    case QDialogButtonBox::Cancel:
+        return TBitBtnKind::bkCancel;
+    case QDialogButtonBox::Help:
+        return TBitBtnKind::bkHelp;
+    case QDialogButtonBox::Yes:
+        return TBitBtnKind::bkYes;
+    case QDialogButtonBox::No:
+        return TBitBtnKind::bkNo;
+    case QDialogButtonBox::Close:
+        return TBitBtnKind::bkClose;
+    case QDialogButtonBox::Abort:
+        return TBitBtnKind::bkAbort;
+    case QDialogButtonBox::Retry:
+        return TBitBtnKind::bkRetry;
+    case QDialogButtonBox::Ignore:
+        return TBitBtnKind::bkIgnore;
+    case QDialogButtonBox::YesToAll:
+        return TBitBtnKind::bkAll;
+    default:
+        return TBitBtnKind::bkCustom;
+    }
+}
+
+// The glyph of a marked button as the switch wants it.
+void ApplyKindGlyph(QPushButton &button)
+{
+    const int kind = button.property(KindGlyphProperty).toInt();
+    const QList<QPixmap> &images = ButtonKindImages();
+    const int index = kind - static_cast<int>(TBitBtnKind::bkOK);
+    if (ButtonGlyphsHidden() || index < 0 || index >= images.size() || images.at(index).isNull())
+        button.setIcon(QIcon());
+    else
+        button.setIcon(QIcon(images.at(index)));
+}
+
 } // namespace
+
+QImage PlayButtonGlyph()
+{
+    constexpr int previewGlyph = 1201;
+    constexpr int glyphSize = 16;
+    QImage glyph;
+    if (!LoadResDLLBitmap(glyph, previewGlyph, true))
+        return {};
+    return glyph.scaled(glyphSize, glyphSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+bool ShowKindGlyph(QPushButton &button)
+{
+    if (qobject_cast<TsitBitBtn *>(&button))
+        return false;
+    TBitBtnKind kind = TBitBtnKind::bkCustom;
+    if (auto *row = qobject_cast<QDialogButtonBox *>(button.parentWidget()))
+        kind = KindOfStandardButton(row->standardButton(&button));
+    if (kind == TBitBtnKind::bkCustom) {
+        QString caption = button.text();
+        caption.remove(QLatin1Char('&'));
+        kind = BitBtnKindOfCaption(caption.trimmed());
+    }
+    if (kind == TBitBtnKind::bkCustom)
+        return false;
+    button.setProperty(KindGlyphProperty, static_cast<int>(kind));
+    ApplyKindGlyph(button);
+    return true;
+}
 
 QString BitBtnKindCaption(TBitBtnKind kind)
 {
@@ -108,6 +181,9 @@ void SetButtonGlyphsHidden(bool v)
         if (auto *button = qobject_cast<TsitBitBtn *>(widget)) {
             button->updateGeometry();
             button->update();
+        } else if (auto *plain = qobject_cast<QPushButton *>(widget);
+                   plain && plain->property(KindGlyphProperty).isValid()) {
+            ApplyKindGlyph(*plain);
         }
 }
 

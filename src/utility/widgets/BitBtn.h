@@ -66,6 +66,15 @@ void SetButtonGlyphsHidden(bool v);
 // The kind whose caption is Caption; bkCustom for any other caption.
 [[nodiscard]] TBitBtnKind BitBtnKindOfCaption(const QString &caption);
 
+// The glyph of the buttons that play a sound (16 x 16): the green triangle the Preview command shows.
+[[nodiscard]] QImage PlayButtonGlyph();
+
+// Gives a plain push button of a dialog (one of a standard button row, or captioned "OK", "Cancel",
+// "Help" ...) the glyph of its kind, as the program's own buttons show it: hidden while the switch is
+// set. The application does this for every such button when it is first shown; false when the button
+// names no kind.
+bool ShowKindGlyph(QPushButton &button);
+
 // Whether a button shows its glyph: not when the switch is set, the button may lose its glyph, it has
 // a caption and it is at most 25 pixels high.
 bool ButtonGlyphShown(bool disableAll, bool canDisableGlyph, bool hasCaption, int clientHeight);

@@ -1,7 +1,11 @@
 #include "utility/widgets/VtlApplication.h"
 
 #include "platform/Dialogs.h"
+#include "utility/widgets/BitBtn.h"
 
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 #include <exception>
@@ -32,11 +36,31 @@ QString Describe(QObject *receiver, QEvent *event)
     return QStringLiteral("event %1 for %2").arg(event ? int(event->type()) : -1).arg(target);
 }
 
+// Gives the plain OK, Cancel, Help ... buttons of the dialogs their kinds' glyphs when they are first
+// shown (message boxes keep theirs plain).
+class TKindGlyphs : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            if (auto *button = qobject_cast<QPushButton *>(watched)) {
+                const QWidget *window = button->window();
+                if (qobject_cast<const QDialog *>(window) && !qobject_cast<const QMessageBox *>(window))
+                    (void)ShowKindGlyph(*button);
+            }
+        return false;
+    }
+};
+
 } // namespace
 
 TVtlApplication::TVtlApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-{}
+{
+    installEventFilter(new TKindGlyphs(this));
+}
 
 TVtlApplication::TErrorReport TVtlApplication::SetErrorReport(TErrorReport report)
 {
@@ -61,7 +85,7 @@ bool TVtlApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-void ReportUnhandledError(const QString &text)
+void ReportUnhandledError(const QString &text, const std::function<void(const QString &text)> &show)
 {
     // A box belongs to the window thread; a worker's error stays in the log.
     if (BoxOpen() || QThread::currentThread() != QCoreApplication::instance()->thread())
@@ -72,7 +96,10 @@ void ReportUnhandledError(const QString &text)
         ~TClose() { BoxOpen() = false; }
     } close;
     try {
-        (void)MessageDlg(text, TMsgDlgType::mtError, mbOK);
+        if (show)
+            show(text);
+        else
+            (void)MessageDlg(text, TMsgDlgType::mtError, mbOK);
     } catch (const std::exception &e) {
         qCritical("The error box failed: %s", e.what());
     }

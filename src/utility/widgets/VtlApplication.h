@@ -25,6 +25,7 @@ public:
 
 // Shows an error that reached the event loop in a box, unless such a box is open already (one box,
 // however many events fail while it stands) or the error came on a worker thread (logged only).
-void ReportUnhandledError(const QString &text);
+// show: what shows it instead of the plain error box (a logger that shows the box itself).
+void ReportUnhandledError(const QString &text, const std::function<void(const QString &text)> &show = {});
 
 } // namespace vtl
