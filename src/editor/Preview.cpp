@@ -632,9 +632,6 @@ bool TMainPreview::LoadProgress(int percent)
     if (FlashDebugging == 1 || FlashDebugging == 4)
         return true;
     TMainSessionState &shared = d->Shared();
-    // Outside a run the window answers while a picture loads: a click on another frame cancels the load.
-    if (!shared.FPreviewRunning)
-        d->Session.View().ProcessMessages();
     if (!shared.FCancelLoad) {
         if (!shared.FPreviewRunning)
             d->Session.View().SetLoadGauge(true, percent);
