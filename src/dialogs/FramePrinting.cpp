@@ -462,6 +462,8 @@ public:
         thumb.FrameColour = QColorToColor(FOptions.BorderColor);
         thumb.AllowEnlarge = false; // a small picture is enlarged when drawn, not in memory
         thumb.Quality = 2;
+        // The pictures stand as the frame grid shows them: stored orientation tags are not applied.
+        thumb.AutoOrient = false;
         QImage picture;
         TJobTempFile temp;
         bool loaded = false;

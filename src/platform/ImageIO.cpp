@@ -1,4 +1,5 @@
 #include "platform/ImageIO.h"
+#include "platform/ImageOrientation.h"
 
 #include "platform/ImageCodecs.h"
 #include "platform/OutsideFile.h"
@@ -242,6 +243,14 @@ QImage GrabVideoFrame(const QString &fileName, int frameIndex, QSize maxSize)
     return grabber ? grabber(fileName, frameIndex, maxSize) : QImage();
 }
 
+int ShownOrientation(int orientation, QSize stored)
+{
+    const bool quarterTurn = orientation >= 5 && orientation <= 8;
+    if (quarterTurn && stored.height() > stored.width())
+        return 1;
+    return orientation;
+}
+
 QImage ApplyOrientation(const QImage &image, int orientation)
 {
     switch (orientation) {
@@ -460,7 +469,8 @@ bool TImageIO::Decode(const QByteArray &data, TIOFileType fileType, bool paramsO
         return true;
     // Camera raw pictures come out of LibRaw already upright.
     if (Params.EnableAdjustOrientation && fileType != ioRAW) {
-        const int orientation = Params.EXIF_HasEXIF ? Params.EXIF_Orientation : Params.TIFF_Orientation;
+        const int orientation = ShownOrientation(
+            Params.EXIF_HasEXIF ? Params.EXIF_Orientation : Params.TIFF_Orientation, picture.size());
         if (orientation > 1 && orientation <= 8) {
             picture = ApplyOrientation(picture, orientation);
             // The picture is upright now: saving it must not turn it a second time.

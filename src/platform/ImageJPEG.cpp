@@ -2,6 +2,7 @@
 // library instead of ending the process. The frames that call setjmp hold no objects with destructors.
 #include "platform/DecodeStop.h"
 #include "platform/ImageCodecs.h"
+#include "platform/ImageOrientation.h"
 #include "platform/ImageProc.h"
 
 #include <algorithm>
@@ -224,7 +225,9 @@ bool DecodeCore(DecodeJob &job, JpegError &err, JpegScanLimit &limit)
     if (scale == 0) {
         // The wanted size is meant for the picture as shown: turned when its orientation turns it.
         int wantW = p.Width, wantH = p.Height;
-        if (p.EnableAdjustOrientation && p.EXIF_Orientation >= 5 && p.EXIF_Orientation <= 8)
+        const int shown =
+            ShownOrientation(p.EXIF_Orientation, QSize(int(d.image_width), int(d.image_height)));
+        if (p.EnableAdjustOrientation && shown >= 5 && shown <= 8)
             std::swap(wantW, wantH);
         scale = ChooseScale(d.image_width, d.image_height, wantW, wantH);
     } else if (scale != 2 && scale != 4 && scale != 8) {

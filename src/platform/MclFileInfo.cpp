@@ -3,12 +3,14 @@
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libswscale/swscale.h>
 }
 
@@ -189,6 +191,21 @@ bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHei
     return true;
 }
 
+// The clockwise turn (0, 90, 180 or 270 degrees) the clip's display matrix asks for: players show the
+// clip turned so.
+int StreamRotation(const AVStream *stream)
+{
+    const auto *matrix = reinterpret_cast<const int32_t *>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix)
+        return 0;
+    const double counterClockwise = av_display_rotation_get(matrix);
+    if (std::isnan(counterClockwise))
+        return 0;
+    const int quarter = int(std::lround(-counterClockwise / 90.0));
+    return ((quarter % 4) + 4) % 4 * 90;
+}
+
 } // namespace
 
 int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxHeight, QImage &image,
@@ -212,6 +229,19 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
     if (!decoder)
         return fail(error);
     const AVRational sar = av_guess_sample_aspect_ratio(input.get(), stream, nullptr);
+    // A clip stored on its side is shown upright, as the player shows it: the box holds the turned
+    // picture.
+    const int rotation = StreamRotation(stream);
+    const bool sideways = rotation == 90 || rotation == 270;
+    const int boxWidth = sideways ? maxHeight : maxWidth;
+    const int boxHeight = sideways ? maxWidth : maxHeight;
+    const auto toImage = [&](const AVFrame *decoded) {
+        if (!FrameToImage(decoded, sar, boxWidth, boxHeight, image))
+            return false;
+        if (rotation != 0)
+            image = image.transformed(QTransform().rotate(rotation));
+        return true;
+    };
 
     // Seek to the key frame before the wanted time; a clip shorter than that is read from its start.
     const double tb = av_q2d(stream->time_base);
@@ -243,8 +273,7 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
         if (got == 0) {
             const int64_t pts = frame->best_effort_timestamp;
             if (pts == AV_NOPTS_VALUE || pts >= target)
-                return FrameToImage(frame.get(), sar, maxWidth, maxHeight, image) ? int(MCL_OK)
-                                                                                  : fail("unusable frame");
+                return toImage(frame.get()) ? int(MCL_OK) : fail("unusable frame");
             av_frame_unref(last.get());
             av_frame_move_ref(last.get(), frame.get());
             haveLast = true;
@@ -264,7 +293,7 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
         av_packet_unref(packet.get());
     }
     // The clip ends before the wanted time: its last frame.
-    if (haveLast && FrameToImage(last.get(), sar, maxWidth, maxHeight, image))
+    if (haveLast && toImage(last.get()))
         return MCL_OK;
     return fail("no frame could be decoded");
 }

@@ -1,6 +1,7 @@
 #include "render/IEFunctions.h"
 
 #include "platform/Dialogs.h"
+#include "platform/ImageOrientation.h"
 #include "platform/ImageProc.h"
 #include "render/ExtraFormats.h"
 #include "render/FitGeometry.h"
@@ -753,10 +754,9 @@ int TIEFunctions::GetJPEGOrientationEx(const QString &FileName, bool CheckSize)
     const TIOParams &p = io.Params;
     int orientation = p.EXIF_Orientation;
     if (CheckSize && orientation != 1) {
-        const bool turns = orientation == 6 || orientation == 8;
         // A missing EXIF picture size says nothing about an earlier turn.
         const bool sizeKnown = p.EXIF_ExifImageWidth > 0 && p.EXIF_ExifImageHeight > 0;
-        if ((turns && p.Height > p.Width) ||
+        if (ShownOrientation(orientation, QSize(p.Width, p.Height)) == 1 ||
             (sizeKnown && (p.EXIF_ExifImageWidth != p.Width || p.EXIF_ExifImageHeight != p.Height)))
             orientation = 1;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DecodeStop.h"
 #include "platform/ImageIO.h"
+#include "platform/ImageOrientation.h"
 #include "platform/Mcl.h"
 #include "platform/MclFileInfo.h"
 #include "utility/FileRoutine.h"
@@ -59,7 +60,8 @@ bool ExifThumbnail(const QString &fileName, const TThumbnailLoadOptions &options
     const double thumbAspect = double(thumb.width()) / thumb.height();
     if (thumb.width() < fit.width() || thumb.height() < fit.height() || std::abs(aspect - thumbAspect) > 0.02)
         return false;
-    image = options.AutoAdjustOrientation ? ApplyOrientation(thumb, orientation) : thumb;
+    image = options.AutoAdjustOrientation ? ApplyOrientation(thumb, ShownOrientation(orientation, picture))
+                                          : thumb;
     return true;
 }
 

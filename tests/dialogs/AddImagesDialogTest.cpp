@@ -5,6 +5,7 @@
 #include "dialogs/AddImagesDialog.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
 #include "utility/widgets/ShellTree.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -197,6 +198,59 @@ TEST_F(AddImagesDialogTest, InsertPositionNeedsFramesAndIsKept)
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(AddImagesDialogSettings.AtCurrentPosition);
+}
+
+// The red part of a rendered cell.
+QRect RedArea(const QImage &cell)
+{
+    QRect area;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb p = cell.pixel(x, y);
+            if (qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+// A camera photo stored on its side with its orientation tag shows upright; so does a photo turned
+// upright before whose tag was left behind: it is not turned a second time.
+TEST_F(AddImagesDialogTest, PhotosShowUprightWhateverTheirTagSaysOfAnEarlierTurn)
+{
+    const QString turned = path(QStringLiteral("turned"));
+    QDir().mkpath(turned);
+    const std::pair<const char *, QSize> photos[] = {{"camera.jpg", {96, 48}}, {"upright.jpg", {48, 96}}};
+    for (const auto &[name, size] : photos) {
+        QImage red(size, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString file = turned + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(red.save(file, "JPEG", 95));
+        ASSERT_TRUE(TIEFunctions().SetJPEGOrientation(file, 6));
+    }
+    folder = turned;
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    const int result = Run(dialog, [&](TAddImagesDialog &d) {
+        TQThumbnailGrid &grid = *d.DirThumbGrid;
+        ASSERT_EQ(d.FileCount(), 2);
+        for (int item = 0; item < 2; ++item) {
+            SCOPED_TRACE(item);
+            int col = 0;
+            int row = 0;
+            grid.Layout().CellOfItem(item, col, row);
+            QRect red;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    red = RedArea(grid.RenderCell(col, row));
+                    return red.width() > 4 && red.height() > 4;
+                },
+                10000));
+            EXPECT_GT(red.height(), red.width() * 3 / 2) << red.width() << " x " << red.height();
+        }
+        d.btnCancel->click();
+    });
+    EXPECT_EQ(result, mrCancel);
 }
 
 } // namespace

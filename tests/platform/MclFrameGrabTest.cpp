@@ -79,3 +79,32 @@ TEST_F(MclFrameGrabTest, FilesWithoutFramesFail)
     std::atomic<bool> abort{true};
     EXPECT_EQ(MclGrabFrame(clip, 0.0, 100, 90, image, &abort), MCL_ERR_ABORTED);
 }
+
+// A clip stored on its side with a turn in its display matrix (as phones record upright clips) gives its
+// frame turned as players show it, fitted to the box in that shape; a turn of 180 keeps the shape.
+TEST_F(MclFrameGrabTest, TurnedClipGivesItsFrameAsPlayersShowIt)
+{
+    const QList<QColor> colours = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220)};
+    const QString stored = path("stored.mp4");
+    ASSERT_TRUE(MakeColourClip(stored, colours, 320, 240, MCL_PRESET_MPEG4));
+    const struct
+    {
+        int Rotate;
+        QSize Size;
+    } cases[] = {{90, {68, 90}}, {270, {68, 90}}, {180, {100, 75}}, {0, {100, 75}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Rotate);
+        const QString turned = path(QStringLiteral("turned%1.mp4").arg(c.Rotate));
+        QString out;
+        ASSERT_EQ(runTool("ffmpeg",
+                          {"-v", "error", "-y", "-i", stored, "-c", "copy", "-metadata:s:v:0",
+                           QStringLiteral("rotate=%1").arg(c.Rotate), turned},
+                          out),
+                  0)
+            << out.toStdString();
+        QImage image;
+        ASSERT_EQ(MclGrabFrame(turned, 0.0, 100, 90, image), MCL_OK) << MclGetErrorStr().toStdString();
+        EXPECT_EQ(image.size(), c.Size);
+        EXPECT_TRUE(Near(image.pixel(image.width() / 2, image.height() / 2), colours[0]));
+    }
+}

@@ -421,6 +421,9 @@ void TFullScreenWindow::PositionOverlayButtons(bool onlyIfVisible)
 
 void TFullScreenWindow::UpdateStepButtons()
 {
+    // A window that places the images itself keeps their states too.
+    if (OnArrangeOverlayButtons)
+        return;
     const TSelectStatus status = doselectstatus(GetSelectStatusInput(d->Session));
     for (QToolButton *image : {imgPreviousFrame, imgPreviousChapter})
         image->setEnabled(status.PreviousImage);

@@ -1100,6 +1100,9 @@ void TfrmMain::SetLoadGauge(bool visible, int percent)
 {
     pbrload->setValue(visible ? std::clamp(percent, 0, 100) : 0);
     pbrload->setVisible(visible);
+    // Drawn at once: the gauge moves while a load holds the event loop.
+    if (visible)
+        pbrload->repaint();
 }
 
 void TfrmMain::ShowProgressDialog(const TProgressRequest &request)
