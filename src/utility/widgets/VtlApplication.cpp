@@ -1,6 +1,7 @@
 #include "utility/widgets/VtlApplication.h"
 
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QThread>
 
