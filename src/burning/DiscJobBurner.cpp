@@ -115,7 +115,7 @@ TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     return device->WritesDiscType(type) ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
 }
 
-bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
+bool TDiscJobBurner::ValidateSelectedDevice(QString &reason, TQuestionHost &questions)
 {
     try {
         PrepareBurner();
@@ -128,7 +128,7 @@ bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
     QString media;
     switch (SupportedDiskTypeInserted(media)) {
     case TInsertedDisc::Supported:
-        return CheckDiscData(reason);
+        return CheckDiscData(reason, questions);
     case TInsertedDisc::NoDisc:
         reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
         return false;
@@ -147,10 +147,10 @@ bool TDiscJobBurner::ValidateSelectedDevice(QString &reason)
     return false;
 }
 
-bool TDiscJobBurner::CheckDiscData(QString &reason)
+bool TDiscJobBurner::CheckDiscData(QString &reason, TQuestionHost &questions)
 {
     const TsbDeviceItem &device = *GetSelectedDevice();
-    const auto ask = [&device] {
+    const auto ask = [&device, &questions] {
         const QString disc = (device.DiscLabel.isEmpty() ? QStringLiteral("without label")
                                                          : QStringLiteral("\"%1\"").arg(device.DiscLabel)) +
                              QStringLiteral(" (") + GetDiscTypeName(device.DiscType) + QLatin1Char(')');
@@ -160,7 +160,7 @@ bool TDiscJobBurner::CheckDiscData(QString &reason)
                 "the disk will be erased!\r\n\r\nDisk: %1\r\nBurner: %2  %3\r\n\r\nAre you sure you "
                 "want to erase this disk?")
                 .arg(disc, device.DriveLetter, device.Product);
-        return MessageDlg(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
+        return questions.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes;
     };
     EraseDisc = false;
     BurnLogger().Log(QStringLiteral("Need to erase disk: ") +

@@ -15,6 +15,7 @@
 namespace vtl {
 
 class TBurnDiskJob;
+class TQuestionHost;
 
 // The disc in the chosen drive: none, an unknown medium, a read-only disc, a disc the drive cannot
 // write, or one it writes.
@@ -61,12 +62,12 @@ public:
     // Whether the chosen drive and its disc can take the burn. The writable media of the drive in media.
     [[nodiscard]] TInsertedDisc SupportedDiskTypeInserted(QString &media);
     // Before a burn starts: a drive is chosen and its disc can be written; a disc that holds data is
-    // erased only when it can be and the user agrees (asked naming the disc and the drive). False with
-    // the reason; an empty reason when the user chose to keep the disc's data.
-    [[nodiscard]] bool ValidateSelectedDevice(QString &reason);
+    // erased only when it can be and the user agrees (asked through questions, naming the disc and the
+    // drive). False with the reason; an empty reason when the user chose to keep the disc's data.
+    [[nodiscard]] bool ValidateSelectedDevice(QString &reason, TQuestionHost &questions);
 
 private:
-    bool CheckDiscData(QString &reason);
+    bool CheckDiscData(QString &reason, TQuestionHost &questions);
     bool GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error);
     void BuildActionList(TBurnDiskJob &job);
     void AddFilesToISOTree(TBurnDiskJob &job, const QStringList &files, const QString &firstFolderName);

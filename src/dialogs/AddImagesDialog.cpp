@@ -10,6 +10,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/StringListUtils.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/MessageBoxes.h"
 #include "utility/widgets/ShellTree.h"
 #include "utility/widgets/ThumbnailGrid.h"
 

@@ -3,6 +3,7 @@
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "utility/ImageRoutine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -132,8 +132,8 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
     if (!FBurner) {
         FDiscBurner = std::make_unique<TDiscJobBurner>();
         FBurner = FDiscBurner.get();
-        FPages->DeviceCheck = [burner = FDiscBurner.get()](QString &reason) {
-            return burner->ValidateSelectedDevice(reason);
+        FPages->DeviceCheck = [burner = FDiscBurner.get(), job = FJob.get()](QString &reason) {
+            return burner->ValidateSelectedDevice(reason, job->Questions());
         };
         // The library's log goes into the job's log while the window lives: drive searches, the CD
         // grab and the burn options log there too.

@@ -5,6 +5,7 @@
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>

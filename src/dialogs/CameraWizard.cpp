@@ -8,6 +8,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,6 +5,7 @@
 #include "editor/DetailsColumns.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>

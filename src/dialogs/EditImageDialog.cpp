@@ -61,7 +61,7 @@ QString SaveFilter()
 TEditImageDialog::TEditImageDialog(QWidget *parent, const QString &fileName, const QString &copyFileName,
                                    bool allowEditing)
     : QDialog(parent)
-    , FSession(fileName, allowEditing)
+    , FSession(fileName, allowEditing, MessageBoxHost())
     , FCopyFileName(copyFileName)
 {
     setWindowTitle(QStringLiteral("Display Image"));

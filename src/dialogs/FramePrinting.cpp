@@ -13,6 +13,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

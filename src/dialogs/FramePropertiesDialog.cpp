@@ -29,6 +29,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QBuffer>
 #include <QComboBox>

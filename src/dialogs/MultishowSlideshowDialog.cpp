@@ -5,6 +5,7 @@
 #include "output/BurnWizardPages.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "render/IEFunctions.h"
 #include "render/widgets/IEPrinting.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QCheckBox>

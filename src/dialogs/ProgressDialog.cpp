@@ -2,6 +2,7 @@
 
 #include "editor/SessionProgress.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QLabel>
 #include <QPainter>

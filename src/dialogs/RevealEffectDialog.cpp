@@ -15,6 +15,7 @@
 #include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -7,6 +7,7 @@
 #include "render/Shape.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/ListRoutine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "editor/MainSession.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

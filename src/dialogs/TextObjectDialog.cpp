@@ -10,6 +10,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/FontComboBox.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

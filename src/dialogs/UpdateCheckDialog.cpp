@@ -1,6 +1,7 @@
 #include "dialogs/UpdateCheckDialog.h"
 
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

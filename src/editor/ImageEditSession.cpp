@@ -222,11 +222,11 @@ QString CropRatioLabel(TOutputFormat format)
 
 // ---- Session ----
 
-TImageEditSession::TImageEditSession(const QString &fileName, bool allowEditing)
+TImageEditSession::TImageEditSession(const QString &fileName, bool allowEditing, TQuestionHost &questions)
     : FFileName(fileName)
     , FAllowEditing(allowEditing)
 {
-    FIE.Questions = &MessageBoxHost();
+    FIE.Questions = &questions;
 }
 
 bool TImageEditSession::Load(QString &error)

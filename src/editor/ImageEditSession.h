@@ -76,7 +76,8 @@ class TImageEditSession
 public:
     static constexpr int UndoLimit = 10;
 
-    TImageEditSession(const QString &fileName, bool allowEditing);
+    // What the image routines ask goes to questions (the editor's window).
+    TImageEditSession(const QString &fileName, bool allowEditing, TQuestionHost &questions);
 
     // Loads FileName; false (and the reason in error) when it cannot be read.
     [[nodiscard]] bool Load(QString &error);

@@ -154,13 +154,13 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
     FSession.AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("Start: ") + file);
     try {
         if (fromSnapshot) {
-            LoadVTLProjectFile(QString(), false, true);
+            ReadProjectIntoSession(QString(), false, true);
         } else {
             if (file.isEmpty() || !SafeFileExists(file))
                 throw Exception(FileNotFound);
             const QString ext = QFileInfo(file).suffix();
             if (IsVtlProjectFile(file)) {
-                LoadVTLProjectFile(file, merge, false);
+                ReadProjectIntoSession(file, merge, false);
             } else if (SameText(ext, QStringLiteral("csv"))) {
                 ImportFrameListFromCSV(file, merge);
             } else if (IsPresentationFile(file)) {
@@ -207,7 +207,7 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
     }
 }
 
-void TProjectFiles::LoadVTLProjectFile(const QString &file, bool merge, bool fromSnapshot)
+void TProjectFiles::ReadProjectIntoSession(const QString &file, bool merge, bool fromSnapshot)
 {
     const QString routine = QStringLiteral("LoadVTLProjectFile");
     FSession.AddToSlideshowLog(routine, QStringLiteral("Start: ") + file);

@@ -50,7 +50,9 @@ public:
     [[nodiscard]] bool PromptToSaveProject(bool alwaysAsk);
     void LoadProjectFile(const QString &file, bool merge, bool fromSnapshot);
     [[nodiscard]] bool SelectProjectFile(QString &file);
-    void LoadVTLProjectFile(const QString &file, bool merge, bool fromSnapshot);
+    // Reads a project file (or the snapshot) into the session: its settings, frames and music, its frames
+    // added to the open project's when merging.
+    void ReadProjectIntoSession(const QString &file, bool merge, bool fromSnapshot);
     [[nodiscard]] bool SaveProject(bool saveAs, bool toSnapshot);
     void WriteProjectFile(const QString &file, bool toSnapshot);
     void CopyProjectFilesToFolder(const QString &folder);

@@ -112,9 +112,10 @@ void TMultishowProject::RemoveSlideshows(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Rows of the list shown: all of them stand for slideshows, or nothing is removed.
+    VTL_CHECK(std::ranges::all_of(rows, [this](int row) { return row >= 0 && row < Slideshows.size(); }),
+              return);
     for (const int row : rows) {
-        if (row < 0 || row >= Slideshows.size())
-            continue;
         TZvtSlideshow record = GetSlideshow(row);
         ClearDVDVideo(record, Settings.TVFormat(), Places);
         Slideshows.removeAt(row);

@@ -6,7 +6,6 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/OutputServicesHost.h"
-#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
@@ -463,9 +462,8 @@ QString TBurnRequest::GetFrameFile(int index) const
 
 QString TBurnRequest::FrameKey(int index) const
 {
-    const QString file = GetFrameFile(index); // raises for an invalid index
+    (void)GetFrameFile(index); // raises for an invalid index
     // The keys are set with the files, one each.
-    VTL_CHECK(index < FFrameKeys.size(), return file);
     return FFrameKeys.at(index);
 }
 

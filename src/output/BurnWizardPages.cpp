@@ -437,7 +437,8 @@ void TWizardServicesHost::EmailDebugFiles() {}
 
 bool TWizardServicesHost::SendMailWithFile(const QString &subject, const QString &file, QString &error)
 {
-    return vtl::SendMailWithFile(subject, file, error);
+    // The services installed when the mail program ends hear of its failure.
+    return vtl::SendMailWithFile(subject, file, error, []() -> TQuestionHost & { return WizardServices(); });
 }
 
 TWizardServicesHost &WizardServices()

@@ -28,10 +28,10 @@ QSet<QProcess *> &RunningMailPrograms()
     return *running;
 }
 
-void TellMailFailure(const QString &reason, const QString &file)
+void TellMailFailure(TQuestionHost &questions, const QString &reason, const QString &file)
 {
-    (void)MessageDlg(MailErrorText(reason) + QStringLiteral("\r\n\r\n") + KeptVideoText(file),
-                     TMsgDlgType::mtError, mbOK);
+    (void)questions.Ask(MailErrorText(reason) + QStringLiteral("\r\n\r\n") + KeptVideoText(file),
+                        TMsgDlgType::mtError, mbOK);
 }
 
 } // namespace
@@ -68,7 +68,8 @@ QString KeptVideoText(const QString &file)
     return QStringLiteral("Your slideshow video is kept in:\r\n\r\n") + QDir::toNativeSeparators(file);
 }
 
-bool SendMailWithFile(const QString &subject, const QString &file, QString &error)
+bool SendMailWithFile(const QString &subject, const QString &file, QString &error,
+                      const std::function<TQuestionHost &()> &laterFailures)
 {
     QString program = MailProgram;
     if (program.isEmpty()) {
@@ -98,20 +99,21 @@ bool SendMailWithFile(const QString &subject, const QString &file, QString &erro
     QObject::connect(process, &QObject::destroyed, [process] { RunningMailPrograms().remove(process); });
     const auto end = [process] { process->deleteLater(); };
     QObject::connect(process, &QProcess::finished, process,
-                     [program, file, end](int exitCode, QProcess::ExitStatus status) {
+                     [program, file, end, laterFailures](int exitCode, QProcess::ExitStatus status) {
                          end();
                          if (status != QProcess::NormalExit || exitCode != 0)
                              TellMailFailure(
+                                 laterFailures(),
                                  QStringLiteral("%1 ended with exit status %2").arg(program).arg(exitCode),
                                  file);
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, file, end](QProcess::ProcessError failure) {
+                     [process, file, end, laterFailures](QProcess::ProcessError failure) {
                          if (failure != QProcess::FailedToStart)
                              return;
                          const QString reason = process->errorString();
                          end();
-                         TellMailFailure(reason, file);
+                         TellMailFailure(laterFailures(), reason, file);
                      });
     process->start();
     return true;

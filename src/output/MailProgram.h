@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace vtl {
+
+class TQuestionHost;
 
 // The program an e-mailed video is handed to ("xdg-email" from the search path when empty; tests
 // point it at a stand-in). It is started with "--subject", the subject, "--attach" and the file.
@@ -20,8 +23,9 @@ extern QString MailProgram;
 
 // Hands the file to the mail program as the attachment of a new message and goes on at once: the
 // program runs on its own and is never waited for. False (with the reason) when there is no mail
-// program; a program that cannot start or ends with a failure is told later in an error box that
-// says where the file is kept.
-[[nodiscard]] bool SendMailWithFile(const QString &subject, const QString &file, QString &error);
+// program; a program that cannot start or ends with a failure is told later, saying where the file is
+// kept, through the host laterFailures gives at that time (the wizard has gone by then).
+[[nodiscard]] bool SendMailWithFile(const QString &subject, const QString &file, QString &error,
+                                    const std::function<TQuestionHost &()> &laterFailures);
 
 } // namespace vtl

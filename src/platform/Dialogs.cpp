@@ -50,11 +50,6 @@ int ShowMessageRequest(const TMessageRequest &request)
     return mrNone;
 }
 
-int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
-{
-    return MessageBoxHost().Ask(text, type, buttons, helpContext);
-}
-
 namespace {
 
 const QString &DontShowAgainText()
@@ -62,6 +57,8 @@ const QString &DontShowAgainText()
     static const QString text = QStringLiteral("Don't show this message again");
     return text;
 }
+
+} // namespace
 
 TMessageRequest CheckBoxRequest(const TMessageCheckOptions &options, bool &checked)
 {
@@ -77,6 +74,8 @@ TMessageRequest CheckBoxRequest(const TMessageCheckOptions &options, bool &check
     return request;
 }
 
+namespace {
+
 // Nothing is asked while dontShow is set; afterwards dontShow holds the check box's state.
 int askDontShowAgain(const TMessageCheckOptions &options, bool &dontShow,
                      const std::function<int(const TMessageRequest &)> &ask)
@@ -90,16 +89,6 @@ int askDontShowAgain(const TMessageCheckOptions &options, bool &dontShow,
 }
 
 } // namespace
-
-int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow)
-{
-    return askDontShowAgain(options, dontShow, &ShowMessageRequest);
-}
-
-int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked)
-{
-    return ShowMessageRequest(CheckBoxRequest(options, checked));
-}
 
 int TQuestionHost::AskUser(const TMessageRequest &request)
 {
@@ -139,11 +128,6 @@ TQuestionHost &MessageBoxHost()
 {
     static TMessageBoxHost host;
     return host;
-}
-
-void ShowMessage(const QString &text)
-{
-    MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
 }
 
 } // namespace vtl

@@ -1,6 +1,7 @@
-// Message boxes for code below the windows layer. Every message box of the programs goes through one
-// replaceable handler: the windows layer installs one that shows a real box, tests install scripted
-// answers. Without a handler the text goes to the log output and the box counts as not answered.
+// Message box requests and the question hosts that code below the windows asks through. Every message
+// box of the programs goes through one replaceable handler: the windows layer installs one that shows a
+// real box, tests install scripted answers. Without a handler the text goes to the log output and the
+// box counts as not answered. The windows' own box routines are in utility/widgets/MessageBoxes.h.
 #pragma once
 
 #include <QFlags>
@@ -87,13 +88,9 @@ struct TMessageCheckOptions
     TMsgDlgButtons Buttons = mbOK;
 };
 
-// Nothing is shown while dontShow is set (the result is the default result); afterwards dontShow holds
-// the check box's state.
-int MessageDlgDontShowAgain(const TMessageCheckOptions &options, bool &dontShow);
-// Always shown; checked gives the box's first state and receives its last.
-int MessageDlgWithCheckBox(const TMessageCheckOptions &options, bool &checked);
-int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
-void ShowMessage(const QString &text);
+// The request of a box with a check box ("Don't show this message again" when the options name no
+// caption) whose state checked holds before and receives after.
+[[nodiscard]] TMessageRequest CheckBoxRequest(const TMessageCheckOptions &options, bool &checked);
 
 // What a core has to tell or ask the user goes to the host of the window that runs it; a core never
 // shows a box itself. The base has no window: the text goes to the log and every question takes the

@@ -140,8 +140,8 @@ int TThumbnailItemList::SelectedCount() const
 
 void TThumbnailItemList::SetItemIndex(int index)
 {
-    if (index >= -1 && index < Count())
-        FItemIndex = index;
+    VTL_CHECK(index >= -1 && index < Count(), return);
+    FItemIndex = index;
 }
 
 // ---- TThumbnailLayout ----

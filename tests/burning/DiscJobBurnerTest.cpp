@@ -178,7 +178,7 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
 {
     TDiscJobBurner burner;
     QString reason;
-    EXPECT_TRUE(burner.ValidateSelectedDevice(reason)) << reason.toStdString();
+    EXPECT_TRUE(burner.ValidateSelectedDevice(reason, NoQuestionHost())) << reason.toStdString();
     QString media;
     EXPECT_EQ(burner.SupportedDiskTypeInserted(media), TInsertedDisc::Supported);
     EXPECT_TRUE(burner.BurnerListText().startsWith(QStringLiteral("disc.iso  ")))
@@ -188,7 +188,7 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     DisableBurnerSupport = true;
     TDiscJobBurner none;
     reason = QStringLiteral("caller's");
-    EXPECT_FALSE(none.ValidateSelectedDevice(reason));
+    EXPECT_FALSE(none.ValidateSelectedDevice(reason, NoQuestionHost()));
     DisableBurnerSupport = false;
     EXPECT_EQ(reason, QStringLiteral("caller's"));
     EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);

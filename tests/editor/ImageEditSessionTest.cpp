@@ -6,6 +6,7 @@
 #include "editor/ImageEditSession.h"
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
+#include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
 
 TEST_F(ImageEditSessionTest, UndoAfterGreyTakesTwoStepsToTheSamePicture)
 {
-    TImageEditSession s(QString(), true);
+    TImageEditSession s(QString(), true, NoQuestionHost());
     s.SetPicture(Picture(40, 30));
     const QImage before = s.Picture();
     ASSERT_TRUE(s.Grey());
@@ -122,7 +123,7 @@ TEST_F(ImageEditSessionTest, UndoAfterGreyTakesTwoStepsToTheSamePicture)
 
 TEST_F(ImageEditSessionTest, RotateLeftThenUndoRestoresThePictureAsLoaded)
 {
-    TImageEditSession s(QString(), true);
+    TImageEditSession s(QString(), true, NoQuestionHost());
     s.SetPicture(Picture(40, 30));
     const QImage loaded = s.Picture();
     ASSERT_TRUE(s.RotateLeft());
@@ -136,7 +137,7 @@ TEST_F(ImageEditSessionTest, RotateLeftThenUndoRestoresThePictureAsLoaded)
 
 TEST_F(ImageEditSessionTest, SepiaCancelRestoresThePictureFromBeforeTheEffect)
 {
-    TImageEditSession s(QString(), true);
+    TImageEditSession s(QString(), true, NoQuestionHost());
     s.SetPicture(Picture(40, 30));
     ASSERT_TRUE(s.RotateRight()); // an earlier change, so that the effect is not the first one
     const QImage before = s.Picture();
@@ -160,7 +161,7 @@ TEST_F(ImageEditSessionTest, ViewOnlyChangesNothingAndNeverAsksToSave)
 {
     const QString file = WritePicture(QStringLiteral("view.png"), Picture(40, 30));
     const QByteArray bytes = readAll(file);
-    TImageEditSession s(file, false);
+    TImageEditSession s(file, false, NoQuestionHost());
     QString error;
     ASSERT_TRUE(s.Load(error)) << error.toStdString();
     EXPECT_FALSE(s.Grey());
@@ -178,7 +179,7 @@ TEST_F(ImageEditSessionTest, PcxEditedToItsCopyIsWrittenAsJPEGAndTheOriginalStay
 {
     const QString pcx = WritePicture(QStringLiteral("photo.pcx"), Picture(40, 30));
     const QByteArray bytes = readAll(pcx);
-    TImageEditSession s(pcx, true);
+    TImageEditSession s(pcx, true, NoQuestionHost());
     QString error;
     ASSERT_TRUE(s.Load(error)) << error.toStdString();
     ASSERT_TRUE(s.Grey());
@@ -194,7 +195,7 @@ TEST_F(ImageEditSessionTest, OkAfterSaveAsNeverWritesTheOriginalWhenACopyWasAske
 {
     const QString file = WritePicture(QStringLiteral("orig.png"), Picture(40, 30));
     const QByteArray bytes = readAll(file);
-    TImageEditSession s(file, true);
+    TImageEditSession s(file, true, NoQuestionHost());
     QString error;
     ASSERT_TRUE(s.Load(error));
     ASSERT_TRUE(s.Grey());
@@ -213,7 +214,7 @@ TEST_F(ImageEditSessionTest, OkAfterSaveAsNeverWritesTheOriginalWhenACopyWasAske
 
 TEST_F(ImageEditSessionTest, SaveTargetForFormatsTheProgramCannotWrite)
 {
-    TImageEditSession s(QString(), true);
+    TImageEditSession s(QString(), true, NoQuestionHost());
     EXPECT_EQ(s.SaveTarget({QStringLiteral("/p/a.cur"), QString(), false}), QStringLiteral("/p/a.jpeg"));
     EXPECT_EQ(s.SaveTarget({QStringLiteral("/p/a.png"), QStringLiteral("/w/a.jpg"), false}),
               QStringLiteral("/p/a.png"));
@@ -224,7 +225,7 @@ TEST_F(ImageEditSessionTest, SaveTargetForFormatsTheProgramCannotWrite)
 TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercentFitted)
 {
     OptimizeOutputForFormat = TOutputFormat::None;
-    TImageEditSession s(QString(), true);
+    TImageEditSession s(QString(), true, NoQuestionHost());
     s.SetPicture(Picture(200, 100));
     s.SetCropMode(true);
     EXPECT_EQ(s.Selection(), (TRect{10, 5, 190, 95}));
@@ -232,7 +233,7 @@ TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercen
     EXPECT_EQ(s.Picture().size(), QSize(181, 91));
 
     OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
-    TImageEditSession locked(QString(), true);
+    TImageEditSession locked(QString(), true, NoQuestionHost());
     locked.SetPicture(Picture(200, 100));
     locked.SetCropMode(true);
     const TRect r = locked.Selection();
@@ -243,7 +244,7 @@ TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercen
 
 TEST_F(ImageEditSessionTest, RedEyeNeedsASelection)
 {
-    TImageEditSession s(QString(), true);
+    TImageEditSession s(QString(), true, NoQuestionHost());
     QImage red(20, 20, QImage::Format_RGB32);
     red.fill(qRgb(220, 30, 30));
     s.SetPicture(red);

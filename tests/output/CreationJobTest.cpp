@@ -7,6 +7,7 @@
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
+#include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
 #include "output/DVDAuthor.h"
 #include "output/MailProgram.h"
@@ -843,7 +844,16 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         }
     }
 
-    // A mail program that fails is reported when it ends, with where the video is kept.
+    // A mail program that fails is reported when it ends, with where the video is kept, through the
+    // program's wizard services: the wizard has gone by then.
+    class TBoxServices : public TWizardServicesHost
+    {
+    public:
+        int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
+    } services;
+    SetWizardServices(&services);
+    const std::unique_ptr<void, void (*)(void *)> restore(&services,
+                                                          [](void *) { SetWizardServices(nullptr); });
     MailProgram = Script("mail-fails", "exit 3\n");
     auto job = MakeJob();
     ASSERT_NO_FATAL_FAILURE((void)FinishEmailJob(*job, path("fails.mp4")));

@@ -47,9 +47,6 @@ TEST(QuestionHost, TheMessageBoxHostAsksTheBoxWithTheSameRequest)
     EXPECT_EQ(boxes.Requests[0].Type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(boxes.Requests[0].Buttons, mbYes | mbNo);
     EXPECT_EQ(boxes.Requests[0].HelpContext, 12);
-    // The old call asks the same box.
-    EXPECT_EQ(MessageDlg("Overwrite?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 12), mrNo);
-    EXPECT_EQ(boxes.Requests.size(), 2u);
 }
 
 TEST(QuestionHost, DontShowAgainThroughAHost)

@@ -162,6 +162,25 @@ TEST(DialogUtilsMessages, DontShowAgainSkipsTheBoxWhenSet)
     EXPECT_EQ(shown, 1);
 }
 
+// The windows' box call asks the box the question hosts of the windows ask, with the same request.
+TEST(DialogUtilsMessages, MessageDlgAsksTheProgramsBox)
+{
+    std::vector<TMessageRequest> requests;
+    TScopedMessageHandler handler([&](const TMessageRequest &r) {
+        requests.push_back(r);
+        return mrNo;
+    });
+    EXPECT_EQ(MessageDlg("Overwrite?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 12), mrNo);
+    EXPECT_EQ(MessageBoxHost().Ask("Overwrite?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 12), mrNo);
+    ASSERT_EQ(requests.size(), 2u);
+    for (const TMessageRequest &r : requests) {
+        EXPECT_EQ(r.Text, "Overwrite?");
+        EXPECT_EQ(r.Type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(r.Buttons, mbYes | mbNo);
+        EXPECT_EQ(r.HelpContext, 12);
+    }
+}
+
 TEST(DialogUtilsMessages, WithCheckBoxKeepsCaptionAndState)
 {
     TScopedMessageHandler handler([&](const TMessageRequest &r) {

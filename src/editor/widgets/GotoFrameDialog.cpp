@@ -4,6 +4,7 @@
 #include "editor/MainSession.h"
 #include "editor/widgets/FrameComboBox.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,7 @@
 #include "editor/widgets/MainActions.h"
 
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QHash>

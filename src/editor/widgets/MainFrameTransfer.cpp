@@ -9,6 +9,7 @@
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/MessageBoxes.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "utility/Mixer.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QImage>
 #include <QPainter>

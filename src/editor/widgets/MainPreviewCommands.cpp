@@ -14,6 +14,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/MessageBoxes.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>

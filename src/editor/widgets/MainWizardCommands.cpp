@@ -198,6 +198,8 @@ public:
     }
     void ShowHelpTopic(const QString &topic) override { vtl::ShowHelpTopic(topic, MessageBoxHost()); }
     void EmailDebugFiles() override { vtl::EmailDebugFiles(FSession); }
+    // What is told after a wizard has gone (a mail program that failed) goes to a box.
+    int AskUser(const TMessageRequest &request) override { return MessageBoxHost().AskUser(request); }
 
 private:
     TMainSession &FSession;

@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 #include "pages/PageObjectRules.h"
 #include "pages/widgets/PageObjectControls.h"
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QBitmap>

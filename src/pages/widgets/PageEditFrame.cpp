@@ -9,6 +9,7 @@
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
 #include "utility/Rounding.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QGuiApplication>

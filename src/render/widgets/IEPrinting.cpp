@@ -4,6 +4,7 @@
 #include "render/FitGeometry.h"
 #include "render/IEFunctions.h"
 #include "utility/Routine.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "utility/widgets/MenuRoutine.h"
 
 #include "platform/Dialogs.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,6 +5,7 @@
 #include "utility/NavigationKeys.h"
 #include "utility/Routine.h"
 #include "utility/ShellIcons.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MessageBoxes.h"
 
 #include <QDialog>
 #include <QMessageBox>
