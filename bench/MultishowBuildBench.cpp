@@ -159,7 +159,7 @@ int main(int argc, char **argv)
         setup.Mode = bjmMultishowProject;
         setup.Purpose = QStringLiteral("alone");
         setup.TVFormat = TTVFormat::PAL;
-        setup.FormatCode = 12;
+        setup.Format = TSlideshowFormat::DVDMPEG;
         setup.OutputPath = dir.filePath(QStringLiteral("alone/%1.mpeg").arg(p));
         setup.Quality = 1;
         setup.FrameRecords = &frames;

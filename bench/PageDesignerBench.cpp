@@ -110,7 +110,7 @@ int main(int argc, char **argv)
                 PageH, moves);
 
     for (bool direct : {true, false}) {
-        designer.DirectMove = direct;
+        designer.Options.DirectMove = direct;
         const TFigures f = Drag(frame, objects.front(), moves);
         std::printf("%-8s per move: mean %.2f ms, median %.2f ms, 95%% %.2f ms, max %.2f ms (goal 8 ms)\n",
                     direct ? "direct" : "outline", f.Mean, f.Median, f.P95, f.Max);

@@ -187,12 +187,12 @@ std::unique_ptr<TBurnDiskJob> MakeJob(TBenchHost &host, TShow &show, bool mp4)
     project.TransitionDuration = 1;
     project.FadeInOutDuration = 1;
     project.SlideshowFadeInOut = 3;
-    project.MusicPlayback = 1;
+    project.MusicPlayback = TMusicPlaybackMode::Loop;
     auto job = std::make_unique<TBurnDiskJob>(&host);
     if (!job->PrepareDialog({.Mode = bjmProject,
                              .Purpose = QStringLiteral("Burning project: bench"),
                              .TVFormat = TTVFormat::PAL,
-                             .FormatCode = mp4 ? int(sfMPEG4) : 4,
+                             .Format = mp4 ? TSlideshowFormat::MPEG4 : TSlideshowFormat::DVD,
                              .OutputPath = {},
                              .Quality = 1,
                              .Chapters = {},

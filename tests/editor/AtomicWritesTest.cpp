@@ -10,6 +10,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
@@ -95,7 +96,7 @@ class AtomicWritesTest : public TempDirTest
 // The image editor turning a photo and saving it over itself with its date and caption.
 bool EditAndSave(const QString &file)
 {
-    TImageEditSession session(file, true);
+    TImageEditSession session(file, true, NoQuestionHost());
     QString error, saved;
     return session.Load(error) && session.RotateLeft() &&
            session.SaveEdited({file, QString(), false}, 90, saved);

@@ -233,9 +233,10 @@ TEST_F(MainActionsTest, TheRibbonShowsThePagesGroupsAndButtonsWithGlyphs)
     ASSERT_TRUE(ribbon && tabs);
     EXPECT_TRUE(ribbon->isVisible());
     ASSERT_EQ(tabs->count(), 3);
-    EXPECT_EQ(tabs->tabText(0), QStringLiteral("&Home"));
-    EXPECT_EQ(tabs->tabText(1), QStringLiteral("&Tools"));
-    EXPECT_EQ(tabs->tabText(2), QStringLiteral("&View"));
+    // No mnemonics of their own: Alt+H, Alt+T and Alt+V stay with the menus.
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Home"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Tools"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("View"));
     const struct
     {
         int Page;

@@ -137,7 +137,8 @@ protected:
         if (!Key(menuKey, window))
             return false;
         const QImage open = WaitForGrab(
-            [&](const QImage &grab) { return ChangedShare(before, grab, menuArea) > 0.05; }, 10000);
+            // A menu over the ribbon changes little more than its texts, glyphs and highlighted item.
+            [&](const QImage &grab) { return ChangedShare(before, grab, menuArea) > 0.01; }, 10000);
         if (open.isNull())
             return false;
         KeepGrab(open, QStringLiteral("menu-open"));
@@ -775,9 +776,20 @@ TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReop
     ASSERT_FALSE(added.isNull()) << "the main window kept changing after the add";
     KeepGrab(added, QStringLiteral("added"));
 
-    // The frame clicked in the grid (its cell at the grid's top left), then Home > Rotate Right (the
-    // menu's last item but one, above Auto-Rotate): the photo's left half comes on top.
-    ASSERT_TRUE(ClickInWindow(window, QPoint(72, 110)));
+    // The frame clicked in the grid (found by its thumbnail's colours on the window's left side), then
+    // Home > Rotate Right (the menu's last item but one, above Auto-Rotate): the photo's left half comes
+    // on top.
+    const QRect gridSide(geometry.left(), geometry.top(), geometry.width() / 2, geometry.height());
+    // Its rows are those where the photo's green half runs wide: the ribbon's icons carry a little of
+    // that green too.
+    QRect thumbnail;
+    for (int y = gridSide.top(); y <= gridSide.bottom(); ++y) {
+        const QRect row(gridSide.left(), y, gridSide.width(), 1);
+        if (CountColour(added, row, PhotoColour(0), 30) >= 40)
+            thumbnail |= ColourBounds(added, row, PhotoColour(0), 30);
+    }
+    ASSERT_TRUE(thumbnail.isValid()) << "no thumbnail in the grid";
+    ASSERT_TRUE(ClickInWindow(window, thumbnail.center() - geometry.topLeft()));
     const QImage captioned = WaitForGrab(
         [&](const QImage &grab) {
             return CountColour(grab, previewSide, CaptionColour, 60) >= WindowCaptionPixels * 4;

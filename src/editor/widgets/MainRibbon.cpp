@@ -238,7 +238,7 @@ void TMainActions::CreateRibbon(QMainWindow &window)
     window.addToolBar(Qt::TopToolBarArea, bar);
 
     using K = TRibbonButton;
-    QWidget *home = MakePage(*tabs, "tabHome", QStringLiteral("&Home"));
+    QWidget *home = MakePage(*tabs, "tabHome", QStringLiteral("Home"));
     AddGroups(home, {MakeGroup(home, QStringLiteral("Slideshow"),
                                {{actSlideshowProperties, K::Large},
                                 {actPreviewSS, K::Large, popPreview},
@@ -267,7 +267,7 @@ void TMainActions::CreateRibbon(QMainWindow &window)
                                 {actRotateLeft, K::Stacked},
                                 {actRotateRight, K::Stacked},
                                 {actAutoRotate, K::Stacked}})});
-    QWidget *tools = MakePage(*tabs, "tabTools", QStringLiteral("&Tools"));
+    QWidget *tools = MakePage(*tabs, "tabTools", QStringLiteral("Tools"));
     AddGroups(tools, {MakeGroup(tools, QStringLiteral("Slideshow Tools"),
                                 {{actSortSlideshowHeader, K::Large, popSortSlideshow},
                                  {actRemoveBorders, K::Large},
@@ -282,7 +282,7 @@ void TMainActions::CreateRibbon(QMainWindow &window)
                                  {actMorvikWebSite, K::Stacked},
                                  {actQuickStartGuide, K::Stacked},
                                  {actFAQ, K::Stacked}})});
-    QWidget *view = MakePage(*tabs, "tabView", QStringLiteral("&View"));
+    QWidget *view = MakePage(*tabs, "tabView", QStringLiteral("View"));
     AddGroups(view, {MakeGroup(view, QStringLiteral("View"),
                                {{actViewSmallThumbnails, K::Large},
                                 {actViewThumbnails, K::Large},

@@ -30,7 +30,8 @@ TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
 {
     FPool->setMaxThreadCount(1);
     FProgressTimer->setInterval(30);
-    QObject::connect(FProgressTimer.get(), &QTimer::timeout, FReports.get(), [this] { ReportLoadProgress(); });
+    QObject::connect(FProgressTimer.get(), &QTimer::timeout, FReports.get(),
+                     [this] { ReportLoadProgress(); });
 }
 
 TPreviewImageView::~TPreviewImageView()
