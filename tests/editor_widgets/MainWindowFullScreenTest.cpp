@@ -314,6 +314,8 @@ TEST_F(MainWindowFullScreenTest, LeavingFullScreenShowsTheCurrentFrameInThePrevi
 
         switch (c.Enter) {
         case TEnter::ViewFrameKey:
+            // The command is enabled once the window's first idle update has run.
+            ASSERT_TRUE(RunUntil([&] { return Named<QAction>(window, "actViewFrame")->isEnabled(); }, 5000));
             QTest::keyClick(&window.ThumbGrid(), Qt::Key_Space, Qt::ControlModifier);
             break;
         case TEnter::FullScreenAction:
