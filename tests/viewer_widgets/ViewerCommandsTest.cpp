@@ -820,6 +820,8 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
         Answers = c.Answers;
         QTest::keyClick(Window.get(), c.Key, c.Modifiers);
         QApplication::processEvents();
+        // A frame stepped to is read on a worker: the next key meets the frame shown.
+        ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }, 10000));
         c.Check();
         EXPECT_FALSE(Viewer->Closed());
         EXPECT_EQ(frameFiles(), frames);
