@@ -277,6 +277,13 @@ TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
         hooks.Print = [&](const QImage &picture) { printed << picture; };
         TRun run = Start({project}, hooks);
         ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
+        // The first frame's picture is read on a worker: the print is of the frame shown.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return !run.Window->Session().State().FLoadingFrame &&
+                       !run.Window->Session().State().FCurrentFile.isEmpty();
+            },
+            20000));
         QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
         if (allowed) {
             ASSERT_EQ(printed.size(), 1);
