@@ -781,14 +781,20 @@ TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReop
     // on top.
     const QRect gridSide(geometry.left(), geometry.top(), geometry.width() / 2, geometry.height());
     // Its rows are those where the photo's green half runs wide: the ribbon's icons carry a little of
-    // that green too.
-    QRect thumbnail;
-    for (int y = gridSide.top(); y <= gridSide.bottom(); ++y) {
-        const QRect row(gridSide.left(), y, gridSide.width(), 1);
-        if (CountColour(added, row, PhotoColour(0), 30) >= 40)
-            thumbnail |= ColourBounds(added, row, PhotoColour(0), 30);
-    }
-    ASSERT_TRUE(thumbnail.isValid()) << "no thumbnail in the grid";
+    // that green too. The thumbnail is made on a worker and may come after the preview has settled.
+    const auto thumbnailIn = [&](const QImage &grab) {
+        QRect bounds;
+        for (int y = gridSide.top(); y <= gridSide.bottom(); ++y) {
+            const QRect row(gridSide.left(), y, gridSide.width(), 1);
+            if (CountColour(grab, row, PhotoColour(0), 30) >= 40)
+                bounds |= ColourBounds(grab, row, PhotoColour(0), 30);
+        }
+        return bounds;
+    };
+    const QImage withThumbnail =
+        WaitForGrab([&](const QImage &grab) { return thumbnailIn(grab).isValid(); }, 30000);
+    ASSERT_FALSE(withThumbnail.isNull()) << "no thumbnail in the grid";
+    const QRect thumbnail = thumbnailIn(withThumbnail);
     ASSERT_TRUE(ClickInWindow(window, thumbnail.center() - geometry.topLeft()));
     const QImage captioned = WaitForGrab(
         [&](const QImage &grab) {
