@@ -1099,10 +1099,8 @@ void TfrmMain::SetApplicationTitle(const QString &title)
 void TfrmMain::SetLoadGauge(bool visible, int percent)
 {
     pbrload->setValue(visible ? std::clamp(percent, 0, 100) : 0);
+    // Pictures load on a worker, so the event loop draws the gauge as it moves.
     pbrload->setVisible(visible);
-    // Drawn at once: the gauge moves while a load holds the event loop.
-    if (visible)
-        pbrload->repaint();
 }
 
 void TfrmMain::ShowProgressDialog(const TProgressRequest &request)
