@@ -2,6 +2,7 @@
 // on a display of its own, watched from its first frame to its last through screen grabs.
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
+#include "JourneyWizard.h"
 #include "MediaTestSupport.h"
 
 #include <QDir>
@@ -39,21 +40,6 @@ const QString ReplayQuestionTitle = QStringLiteral("^DVD Vantelo");
 // More of the screen than this in pure white: the authoring program's layout (its frame grid) shows.
 constexpr int LayoutPixels = ScreenArea / 20;
 
-// The burn wizard's controls, from its corners (negative: from the right or bottom edge).
-const QPoint WizardNext(-149, -52);
-// "Test..." mirrors "Next" at the left: the second button of the row.
-const QPoint WizardTest(149, -52);
-const QPoint WizardSaveToFolder(26, 95);
-const QPoint WizardFolderField(320, 122);
-// A point of the folder field's upper edge, which the style draws in its highlight colour (blue) while
-// the field has the focus.
-const QPoint WizardFolderFieldEdge(-130, 112);
-// The boxes a user answers on the way through the wizard: a usage tip, the warning that no burner is
-// there, the question whether a show without music is wanted.
-const QList<TBoxAnswer> WizardBoxes = {{QStringLiteral("^Usage Tip"), QStringLiteral("Return")},
-                                       {QStringLiteral("Burner Not Found"), QStringLiteral("n")},
-                                       {QStringLiteral("^Slideshow Music"), QStringLiteral("y")}};
-
 // One grab of a running show.
 struct TShowSample
 {
@@ -71,7 +57,7 @@ struct TShowSample
     bool Gone = false;
 };
 
-class PlayerJourney : public JourneyTest
+class PlayerJourney : public WizardJourney
 {
 protected:
     // The player's window, once seen.
@@ -157,58 +143,21 @@ protected:
         return !question.isEmpty();
     }
 
-    // Vantelo started on a saved project with "/AUTO" opens the burn wizard, as a user starts it: "PC
-    // Format" is chosen, Next, Next, up to the destination page. The program and the wizard's window.
+    // The burn wizard opened on project with "PC Format" chosen, up to the destination page.
     void OpenWizardOnThePCDestination(const QString &project, TJourneyProcess *&vantelo, QString &wizard)
     {
-        vantelo = &StartProgram(TJourneyProgram::Vantelo, {project, QStringLiteral("/AUTO")});
-        ASSERT_TRUE(vantelo->Started()) << ProgramOutputs();
-        wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
-        ASSERT_FALSE(wizard.isEmpty()) << "the burn wizard did not open";
-        ASSERT_TRUE(ActivateWindow(wizard));
-        // The format list has the focus: typing picks the entry.
-        ASSERT_TRUE(TypeText(QStringLiteral("PC F")));
-        KeepGrab(GrabScreen(), QStringLiteral("wizard-format"));
-        ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
-        ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 2"), 20000, WizardBoxes).isEmpty())
-            << WindowTitle(wizard).toStdString();
-        KeepGrab(GrabScreen(), QStringLiteral("wizard-settings"));
-        ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
-        ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes).isEmpty())
-            << WindowTitle(wizard).toStdString();
+        OpenWizardOnTheDestination(project, QStringLiteral("PC F"), vantelo, wizard);
     }
 
     // Makes a PC slideshow of a saved project into folder with the authoring program's burn wizard, as
-    // a user does: Vantelo started on the project with "/AUTO" opens the wizard; "PC Format" is
-    // chosen, Next, Next, "Save slideshow to Folder" with the folder typed in, Finish, and Close once
-    // it is generated, which ends the program.
+    // a user does: "PC Format", Next, Next, "Save slideshow to Folder" with the folder typed in, Finish,
+    // and Close once it is generated, which ends the program.
     void MakePCSlideshow(const QString &project, const QString &folder)
     {
-        TJourneyProcess *started = nullptr;
+        TJourneyProcess *vantelo = nullptr;
         QString wizard;
-        ASSERT_NO_FATAL_FAILURE(OpenWizardOnThePCDestination(project, started, wizard));
-        TJourneyProcess &vantelo = *started;
-        ASSERT_TRUE(ClickInWindow(wizard, WizardSaveToFolder));
-        // The field takes clicks once the choice above has enabled it: it is clicked until it shows
-        // the focus, then its text is replaced.
-        const QPoint edge = WindowPoint(wizard, WizardFolderFieldEdge);
-        const auto focused = [&](const QImage &grab) {
-            const QRgb pixel = grab.pixel(edge);
-            return qBlue(pixel) > qRed(pixel) + 60;
-        };
-        ASSERT_TRUE(WaitUntil(
-            [&] { return ClickInWindow(wizard, WizardFolderField) && !WaitForGrab(focused, 1500).isNull(); },
-            15000, 100))
-            << "the folder field did not take the focus";
-        ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
-        ASSERT_TRUE(TypeText(folder));
-        KeepGrab(GrabScreen(), QStringLiteral("wizard-destination"));
-        ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
-        const QString done = WaitForWindow(QStringLiteral("Generation Completed"), 60000, WizardBoxes);
-        KeepGrab(GrabScreen(), QStringLiteral("wizard-done"));
-        ASSERT_FALSE(done.isEmpty()) << "the wizard did not finish: " << WindowTitle(wizard).toStdString();
-        ASSERT_TRUE(Key(QStringLiteral("Return"), done));
-        ASSERT_TRUE(vantelo.WaitForExit(30000)) << "Vantelo did not end after the automatic burn";
+        ASSERT_NO_FATAL_FAILURE(OpenWizardOnThePCDestination(project, vantelo, wizard));
+        ASSERT_NO_FATAL_FAILURE(SaveFromTheDestination(*vantelo, wizard, folder));
         ASSERT_FALSE(QDir(folder).entryList({QStringLiteral("*.vantelo")}, QDir::Files).isEmpty())
             << "no slideshow project in " << folder.toStdString() << ": "
             << QDir(folder).entryList().join(u' ').toStdString();

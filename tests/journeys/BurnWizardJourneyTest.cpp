@@ -1,0 +1,200 @@
+// The burn wizard's outputs as users make them: Vantelo started on a saved project with "/AUTO", a
+// format picked, the destination typed in, Finish; the output judged by the tools players and readers
+// use (lsdvd, ffprobe and ffmpeg, pdfinfo).
+#include "JourneyProjects.h"
+#include "JourneySupport.h"
+#include "JourneyWizard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace vtl::journey {
+namespace {
+
+class BurnWizardJourney : public WizardJourney
+{
+protected:
+    void SetUp() override
+    {
+        WizardJourney::SetUp();
+        // No burner is searched for (a search finds none here and takes long).
+        WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    }
+
+    // A saved project of count captioned photos of seconds each; its file.
+    QString WriteShow(int count, int seconds)
+    {
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), count, seconds);
+        const QString file = Path(QStringLiteral("photos/Trip.vtl"));
+        return WriteProject(file, project) ? file : QString();
+    }
+
+    // The show of three photos of 4 s each made through the wizard: the format whose name begins with
+    // formatTyped, saved to target.
+    void MakeShow(const QString &formatTyped, const QString &target)
+    {
+        const QString file = WriteShow(3, 4);
+        ASSERT_FALSE(file.isEmpty());
+        TJourneyProcess *vantelo = nullptr;
+        QString wizard;
+        ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, formatTyped, vantelo, wizard));
+        ASSERT_NO_FATAL_FAILURE(SaveFromTheDestination(*vantelo, wizard, target, WizardSaveToFolder,
+                                                       WizardFolderField, WizardFolderFieldEdge, 100000));
+    }
+
+    // The picture of video at seconds, read by ffmpeg; a null image when it could not be read.
+    QImage VideoFrameAt(const QString &video, double seconds)
+    {
+        const QString picture = Path(QStringLiteral("frame-%1.png").arg(seconds, 0, 'f', 1));
+        QFile::remove(picture);
+        if (RunTool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                     QString::number(seconds), QStringLiteral("-i"), video, QStringLiteral("-frames:v"),
+                     QStringLiteral("1"), picture}) != 0)
+            return {};
+        return QImage(picture);
+    }
+
+    // The photos (of count) that video shows at each of times, in order (-1 where none fills it).
+    QList<int> PhotosShownAt(const QString &video, const QList<double> &times, int count)
+    {
+        QList<int> shown;
+        for (const double at : times) {
+            const QImage frame = VideoFrameAt(video, at);
+            shown << (frame.isNull()
+                          ? -2
+                          : ShownPhoto(frame,
+                                       frame.rect().adjusted(frame.width() / 4, frame.height() / 4,
+                                                             -frame.width() / 4, -frame.height() / 4),
+                                       count));
+        }
+        return shown;
+    }
+};
+
+// A frame of a video shows its caption in the lower third.
+void ExpectCaption(const QImage &frame)
+{
+    ASSERT_FALSE(frame.isNull());
+    const QRect lower(0, frame.height() * 2 / 3, frame.width(), frame.height() / 3);
+    EXPECT_GE(CountColour(frame, lower, CaptionColour, 60), 40) << "no caption on the video's frame";
+}
+
+// Seconds of an "hh:mm:ss.fff" length.
+double Seconds(const QString &length)
+{
+    const QStringList parts = length.split(u':');
+    if (parts.size() != 3)
+        return -1;
+    return parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toDouble();
+}
+
+// "DVD Format" saved to a folder: a DVD-Video folder whose one title runs the show's length at the
+// DVD's frame size and shows the show's photos in their order.
+TEST_F(BurnWizardJourney, ADVDFolderHoldsTheShowAsATitleOfItsLength)
+{
+    const QString folder = Path(QStringLiteral("Trip DVD"));
+    ASSERT_NO_FATAL_FAILURE(MakeShow(QStringLiteral("DVD F"), folder));
+
+    QString listing;
+    ASSERT_EQ(RunTool(QStringLiteral("lsdvd"), {QStringLiteral("-v"), folder}, &listing), 0)
+        << listing.toStdString() << "\n"
+        << QDir(folder).entryList().join(u' ').toStdString();
+    const QRegularExpressionMatch title =
+        QRegularExpression(QStringLiteral("Title: 01, Length: (\\d+:\\d+:[\\d.]+)")).match(listing);
+    ASSERT_TRUE(title.hasMatch()) << listing.toStdString();
+    // Three frames of 4 s with the transitions between them.
+    const double length = Seconds(title.captured(1));
+    EXPECT_GT(length, 9.0) << listing.toStdString();
+    EXPECT_LT(length, 16.0) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(QStringLiteral("Width: 720"))) << listing.toStdString();
+
+    const QString vob = QDir(folder).absoluteFilePath(QStringLiteral("VIDEO_TS/VTS_01_1.VOB"));
+    ASSERT_TRUE(QFileInfo::exists(vob))
+        << QDir(folder + QStringLiteral("/VIDEO_TS")).entryList().join(u' ').toStdString();
+    EXPECT_EQ(PhotosShownAt(vob, {1.0, length / 2, length - 1.0}, 3), (QList<int>{0, 1, 2}));
+    ExpectCaption(VideoFrameAt(vob, 1.0));
+}
+
+// "YouTube Video File" saved as a file: a video of the chosen YouTube size (720p unless changed) at the
+// show's length that shows the show's photos in their order with their captions.
+TEST_F(BurnWizardJourney, AVideoFileHoldsTheShowAtItsLength)
+{
+    const QString video = Path(QStringLiteral("Trip.mpeg"));
+    ASSERT_NO_FATAL_FAILURE(MakeShow(QStringLiteral("YouT"), video));
+    QString facts;
+    ASSERT_EQ(RunTool(QStringLiteral("ffprobe"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                       QStringLiteral("format=duration:stream=codec_name,width,height"),
+                       QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), video},
+                      &facts),
+              0)
+        << facts.toStdString() << QDir(Path(QString())).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(facts.contains(QStringLiteral("width=1280")) && facts.contains(QStringLiteral("height=720")))
+        << facts.toStdString();
+    const QRegularExpressionMatch duration =
+        QRegularExpression(QStringLiteral("duration=([\\d.]+)")).match(facts);
+    ASSERT_TRUE(duration.hasMatch()) << facts.toStdString();
+    const double length = duration.captured(1).toDouble();
+    EXPECT_GT(length, 9.0) << facts.toStdString();
+    EXPECT_LT(length, 16.0) << facts.toStdString();
+    EXPECT_EQ(PhotosShownAt(video, {1.0, length / 2, length - 1.0}, 3), (QList<int>{0, 1, 2}));
+    ExpectCaption(VideoFrameAt(video, 1.0));
+}
+
+// "Adobe Acrobat (PDF) File" saved as a file: a PDF with a page for each photo, in the show's order.
+TEST_F(BurnWizardJourney, APDFHasAPageForEachPhotoInTheShowsOrder)
+{
+    const QString pdf = Path(QStringLiteral("Trip.pdf"));
+    ASSERT_NO_FATAL_FAILURE(MakeShow(QStringLiteral("Adob"), pdf));
+    QString facts;
+    ASSERT_EQ(RunTool(QStringLiteral("pdfinfo"), {pdf}, &facts), 0) << facts.toStdString();
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(facts);
+    ASSERT_TRUE(pages.hasMatch()) << facts.toStdString();
+    ASSERT_EQ(pages.captured(1).toInt(), 3) << facts.toStdString();
+    QList<int> shown;
+    for (int page = 1; page <= 3; ++page) {
+        const QString prefix = Path(QStringLiteral("page%1").arg(page));
+        ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("30"),
+                           QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                           QString::number(page), QStringLiteral("-singlefile"), pdf, prefix}),
+                  0);
+        const QImage picture(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(picture.isNull());
+        // The photo stands in the page's middle, within its margins.
+        shown << ShownPhoto(picture,
+                            picture.rect().adjusted(picture.width() * 2 / 5, picture.height() * 2 / 5,
+                                                    -picture.width() * 2 / 5, -picture.height() * 2 / 5),
+                            3);
+    }
+    EXPECT_EQ(shown, (QList<int>{0, 1, 2}));
+}
+
+// "Images and Video Files" saved under a picture's name: a folder of that name beside it holds a
+// picture for each photo, in the show's order by name.
+TEST_F(BurnWizardJourney, AnImageFolderHasAPictureForEachPhotoInTheShowsOrder)
+{
+    const QString folder = Path(QStringLiteral("Trip pictures"));
+    ASSERT_NO_FATAL_FAILURE(MakeShow(QStringLiteral("Imag"), folder + QStringLiteral("/Trip.jpg")));
+    const QFileInfoList pictures =
+        QDir(folder + QStringLiteral("/Trip"))
+            .entryInfoList({QStringLiteral("*.jpg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QStringList names;
+    QList<int> shown;
+    for (const QFileInfo &picture : pictures) {
+        names << picture.fileName();
+        const QImage image(picture.absoluteFilePath());
+        shown << ShownPhoto(image,
+                            image.rect().adjusted(image.width() / 4, image.height() / 4, -image.width() / 4,
+                                                  -image.height() / 4),
+                            3);
+    }
+    EXPECT_EQ(shown, (QList<int>{0, 1, 2})) << names.join(u' ').toStdString();
+}
+
+} // namespace
+} // namespace vtl::journey

@@ -1,0 +1,45 @@
+// The burn wizard as its users walk it: Vantelo started on a saved project with "/AUTO" opens the
+// wizard; a format is typed into its list, Next up to the destination page, a folder or file typed in,
+// Finish, and Close once it is generated, which ends the program.
+#pragma once
+
+#include "JourneySupport.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+namespace vtl::journey {
+
+// The burn wizard's controls, from its corners (negative: from the right or bottom edge).
+inline const QPoint WizardNext(-149, -52);
+// "Test..." mirrors "Next" at the left: the second button of the row.
+inline const QPoint WizardTest(149, -52);
+inline const QPoint WizardSaveToFolder(26, 95);
+inline const QPoint WizardFolderField(320, 122);
+// A point of the folder field's upper edge, which the style draws in its highlight colour (blue) while
+// the field has the focus.
+inline const QPoint WizardFolderFieldEdge(-130, 112);
+// The boxes a user answers on the way through the wizard: a usage tip, the warning that no burner is
+// there, the question whether a show without music is wanted.
+inline const QList<TBoxAnswer> WizardBoxes = {{QStringLiteral("^Usage Tip"), QStringLiteral("Return")},
+                                              {QStringLiteral("Burner Not Found"), QStringLiteral("n")},
+                                              {QStringLiteral("^Slideshow Music"), QStringLiteral("y")}};
+
+class WizardJourney : public JourneyTest
+{
+protected:
+    // Vantelo started on project with "/AUTO" opens the burn wizard, as a user starts it: the format
+    // whose name begins with formatTyped is picked by typing into the list, then Next up to the
+    // destination page (step 3). The program and the wizard's window.
+    void OpenWizardOnTheDestination(const QString &project, const QString &formatTyped,
+                                    TJourneyProcess *&vantelo, QString &wizard);
+
+    // On the destination page: target (a folder or a file) typed into the field below the chosen
+    // saveChoice, Finish, and Close once "Generation Completed" shows; the program ends.
+    void SaveFromTheDestination(TJourneyProcess &vantelo, const QString &wizard, const QString &target,
+                                QPoint saveChoice = WizardSaveToFolder, QPoint field = WizardFolderField,
+                                QPoint fieldEdge = WizardFolderFieldEdge, int generationMs = 60000);
+};
+
+} // namespace vtl::journey
