@@ -258,11 +258,10 @@ void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
         if (colour == clNone)
             colour = 0;
         const int link = label->DVDButtonLinkIndex;
-        if (link == LinkExit)
-            continue;
-        if (link == LinkNone) {
-            S.AddToLog(QStringLiteral("DrawPage"),
-                       QStringLiteral("A menu button without a link is left out: ") + label->Caption);
+        if (!IsDiscButtonLink(link)) {
+            if (link == LinkNone)
+                S.AddToLog(QStringLiteral("DrawPage"),
+                           QStringLiteral("A menu button without a link is left out: ") + label->Caption);
             continue;
         }
         if (link != LinkPlayAll && S.SlideshowCount > 0 && S.SlideshowCount < link) {
