@@ -456,8 +456,8 @@ void TdlgBurnDisk::WriteControls()
         pages.CustomVideoSize.width() > 0 ? pages.CustomVideoSize.width() : 320);
     FSettingsPage->spnVideoFileCustomY->SetValue(
         pages.CustomVideoSize.height() > 0 ? pages.CustomVideoSize.height() : 240);
-    (pages.SaveToFile ? FDestinationPage->rdbSaveToFile : FDestinationPage->rdbBurnToDisk)->setChecked(true);
-    FDestinationPage->edtOutputFile->setText(pages.OutputFile);
+    SetSaveToFile(pages.SaveToFile);
+    SetOutputPath(pages.OutputFile);
     FSettingsPage->spnTitlePageDimsX->SetValue(pages.TitlePageSize.width());
     FSettingsPage->spnTitlePageDimsY->SetValue(pages.TitlePageSize.height());
     FSettingsPage->chkShrinkLargeImages->setChecked(pages.ShrinkLargeImages);

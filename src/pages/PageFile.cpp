@@ -5,6 +5,7 @@
 #include "pages/PageImageLoading.h"
 #include "pages/PageObjectRules.h"
 #include "pages/PageObjectStreaming.h"
+#include "pages/PageServices.h"
 #include "platform/IniFiles.h"
 #include "platform/OutsideFile.h"
 #include "utility/FileRoutine.h"
@@ -474,7 +475,7 @@ void FitMainTextToTemplate(TPageSurface &surface)
 {
     TVtlLabel *label = nullptr;
     for (auto it = surface.Objects.rbegin(); it != surface.Objects.rend() && !label; ++it)
-        if ((*it)->Tag == MainTextLabelTag)
+        if (IsMainTextLabel(**it))
             label = (*it)->Label();
     if (!label)
         return;
@@ -611,7 +612,7 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
 {
     hasSourcePhoto = false;
     if (options.ReadMode == TPageReadMode::ApplyTemplate)
-        std::erase_if(surface.Objects, [](const auto &o) { return o->Tag == TemplateObjectTag; });
+        std::erase_if(surface.Objects, [](const auto &o) { return IsTemplateObject(*o); });
     else
         surface.Clear();
 
@@ -763,8 +764,8 @@ void WriteItem(const TPageSurface &surface, const TPageObject &object, TCustomIn
     ini.WriteInteger(section, QStringLiteral("Top"), r.top());
     ini.WriteInteger(section, QStringLiteral("Width"), r.width());
     ini.WriteInteger(section, QStringLiteral("Height"), r.height());
-    WriteBoolText(ini, section, QStringLiteral("IsTemplateObject"), object.Tag == TemplateObjectTag);
-    WriteBoolText(ini, section, QStringLiteral("IsDefaultObject"), object.Tag == MainTextLabelTag);
+    WriteBoolText(ini, section, QStringLiteral("IsTemplateObject"), IsTemplateObject(object));
+    WriteBoolText(ini, section, QStringLiteral("IsDefaultObject"), IsMainTextLabel(object));
     if (const TVtlImage *image = object.Image()) {
         ini.WriteString(section, QStringLiteral("ItemType"), QStringLiteral("Clip Art"));
         ini.WriteInteger(section, QStringLiteral("RevealEffectMode"),

@@ -2,6 +2,7 @@
 
 #include "output/ProjectBackground.h"
 #include "pages/PageGradient.h"
+#include "pages/PageServices.h"
 #include "pages/RevealRules.h"
 #include "platform/ImageIO.h"
 #include "platform/TextEncoding.h"
@@ -142,7 +143,7 @@ TRect TPageRenderer::GetLabelOutputRect(const TPageObject &object, int ox, int o
     TRect r;
     r.Top = T((b.top() + oy) * q);
     r.Bottom = T(b.height() * q + r.Top);
-    if (label && object.CenterLocked && !label->IsMultiLine()) {
+    if (label && IsLockedToCenter(object) && !label->IsMultiLine()) {
         r.Left = T(ox * q);
         r.Right = T(S.Width * q + r.Left);
         return r;
@@ -258,11 +259,10 @@ void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
         if (colour == clNone)
             colour = 0;
         const int link = label->DVDButtonLinkIndex;
-        if (link == LinkExit)
-            continue;
-        if (link == LinkNone) {
-            S.AddToLog(QStringLiteral("DrawPage"),
-                       QStringLiteral("A menu button without a link is left out: ") + label->Caption);
+        if (!IsDiscButtonLink(link)) {
+            if (link == LinkNone)
+                S.AddToLog(QStringLiteral("DrawPage"),
+                           QStringLiteral("A menu button without a link is left out: ") + label->Caption);
             continue;
         }
         if (link != LinkPlayAll && S.SlideshowCount > 0 && S.SlideshowCount < link) {

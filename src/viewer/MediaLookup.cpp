@@ -1,5 +1,8 @@
 #include "viewer/MediaLookup.h"
 
+#include "model/ProjectCaches.h"
+#include "model/ProjectTypes.h"
+#include "model/VanteloIO.h"
 #include "platform/SysUtils.h"
 #include "utility/FileRoutine.h"
 
@@ -35,10 +38,24 @@ QString LocateMediaFile(const QString &stored, const QString &mediaFolder)
     return joined;
 }
 
-double MultimediaLengthSeconds(const QString &text)
+void TakeStoredMediaLengths(TCustomIniFile &project, const QStringList &frames, const QStringList &music)
 {
-    const double value = StrToFloatDef(text, -1);
-    return value >= 0 ? value : -1;
+    TVtlMultimediaLengthCache &cache = MultimediaLengthCache();
+    auto take = [&](const QString &file, bool video) {
+        if (cache.GetVideoLength(file) >= 0 || cache.GetAudioLength(file) >= 0)
+            return;
+        const double seconds = ReadMultimediaLength(project, file);
+        if (!(seconds >= 0))
+            return;
+        const auto length = static_cast<float>(seconds);
+        cache.SetLengths(file, 0, video ? length : 0, length);
+    };
+    for (const QString &file : frames)
+        if (IsSupportedVideoFile(file))
+            take(file, true);
+    for (const QString &file : music)
+        if (!IsSilenceEntry(file))
+            take(file, false);
 }
 
 namespace {
@@ -77,14 +94,6 @@ QUrl WebPageAddress(const QString &text)
         url.host().isEmpty() || !url.userInfo().isEmpty())
         return {};
     return url;
-}
-
-QString WebPageCaption(const QString &text)
-{
-    for (const QString &scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
-        if (text.startsWith(scheme, Qt::CaseInsensitive) && !text.startsWith(scheme))
-            return text.mid(scheme.size());
-    return text;
 }
 
 QUrl MailAddress(const QString &text)

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace vtl {
+
+class TCustomIniFile;
 
 // The bare file name of a stored path (cut at "/" and "\"); empty for "." and "..".
 [[nodiscard]] QString MediaFileName(const QString &stored);
@@ -15,15 +18,15 @@ namespace vtl {
 // otherwise the joined path (missing). Names that are "." or ".." give the stored path unchanged.
 [[nodiscard]] QString LocateMediaFile(const QString &stored, const QString &mediaFolder);
 
-// A [Multimedia_Length] value: a decimal number of seconds written with "." or ","; -1 when it is none.
-[[nodiscard]] double MultimediaLengthSeconds(const QString &text);
+// Tells the media-length cache the lengths the project remembers in [Multimedia_Length] for the files
+// it knows nothing of yet: a video's length stands for its picture and its sound (no frame count), a
+// music file's for its sound. A file without a usable entry is left to be measured.
+void TakeStoredMediaLengths(TCustomIniFile &project, const QStringList &frames, const QStringList &music);
 
 // The address the web-page button opens: a text starting with "http://" or "https://" (any case), or a
 // bare host and path given "http://"; anything else (other schemes, spaces, no host) gives an empty
 // URL, which the caller refuses and logs.
 [[nodiscard]] QUrl WebPageAddress(const QString &text);
-// The address without its "http://" or "https://" for the pop-up item.
-[[nodiscard]] QString WebPageCaption(const QString &text);
 // A plain mail address ("name@host.tld", no spaces, no "?", no scheme) as a mailto URL; else empty.
 [[nodiscard]] QUrl MailAddress(const QString &text);
 

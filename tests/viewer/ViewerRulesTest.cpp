@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "model/ProjectCaches.h"
 #include "model/ProjectTypes.h"
 #include "platform/IniFiles.h"
 #include "viewer/MediaLookup.h"
@@ -67,19 +68,27 @@ TEST(ViewerSettingsTest, RemoveTextIgnoreCase)
               QStringLiteral("Play  slides "));
 }
 
-TEST(ViewerMediaTest, MultimediaLengthForms)
+// A stored length is a decimal number of seconds written with "." or ","; anything else is no length.
+TEST(ViewerMediaTest, StoredMediaLengthForms)
 {
     struct TCase
     {
         const char *Text;
-        double Expected;
+        float Expected;
     };
-    const TCase cases[] = {{"12.5", 12.5}, {"12,5", 12.5}, {" 3 ", 3},   {"", -1},
-                           {"abc", -1},    {"-2", -1},     {"1.5e1", 15}};
+    const TCase cases[] = {{"12.5", 12.5F}, {"12,5", 12.5F}, {" 3 ", 3},   {"", -1},
+                           {"abc", -1},     {"-2", -1},      {"1.5e1", 15}};
+    const QString song = QStringLiteral("/disc/Song.mp3");
+    TMemIniFile ini{QString()};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_DOUBLE_EQ(MultimediaLengthSeconds(QString::fromLatin1(c.Text)), c.Expected);
+        MultimediaLengthCache().Clear();
+        ini.WriteString(QStringLiteral("Multimedia_Length"), QStringLiteral("Song.mp3"),
+                        QString::fromLatin1(c.Text));
+        TakeStoredMediaLengths(ini, {}, {song});
+        EXPECT_FLOAT_EQ(MultimediaLengthCache().GetAudioLength(song), c.Expected);
     }
+    MultimediaLengthCache().Clear();
 }
 
 TEST(ViewerMediaTest, WebAddressTable)
@@ -107,8 +116,6 @@ TEST(ViewerMediaTest, WebAddressTable)
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(WebPageAddress(QString::fromLatin1(c.Text)).toString(), QString::fromLatin1(c.Opened));
     }
-    EXPECT_EQ(WebPageCaption(QStringLiteral("HTTP://a.org")), QStringLiteral("a.org"));
-    EXPECT_EQ(WebPageCaption(QStringLiteral("https://a.org")), QStringLiteral("https://a.org"));
 }
 
 TEST(ViewerMediaTest, MailAddressTable)
@@ -206,6 +213,13 @@ TEST(ViewerControlsTest, PopupRules)
     EXPECT_FALSE(find(items, TViewerCommand::Print).Visible);
     EXPECT_EQ(find(items, TViewerCommand::WebPage).Caption, QStringLiteral("Go to a.org"));
     EXPECT_EQ(find(items, TViewerCommand::Email).Caption, QStringLiteral("Email me@a.org"));
+    // Only "http://" is dropped from the caption, in any case and wherever it stands.
+    for (const auto &[address, caption] : {std::pair{"http://a.org/http://b", "Go to a.org/b"},
+                                           std::pair{"https://a.org", "Go to https://a.org"}}) {
+        settings.ButtonWebPageTo = QString::fromLatin1(address);
+        EXPECT_EQ(find(SlideshowPopupItems(state, settings), TViewerCommand::WebPage).Caption,
+                  QString::fromLatin1(caption));
+    }
     // Random order hides the chapter items while the slideshow mode is on.
     settings.RandomPlayOrder = true;
     settings.SlideshowLooping = 2;

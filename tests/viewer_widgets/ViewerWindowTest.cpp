@@ -12,6 +12,8 @@
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/ProjectCaches.h"
+#include "output/MediaFacts.h"
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
@@ -331,6 +333,52 @@ TEST_F(ViewerWindowTest, MediaBesideTheProjectAndFallbackToStoredPaths)
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 2);
     EXPECT_EQ(frames, (QStringList{path(QStringLiteral("photos/Frame0.jpg")),
                                    path(QStringLiteral("disc/Frame1.jpg"))}));
+}
+
+// A copy made for a PC disc remembers its media's lengths in [Multimedia_Length]; the player takes them
+// from there instead of measuring (these files cannot be measured), and measures what has none.
+TEST_F(ViewerWindowTest, MediaLengthsComeFromTheProjectFile)
+{
+    QDir().mkpath(path(QStringLiteral("disc")));
+    auto media = [this](const char *name) {
+        const QString file = path(QStringLiteral("disc/") + QLatin1String(name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not a media file");
+        return file;
+    };
+    const QString clip = media("Clip.avi");
+    const QString song = media("Song.mp3");
+    const QString unknown = media("Unknown.mp3");
+    TViewerProjectOptions options;
+    options.Files = {QString(), clip};
+    options.Music = {song, unknown};
+    const QString project =
+        WriteViewerProject(path(QStringLiteral("disc")), QStringLiteral("Disc.vtl"), options);
+    {
+        TMemIniFile ini(project);
+        ini.WriteString(QStringLiteral("Multimedia_Length"), QStringLiteral("Clip.avi"),
+                        QStringLiteral("12.5"));
+        ini.WriteString(QStringLiteral("Multimedia_Length"), QStringLiteral("Song.mp3"),
+                        QStringLiteral("30,25"));
+        ini.UpdateFile();
+    }
+    TRun run = Start({project});
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000));
+    struct TCase
+    {
+        QString File;
+        float Video;
+        float Audio;
+    };
+    const TCase cases[] = {{clip, 12.5F, 12.5F}, {song, 0, 30.25F}, {unknown, -1, -1}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        EXPECT_FLOAT_EQ(MultimediaLengthCache().GetVideoLength(c.File), c.Video);
+        EXPECT_FLOAT_EQ(MultimediaLengthCache().GetAudioLength(c.File), c.Audio);
+    }
+    EXPECT_FLOAT_EQ(GetMediaVideoLength(clip, true), 12.5F);
+    EXPECT_FLOAT_EQ(GetMediaAudioLength(song, true), 30.25F);
 }
 
 TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)

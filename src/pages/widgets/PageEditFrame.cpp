@@ -4,6 +4,7 @@
 #include "pages/FormDesignerError.h"
 #include "pages/PageGradient.h"
 #include "pages/PageImageLoading.h"
+#include "pages/PageSurface.h"
 #include "pages/widgets/PageFrameSurface.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
@@ -25,9 +26,6 @@
 namespace vtl {
 
 namespace {
-
-constexpr int TemplateTag = 989898;
-constexpr int MainTextTag = 727272;
 
 // A ball glyph of Size pixels in Colour on black, black being the transparent colour.
 QImage BallGlyph(int Size, const QColor &Colour)
@@ -546,7 +544,7 @@ TVtlLabelControl *TfrmTitlePageEditor_EditFrame::CreateTextObject(const TTextObj
     label.Bounds = object->geometry();
     if (!Options.KeepAsStored)
         label.WordWrap = !Options.Button;
-    object->Tag = Options.Template ? TemplateTag : Options.MainText ? MainTextTag : 0;
+    object->Tag = Options.Template ? TemplateObjectTag : Options.MainText ? MainTextLabelTag : 0;
     if (Options.CentreLock) {
         // Locking also centres the object.
         object->Hint = QString::fromUtf16(CentreLockHint);
@@ -567,7 +565,7 @@ TQShapeObjectControl *TfrmTitlePageEditor_EditFrame::CreateShapeObject(const TSh
     }
     object->Shape().SetShape(Options.Shape);
     object->SetRevealEffectMode(Options.RevealMode);
-    object->Tag = Options.Template ? TemplateTag : 0;
+    object->Tag = Options.Template ? TemplateObjectTag : 0;
     if (Options.SendToBack)
         object->lower();
     Place(object, Options.NoSelect);
@@ -604,7 +602,7 @@ TVtlImageControl *TfrmTitlePageEditor_EditFrame::CreateImageObject(const TImageO
             object->setGeometry(at.X, at.Y, size.width(), size.height());
         }
     }
-    object->Tag = Options.Template ? TemplateTag : 0;
+    object->Tag = Options.Template ? TemplateObjectTag : 0;
     if (Options.SendToBack)
         object->lower();
     TVtlImageControl *result = object.release();
@@ -616,7 +614,7 @@ void TfrmTitlePageEditor_EditFrame::RemovePageObjects(bool TemplateOnly)
 {
     const auto objects = CollectPageObjects(false);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        if (!TemplateOnly || (*it)->Tag == TemplateTag)
+        if (!TemplateOnly || (*it)->Tag == TemplateObjectTag)
             delete *it;
 }
 
@@ -662,7 +660,7 @@ void TfrmTitlePageEditor_EditFrame::SelectMainText()
 {
     const auto objects = CollectPageObjects(false);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        if ((*it)->Tag == MainTextTag) {
+        if ((*it)->Tag == MainTextLabelTag) {
             FDesigner->SetControl(*it);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "pages/PageFile.h"
 #include "pages/PageObjectRules.h"
+#include "pages/PageServices.h"
 #include "pages/PageSurface.h"
 #include "platform/IniFiles.h"
 
@@ -47,7 +48,7 @@ void SurfaceToFrame(const TPageSurface &surface, TfrmTitlePageEditor_EditFrame &
             continue;
         control->SetRevealEffectMode(object->RevealEffectMode());
         control->Tag = object->Tag;
-        if (object->CenterLocked)
+        if (IsLockedToCenter(*object))
             control->Hint = QString::fromUtf16(CentreLockHint);
         control->SetBounds(FromQRect(object->Bounds()));
         frame.Watch(control);

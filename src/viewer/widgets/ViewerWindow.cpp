@@ -26,6 +26,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/Mixer.h"
+#include "utility/ThumbnailLayout.h"
 #include "utility/widgets/DialogUtils.h"
 #include "viewer/MediaLookup.h"
 #include "viewer/PageTransparency.h"
@@ -375,7 +376,9 @@ void TViewerWindow::Show()
 
 void TViewerWindow::ApplyProjectSettings(const QString &projectFile)
 {
-    const TMemIniFile ini(projectFile);
+    TMemIniFile ini(projectFile);
+    TMainSession &session = FWindow.Session();
+    TakeStoredMediaLengths(ini, session.FrameList().Items(), session.MusicList());
     const bool playMusic = FSettings.PlayMusic;
     FSettings = ReadViewerSettings(ini);
     FSettings.PlayMusic = playMusic;
