@@ -1,14 +1,12 @@
 #include "burning/BurnOptionsModel.h"
 
-#include "model/Globals.h"
-
 namespace vtl {
 
 void TBurnOptionsModel::LoadSettings()
 {
-    if (StarBurnSettings.DiskBurnMode > -1)
-        Modes.Checked = std::clamp(StarBurnSettings.DiskBurnMode & 0xFF, 0, 3);
-    Finalize = !StarBurnSettings.DiskBurnMultiSession;
+    if (Stored.DiskBurnMode > -1)
+        Modes.Checked = std::clamp(Stored.DiskBurnMode & 0xFF, 0, 3);
+    Finalize = !Stored.DiskBurnMultiSession;
 }
 
 void TBurnOptionsModel::ValidateWriteModes(const TWriteModes &driveModes, std::int32_t discType)
@@ -31,8 +29,8 @@ void TBurnOptionsModel::PrepareSettings(const std::vector<int> &speeds, std::int
         Write(routine, QStringLiteral("Add Default Speed: Max (Fastest)"));
     }
     Write(routine, QStringLiteral("Speed Count: %1").arg(SpeedEntries.size()));
-    SelectedSpeed = int(SpeedEntries.indexOf(StarBurnSettings.DiskBurnSpeed));
-    if (StarBurnSettings.DiskBurnSpeed.isEmpty() || SelectedSpeed < 0)
+    SelectedSpeed = int(SpeedEntries.indexOf(Stored.DiskBurnSpeed));
+    if (Stored.DiskBurnSpeed.isEmpty() || SelectedSpeed < 0)
         SelectedSpeed = int(SpeedEntries.size()) - 1;
     Write(routine, QStringLiteral("Set Speed: ") + SpeedEntries.at(SelectedSpeed));
 }
@@ -61,7 +59,7 @@ TsbBurnOptions TBurnOptionsModel::GetBurnOptions() const
     options.MultiSession = FinalizeEnabled() && IsMultiSession();
     Write(routine, QStringLiteral("MultiSession: ") +
                        (options.MultiSession ? QStringLiteral("True") : QStringLiteral("False")));
-    options.PerformOPC = StarBurnSettings.DiskBurnPerformOPC;
+    options.PerformOPC = Stored.DiskBurnPerformOPC;
     Write(routine, QStringLiteral("Speed: ") + (SelectedSpeed >= 0 && SelectedSpeed < SpeedEntries.size()
                                                     ? SpeedEntries.at(SelectedSpeed)
                                                     : QString()));
@@ -74,20 +72,22 @@ TsbBurnOptions TBurnOptionsModel::GetBurnOptions() const
 TsbEraseOptions TBurnOptionsModel::GetEraseOptions() const
 {
     TsbEraseOptions options;
-    options.Full = !StarBurnSettings.DiskBurnQuickErase;
+    options.Full = !Stored.DiskBurnQuickErase;
     SpeedOf(options.SpeedFactor, options.SpeedInKB);
     options.TimerProgress = true;
     return options;
 }
 
-void TBurnOptionsModel::SaveSettings() const
+TStarBurnSettings TBurnOptionsModel::SavedSettings() const
 {
-    StarBurnSettings.DiskBurnMode = Modes.Checked;
+    TStarBurnSettings saved = Stored;
+    saved.DiskBurnMode = Modes.Checked;
     if (FinalizeEnabled())
-        StarBurnSettings.DiskBurnMultiSession = IsMultiSession();
+        saved.DiskBurnMultiSession = IsMultiSession();
     if (SelectedSpeed >= 0 && SelectedSpeed < SpeedEntries.size())
-        StarBurnSettings.DiskBurnSpeed =
+        saved.DiskBurnSpeed =
             SelectedSpeed == SpeedEntries.size() - 1 ? QString() : SpeedEntries.at(SelectedSpeed);
+    return saved;
 }
 
 } // namespace vtl

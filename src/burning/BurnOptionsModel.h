@@ -1,19 +1,28 @@
 // What the burn options offer and give, without widgets: the write modes the drive and disc allow,
 // the speeds with the stored one selected, and the burn and erase options they make. The stored
-// choices live in the burner settings.
+// choices come in as a burner settings record and go out as one; the caller keeps them.
 #pragma once
 
 #include "burning/Burner.h"
 #include "burning/DiscTypes.h"
+#include "model/ProjectTypes.h"
 
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace vtl {
 
 class TBurnOptionsModel
 {
 public:
+    TBurnOptionsModel() = default;
+    explicit TBurnOptionsModel(TStarBurnSettings stored)
+        : Stored(std::move(stored))
+    {}
+
+    // The stored burner choices the model starts from: mode, finalizing, speed, OPC and quick erase.
+    TStarBurnSettings Stored;
     // Log lines under the routine's name.
     std::function<void(const QString &routine, const QString &message)> Log;
 
@@ -36,8 +45,9 @@ public:
     [[nodiscard]] bool IsMultiSession() const { return !Finalize; }
     [[nodiscard]] TsbBurnOptions GetBurnOptions() const;
     [[nodiscard]] TsbEraseOptions GetEraseOptions() const;
-    // Stores the choices; the fastest entry is stored as the fastest (an empty speed text).
-    void SaveSettings() const;
+    // The stored record with the choices made: mode, finalizing (when it can be chosen) and speed; the
+    // fastest entry is stored as the fastest (an empty speed text).
+    [[nodiscard]] TStarBurnSettings SavedSettings() const;
 
 private:
     void SpeedOf(int &factor, int &kb) const;

@@ -214,7 +214,7 @@ bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
         job.Log().AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
         return false;
     }
-    TBurnOptionsModel options;
+    TBurnOptionsModel options(StarBurnSettings);
     options.Log = [&job](const QString &name, const QString &message) { job.Log().AddToLog(name, message); };
     options.LoadSettings();
     options.ValidateWriteModes(device->WriteModes, device->DiscType);

@@ -248,8 +248,11 @@ void TdlgBurnDisk::ConnectPages()
             FConversionPreviewForm->isVisible())
             FConversionPreviewForm->hide();
     });
-    connect(FGenerationPage->tbiMoreBurnDetail, &QAction::triggered, this,
-            [this] { FJob->Log().SetExtraBurnDetails(!FJob->Log().GetExtraBurnDetails()); });
+    connect(FGenerationPage->tbiMoreBurnDetail, &QAction::triggered, this, [this] {
+        const bool on = !FJob->Log().GetExtraBurnDetails();
+        FJob->Log().SetExtraBurnDetails(on);
+        BurnDefaults.DisplayExtraBurnDetails = on;
+    });
     connect(FGenerationPage->tbiShutdownOnCompletion, &QAction::triggered, this,
             [this] { FJob->State().ShutdownOnCompletion = !FJob->State().ShutdownOnCompletion; });
     connect(FGenerationPage->btnBurnOptions, &QPushButton::clicked, this, [this] {

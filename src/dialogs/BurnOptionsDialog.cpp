@@ -1,6 +1,7 @@
 #include "dialogs/BurnOptionsDialog.h"
 
 #include "burning/DiscTypes.h"
+#include "model/Globals.h"
 #include "utility/Routine.h"
 
 #include <QCheckBox>
@@ -107,6 +108,7 @@ TdlgBurnOptions::TdlgBurnOptions(QWidget *owner)
     layout->addWidget(pgcBurnerSettings);
     layout->addWidget(OKbtn, 0, Qt::AlignRight);
 
+    FModel.Stored = StarBurnSettings;
     FModel.LoadSettings();
     SetBurnMode(TreeBurnModeOf(FModel.Modes.Checked));
     chkFinalizeDisk->setChecked(FModel.Finalize);
@@ -194,7 +196,7 @@ TsbEraseOptions TdlgBurnOptions::GetEraseOptions()
 void TdlgBurnOptions::done(int result)
 {
     ReadControls();
-    FModel.SaveSettings();
+    StarBurnSettings = FModel.SavedSettings();
     QDialog::done(result);
 }
 

@@ -271,7 +271,6 @@ void TBurnJobLog::ShowBufferLevel(int percent)
 void TBurnJobLog::SetExtraBurnDetails(bool on)
 {
     FExtraBurnDetails = on;
-    BurnDefaults.DisplayExtraBurnDetails = on;
     FView.ShowExtraBurnDetails(on);
 }
 

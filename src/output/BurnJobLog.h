@@ -76,7 +76,7 @@ public:
     void StopDVDStatusTimer();
     void EnableBufferDisplay(bool on);
     void ShowBufferLevel(int percent);
-    void SetExtraBurnDetails(bool on);
+    void SetExtraBurnDetails(bool on); // the view only: the stored choice is the caller's to keep
     bool GetExtraBurnDetails() const { return FExtraBurnDetails; }
     void ShowCloseButton(bool close);
     int GetTotalProgressPosition() const { return FTotalPosition; }

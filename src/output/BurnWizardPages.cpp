@@ -842,17 +842,18 @@ void SendEmailVideo(TBurnDiskJob &job)
 TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
 {
     const TBurnPageChoices &pages = job.Request().Pages();
+    TVtlViewerSettings viewer = ViewerDefaults;
     if (!job.Request().GetProject().LoopSlideshow)
-        ViewerDefaults.SlideshowLooping = 0;
+        viewer.SlideshowLooping = 0;
     else
-        ViewerDefaults.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
-    ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
-    ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
-    ViewerDefaults.MotionEffectMaxZoom = MotionEffectZoomInLevel;
-    ViewerDefaults.VideoDisplaySize = VideoDisplaySize;
-    ViewerDefaults.AccurateSlideshowTiming = AccuratePreviewTiming;
-    ViewerDefaults.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
-    return ViewerDefaults;
+        viewer.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
+    viewer.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
+    viewer.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
+    viewer.MotionEffectMaxZoom = MotionEffectZoomInLevel;
+    viewer.VideoDisplaySize = VideoDisplaySize;
+    viewer.AccurateSlideshowTiming = AccuratePreviewTiming;
+    viewer.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
+    return viewer;
 }
 
 // ---- PC slideshow options ----

@@ -213,8 +213,10 @@ int MultishowStepResult(TBurnDiskJob &job, const TCreationResult &result);
 // attachment. The video stays in the job's folder (the mail program reads it later) until the wizard closes.
 void SendEmailVideo(TBurnDiskJob &job);
 
-// The viewer settings of a PC slideshow from the wizard's choices; also stored as the viewer defaults.
-TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job);
+// The viewer settings of a PC slideshow: the viewer defaults with the wizard's choices and the
+// program's preview settings applied. The stored settings are left as they are; the caller passes the
+// record on.
+[[nodiscard]] TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job);
 
 // The values of the "PC Slideshow Options" dialog, moved from and to the settings by the wizard.
 struct TPCSlideshowOptionValues

@@ -7,41 +7,38 @@ namespace vtl {
 namespace {
 
 class BurnOptionsModelTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { saved = StarBurnSettings; }
-    void TearDown() override { StarBurnSettings = saved; }
-    TStarBurnSettings saved;
-};
+{};
 
 TEST_F(BurnOptionsModelTest, TheFastestSpeedIsStoredAsTheFastest)
 {
-    StarBurnSettings.DiskBurnSpeed.clear();
-    TBurnOptionsModel model;
+    TStarBurnSettings stored;
+    stored.DiskBurnSpeed.clear();
+    TBurnOptionsModel model(stored);
     model.PrepareSettings({2770, 5540, 11080}, DISC_TYPE_DVDR);
     ASSERT_EQ(model.SpeedEntries.size(), 3);
     EXPECT_EQ(model.SelectedSpeed, 2); // nothing stored: the fastest
     // A slower speed is stored by its text and chosen again.
     model.SelectedSpeed = 0;
-    model.SaveSettings();
-    EXPECT_EQ(StarBurnSettings.DiskBurnSpeed, QStringLiteral("2.0x or 2770 KB/sec"));
-    TBurnOptionsModel again;
+    stored = model.SavedSettings();
+    EXPECT_EQ(stored.DiskBurnSpeed, QStringLiteral("2.0x or 2770 KB/sec"));
+    TBurnOptionsModel again(stored);
     again.PrepareSettings({2770, 5540, 11080}, DISC_TYPE_DVDR);
     EXPECT_EQ(again.SelectedSpeed, 0);
     EXPECT_EQ(again.GetBurnOptions().SpeedInKB, 2770);
     // Going back to the fastest stores the fastest.
     again.SelectedSpeed = 2;
-    again.SaveSettings();
-    EXPECT_TRUE(StarBurnSettings.DiskBurnSpeed.isEmpty());
-    TBurnOptionsModel third;
+    stored = again.SavedSettings();
+    EXPECT_TRUE(stored.DiskBurnSpeed.isEmpty());
+    TBurnOptionsModel third(stored);
     third.PrepareSettings({2770, 5540, 11080, 16620}, DISC_TYPE_DVDR);
     EXPECT_EQ(third.SelectedSpeed, 3);
 }
 
 TEST_F(BurnOptionsModelTest, WithoutSpeedsTheFastestIsUsed)
 {
-    StarBurnSettings.DiskBurnSpeed = QStringLiteral("8.0x or 11080 KB/sec");
-    TBurnOptionsModel model;
+    TStarBurnSettings stored;
+    stored.DiskBurnSpeed = QStringLiteral("8.0x or 11080 KB/sec");
+    TBurnOptionsModel model(stored);
     model.PrepareSettings({}, DISC_TYPE_CDR);
     EXPECT_EQ(model.SpeedEntries, QStringList{QStringLiteral("Max (Fastest)")});
     const TsbBurnOptions burn = model.GetBurnOptions();
@@ -85,13 +82,41 @@ TEST_F(BurnOptionsModelTest, ModesGiveBurnModes)
         EXPECT_EQ(options.MultiSession, c.MultiSession) << c.Checked;
     }
     // Closing with Session at Once leaves the stored multi-session choice alone.
-    StarBurnSettings.DiskBurnMultiSession = true;
-    TBurnOptionsModel model;
+    TStarBurnSettings stored;
+    stored.DiskBurnMultiSession = true;
+    TBurnOptionsModel model(stored);
     model.Modes.Checked = wmSessionAtOnce;
     model.Finalize = true;
-    model.SaveSettings();
-    EXPECT_TRUE(StarBurnSettings.DiskBurnMultiSession);
-    EXPECT_EQ(StarBurnSettings.DiskBurnMode, wmSessionAtOnce);
+    const TStarBurnSettings saved = model.SavedSettings();
+    EXPECT_TRUE(saved.DiskBurnMultiSession);
+    EXPECT_EQ(saved.DiskBurnMode, wmSessionAtOnce);
+}
+
+TEST_F(BurnOptionsModelTest, TheGivenRecordIsTheStartAndTheProgramsSettingsAreLeftAlone)
+{
+    const TStarBurnSettings program = StarBurnSettings;
+    TStarBurnSettings stored;
+    stored.DiskBurnMode = wmDiskAtOncePQ;
+    stored.DiskBurnMultiSession = true;
+    stored.DiskBurnPerformOPC = !program.DiskBurnPerformOPC;
+    stored.DiskBurnQuickErase = false;
+    stored.DiskBurnExtraDrives = QStringLiteral("/dev/sr7");
+    TBurnOptionsModel model(stored);
+    model.LoadSettings();
+    EXPECT_EQ(model.Modes.Checked, wmDiskAtOncePQ);
+    EXPECT_FALSE(model.Finalize);
+    model.PrepareSettings({2770, 5540}, DISC_TYPE_DVDR);
+    EXPECT_EQ(model.GetBurnOptions().PerformOPC, stored.DiskBurnPerformOPC);
+    EXPECT_TRUE(model.GetEraseOptions().Full);
+    model.Modes.Checked = wmTrackAtOnce;
+    model.Finalize = true;
+    model.SelectedSpeed = 0;
+    const TStarBurnSettings saved = model.SavedSettings();
+    EXPECT_EQ(saved.DiskBurnMode, wmTrackAtOnce);
+    EXPECT_FALSE(saved.DiskBurnMultiSession);
+    EXPECT_EQ(saved.DiskBurnSpeed, QStringLiteral("2.0x or 2770 KB/sec"));
+    EXPECT_EQ(saved.DiskBurnExtraDrives, stored.DiskBurnExtraDrives) << "the other values stay";
+    EXPECT_EQ(StarBurnSettings, program);
 }
 
 } // namespace

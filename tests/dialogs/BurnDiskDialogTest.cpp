@@ -1438,8 +1438,10 @@ TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
     ASSERT_TRUE(more && shutdown);
     more->trigger();
     EXPECT_TRUE(w.Job().Log().GetExtraBurnDetails());
+    EXPECT_TRUE(BurnDefaults.DisplayExtraBurnDetails) << "the choice is kept for the next job";
     EXPECT_FALSE(w.GenerationPage().pbrBuffer->isHidden());
     more->trigger();
+    EXPECT_FALSE(BurnDefaults.DisplayExtraBurnDetails);
     EXPECT_TRUE(w.GenerationPage().pbrBuffer->isHidden());
     shutdown->trigger();
     EXPECT_TRUE(w.Job().State().ShutdownOnCompletion);

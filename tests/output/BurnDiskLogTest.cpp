@@ -205,7 +205,7 @@ TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
     EXPECT_EQ(view.ExtraDetails, false);
     job->Log().SetExtraBurnDetails(true);
     EXPECT_EQ(view.ExtraDetails, true);
-    EXPECT_TRUE(BurnDefaults.DisplayExtraBurnDetails);
+    EXPECT_FALSE(BurnDefaults.DisplayExtraBurnDetails) << "the stored choice is the wizard's to keep";
 }
 
 } // namespace

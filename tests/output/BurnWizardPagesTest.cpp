@@ -744,13 +744,15 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         job->Request().Pages().ImageSSManualAdvance = c.Confirm;
         job->Request().Pages().ImageSSNavToolbar = !c.Confirm;
         MotionEffectZoomInLevel = 150;
+        const TVtlViewerSettings stored = ViewerDefaults;
         const TVtlViewerSettings settings = GetViewerSettings(*job);
         EXPECT_EQ(settings.SlideshowLooping, c.Looping);
         EXPECT_EQ(settings.SlideshowManualAdvanced, c.Confirm);
         EXPECT_EQ(settings.SlideshowNavigationToolbar, !c.Confirm);
         EXPECT_EQ(settings.HighQualitySlideshow, c.Loops);
         EXPECT_EQ(settings.MotionEffectMaxZoom, 150);
-        EXPECT_EQ(ViewerDefaults, settings);
+        EXPECT_EQ(settings.ButtonWebPageTo, stored.ButtonWebPageTo);
+        EXPECT_EQ(ViewerDefaults, stored) << "the stored viewer defaults are left as they are";
     }
 }
 
