@@ -100,6 +100,37 @@ TEST(TransitionResampling, BothInstructionSetsDrawTheSamePixels)
         }
 }
 
+// The row stretch of each set gives the same pixels for steps on both sides of two pixels (where the
+// wide loop changes how it reads), from positions before the row to past its end and with each tone;
+// the row is exactly as long as its last pixel asks, so that a read past it shows.
+TEST(TransitionResampling, BothInstructionSetsStretchRowsAlike)
+{
+    TRestore restore;
+    if (!SetSamplingIsa(TSamplingIsa::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    const QImage picture = test::SeededPicture(61, 1, 3);
+    const int last = picture.width() - 1;
+    const std::vector<uint32_t> row(reinterpret_cast<const uint32_t *>(picture.constScanLine(0)),
+                                    reinterpret_cast<const uint32_t *>(picture.constScanLine(0)) + last + 1);
+    const int32_t steps[] = {0, 1, 0x8000, 0x10000, 0x18001, 0x1ffff, 0x20000, 0x20001, 0x20100, 0x30000};
+    const sampling::TTone tones[] = {
+        {}, {0xff102030u, 700, 1024}, {0xff102030u, 1024, 300}, {0xff405060u, 333, 900}};
+    // Starts from before the row to its last pixel, on every half pixel and just before it.
+    for (int32_t step : steps)
+        for (int32_t half = -0x50000; half <= (last << 16); half += 0x8000)
+            for (const int32_t start : {half, half - 1})
+                for (const sampling::TTone &tone : tones)
+                    for (int n : {7, 8, 29, 64}) {
+                        std::vector<uint32_t> wide(size_t(n), 0xff808080u), narrow = wide;
+                        sampling::Avx2Kernels().Stretch({wide.data(), row.data(), n, start, step, last},
+                                                        tone);
+                        sampling::Sse2Kernels().Stretch({narrow.data(), row.data(), n, start, step, last},
+                                                        tone);
+                        ASSERT_EQ(wide, narrow) << "step " << step << " start " << start << " n " << n
+                                                << " shade " << tone.Weight << " opacity " << tone.Opacity;
+                    }
+}
+
 // FNV-1a over the pixels of a frame (its visible bytes, row by row).
 uint64_t FrameChecksum(const QImage &frame)
 {
