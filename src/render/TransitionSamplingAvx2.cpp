@@ -136,8 +136,11 @@ inline void StretchWindow8(uint32_t *out, const uint32_t *row, __m256i column, _
     Store8<Shaded, Over, true>(out, lo, hi, tone);
 }
 
-template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTone &tone)
+template <bool Shaded, bool Over> void StretchAs(const TRowStretch &line, const TTone &given)
 {
+    // Copies that no store of the loop can reach: their fields stay in registers.
+    const TRowStretch r = line;
+    const TTone tone = given;
     int k = 0;
     const __m256i hi = _mm256_set1_epi32(r.Last << 16), lastMinus1 = _mm256_set1_epi32(r.Last - 1);
     const __m256i step8 = _mm256_set1_epi32(int(uint32_t(r.Step) * 8u));
@@ -179,19 +182,20 @@ void Stretch(const TRowStretch &r, const TTone &tone)
         over ? StretchAs<false, true>(r, tone) : StretchAs<false, false>(r, tone);
 }
 
-template <bool Shaded, bool Over> void BlendAs(const TRowBlend &r, const TTone &tone)
+template <bool Shaded, bool Over> void BlendAs(const TRowBlend &line, const TTone &given)
 {
+    // Copies that no store of the loop can reach: their fields stay in registers.
+    const TRowBlend r = line;
+    const TTone tone = given;
     int k = 0;
     const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(r.W2));
-    // Loaded as [0 1 4 5 | 2 3 6 7] (64-bit pairs), the order Store8 takes.
-    auto load = [](const uint32_t *p) {
-        return _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), 0xd8);
-    };
+    auto load = [](const uint32_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); };
     for (; k + 8 <= r.N; k += 8) {
+        // Each pixel is blended on its own: the halves of the registers stay apart.
         const __m256i a = load(r.Row0 + k), b = load(r.Row1 + k);
-        Store8<Shaded, Over>(r.Out + k,
-                             Lerp512x(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w),
-                             Lerp512x(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w), tone);
+        Store8<Shaded, Over, true>(
+            r.Out + k, Lerp512x(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w),
+            Lerp512x(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w), tone);
     }
     for (; k < r.N; ++k)
         BlendPixel<Shaded, Over>(r, k, tone);
@@ -206,8 +210,11 @@ void Blend(const TRowBlend &r, const TTone &tone)
         over ? BlendAs<false, true>(r, tone) : BlendAs<false, false>(r, tone);
 }
 
-template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
+template <bool Shaded> void ColumnsAs(const TColumnRow &line, const TTone &given)
 {
+    // Copies that no store of the loop can reach: their fields stay in registers.
+    const TColumnRow r = line;
+    const TTone tone = given;
     int k = r.From;
     const __m256i y = _mm256_set1_epi32(r.Y), lo = _mm256_set1_epi32(r.Lo), hi = _mm256_set1_epi32(r.Hi);
     const __m256i stride = _mm256_set1_epi32(r.Stride), rowsAhead = _mm256_set1_epi32(PrefetchRows);
