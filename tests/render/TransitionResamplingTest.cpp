@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace vtl {
@@ -129,6 +130,28 @@ TEST(TransitionResampling, BothInstructionSetsStretchRowsAlike)
                         ASSERT_EQ(wide, narrow) << "step " << step << " start " << start << " n " << n
                                                 << " shade " << tone.Weight << " opacity " << tone.Opacity;
                     }
+}
+
+// A stretch that the frame's edge cuts off reads its source only as far as the drawn pixels reach,
+// with either set: drawn on a thread of its own, whose work rows are only as long as this drawing needs,
+// so that a read past what the drawing prepared shows.
+TEST(TransitionResampling, AStretchCutOffByTheFrameReadsOnlyWhatItDraws)
+{
+    TRestore restore;
+    const QImage src = test::SeededPicture(300, 10, 1);
+    auto draw = [&](TSamplingIsa isa) {
+        QImage frame(100, 20, QImage::Format_RGB32);
+        frame.fill(qRgb(0, 0, 0));
+        std::thread([&] {
+            if (SetSamplingIsa(isa))
+                StretchDraw(frame, QRect(-50, 0, 400, 17), src, src.rect());
+        }).join();
+        return frame;
+    };
+    const QImage narrow = draw(TSamplingIsa::Sse2);
+    if (!SetSamplingIsa(TSamplingIsa::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    EXPECT_EQ(draw(TSamplingIsa::Avx2), narrow);
 }
 
 // FNV-1a over the pixels of a frame (its visible bytes, row by row).
