@@ -551,12 +551,14 @@ void DrawHorizontalTrapezoid(QImage &dst, const QImage &src, const QRect &srcRec
         } else if (tabled) {
             ResampleRow(out, BlendedRow(t, src, r0, r1, fy, base, t.Column1[size_t(n - 1)] + 1), t, n, shade);
         } else {
+            // The blended row holds the span read and no more: its last pixel is the last one read,
+            // which clamps no position the row reaches.
             const sampling::TRowStretch row{out,
                                             BlendedRow(t, src, r0, r1, fy, base, span),
                                             n,
                                             int32_t(position - (int64_t(base) << 16)),
                                             int32_t(step),
-                                            sr - base};
+                                            span - 1};
             kernels.Stretch(row, tone);
         }
     }

@@ -49,7 +49,10 @@ inline __m256i PairsLerp(__m256i pairs, __m128i weights)
 }
 
 // Shades and lays over the results of pixels [0 1 | 2 3] and [4 5 | 6 7], then stores them at out.
-template <bool Shaded, bool Over> inline void Store8(uint32_t *out, __m256i lo, __m256i hi, const TTone &tone)
+// InLane: the results are those of pixels [0 1 | 4 5] and [2 3 | 6 7], the order in which bytes widen
+// to 16-bit lanes within each half of a register, and need no moving across the halves.
+template <bool Shaded, bool Over, bool InLane = false>
+inline void Store8(uint32_t *out, __m256i lo, __m256i hi, const TTone &tone)
 {
     const __m256i zero = _mm256_setzero_si256();
     if constexpr (Shaded) {
@@ -59,15 +62,25 @@ template <bool Shaded, bool Over> inline void Store8(uint32_t *out, __m256i lo, 
         hi = Lerp1024x(colour, hi, k);
     }
     if constexpr (Over) {
-        // The old pixels in the same order: [0 1 4 5 | 2 3 6 7] as 64-bit pairs.
-        const __m256i old =
-            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(out)), 0xd8);
+        // The old pixels in the same order: [0 1 4 5 | 2 3 6 7] as 64-bit pairs unless in lane order.
+        __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(out));
+        if constexpr (!InLane)
+            old = _mm256_permute4x64_epi64(old, 0xd8);
         const __m256i opacity = _mm256_set1_epi16(short(tone.Opacity));
         lo = Lerp1024x(_mm256_unpacklo_epi8(old, zero), lo, opacity);
         hi = Lerp1024x(_mm256_unpackhi_epi8(old, zero), hi, opacity);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out),
-                        _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+    __m256i packed = _mm256_packus_epi16(lo, hi);
+    if constexpr (!InLane)
+        packed = _mm256_permute4x64_epi64(packed, 0xd8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), packed);
+}
+
+// Eight weights (0 .. 512), each copied into both 16-bit halves of its 32-bit lane, so that one
+// permutation spreads them over the lanes of the pixels they weigh.
+inline __m256i PairedWeights(__m256i w)
+{
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
 }
 
 // Clamped 16.16 positions of 8 pixels: the left pixel of each pair read and the weight (0..512) of
@@ -95,8 +108,39 @@ inline __m256i Load4(const unsigned char *base, const int32_t *at)
     return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
 }
 
-template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTone &tone)
+// Pixels k .. k + 7 of a stretch, at the columns and weights Locate8 gave, when every pair read lies
+// within the 16 pixels from the first one's left pixel: both pixels of each pair are picked out of
+// those 16 by permutation instead of loaded pair by pair.
+template <bool Shaded, bool Over>
+inline void StretchWindow8(uint32_t *out, const uint32_t *row, __m256i column, __m256i weight,
+                           const TTone &tone)
 {
+    const int first = _mm256_cvtsi256_si32(column);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + first));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + first + 8));
+    const __m256i seven = _mm256_set1_epi32(7);
+    // The permutation reads the low three bits of an index: the indices over seven pick from high.
+    auto pick = [&](__m256i index) {
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, index),
+                                  _mm256_permutevar8x32_epi32(high, index), _mm256_cmpgt_epi32(index, seven));
+    };
+    const __m256i leftIndex = _mm256_sub_epi32(column, _mm256_set1_epi32(first));
+    const __m256i left = pick(leftIndex), right = pick(_mm256_add_epi32(leftIndex, _mm256_set1_epi32(1)));
+    // Each pixel's weight in the four 16-bit lanes it widens to.
+    const __m256i paired = PairedWeights(weight);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = Lerp512x(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero),
+                                _mm256_unpacklo_epi32(paired, paired));
+    const __m256i hi = Lerp512x(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero),
+                                _mm256_unpackhi_epi32(paired, paired));
+    Store8<Shaded, Over, true>(out, lo, hi, tone);
+}
+
+template <bool Shaded, bool Over> void StretchAs(const TRowStretch &line, const TTone &given)
+{
+    // Copies that no store of the loop can reach: their fields stay in registers.
+    const TRowStretch r = line;
+    const TTone tone = given;
     int k = 0;
     const __m256i hi = _mm256_set1_epi32(r.Last << 16), lastMinus1 = _mm256_set1_epi32(r.Last - 1);
     const __m256i step8 = _mm256_set1_epi32(int(uint32_t(r.Step) * 8u));
@@ -104,9 +148,17 @@ template <bool Shaded, bool Over> void StretchAs(const TRowStretch &r, const TTo
         _mm256_set1_epi32(r.Pos),
         _mm256_mullo_epi32(_mm256_set1_epi32(r.Step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     const auto *row = reinterpret_cast<const unsigned char *>(r.Row);
+    // Steps of up to two pixels keep the eight pairs of a group within 16 pixels of the first, as long
+    // as those 16 lie on the row.
+    const bool windowed = r.Step >= 0 && r.Step <= (2 << 16);
+    const int lastWindow = r.Last - 15;
     for (; k + 8 <= r.N; k += 8, p = _mm256_add_epi32(p, step8)) {
         __m256i column, weight;
         Locate8(p, hi, lastMinus1, column, weight);
+        if (windowed && _mm256_cvtsi256_si32(column) <= lastWindow) {
+            StretchWindow8<Shaded, Over>(r.Out + k, r.Row, column, weight, tone);
+            continue;
+        }
         const __m256i offsets = _mm256_slli_epi32(column, 2);
         // The row is read forwards; the scattered loads train no prefetching of their own.
         _mm_prefetch(reinterpret_cast<const char *>(row + _mm256_extract_epi32(offsets, 7) + 512),
@@ -130,19 +182,20 @@ void Stretch(const TRowStretch &r, const TTone &tone)
         over ? StretchAs<false, true>(r, tone) : StretchAs<false, false>(r, tone);
 }
 
-template <bool Shaded, bool Over> void BlendAs(const TRowBlend &r, const TTone &tone)
+template <bool Shaded, bool Over> void BlendAs(const TRowBlend &line, const TTone &given)
 {
+    // Copies that no store of the loop can reach: their fields stay in registers.
+    const TRowBlend r = line;
+    const TTone tone = given;
     int k = 0;
     const __m256i zero = _mm256_setzero_si256(), w = _mm256_set1_epi16(short(r.W2));
-    // Loaded as [0 1 4 5 | 2 3 6 7] (64-bit pairs), the order Store8 takes.
-    auto load = [](const uint32_t *p) {
-        return _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), 0xd8);
-    };
+    auto load = [](const uint32_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); };
     for (; k + 8 <= r.N; k += 8) {
+        // Each pixel is blended on its own: the halves of the registers stay apart.
         const __m256i a = load(r.Row0 + k), b = load(r.Row1 + k);
-        Store8<Shaded, Over>(r.Out + k,
-                             Lerp512x(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w),
-                             Lerp512x(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w), tone);
+        Store8<Shaded, Over, true>(
+            r.Out + k, Lerp512x(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), w),
+            Lerp512x(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), w), tone);
     }
     for (; k < r.N; ++k)
         BlendPixel<Shaded, Over>(r, k, tone);
@@ -157,8 +210,11 @@ void Blend(const TRowBlend &r, const TTone &tone)
         over ? BlendAs<false, true>(r, tone) : BlendAs<false, false>(r, tone);
 }
 
-template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
+template <bool Shaded> void ColumnsAs(const TColumnRow &line, const TTone &given)
 {
+    // Copies that no store of the loop can reach: their fields stay in registers.
+    const TColumnRow r = line;
+    const TTone tone = given;
     int k = r.From;
     const __m256i y = _mm256_set1_epi32(r.Y), lo = _mm256_set1_epi32(r.Lo), hi = _mm256_set1_epi32(r.Hi);
     const __m256i stride = _mm256_set1_epi32(r.Stride), rowsAhead = _mm256_set1_epi32(PrefetchRows);
@@ -193,13 +249,6 @@ template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
 void Columns(const TColumnRow &r, const TTone &tone)
 {
     tone.Weight < 1024 ? ColumnsAs<true>(r, tone) : ColumnsAs<false>(r, tone);
-}
-
-// Eight weights (0 .. 512), each copied into both 16-bit halves of its 32-bit lane, so that one
-// permutation spreads them over the lanes of the pixels they weigh.
-inline __m256i PairedWeights(__m256i w)
-{
-    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
 }
 
 // Four pixels from their top and bottom pairs [p0 p1 | p2 p3]: blended down by the row weights, then

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace vtl {
@@ -100,6 +101,59 @@ TEST(TransitionResampling, BothInstructionSetsDrawTheSamePixels)
         }
 }
 
+// The row stretch of each set gives the same pixels for steps on both sides of two pixels (where the
+// wide loop changes how it reads), from positions before the row to past its end and with each tone;
+// the row is exactly as long as its last pixel asks, so that a read past it shows.
+TEST(TransitionResampling, BothInstructionSetsStretchRowsAlike)
+{
+    TRestore restore;
+    if (!SetSamplingIsa(TSamplingIsa::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    const QImage picture = test::SeededPicture(61, 1, 3);
+    const int last = picture.width() - 1;
+    const std::vector<uint32_t> row(reinterpret_cast<const uint32_t *>(picture.constScanLine(0)),
+                                    reinterpret_cast<const uint32_t *>(picture.constScanLine(0)) + last + 1);
+    const int32_t steps[] = {0, 1, 0x8000, 0x10000, 0x18001, 0x1ffff, 0x20000, 0x20001, 0x20100, 0x30000};
+    const sampling::TTone tones[] = {
+        {}, {0xff102030u, 700, 1024}, {0xff102030u, 1024, 300}, {0xff405060u, 333, 900}};
+    // Starts from before the row to its last pixel, on every half pixel and just before it.
+    for (int32_t step : steps)
+        for (int32_t half = -0x50000; half <= (last << 16); half += 0x8000)
+            for (const int32_t start : {half, half - 1})
+                for (const sampling::TTone &tone : tones)
+                    for (int n : {7, 8, 29, 64}) {
+                        std::vector<uint32_t> wide(size_t(n), 0xff808080u), narrow = wide;
+                        sampling::Avx2Kernels().Stretch({wide.data(), row.data(), n, start, step, last},
+                                                        tone);
+                        sampling::Sse2Kernels().Stretch({narrow.data(), row.data(), n, start, step, last},
+                                                        tone);
+                        ASSERT_EQ(wide, narrow) << "step " << step << " start " << start << " n " << n
+                                                << " shade " << tone.Weight << " opacity " << tone.Opacity;
+                    }
+}
+
+// A stretch that the frame's edge cuts off reads its source only as far as the drawn pixels reach,
+// with either set: drawn on a thread of its own, whose work rows are only as long as this drawing needs,
+// so that a read past what the drawing prepared shows.
+TEST(TransitionResampling, AStretchCutOffByTheFrameReadsOnlyWhatItDraws)
+{
+    TRestore restore;
+    const QImage src = test::SeededPicture(300, 10, 1);
+    auto draw = [&](TSamplingIsa isa) {
+        QImage frame(100, 20, QImage::Format_RGB32);
+        frame.fill(qRgb(0, 0, 0));
+        std::thread([&] {
+            if (SetSamplingIsa(isa))
+                StretchDraw(frame, QRect(-50, 0, 400, 17), src, src.rect());
+        }).join();
+        return frame;
+    };
+    const QImage narrow = draw(TSamplingIsa::Sse2);
+    if (!SetSamplingIsa(TSamplingIsa::Avx2))
+        GTEST_SKIP() << "the processor has no AVX2";
+    EXPECT_EQ(draw(TSamplingIsa::Avx2), narrow);
+}
+
 // FNV-1a over the pixels of a frame (its visible bytes, row by row).
 uint64_t FrameChecksum(const QImage &frame)
 {
@@ -112,48 +166,101 @@ uint64_t FrameChecksum(const QImage &frame)
     return hash;
 }
 
+// A type's frames at the steps, at one size and look, as checksums.
+struct TChecksumCase
+{
+    TIETransitionType Type;
+    QSize Size;
+    bool Alternative;
+    uint64_t Checksums[std::size(Steps)];
+};
+
+// Every case draws its frames exactly, whichever loops draw them.
+template <size_t N> void ExpectChecksums(const TChecksumCase (&cases)[N])
+{
+    for (TSamplingIsa isa : {TSamplingIsa::Sse2, TSamplingIsa::Avx2}) {
+        if (!SetSamplingIsa(isa))
+            continue;
+        for (const TChecksumCase &c : cases) {
+            const QImage from = test::SeededPicture(c.Size.width(), c.Size.height(), 1);
+            const QImage to = test::SeededPicture(c.Size.width(), c.Size.height(), 2);
+            const std::vector<QImage> frames = Frames(c.Type, from, to, c.Alternative);
+            for (size_t i = 0; i < frames.size(); ++i)
+                EXPECT_EQ(FrameChecksum(frames[i]), c.Checksums[i])
+                    << "type " << c.Type << " size " << c.Size.width() << " alternative " << c.Alternative
+                    << " step " << Steps[i] << " isa " << int(isa);
+        }
+    }
+}
+
 // The twists of many cells keep their exact pixels whichever loops draw them: checksums of frames at
 // two sizes (one odd, with pixels over after the vector loops) and several steps.
 TEST(TransitionResampling, MultipleTwistsKeepTheirExactFrames)
 {
     TRestore restore;
-    struct TCase
-    {
-        TIETransitionType Type;
-        QSize Size;
-        uint64_t Checksums[std::size(Steps)];
-    };
-    const TCase cases[] = {
+    const TChecksumCase cases[] = {
         {iettMultipleAngledTwistIn,
          {203, 117},
+         false,
          {3867043314415371436ull, 17436471846376561561ull, 12587400654113507539ull, 1400222962519502834ull,
           4014397373539425288ull, 8977986038499728944ull, 10463923264952615864ull, 12384575446231560934ull}},
         {iettMultipleAngledTwistIn,
          {720, 576},
+         false,
          {826166662364749312ull, 2629037761952705927ull, 12681079369200512711ull, 17071622183254135437ull,
           6448880087360690627ull, 6015506426066924790ull, 9058223035098918075ull, 3847378505119095214ull}},
         {iettMultipleAngledTwistOut,
          {203, 117},
+         false,
          {12390743780187203557ull, 9530628530242078502ull, 12683170885394665331ull, 1505142456934947887ull,
           11177323493345261183ull, 2135697843945301253ull, 248290423375853764ull, 657194970904167933ull}},
         {iettMultipleAngledTwistOut,
          {720, 576},
+         false,
          {2423642961863719589ull, 10380423480272205906ull, 15137375947251234262ull, 12848321315185082144ull,
           17920139411149124238ull, 12628913345260347613ull, 15709553238315501968ull, 1296385400262761504ull}},
     };
-    for (TSamplingIsa isa : {TSamplingIsa::Sse2, TSamplingIsa::Avx2}) {
-        if (!SetSamplingIsa(isa))
-            continue;
-        for (const TCase &c : cases) {
-            const QImage from = test::SeededPicture(c.Size.width(), c.Size.height(), 1);
-            const QImage to = test::SeededPicture(c.Size.width(), c.Size.height(), 2);
-            const std::vector<QImage> frames = Frames(c.Type, from, to, false);
-            for (size_t i = 0; i < frames.size(); ++i)
-                EXPECT_EQ(FrameChecksum(frames[i]), c.Checksums[i])
-                    << "type " << c.Type << " size " << c.Size.width() << " step " << Steps[i] << " isa "
-                    << int(isa);
-        }
-    }
+    ExpectChecksums(cases);
+}
+
+// The cube rotates from the top and the bottom, whose faces are stretched along their rows, keep their
+// exact pixels whichever loops draw them, shaded and in the alternative look.
+TEST(TransitionResampling, VerticalCubeRotatesKeepTheirExactFrames)
+{
+    TRestore restore;
+    const TChecksumCase cases[] = {
+        {iettCubeRotateFromTop2,
+         {203, 117},
+         false,
+         {1490915129221178531ull, 13788597244946268338ull, 6714697934490129750ull, 6771373620282945105ull,
+          350840567385314730ull, 2625373710319601302ull, 14804174718656835022ull, 6131382121589137720ull}},
+        {iettCubeRotateFromTop2,
+         {720, 576},
+         false,
+         {18170044358463542137ull, 8123188779913430250ull, 14512366864020353695ull, 1274088581058861107ull,
+          5460443407550633145ull, 8645665037563850698ull, 10671062400458268202ull, 16862149575642089164ull}},
+        {iettCubeRotateFromTop2,
+         {720, 576},
+         true,
+         {8140878508997015245ull, 6078253818187390482ull, 15883101251670076939ull, 17327074185319563240ull,
+          16815527093827061973ull, 11630966216580848989ull, 5829937158998064585ull, 11398954694621293597ull}},
+        {iettCubeRotateFromBottom2,
+         {203, 117},
+         false,
+         {1490915129221178531ull, 15271807317694729357ull, 9544439073246396775ull, 9033311337838072620ull,
+          13148678105045019206ull, 2792370773602410381ull, 12386687362239893270ull, 27905287768036017ull}},
+        {iettCubeRotateFromBottom2,
+         {720, 576},
+         false,
+         {2707877915882203745ull, 12815409750268221935ull, 4985025881341918371ull, 10583922876471147187ull,
+          9349623779994903695ull, 16565938735679427831ull, 946420918645467009ull, 13667836687645040954ull}},
+        {iettCubeRotateFromBottom2,
+         {720, 576},
+         true,
+         {17700383123900157666ull, 14726589547712159141ull, 13282897472405779043ull, 859321377131774245ull,
+          53059619464275678ull, 11502058255800638451ull, 4649372569306442322ull, 816945616819377378ull}},
+    };
+    ExpectChecksums(cases);
 }
 
 // How far two frames are apart: pixels more than tolerance levels apart in some channel, and the
