@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                     reinterpret_cast<const uint8_t *>(bin.constData()),
                                                     static_cast<size_t>(bin.size()));
     const QString cue = vtl::fuzz::WriteScratch(QStringLiteral("input.cue"), data, size);
-    std::vector<vtl::TsbTrack> tracks;
-    QString error;
-    if (!vtl::ReadDiscTracks(cue, tracks, error))
+    const vtl::TResult<std::vector<vtl::TsbTrack>> tracks = vtl::ReadDiscTracks(cue);
+    if (!tracks)
         return 0;
-    for (const vtl::TsbTrack &track : tracks) {
+    QString error;
+    for (const vtl::TsbTrack &track : tracks.Value()) {
         (void)vtl::TrackItemText(track);
         if (!track.Audio)
             continue;

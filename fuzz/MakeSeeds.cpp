@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdio>
 #include <tiffio.h>
 #include <vector>
@@ -339,6 +340,26 @@ int main(int argc, char **argv)
     Seed(QStringLiteral("fuzz_cue_sheet"), QStringLiteral("past.cue"),
          "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n"
          "    INDEX 01 70:00:00\n");
+
+    // Hand-over messages: "VTLH", the body's length (32 bits, big-endian), parameters each ending in NUL.
+    const auto handOver = [](const QByteArrayList &parameters) {
+        QByteArray body;
+        for (const QByteArray &parameter : parameters)
+            body += parameter + '\0';
+        char length[4];
+        qToBigEndian<quint32>(static_cast<quint32>(body.size()), length);
+        return QByteArray("VTLH") + QByteArray(length, sizeof(length)) + body;
+    };
+    Seed(QStringLiteral("fuzz_hand_over"), QStringLiteral("files"),
+         handOver({"a.jpg", "/photos/b.png", "../c d.vtl"}));
+    Seed(QStringLiteral("fuzz_hand_over"), QStringLiteral("switches"),
+         handOver({"/NOSPLASH", "/AUTO", "/DELAY:7", "/CAM:usb:001,002"}));
+    // Map tiles as a tile server sends them, and an update check reply with its page size.
+    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("tile.png"), Encode(picture, ioPNG));
+    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("tile.jpg"), Encode(picture, ioJPEG));
+    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("reply.html"),
+         QByteArray("<html><!-- DESIGN_WIDTH: 640 DESIGN_HEIGHT:2147483647 --><body>New</body></html>"));
+    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("place.txt"), QByteArray("51.5074,-0.1278"));
 
     // A tenth of a second of silence as WAV.
     QByteArray wav = MakeWavHeader(1, 16, 8000);

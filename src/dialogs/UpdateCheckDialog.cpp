@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vtl {
 
@@ -19,6 +20,8 @@ namespace {
 constexpr int BrowserMarginsWide = 16;
 constexpr int BrowserMarginsHigh = 8;
 constexpr int BottomPanelHeight = 47;
+// The largest page size a reply may ask for, each way; the server's number is taken up to there.
+constexpr int MaxContentSide = 4096;
 
 bool MachineIsOnline()
 {
@@ -101,9 +104,9 @@ void TdlgQCheckForUpdates::SetContentSize(int width, int height)
 {
     QSize size = this->size();
     if (width > 0)
-        size.setWidth(width + BrowserMarginsWide);
+        size.setWidth(std::min(width, MaxContentSide) + BrowserMarginsWide);
     if (height > 0)
-        size.setHeight(height + BrowserMarginsHigh + BottomPanelHeight);
+        size.setHeight(std::min(height, MaxContentSide) + BrowserMarginsHigh + BottomPanelHeight);
     resize(size);
 }
 

@@ -38,7 +38,7 @@ public:
 
     void SetCheckFrequency(int days);
     [[nodiscard]] int GetCheckFrequency() const;
-    // The page's design size; 0 keeps the window's size in that direction.
+    // The page's design size (at most 4096 each way); 0 keeps the window's size in that direction.
     void SetContentSize(int width, int height);
     void SetPage(const QString &html);
     // Opens an http or https link (default: the desktop's browser); other links are ignored.

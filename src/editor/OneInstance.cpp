@@ -79,51 +79,6 @@ long long PeerUid(qintptr descriptor)
     return credentials.uid;
 }
 
-enum class TParse
-{
-    Incomplete,
-    Complete,
-    Invalid,
-};
-
-// Reads one message from the bytes received so far; why it is invalid goes to reason.
-TParse ParseMessage(const QByteArray &data, int maxBytes, QStringList &parameters, QString &reason)
-{
-    if (!Magic.startsWith(data.left(Magic.size()))) {
-        reason = QStringLiteral("not a hand-over message");
-        return TParse::Invalid;
-    }
-    if (data.size() < HeaderBytes)
-        return TParse::Incomplete;
-    const quint32 length = qFromBigEndian<quint32>(data.constData() + Magic.size());
-    if (length > static_cast<quint32>(maxBytes)) {
-        reason = QStringLiteral("message of %1 bytes is too large").arg(length);
-        return TParse::Invalid;
-    }
-    const qsizetype total = HeaderBytes + static_cast<qsizetype>(length);
-    if (data.size() < total)
-        return TParse::Incomplete;
-    if (data.size() > total) {
-        reason = QStringLiteral("bytes after the message");
-        return TParse::Invalid;
-    }
-    const QByteArray body = data.mid(HeaderBytes);
-    // Every parameter ends with a NUL character.
-    if (!body.isEmpty() && !body.endsWith('\0')) {
-        reason = QStringLiteral("unterminated parameter");
-        return TParse::Invalid;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(body);
-    if (decoder.hasError()) {
-        reason = QStringLiteral("parameters are not UTF-8");
-        return TParse::Invalid;
-    }
-    parameters = text.split(QChar(0));
-    parameters.removeLast(); // after the last terminator
-    return TParse::Complete;
-}
-
 } // namespace
 
 // One connection from its acceptance until its message is taken or dropped.
@@ -243,6 +198,44 @@ QByteArray TOneInstance::EncodeParameters(const QStringList &parameters)
     qToBigEndian<quint32>(static_cast<quint32>(body.size()), length);
     message.append(length, sizeof(length));
     return message + body;
+}
+
+TOneInstance::TMessageParse TOneInstance::ParseMessage(const QByteArray &data, int maxBytes,
+                                                       QStringList &parameters, QString &reason)
+{
+    if (!Magic.startsWith(data.left(Magic.size()))) {
+        reason = QStringLiteral("not a hand-over message");
+        return TMessageParse::Invalid;
+    }
+    if (data.size() < HeaderBytes)
+        return TMessageParse::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(data.constData() + Magic.size());
+    if (length > static_cast<quint32>(maxBytes)) {
+        reason = QStringLiteral("message of %1 bytes is too large").arg(length);
+        return TMessageParse::Invalid;
+    }
+    const qsizetype total = HeaderBytes + static_cast<qsizetype>(length);
+    if (data.size() < total)
+        return TMessageParse::Incomplete;
+    if (data.size() > total) {
+        reason = QStringLiteral("bytes after the message");
+        return TMessageParse::Invalid;
+    }
+    const QByteArray body = data.mid(HeaderBytes);
+    // Every parameter ends with a NUL character.
+    if (!body.isEmpty() && !body.endsWith('\0')) {
+        reason = QStringLiteral("unterminated parameter");
+        return TMessageParse::Invalid;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(body);
+    if (decoder.hasError()) {
+        reason = QStringLiteral("parameters are not UTF-8");
+        return TMessageParse::Invalid;
+    }
+    parameters = text.split(QChar(0));
+    parameters.removeLast(); // after the last terminator
+    return TMessageParse::Complete;
 }
 
 bool TOneInstance::HandOver(const QStringList &parameters)
@@ -374,7 +367,7 @@ void TOneInstance::Accept(int descriptor)
         QStringList parameters;
         QString reason;
         Drop(connection, ParseMessage(connection->Received, d->Options.MaxMessageBytes, parameters, reason) ==
-                                 TParse::Complete
+                                 TMessageParse::Complete
                              ? QStringLiteral("no end after the message")
                              : QStringLiteral("incomplete message"));
     });
@@ -405,7 +398,7 @@ void TOneInstance::Read(TConnection *connection)
             // Never more than one message and a byte beyond it is kept: the parse refuses it then.
             connection->Received.append(buffer, n);
             if (ParseMessage(connection->Received, d->Options.MaxMessageBytes, parameters, reason) ==
-                TParse::Invalid) {
+                TMessageParse::Invalid) {
                 Drop(connection, reason);
                 return;
             }
@@ -413,15 +406,15 @@ void TOneInstance::Read(TConnection *connection)
         }
         // The peer ended its sending: what it sent is all there is.
         switch (ParseMessage(connection->Received, d->Options.MaxMessageBytes, parameters, reason)) {
-        case TParse::Invalid:
+        case TMessageParse::Invalid:
             Drop(connection, reason);
             return;
-        case TParse::Incomplete:
+        case TMessageParse::Incomplete:
             Drop(connection, connection->Received.isEmpty()
                                  ? QStringLiteral("closed without a message")
                                  : QStringLiteral("closed before the message was complete"));
             return;
-        case TParse::Complete:
+        case TMessageParse::Complete:
             break;
         }
         // A peer that is gone misses the confirmation; the message stands all the same.

@@ -77,6 +77,17 @@ public:
     // The message that carries parameters (also for tests that speak the protocol by hand).
     [[nodiscard]] static QByteArray EncodeParameters(const QStringList &parameters);
 
+    enum class TMessageParse
+    {
+        Incomplete,
+        Complete,
+        Invalid,
+    };
+    // Reads one message from the bytes received so far (at most maxBytes of body); why it is invalid
+    // goes to reason.
+    [[nodiscard]] static TMessageParse ParseMessage(const QByteArray &data, int maxBytes,
+                                                    QStringList &parameters, QString &reason);
+
 signals:
     // A second start handed over its parameters (first parameter first).
     void InstanceStarted(const QStringList &parameters);

@@ -155,6 +155,29 @@ TEST(UpdateSchedule, ReplyNumbers)
             << c.Reply.toStdString();
 }
 
+// The page size a reply asks for sizes the window, up to a bound: the largest number a reply can carry
+// neither overflows the window's size nor makes it larger than the bound.
+TEST(UpdateSchedule, ReplyPageSizeSizesTheWindowWithinBounds)
+{
+    const struct
+    {
+        QString Reply;
+        QSize Window;
+    } cases[] = {
+        {"DESIGN_WIDTH:640 DESIGN_HEIGHT:480", {656, 535}},
+        {"DESIGN_WIDTH:2147483647 DESIGN_HEIGHT:2147483647", {4096 + 16, 4096 + 8 + 47}},
+        {"DESIGN_WIDTH:4097 DESIGN_HEIGHT:9999999999", {4096 + 16, 0}},
+    };
+    for (const auto &c : cases) {
+        TdlgQCheckForUpdates dialog;
+        const QSize before = dialog.size();
+        dialog.SetContentSize(ReadReplyNumber(c.Reply, QStringLiteral("DESIGN_WIDTH:")),
+                              ReadReplyNumber(c.Reply, QStringLiteral("DESIGN_HEIGHT:")));
+        const QSize expected(c.Window.width(), c.Window.height() > 0 ? c.Window.height() : before.height());
+        EXPECT_EQ(dialog.size(), expected) << c.Reply.toStdString();
+    }
+}
+
 TEST(UpdateSchedule, QueryValuesEncodedAndIdentityOnlyWhenAllowed)
 {
     TUpdateIdentity identity{QStringLiteral("a&b=c d+e@x.org"), QStringLiteral("id#1"), false};
