@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -176,6 +177,13 @@ void TdlgCDMusicGrab::OKClicked()
     accept();
 }
 
+namespace {
+
+const QString RetrievingText = QStringLiteral("Retrieving CD Music File");
+const QString ConvertingText = QStringLiteral("Converting Audio File");
+
+} // namespace
+
 QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::function<void(int)> &progress)
 {
     TdlgCDMusicGrab dialog(owner);
@@ -198,12 +206,16 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
     TProgressRequest request;
     request.Cancellable = true;
     request.Caption = QStringLiteral("Add Music CD Track");
-    request.Message = QStringLiteral("Reading the music track from the CD...");
+    request.Message = RetrievingText;
     request.Maximum = 100;
     window.Update(request);
     QCoreApplication::processEvents();
+    const bool converted =
+        QFileInfo(target).suffix().compare(QStringLiteral("wav"), Qt::CaseInsensitive) != 0;
     const auto percent = [&](int value) {
         if (value != 999 && !cancelled) {
+            // A track made into MP3 is read in the first half of the bar and converted in the second.
+            request.Message = !converted || GrabWithConversion() ? RetrievingText : ConvertingText;
             request.Position = value;
             window.Update(request);
         }

@@ -1,11 +1,19 @@
 #include "dialogs/FindBurnerProgress.h"
 
+#include "utility/AviResource.h"
+
 #include <QCoreApplication>
 #include <QLabel>
-#include <QProgressBar>
+#include <QMovie>
 #include <QVBoxLayout>
 
 namespace vtl {
+
+namespace {
+
+constexpr int FindBurnerAnimation = 1010;
+
+} // namespace
 
 TdlgFindBurnerProgress::TdlgFindBurnerProgress(QWidget *owner)
     : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -16,14 +24,30 @@ TdlgFindBurnerProgress::TdlgFindBurnerProgress(QWidget *owner)
     QFont bold = lblInfo->font();
     bold.setBold(true);
     lblInfo->setFont(bold);
-    // A busy bar stands for the search animation.
-    Animate = new QProgressBar(this);
-    Animate->setRange(0, 0);
-    Animate->setTextVisible(false);
+    FAnimation = new QMovie(this);
+    (void)SetAnimateFromResDLL(FAnimation, FindBurnerAnimation);
+    Animate = new QLabel(this);
+    Animate->setObjectName(QStringLiteral("Animate"));
+    Animate->setAlignment(Qt::AlignCenter);
+    Animate->setMovie(FAnimation);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblInfo);
     layout->addWidget(Animate);
     setFixedWidth(300);
+}
+
+void TdlgFindBurnerProgress::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // A resource that does not play leaves the window without its animation, nothing more.
+    if (FAnimation->isValid())
+        FAnimation->start();
+}
+
+void TdlgFindBurnerProgress::hideEvent(QHideEvent *event)
+{
+    FAnimation->stop();
+    QDialog::hideEvent(event);
 }
 
 void TdlgFindBurnerProgress::ShowSearching()

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QLabel;
-class QProgressBar;
+class QMovie;
 
 namespace vtl {
 
@@ -20,9 +20,16 @@ public:
     [[nodiscard]] int TimesShown() const { return FTimesShown; }
 
     QLabel *lblInfo = nullptr;
-    QProgressBar *Animate = nullptr;
+    // The search animation: resource 1010 of the program's resources, playing while the window shows.
+    QLabel *Animate = nullptr;
+    [[nodiscard]] QMovie *Animation() const { return FAnimation; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    QMovie *FAnimation = nullptr;
     int FTimesShown = 0;
 };
 

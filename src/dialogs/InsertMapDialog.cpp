@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/MessageBoxes.h"
 
 #include <QBuffer>
@@ -259,6 +260,8 @@ void TdlgInsertMap::SetDesignFormat(TOutputFormat format)
     FDesignSize = DesignSize();
     FMap->SetViewSize(FDesignSize);
     resize(std::max(std::min(FDesignSize.width(), 900) + 24, 520), std::min(FDesignSize.height(), 700) + 110);
+    // On a small screen the window shrinks into the work area, centred there.
+    FitFormToWorkArea(*this);
     ievMap->update();
 }
 

@@ -4,6 +4,7 @@
 #include "model/Globals.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -197,9 +197,9 @@ void TdlgTitlePageBackground::dragEnterEvent(QDragEnterEvent *event)
 
 void TdlgTitlePageBackground::dropEvent(QDropEvent *event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile())
-        SetTextureFile(urls.first().toLocalFile());
+    QStringList files;
+    if (GetDroppedFiles(event->mimeData(), files))
+        SetTextureFile(files.first());
 }
 
 void TdlgTitlePageBackground::accept()

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <functional>
 
-class QLabel;
-class QTimer;
+class QMovie;
 class QProgressBar;
 class QPushButton;
 
@@ -15,27 +15,25 @@ namespace vtl {
 
 struct TProgressRequest;
 
-// The progress window's animation, drawn here: files flying from one folder to another (1000 and
-// unknown numbers), photos laid on a pile (1005), a spinning disc (1007); 32 frames over again.
-class TProgressAnimation : public QWidget
+// The progress window's animation: the program's resource of that number (photos laid on a pile for
+// 1005, a turning disc for 1007, a film strip for 1000), played over and over while it shows.
+class TProgressAnimation : public QLabel
 {
     Q_OBJECT
 
 public:
     explicit TProgressAnimation(QWidget *parent);
-    static constexpr int FrameCount = 32; // frames 0 to 31
-    void SetAnimation(int id);
+    // Loads animation id (0 clears it); false when there is no such animation, which then shows nothing.
+    bool SetAnimation(int id);
     [[nodiscard]] int Animation() const { return FAnimation; }
-    [[nodiscard]] int Frame() const { return FFrame; }
+    [[nodiscard]] bool Loaded() const;
+    [[nodiscard]] int Frame() const;
     [[nodiscard]] bool Running() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    [[nodiscard]] QMovie *Movie() const { return FMovie; }
 
 private:
-    QTimer *FTimer = nullptr;
+    QMovie *FMovie = nullptr;
     int FAnimation = 0;
-    int FFrame = 0;
 };
 
 inline const QString CancelProcessingQuestion = QStringLiteral("Are you sure you want to cancel processing?");

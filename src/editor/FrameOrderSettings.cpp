@@ -105,14 +105,6 @@ void SaveFindHistory(const QString &folder, const QStringList &history)
     (void)SaveFileAtomic(QDir(folder).filePath(FindHistoryFileName), (history.join(u'\n') + u'\n').toUtf8());
 }
 
-void AddFindHistory(QStringList &history, const QString &text)
-{
-    history.removeIf([&text](const QString &entry) { return entry.compare(text, Qt::CaseInsensitive) == 0; });
-    while (history.size() >= FindHistoryLength)
-        history.removeLast();
-    history.prepend(text);
-}
-
 bool LoadFindInGoto()
 {
     try {

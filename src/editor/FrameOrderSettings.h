@@ -40,8 +40,6 @@ void SaveSortSettings(const TSortSettings &settings);
 [[nodiscard]] QString FindHistoryFolder(const QString &dataFolder);
 // Failures are ignored.
 void SaveFindHistory(const QString &folder, const QStringList &history);
-// text at the top: an equal entry (any case) removed first, the list kept below FindHistoryLength.
-void AddFindHistory(QStringList &history, const QString &text);
 // The last mode is kept under the program's own key: the player's group in the player.
 [[nodiscard]] bool LoadFindInGoto();
 void SaveFindInGoto(bool find);

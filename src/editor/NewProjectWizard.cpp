@@ -190,7 +190,7 @@ void TNewProjectWizard::DiscardNewProject()
     if (!FCreatedProject.isEmpty() && IsRealFile(FCreatedProject) && FCreatedProject != FOpenProject)
         QFile::remove(FCreatedProject);
     if (!FCreatedFolder.isEmpty() && IsRealFolder(FCreatedFolder))
-        QDir(ExcludeTrailingSlash(FCreatedFolder)).removeRecursively();
+        (void)ShellDeleteSilent(FCreatedFolder);
     FCreatedProject.clear();
     FCreatedFolder.clear();
 }

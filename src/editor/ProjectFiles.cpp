@@ -554,9 +554,9 @@ void TProjectFiles::ReplaceFrameFile(int index, const QString &newFile)
     if (old.isEmpty())
         return;
     // The frame keeps its settings under its new key; a file shown once keeps its old entries too.
-    const QStringList values = FSession.FrameRecords().GetFrameValues(FSession.GetFrameKey(index));
+    const QString oldKey = FSession.GetFrameKey(index);
     FSession.FrameList().SetItem(index, newFile);
-    FSession.FrameRecords().SetFrameValues(FSession.GetFrameKey(index), values);
+    FSession.FrameRecords().CopyFrameValues(oldKey, FSession.GetFrameKey(index));
     for (QString &chapter : FSession.ChapterList()) {
         if (chapter == old)
             chapter = newFile;

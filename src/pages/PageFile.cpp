@@ -117,6 +117,22 @@ QString FindInFolders(const QString &file, const QStringList &folders)
     return {};
 }
 
+// Where a clip-art picture is looked for by its name: the subfolders of each clip-art folder (the
+// categories, in the order they are listed), then the folder itself.
+QStringList ClipArtSearchFolders(const QStringList &clipArtFolders)
+{
+    QStringList folders;
+    for (const QString &folder : clipArtFolders) {
+        if (folder.isEmpty())
+            continue;
+        QStringList subfolders;
+        if (ListSubFolders(subfolders, folder))
+            folders << subfolders;
+        folders << folder;
+    }
+    return folders;
+}
+
 // A clip-art name that is relative is looked up inside the clip-art folders only (never climbing out of
 // one, never against the working folder), then by its file name there.
 QString FindRelativeClipArt(const QString &name, const QStringList &folders)
@@ -129,7 +145,7 @@ QString FindRelativeClipArt(const QString &name, const QStringList &folders)
         if (candidate.startsWith(base + QLatin1Char('/')) && QFileInfo(candidate).isFile())
             return candidate;
     }
-    return FindInFolders(name, folders);
+    return FindInFolders(name, ClipArtSearchFolders(folders));
 }
 
 struct TItemGeometry
@@ -367,7 +383,7 @@ void TPageReader::ReadPicture(const QString &section, const TItemGeometry &g, bo
     if (QDir::isRelativePath(file)) {
         found = FindRelativeClipArt(file, S.ClipArtFolders);
     } else if (!QFileInfo(file).isFile()) {
-        QStringList folders = S.ClipArtFolders;
+        QStringList folders = ClipArtSearchFolders(S.ClipArtFolders);
         folders << S.WorkFolder;
         found = FindInFolders(file, folders);
     }

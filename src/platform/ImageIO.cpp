@@ -2,6 +2,8 @@
 #include "platform/ImageOrientation.h"
 
 #include "platform/ImageCodecs.h"
+#include "platform/Mcl.h"
+#include "platform/MclFileInfo.h"
 #include "platform/OutsideFile.h"
 #include "platform/TextEncoding.h"
 
@@ -10,6 +12,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QTransform>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -76,10 +79,27 @@ std::map<TIOFileType, TIOFileFormatInfo> &ExtraFormats()
     return formats;
 }
 
+// A frame of a video file through the media conversion library: frame index n is the frame at n over the
+// clip's frame rate.
+QImage MediaVideoFrame(const QString &fileName, int frameIndex, QSize maxSize)
+{
+    double seconds = 0;
+    if (frameIndex > 0) {
+        TMclFileInfo info;
+        if (MclGetFileInfo(fileName, 0, info, {}, 0) == MCL_OK && info.FrameRate > 0)
+            seconds = frameIndex / info.FrameRate;
+    }
+    QImage frame;
+    if (MclGrabFrame(fileName, seconds, std::max(0, maxSize.width()), std::max(0, maxSize.height()), frame) !=
+        MCL_OK)
+        return {};
+    return frame;
+}
+
 QMutex grabberMutex;
 TVideoFrameGrabber &Grabber()
 {
-    static TVideoFrameGrabber grabber;
+    static TVideoFrameGrabber grabber = MediaVideoFrame;
     return grabber;
 }
 
@@ -230,7 +250,7 @@ const TIOFileFormatInfo *IEFileFormatGet(TIOFileType fileType)
 void SetVideoFrameGrabber(TVideoFrameGrabber grabber)
 {
     QMutexLocker lock(&grabberMutex);
-    Grabber() = std::move(grabber);
+    Grabber() = grabber ? std::move(grabber) : TVideoFrameGrabber(MediaVideoFrame);
 }
 
 QImage GrabVideoFrame(const QString &fileName, int frameIndex, QSize maxSize)

@@ -268,8 +268,8 @@ QByteArray ReadExifThumbnail(const QByteArray &data, int &orientation);
 // Writes data through a temporary file in the same folder that is renamed over fileName.
 [[nodiscard]] bool WriteFileAtomic(const QString &fileName, const QByteArray &data, QString &error);
 
-// The frame of a video file for thumbnails comes from the media layer, which sets this hook. It returns
-// a null image when it cannot. Without a hook, video files give no picture.
+// The frame of a video file for thumbnails, read by the media conversion library and fitted into maxSize
+// (0: no limit); a null image when it cannot. Tests may set their own grabber; nullptr restores it.
 using TVideoFrameGrabber = std::function<QImage(const QString &fileName, int frameIndex, QSize maxSize)>;
 void SetVideoFrameGrabber(TVideoFrameGrabber grabber);
 QImage GrabVideoFrame(const QString &fileName, int frameIndex, QSize maxSize);

@@ -47,6 +47,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMovie>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -615,6 +616,17 @@ TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
     EXPECT_GE(searching->TimesShown(), 1);
     EXPECT_EQ(searching->windowTitle(), QStringLiteral("Searching for Burners..."));
     EXPECT_FALSE(searching->isVisible());
+    // Its animation is the program's search resource, which plays only while the window shows.
+    ASSERT_NE(searching->Animation(), nullptr);
+    EXPECT_EQ(searching->Animate->movie(), searching->Animation());
+    EXPECT_TRUE(searching->Animation()->isValid());
+    EXPECT_EQ(searching->Animation()->fileName(), QStringLiteral(":/utility/avi/1010.gif"));
+    EXPECT_EQ(searching->Animation()->state(), QMovie::NotRunning);
+    searching->ShowSearching();
+    EXPECT_EQ(searching->Animation()->state(), QMovie::Running);
+    EXPECT_FALSE(searching->Animation()->currentPixmap().isNull());
+    searching->hide();
+    EXPECT_EQ(searching->Animation()->state(), QMovie::NotRunning);
 
     // Unticked, it asks again at the next search; ticked, never more.
     tick = true;

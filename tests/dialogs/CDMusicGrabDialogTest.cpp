@@ -19,7 +19,10 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace vtl {
 namespace {
@@ -47,7 +50,7 @@ protected:
     }
 
     // Grabs through the modal dialog: the second track, named as given.
-    QString GrabSecondTrack(const QString &name)
+    QString GrabSecondTrack(const QString &name, const std::function<void(int)> &progress = {})
     {
         QTimer driver;
         driver.setInterval(20);
@@ -61,7 +64,7 @@ protected:
             QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
         });
         driver.start();
-        return GrabMusicFromCD(nullptr, path(QStringLiteral("work")));
+        return GrabMusicFromCD(nullptr, path(QStringLiteral("work")), progress);
     }
 
     // Grabs the second track and presses "Cancel" in the grab's progress window as soon as it shows.
@@ -165,6 +168,42 @@ TEST_F(CDMusicGrabDialogTest, GrabsTheTrackIntoTheWorkFolder)
     const QString mp3 = GrabSecondTrack(QStringLiteral("Song"));
     EXPECT_EQ(mp3, path(QStringLiteral("work/Song (2).mp3")));
     EXPECT_GT(QFileInfo(mp3).size(), 1000);
+}
+
+TEST_F(CDMusicGrabDialogTest, TheProgressWindowNamesTheReadingAndTheConversion)
+{
+    const QString retrieving = QStringLiteral("Retrieving CD Music File");
+    const QString converting = QStringLiteral("Converting Audio File");
+    for (const bool mp3 : {false, true}) {
+        AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
+        // What the progress window says at each percent reported (999 ends the display).
+        std::vector<std::pair<int, QString>> shown;
+        const QString file = GrabSecondTrack(QStringLiteral("Shown"), [&](int percent) {
+            if (percent == 999)
+                return;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *window = qobject_cast<TdlgProgress *>(widget); window && window->isVisible())
+                    shown.emplace_back(percent, window->lblmessage->text());
+        });
+        ASSERT_FALSE(file.isEmpty()) << mp3 << boxes.join(u' ').toStdString();
+        ASSERT_FALSE(shown.empty()) << mp3;
+        EXPECT_EQ(shown.front().second, retrieving) << mp3;
+        bool convertingSeen = false;
+        for (const auto &[percent, message] : shown) {
+            if (message == converting) {
+                convertingSeen = true;
+                // The conversion fills the second half of the bar.
+                EXPECT_GE(percent, 50) << mp3;
+            } else {
+                EXPECT_EQ(message, retrieving) << percent;
+                // The reading is never named again once the conversion started.
+                EXPECT_FALSE(convertingSeen) << percent;
+                EXPECT_LE(percent, mp3 ? 50 : 100);
+            }
+        }
+        EXPECT_EQ(convertingSeen, mp3);
+        ASSERT_TRUE(QFile::remove(file));
+    }
 }
 
 TEST_F(CDMusicGrabDialogTest, ALongGrabKeepsItsWindowAliveAndStopsAtCancel)

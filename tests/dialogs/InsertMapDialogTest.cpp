@@ -9,6 +9,7 @@
 #include "model/ProjectTypes.h"
 #include "output/OutputFormats.h"
 #include "utility/FileRoutine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -184,6 +185,21 @@ TEST_F(InsertMapDialogTest, CentresOnACountryDrawsAPinOnTheEquatorAndSavesTwice)
     EXPECT_TRUE(server.Agents.first().contains("Vantelo"));
     EXPECT_TRUE(QDir(path("cache")).exists());
     EXPECT_LT(qRed(QImage(saved[1]).pixel(360, 288 - 47)), 100); // no pin in the second map
+}
+
+// Whatever output format the map is designed for, the window fits the screen's work area.
+TEST_F(InsertMapDialogTest, TheWindowFitsTheWorkAreaForEveryDesignFormat)
+{
+    const QRect area = GetWorkArea();
+    ASSERT_TRUE(area.isValid());
+    TdlgInsertMap dialog(request);
+    EXPECT_TRUE(area.contains(dialog.geometry())) << dialog.lnkAspectRatio->text().toStdString();
+    for (QAction *item : dialog.popAspectRatio->actions()) {
+        if (item->isSeparator())
+            continue;
+        item->trigger();
+        EXPECT_TRUE(area.contains(dialog.geometry())) << dialog.lnkAspectRatio->text().toStdString();
+    }
 }
 
 TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)

@@ -35,10 +35,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -1419,6 +1421,19 @@ TEST_F(TitlePageEditorTest, BackgroundDialogPreviewsTheTextureAndBrowsesTheTextu
     const QImage shown = dialog.iePreview->grab().toImage();
     KeepGrab(dialog.grab().toImage(), "BackgroundDialog.png");
     EXPECT_TRUE(IsNear(shown.pixel(shown.width() / 2, shown.height() / 2), Qt::darkCyan));
+    // A texture dropped from the file manager: the first local file of the drop.
+    const QString dropped = path("dropped.png");
+    ASSERT_TRUE(tile.save(dropped));
+    {
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("https://example.com/remote.png")), QUrl::fromLocalFile(dropped),
+                      QUrl::fromLocalFile(texture)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window, as the platform's drag and drop hands it over.
+        static_cast<QObject &>(dialog).event(&drop);
+    }
+    EXPECT_EQ(dialog.Choice().TextureFile, dropped);
+    EXPECT_EQ(dialog.BrowseStart(), dropped);
     // A texture that cannot be read leaves the preview empty.
     const QString broken = path("broken.png");
     writeAll(broken, "no picture");

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QTest>
 
@@ -77,6 +78,34 @@ TEST_F(WarningDialogTest, ClearingTheUsageTipBoxClosesItWithFalse)
     EXPECT_FALSE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
     WhenModal<TdlgWarning>([](TdlgWarning &dialog) { dialog.btnok->click(); });
     EXPECT_TRUE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
+}
+
+// Each animation the program asks for is the resource of its number; a number without one leaves the
+// window laid out as without an animation.
+TEST(ProgressWindowTest, TheAnimationIsTheResourceOfItsNumber)
+{
+    TdlgProgress window([] {});
+    TProgressRequest request;
+    request.Message = QStringLiteral("Working");
+    request.Maximum = 10;
+    window.Update(request);
+    const int plainHeight = window.height();
+    for (const int id : {1000, 1005, 1007, 4242}) {
+        request.Animation = id;
+        window.Update(request);
+        const bool known = id != 4242;
+        EXPECT_EQ(window.Animate1->isVisibleTo(&window), known) << id;
+        EXPECT_EQ(window.Animate1->Running(), known) << id;
+        EXPECT_EQ(window.Animate1->Movie()->fileName(),
+                  known ? QStringLiteral(":/utility/avi/%1.gif").arg(id) : QString())
+            << id;
+        if (known) {
+            EXPECT_GT(window.height(), plainHeight) << id;
+            EXPECT_EQ(window.Animate1->size(), window.Animate1->Movie()->currentImage().size()) << id;
+        } else {
+            EXPECT_EQ(window.height(), plainHeight);
+        }
+    }
 }
 
 } // namespace

@@ -1112,6 +1112,28 @@ TEST_F(FrameCommandsTest, AVideoFrameIsReplacedByItsConversionOrLeftAsItWas)
     addFiles->SetTools(nullptr);
 }
 
+// A frame whose file is replaced (an edited picture saved under a new name) keeps its settings, a
+// repeated photo's second frame its own; the old file's entries stay for its other frames.
+TEST_F(FrameCommandsTest, AReplacedFrameFileKeepsTheFramesSettings)
+{
+    Frames("aba");
+    TVtlFrameRecords &records = session->FrameRecords();
+    records.SetDisplayTime(session->GetFrameKey(0), 7);
+    records.SetCaption(session->GetFrameKey(0), QStringLiteral("first"));
+    records.SetDisplayTime(session->GetFrameKey(2), 9);
+    records.SetCaption(session->GetFrameKey(2), QStringLiteral("again"));
+    const QString edited = Photo("edited");
+    session->Files().ReplaceFrameFile(2, edited);
+    EXPECT_EQ(session->GetFrameFilename(2), edited);
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameKey(2)), 9);
+    EXPECT_EQ(records.GetCaption(session->GetFrameKey(2)), QStringLiteral("again"));
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameKey(0)), 7);
+    EXPECT_EQ(records.GetCaption(session->GetFrameKey(0)), QStringLiteral("first"));
+    // The same file again: nothing changes.
+    session->Files().ReplaceFrameFile(0, session->GetFrameFilename(0));
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameKey(0)), 7);
+}
+
 // ---- Text on a page ----
 
 TEST_F(FrameCommandsTest, APageLeftWithoutObjectsBecomesItsPhotoAgain)

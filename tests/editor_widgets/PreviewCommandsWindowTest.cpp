@@ -3,6 +3,7 @@
 // go-to-frame dialog.
 #include "MainWindowTestSupport.h"
 
+#include "editor/FrameOrderSettings.h"
 #include "editor/Preview.h"
 #include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
@@ -213,6 +214,38 @@ TEST_F(PreviewCommandsWindowTest, GoToFrameDialogChoosesOrFinds)
     session.SelectFrame(1);
     Named<QAction>(*Window, "actGotoFrame")->trigger();
     EXPECT_EQ(Current(), 3);
+}
+
+// The texts found go to the top of the find history, which the next dialog lists: an entry equal to
+// the text in any case goes first, and the history keeps eight entries.
+TEST_F(PreviewCommandsWindowTest, GoToFrameKeepsTheFindHistoryMostRecentFirst)
+{
+    Open(5);
+    TMainSession &session = Session();
+    session.FrameRecords().SetCaption(session.GetFrameFilename(3), QStringLiteral("Sunny beach"));
+    const QString folder = FindHistoryFolder(session.Folders().GetFolder(TFolderKind::AppData));
+    const QStringList stored{"one", "two", "beach", "four", "five", "six", "seven"};
+    SaveFindHistory(folder, stored);
+    const auto find = [&](const QString &text) {
+        TdlgFrameGoto dialog(session, 1);
+        dialog.rdbFindFrame->setChecked(true);
+        dialog.cmbFindFrame->setCurrentText(text);
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.ResultIndex(), 3) << text.toStdString();
+    };
+    const auto listed = [&] {
+        TdlgFrameGoto dialog(session, 1);
+        QStringList items;
+        for (int i = 0; i < dialog.cmbFindFrame->count(); ++i)
+            items << dialog.cmbFindFrame->itemText(i);
+        return items;
+    };
+    find(QStringLiteral("BEACH"));
+    EXPECT_EQ(listed(), QStringList({"BEACH", "one", "two", "four", "five", "six", "seven"}));
+    find(QStringLiteral("Sunny"));
+    EXPECT_EQ(listed(), QStringList({"Sunny", "BEACH", "one", "two", "four", "five", "six", "seven"}));
+    find(QStringLiteral("sunny b"));
+    EXPECT_EQ(listed(), QStringList({"sunny b", "Sunny", "BEACH", "one", "two", "four", "five", "six"}));
 }
 
 // The save dialog answers with a name of the test's.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -617,6 +618,46 @@ TEST_F(PageFileTest, ARelativeClipArtNameResolvesInTheClipArtFolderOnly)
         if (const TVtlImage *image = object->Image())
             loaded << image->Filename;
     EXPECT_EQ(loaded, QStringList{clipArt + QStringLiteral("/Shapes/star.png")});
+}
+
+// A picture stored under a path that no longer exists (a page made on another machine) is found by its
+// name in the clip-art categories, in their listed order, then in the project's work folder.
+TEST_F(PageFileTest, AMovedClipArtPictureIsFoundInTheCategoriesThenTheWorkFolder)
+{
+    const QString clipArt = path(QStringLiteral("ClipArt"));
+    const QString work = path(QStringLiteral("work"));
+    for (const char *folder : {"/Animals", "/Birds", "/Zoo"})
+        ASSERT_TRUE(QDir().mkpath(clipArt + QLatin1String(folder)));
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(Picture(16, 16).save(clipArt + QStringLiteral("/Birds/owl.png")));
+    ASSERT_TRUE(Picture(16, 16).save(clipArt + QStringLiteral("/Zoo/owl.png")));
+    ASSERT_TRUE(Picture(16, 16).save(clipArt + QStringLiteral("/Zoo/cat.png")));
+    ASSERT_TRUE(Picture(16, 16).save(work + QStringLiteral("/dog.png")));
+    struct Case
+    {
+        const char *stored;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"/gone/ClipArt/Birds/owl.png", clipArt + QStringLiteral("/Birds/owl.png")},
+        {"/gone/ClipArt/Animals/cat.png", clipArt + QStringLiteral("/Zoo/cat.png")},
+        {"/gone/dog.png", work + QStringLiteral("/dog.png")},
+    };
+    for (const Case &c : cases) {
+        const QString file = WriteIni(QStringLiteral("moved.kvg"),
+                                      QStringLiteral("[PageInfo]\nItems=1\nAlbumVersion=3\n[Item_1]\n"
+                                                     "ItemType=Clip Art\nLeft=10\nTop=10\nWidth=50\n"
+                                                     "Height=50\nCenterLocked=False\nFilename=%1\n")
+                                          .arg(QLatin1String(c.stored)));
+        TPageSurface page(720, 576);
+        page.ClipArtFolders = {clipArt};
+        page.WorkFolder = work;
+        bool hasSource = false;
+        ASSERT_TRUE(LoadPageFile(page, file, {}, hasSource)) << c.stored;
+        ASSERT_EQ(page.Objects.size(), 1u) << c.stored;
+        ASSERT_NE(page.Objects.front()->Image(), nullptr) << c.stored;
+        EXPECT_EQ(page.Objects.front()->Image()->Filename, c.expected) << c.stored;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "ClipFiles.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
@@ -371,6 +372,23 @@ TEST_F(BitmapOperationsTest, Thumbnails)
 
     EXPECT_FALSE(ie.LoadThumbnail(bitmap, path("none.png"), o));
     EXPECT_TRUE(errors.contains(QStringLiteral("Load Error")));
+}
+
+// A video file's thumbnail is its first frame, read by the media library: the thumbnail sheet shows
+// clips as it shows photos.
+TEST_F(BitmapOperationsTest, AVideoThumbnailIsItsFirstFrame)
+{
+    const QString clip = path("clip.avi");
+    ASSERT_TRUE(test::MakeColourClip(clip, {QColor(0, 0, 255), QColor(0, 255, 0)}, 160, 120));
+    TThumbnailOptions o;
+    o.MaxW = 80;
+    o.MaxH = 80;
+    QImage bitmap;
+    ASSERT_TRUE(ie.LoadThumbnail(bitmap, clip, o)) << errors.join(u' ').toStdString();
+    EXPECT_EQ(bitmap.size(), QSize(80, 60));
+    const QColor centre = bitmap.pixelColor(40, 30);
+    EXPECT_GT(centre.blue(), 200);
+    EXPECT_LT(centre.green(), 60);
 }
 
 TEST_F(BitmapOperationsTest, StampsAndText)

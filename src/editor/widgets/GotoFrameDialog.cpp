@@ -4,6 +4,7 @@
 #include "editor/MainSession.h"
 #include "editor/widgets/FrameComboBox.h"
 #include "platform/Dialogs.h"
+#include "utility/StringListUtils.h"
 #include "utility/widgets/MessageBoxes.h"
 
 #include <QComboBox>
@@ -70,7 +71,8 @@ void TdlgFrameGoto::btnOKClick()
         QStringList history;
         for (int i = 0; i < cmbFindFrame->count(); ++i)
             history << cmbFindFrame->itemText(i);
-        AddFindHistory(history, text);
+        // Most recent first, at most FindHistoryLength entries, no two alike.
+        InsertMRUItem(history, text, FindHistoryLength, -1, 0);
         SaveFindHistory(FHistoryFolder, history);
     } else {
         FResult = cmbGotoFrame->currentIndex();
