@@ -45,17 +45,17 @@ protected:
                                                        WizardFolderField, WizardFolderFieldEdge, 100000));
     }
 
-    // The picture of video at seconds, read by ffmpeg; a null image when it could not be read.
-    QImage VideoFrameAt(const QString &video, double seconds)
+    // The length in seconds of the first title lsdvd finds on a DVD-Video folder or disc image (the
+    // listing in listing); a failure when there is none.
+    void ExpectShowsTitle(const QString &dvd, QString &listing, double &length)
     {
-        const QString picture = Path(QStringLiteral("frame-%1.png").arg(seconds, 0, 'f', 1));
-        QFile::remove(picture);
-        if (RunTool(QStringLiteral("ffmpeg"),
-                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
-                     QString::number(seconds), QStringLiteral("-i"), video, QStringLiteral("-frames:v"),
-                     QStringLiteral("1"), picture}) != 0)
-            return {};
-        return QImage(picture);
+        const QList<double> lengths = DvdTitleLengths(dvd, listing);
+        ASSERT_FALSE(lengths.isEmpty()) << listing.toStdString();
+        // Three frames of 4 s with the transitions between them.
+        length = lengths.constFirst();
+        EXPECT_GT(length, 9.0) << listing.toStdString();
+        EXPECT_LT(length, 16.0) << listing.toStdString();
+        EXPECT_TRUE(listing.contains(QStringLiteral("Width: 720"))) << listing.toStdString();
     }
 
     // The photos (of count) that video shows at each of times, in order (-1 where none fills it).
@@ -75,21 +75,27 @@ protected:
     }
 };
 
+// The same with a file drive named in the settings as the one burner there.
+class DiscBurnJourney : public BurnWizardJourney
+{
+protected:
+    void SetUp() override
+    {
+        BurnWizardJourney::SetUp();
+        WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("False"));
+        WriteSetting(QStringLiteral("DiskBurnExtraDrives"), QStringLiteral("stdio:") + DiscImage());
+    }
+
+    // The disc image the file drive writes.
+    QString DiscImage() const { return Path(QStringLiteral("disc/disc.iso")); }
+};
+
 // A frame of a video shows its caption in the lower third.
 void ExpectCaption(const QImage &frame)
 {
     ASSERT_FALSE(frame.isNull());
     const QRect lower(0, frame.height() * 2 / 3, frame.width(), frame.height() / 3);
     EXPECT_GE(CountColour(frame, lower, CaptionColour, 60), 40) << "no caption on the video's frame";
-}
-
-// Seconds of an "hh:mm:ss.fff" length.
-double Seconds(const QString &length)
-{
-    const QStringList parts = length.split(u':');
-    if (parts.size() != 3)
-        return -1;
-    return parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toDouble();
 }
 
 // "DVD Format" saved to a folder: a DVD-Video folder whose one title runs the show's length at the
@@ -100,23 +106,31 @@ TEST_F(BurnWizardJourney, ADVDFolderHoldsTheShowAsATitleOfItsLength)
     ASSERT_NO_FATAL_FAILURE(MakeShow(QStringLiteral("DVD F"), folder));
 
     QString listing;
-    ASSERT_EQ(RunTool(QStringLiteral("lsdvd"), {QStringLiteral("-v"), folder}, &listing), 0)
-        << listing.toStdString() << "\n"
-        << QDir(folder).entryList().join(u' ').toStdString();
-    const QRegularExpressionMatch title =
-        QRegularExpression(QStringLiteral("Title: 01, Length: (\\d+:\\d+:[\\d.]+)")).match(listing);
-    ASSERT_TRUE(title.hasMatch()) << listing.toStdString();
-    // Three frames of 4 s with the transitions between them.
-    const double length = Seconds(title.captured(1));
-    EXPECT_GT(length, 9.0) << listing.toStdString();
-    EXPECT_LT(length, 16.0) << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QStringLiteral("Width: 720"))) << listing.toStdString();
+    double length = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsTitle(folder, listing, length));
 
     const QString vob = QDir(folder).absoluteFilePath(QStringLiteral("VIDEO_TS/VTS_01_1.VOB"));
     ASSERT_TRUE(QFileInfo::exists(vob))
         << QDir(folder + QStringLiteral("/VIDEO_TS")).entryList().join(u' ').toStdString();
     EXPECT_EQ(PhotosShownAt(vob, {1.0, length / 2, length - 1.0}, 3), (QList<int>{0, 1, 2}));
     ExpectCaption(VideoFrameAt(vob, 1.0));
+}
+
+// "DVD Format" burnt to a disc in the one drive there, a file drive: the wizard reports the burn done,
+// and the disc image it wrote holds the show as a DVD-Video title of its length.
+TEST_F(DiscBurnJourney, ADVDBurntToADiscHoldsTheShowAsATitleOfItsLength)
+{
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    ASSERT_NO_FATAL_FAILURE(BurnFromTheDestination(*vantelo, wizard, 100000));
+    ASSERT_TRUE(QFileInfo(DiscImage()).size() > 0) << ProgramOutputs();
+
+    QString listing;
+    double length = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsTitle(DiscImage(), listing, length));
 }
 
 // "YouTube Video File" saved as a file: a video of the chosen YouTube size (720p unless changed) at the

@@ -1,5 +1,8 @@
 #include "JourneyWizard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QRgb>
 
 namespace vtl::journey {
@@ -28,6 +31,14 @@ void WizardJourney::SaveFromTheDestination(TJourneyProcess &vantelo, const QStri
                                            const QString &target, QPoint saveChoice, QPoint field,
                                            QPoint fieldEdge, int generationMs)
 {
+    ASSERT_NO_FATAL_FAILURE(TypeDestination(wizard, target, saveChoice, field, fieldEdge));
+    ASSERT_NO_FATAL_FAILURE(FinishAndClose(wizard, generationMs));
+    ASSERT_TRUE(vantelo.WaitForExit(30000)) << "Vantelo did not end after the automatic burn";
+}
+
+void WizardJourney::TypeDestination(const QString &wizard, const QString &target, QPoint saveChoice,
+                                    QPoint field, QPoint fieldEdge)
+{
     ASSERT_TRUE(ClickInWindow(wizard, saveChoice));
     // The field takes clicks once the choice above has enabled it: it is clicked until it shows the
     // focus, then its text is replaced.
@@ -42,6 +53,17 @@ void WizardJourney::SaveFromTheDestination(TJourneyProcess &vantelo, const QStri
         << KeepGrab(GrabScreen(), QStringLiteral("no-focus")).toStdString();
     ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(TypeText(target));
+}
+
+void WizardJourney::BurnFromTheDestination(TJourneyProcess &vantelo, const QString &wizard, int generationMs)
+{
+    ASSERT_TRUE(ClickInWindow(wizard, WizardBurnToDisc));
+    ASSERT_NO_FATAL_FAILURE(FinishAndClose(wizard, generationMs));
+    ASSERT_TRUE(vantelo.WaitForExit(30000)) << "Vantelo did not end after the automatic burn";
+}
+
+void WizardJourney::FinishAndClose(const QString &wizard, int generationMs)
+{
     KeepGrab(GrabScreen(), QStringLiteral("wizard-destination"));
     ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
     const QString done = WaitForWindow(QStringLiteral("Generation Completed"), generationMs, WizardBoxes);
@@ -49,7 +71,35 @@ void WizardJourney::SaveFromTheDestination(TJourneyProcess &vantelo, const QStri
     ASSERT_FALSE(done.isEmpty()) << "the wizard did not finish: " << WindowTitle(wizard).toStdString() << "\n"
                                  << ProgramOutputs();
     ASSERT_TRUE(Key(QStringLiteral("Return"), done));
-    ASSERT_TRUE(vantelo.WaitForExit(30000)) << "Vantelo did not end after the automatic burn";
+}
+
+QList<double> WizardJourney::DvdTitleLengths(const QString &dvd, QString &listing)
+{
+    QList<double> lengths;
+    if (RunTool(QStringLiteral("lsdvd"), {QStringLiteral("-v"), dvd}, &listing) != 0) {
+        listing += QStringLiteral("\n") + QDir(dvd).entryList().join(u' ');
+        return lengths;
+    }
+    // "Title: 01, Length: hh:mm:ss.fff ..."
+    static const QRegularExpression title(QStringLiteral("Title: \\d+, Length: (\\d+):(\\d+):([\\d.]+)"));
+    for (QRegularExpressionMatchIterator it = title.globalMatch(listing); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        lengths << match.captured(1).toInt() * 3600 + match.captured(2).toInt() * 60 +
+                       match.captured(3).toDouble();
+    }
+    return lengths;
+}
+
+QImage WizardJourney::VideoFrameAt(const QString &video, double seconds)
+{
+    const QString picture = Path(QStringLiteral("frame-%1.png").arg(seconds, 0, 'f', 1));
+    QFile::remove(picture);
+    if (RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                 QString::number(seconds), QStringLiteral("-i"), video, QStringLiteral("-frames:v"),
+                 QStringLiteral("1"), picture}) != 0)
+        return {};
+    return QImage(picture);
 }
 
 } // namespace vtl::journey

@@ -5,6 +5,7 @@
 
 #include "JourneySupport.h"
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -16,6 +17,8 @@ inline const QPoint WizardNext(-149, -52);
 // "Test..." mirrors "Next" at the left: the second button of the row.
 inline const QPoint WizardTest(149, -52);
 inline const QPoint WizardSaveToFolder(26, 95);
+// "Burn directly to a DVD or CD", the first choice of the destination page.
+inline const QPoint WizardBurnToDisc(26, 29);
 inline const QPoint WizardFolderField(320, 122);
 // A point of the folder field's upper edge, which the style draws in its highlight colour (blue) while
 // the field has the focus.
@@ -40,6 +43,23 @@ protected:
     void SaveFromTheDestination(TJourneyProcess &vantelo, const QString &wizard, const QString &target,
                                 QPoint saveChoice = WizardSaveToFolder, QPoint field = WizardFolderField,
                                 QPoint fieldEdge = WizardFolderFieldEdge, int generationMs = 60000);
+
+    // On the destination page: "Burn directly to a DVD or CD" chosen, Finish, and Close once
+    // "Generation Completed" shows; the program ends.
+    void BurnFromTheDestination(TJourneyProcess &vantelo, const QString &wizard, int generationMs = 60000);
+
+    // On the destination page: target typed into the field below the chosen saveChoice.
+    void TypeDestination(const QString &wizard, const QString &target, QPoint saveChoice = WizardSaveToFolder,
+                         QPoint field = WizardFolderField, QPoint fieldEdge = WizardFolderFieldEdge);
+    // The lengths in seconds of the titles lsdvd lists on a DVD-Video folder or disc image, in order
+    // (with its listing in listing); none when lsdvd could not read it.
+    [[nodiscard]] QList<double> DvdTitleLengths(const QString &dvd, QString &listing);
+    // The picture of video at seconds, read by ffmpeg; a null image when it could not be read.
+    [[nodiscard]] QImage VideoFrameAt(const QString &video, double seconds);
+
+    // Finish on the destination page, then Close once "Generation Completed" shows (the boxes on the
+    // way answered).
+    void FinishAndClose(const QString &wizard, int generationMs);
 };
 
 } // namespace vtl::journey

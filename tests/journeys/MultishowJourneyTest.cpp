@@ -1,0 +1,176 @@
+// The multi-slideshow wizard as its users walk it: Vantelo started on nothing, Home > Multi-Slideshow,
+// a new multiple slideshow project named, two saved slideshows added from the recent projects, the
+// menu taken as it comes and the disc built as a DVD folder; judged with lsdvd and ffmpeg.
+#include "JourneyProjects.h"
+#include "JourneySupport.h"
+#include "JourneyWizard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+namespace vtl::journey {
+namespace {
+
+// The main window's ribbon button "Multi-Slideshow" (Home).
+const QPoint MainMultiSlideshow(300, 44);
+// The wizard's "Next >" button, from its bottom right corner.
+const QPoint MultishowNext(-139, -43);
+// The options page's project name and quality.
+const QPoint MultishowProjectName(289, 10);
+const QPoint MultishowQuality(289, 94);
+// The list page's "Add Slideshow..." button.
+const QPoint MultishowAddSlideshow(409, 30);
+const QString MultishowTitle = QStringLiteral("^Burn Multiple Slideshows to Disk");
+
+class MultishowJourney : public WizardJourney
+{
+protected:
+    void SetUp() override
+    {
+        WizardJourney::SetUp();
+        WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    }
+
+    // A saved project named name of count photos of seconds each, in a folder of its own; its file.
+    QString WriteShow(const QString &name, int count, int seconds)
+    {
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(name), count, seconds);
+        const QString file = Path(name + QStringLiteral("/") + name + QStringLiteral(".vtl"));
+        return WriteProject(file, project) ? file : QString();
+    }
+
+    // Waits until the wizard holds still and keeps that grab under name; whether it held still.
+    bool KeepStillWizard(const QString &wizard, const QString &name)
+    {
+        const QImage grab = WaitForStillScreen(WindowGeometry(wizard), 500, 10000);
+        if (!grab.isNull())
+            KeepGrab(grab, name);
+        return !grab.isNull();
+    }
+
+    // Waits for a box of the program (titled as the main window, but another window) and presses keys
+    // in it.
+    void AnswerProgramBox(const QString &mainWindow, const QString &keys)
+    {
+        QString box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const QString &found : FindWindows(QStringLiteral("^DVD Vantelo$")))
+                    if (found != mainWindow)
+                        box = found;
+                return !box.isEmpty();
+            },
+            20000))
+            << "no box came: " << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+        ASSERT_TRUE(Key(keys, box));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000))
+            << "the box stayed: " << KeepGrab(GrabScreen(), QStringLiteral("box-stayed")).toStdString();
+    }
+};
+
+// Two saved shows put on a DVD folder behind a menu: the disc has a title of each show's length, in the
+// list's order, and a menu whose picture shows the menu style's blue with the project's and the shows'
+// names.
+TEST_F(MultishowJourney, ADVDOfTwoShowsHasATitleForEachBehindAMenu)
+{
+    const QString beach = WriteShow(QStringLiteral("Beach"), 2, 3);
+    const QString hills = WriteShow(QStringLiteral("Hills"), 3, 5);
+    ASSERT_FALSE(beach.isEmpty());
+    ASSERT_FALSE(hills.isEmpty());
+    // The user made both shows before: they head the recent projects.
+    const QString recent = VanteloSettingsKey + QStringLiteral("\\MRUList");
+    WriteSetting(QStringLiteral("MRU1"), beach, recent);
+    WriteSetting(QStringLiteral("MRU2"), hills, recent);
+
+    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
+    ASSERT_TRUE(vantelo.Started());
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
+    const QImage start = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+    ASSERT_FALSE(start.isNull());
+    KeepGrab(start, QStringLiteral("main-window"));
+
+    // Home > Multi-Slideshow, the ribbon's button, opens the wizard.
+    ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
+    const QString wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+    ASSERT_FALSE(wizard.isEmpty()) << "the multi-slideshow wizard did not open: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-wizard")).toStdString()
+                                   << "\n"
+                                   << ProgramOutputs();
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-intro")));
+    // The introduction, then a new project (the first choice, taken as it comes).
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-project")));
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    // The project's name, and the quickest quality (the entry above "Standard").
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowProjectName));
+    ASSERT_TRUE(TypeText(QStringLiteral("Holidays")));
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowQuality));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("Up")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-options")));
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    // "Add Slideshow..." offers the current slideshow, then the recent projects not yet in the list:
+    // the first of them is taken, twice.
+    for (int added = 0; added < 2; ++added) {
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowAddSlideshow));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        ASSERT_TRUE(Key(QStringLiteral("Down")));
+        ASSERT_TRUE(Key(QStringLiteral("Down")));
+        KeepGrab(GrabScreen(), QStringLiteral("multishow-add"));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        // The slideshow's files are checked, and the box saying they were all found is closed.
+        ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("Return")));
+    }
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-list")));
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-menu")));
+    // "Next >" on the menu page asks the burn wizard where the disc goes: a folder, typed in.
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+    const QString burn = WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes);
+    ASSERT_FALSE(burn.isEmpty()) << "no burn wizard: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("no-burn")).toStdString() << "\n"
+                                 << ProgramOutputs();
+    const QString folder = Path(QStringLiteral("Holidays DVD"));
+    ASSERT_NO_FATAL_FAILURE(TypeDestination(burn, folder));
+    ASSERT_NO_FATAL_FAILURE(FinishAndClose(burn, 100000));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(MultishowTitle).isEmpty(); }, 20000))
+        << "the multi-slideshow wizard stayed open: "
+        << KeepGrab(GrabScreen(), QStringLiteral("wizard-stayed")).toStdString();
+
+    // A title for each show in the list's order: two photos of 3 s, then three of 5 s.
+    QString listing;
+    const QList<double> lengths = DvdTitleLengths(folder, listing);
+    ASSERT_EQ(lengths.size(), 2) << listing.toStdString();
+    EXPECT_GT(lengths.at(0), 4.0) << listing.toStdString();
+    EXPECT_LT(lengths.at(0), 9.0) << listing.toStdString();
+    EXPECT_GT(lengths.at(1), 12.0) << listing.toStdString();
+    EXPECT_LT(lengths.at(1), 19.0) << listing.toStdString();
+
+    // The menu: the titles' menu video of the disc, whose picture shows the style's blue and the white
+    // of the project's name and the shows' names.
+    const QString menu = QDir(folder).absoluteFilePath(QStringLiteral("VIDEO_TS/VTS_01_0.VOB"));
+    ASSERT_TRUE(QFileInfo(menu).size() > 0)
+        << QDir(folder + QStringLiteral("/VIDEO_TS")).entryList().join(u' ').toStdString();
+    const QImage picture = VideoFrameAt(menu, 0.5);
+    ASSERT_FALSE(picture.isNull());
+    KeepGrab(picture, QStringLiteral("menu-picture"));
+    const QRect left(0, 0, picture.width() / 3, picture.height());
+    const int blue = CountPixels(
+        picture, left, [](QRgb pixel) { return qBlue(pixel) > 60 && qBlue(pixel) > qRed(pixel) + 30; });
+    EXPECT_GT(blue, left.width() * left.height() / 2) << "the menu's picture is not the style's blue";
+    const QRect names(0, 0, picture.width(), picture.height() / 2);
+    EXPECT_GT(CountColour(picture, names, QColor(255, 255, 255), 60), 400) << "the menu shows no names";
+}
+
+} // namespace
+} // namespace vtl::journey
