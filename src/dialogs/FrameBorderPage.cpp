@@ -3,6 +3,7 @@
 #include "dialogs/FramePageView.h"
 #include "dialogs/NamedWidget.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -57,7 +58,8 @@ TFrameBorderPage::TFrameBorderPage(QWidget *parent)
     spnAutoCrop->setSuffix(QStringLiteral(" % of image"));
     c->addWidget(spnAutoCrop, 1, 1);
     b->addWidget(autoCrop, 4, 0, 1, 2);
-    lnkAspectRatio2 = Named(new QLabel(this), "lnkAspectRatio2");
+    lnkAspectRatio2 = Named(new TQStaticText(this), "lnkAspectRatio2");
+    lnkAspectRatio2->setCursor(Qt::PointingHandCursor);
     b->addWidget(lnkAspectRatio2, 5, 1, Qt::AlignRight);
 }
 

@@ -12,6 +12,7 @@ class QSpinBox;
 namespace vtl {
 
 class TImageView;
+class TQStaticText;
 
 // One page of the dialog: its controls, laid out; the dialog connects them and fills them.
 class TFrameBorderPage : public QWidget
@@ -28,7 +29,7 @@ public:
     QCheckBox *chkAutoCrop = nullptr;
     QLabel *lblMaxCrop = nullptr;
     QSpinBox *spnAutoCrop = nullptr;
-    QLabel *lnkAspectRatio2 = nullptr;
+    TQStaticText *lnkAspectRatio2 = nullptr;
 };
 
 } // namespace vtl

@@ -6,6 +6,7 @@
 #include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -86,7 +87,8 @@ TFrameMotionPage::TFrameMotionPage(QWidget *parent)
     lblSelectWarningMotion->setStyleSheet(QStringLiteral("color: red"));
     lblSelectWarningMotion->hide();
     m->addWidget(lblSelectWarningMotion, 4, 0, 1, 2);
-    lnkAspectRatio1 = Named(new QLabel(this), "lnkAspectRatio1");
+    lnkAspectRatio1 = Named(new TQStaticText(this), "lnkAspectRatio1");
+    lnkAspectRatio1->setCursor(Qt::PointingHandCursor);
     m->addWidget(lnkAspectRatio1, 4, 2, Qt::AlignRight);
 }
 

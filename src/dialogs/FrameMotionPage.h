@@ -14,6 +14,7 @@ class QSpinBox;
 namespace vtl {
 
 class TImageView;
+class TQStaticText;
 
 // One page of the dialog: its controls, laid out; the dialog connects them and fills them.
 class TFrameMotionPage : public QWidget
@@ -38,7 +39,7 @@ public:
     QSpinBox *spnPercentStationary = nullptr;
     QLabel *lblPercentStationary2 = nullptr;
     QLabel *lblSelectWarningMotion = nullptr;
-    QLabel *lnkAspectRatio1 = nullptr;
+    TQStaticText *lnkAspectRatio1 = nullptr;
 
 private:
     void CreateAreaColumns(QGridLayout *m);

@@ -30,6 +30,7 @@
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/widgets/MessageBoxes.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -237,9 +238,12 @@ void TdlgFrameProperties::ConnectHandlers()
         RestartPreview();
     });
     connect(tmrTransition, &QTimer::timeout, this, &TdlgFrameProperties::tmrTransitionTimer);
-    for (QLabel *link : {FMotionPage->lnkAspectRatio1, FBorderPage->lnkAspectRatio2})
-        connect(link, &QLabel::linkActivated, this,
-                [this, link] { popSettings->exec(link->mapToGlobal(QPoint(0, link->height()))); });
+    // The format menu opens under the link, its left edge where the link's text begins.
+    for (TQStaticText *link : {FMotionPage->lnkAspectRatio1, FBorderPage->lnkAspectRatio2})
+        connect(link, &TQStaticText::OnClick, this, [this, link] {
+            const int text = link->fontMetrics().horizontalAdvance(link->Caption());
+            popSettings->popup(link->mapToGlobal(QPoint(link->width() - text, link->height())));
+        });
     ConnectGeneralPage();
     ConnectMotionPage();
     ConnectTransitionPage();
@@ -569,10 +573,10 @@ void TdlgFrameProperties::UpdateTransitionControls()
 
 void TdlgFrameProperties::ApplyDesignFormat(bool reload)
 {
-    const QString link = QStringLiteral("<a href=\"#\">Design for: %1</a>")
-                             .arg(GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("None")));
-    FMotionPage->lnkAspectRatio1->setText(link);
-    FBorderPage->lnkAspectRatio2->setText(link);
+    const QString link =
+        QStringLiteral("Design for: ") + GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("None"));
+    FMotionPage->lnkAspectRatio1->SetCaption(link);
+    FBorderPage->lnkAspectRatio2->SetCaption(link);
     const double aspect = FrameDesignAspect();
     const double locked = OptimizeOutputForFormat == TOutputFormat::None ? 0 : aspect;
     d->StartArea->Aspect = locked;

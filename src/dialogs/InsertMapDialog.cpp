@@ -11,6 +11,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/MessageBoxes.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -153,10 +154,8 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     layout->addWidget(lblMapMessage);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Hint: Double-click to add pin"), this), 1);
-    lnkAspectRatio = new QPushButton(this);
+    lnkAspectRatio = new TQStaticText(this);
     lnkAspectRatio->setObjectName(QStringLiteral("lnkAspectRatio"));
-    lnkAspectRatio->setFlat(true);
-    lnkAspectRatio->setAutoDefault(false);
     lnkAspectRatio->setCursor(Qt::PointingHandCursor);
     popAspectRatio = new QMenu(this);
     QAction *noneItem = popAspectRatio->addAction(QStringLiteral("None"));
@@ -166,7 +165,7 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
         item->setChecked(true);
         SetDesignFormat(OptimizeOutputForFormat);
     });
-    connect(lnkAspectRatio, &QPushButton::clicked, this, [this] {
+    connect(lnkAspectRatio, &TQStaticText::OnClick, this, [this] {
         popAspectRatio->popup(lnkAspectRatio->mapToGlobal(QPoint(0, lnkAspectRatio->height())));
     });
     bottom->addWidget(lnkAspectRatio);
@@ -254,8 +253,8 @@ QSize TdlgInsertMap::DesignSize() const
 
 void TdlgInsertMap::SetDesignFormat(TOutputFormat format)
 {
-    lnkAspectRatio->setText(QStringLiteral("Design for: ") +
-                            GetOutputFormatName(format, QStringLiteral("None")));
+    lnkAspectRatio->SetCaption(QStringLiteral("Design for: ") +
+                               GetOutputFormatName(format, QStringLiteral("None")));
     // The view shows the design-size map scaled to fit; the saved picture keeps the design size.
     FDesignSize = DesignSize();
     FMap->SetViewSize(FDesignSize);

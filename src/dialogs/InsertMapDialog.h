@@ -18,6 +18,7 @@ class QPushButton;
 namespace vtl {
 
 class TMapView;
+class TQStaticText;
 
 struct TInsertMapRequest
 {
@@ -69,7 +70,7 @@ public:
     QPushButton *btnScrollRight = nullptr;
     QPushButton *btnScrollDown = nullptr;
     // "Design for: " and the format's name; its menu chooses "OptimizeOutputForFormat".
-    QPushButton *lnkAspectRatio = nullptr;
+    TQStaticText *lnkAspectRatio = nullptr;
     QMenu *popAspectRatio = nullptr;
     // Says when map tiles could not be fetched.
     QLabel *lblMapMessage = nullptr;

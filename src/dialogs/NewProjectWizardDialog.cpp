@@ -1,6 +1,7 @@
 #include "dialogs/NewProjectWizardDialog.h"
 
 #include "dialogs/NamedWidget.h"
+#include "dialogs/StyleTemplateItems.h"
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectDialogs.h"
@@ -38,29 +39,6 @@ namespace {
 
 // The preview of the title page: the size the page editor's small picture has.
 const QSize TitlePreviewSize(133, 100);
-// A title page style in the drop-down list: its name above its preview.
-constexpr int TitleItemHeight = 80;
-
-void DrawTitlePageItem(QPainter &painter, const QRect &rect, const QString &name, const QPixmap &picture,
-                       bool selected)
-{
-    const QPalette palette = QGuiApplication::palette();
-    painter.save();
-    painter.fillRect(rect, palette.color(selected ? QPalette::Highlight : QPalette::Base));
-    painter.setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    const QFontMetrics metrics(painter.font());
-    const QRect caption(rect.left() + 3, rect.top() + 2, rect.width() - 6, metrics.height());
-    painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(name, Qt::ElideRight, caption.width()));
-    const QRect room(rect.left() + 3, caption.bottom() + 3, rect.width() - 6,
-                     rect.bottom() - caption.bottom() - 5);
-    if (!picture.isNull() && !room.isEmpty()) {
-        const QPixmap shown = picture.scaled(room.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawPixmap(room.left(), room.top(), shown);
-    }
-    painter.restore();
-}
-
 QWidget *Page(const QString &name, const QString &heading, QVBoxLayout *&layout)
 {
     auto *page = new QWidget;
@@ -193,23 +171,10 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         const QString folder = FSession.Folders().GetFolder(TFolderKind::Templates);
         QStringList names = FSession.Folders().GetTitlePageTemplates();
         names.insert(1, FromPhotoItem);
-        QList<QPixmap> pictures;
-        for (const QString &name : names)
-            pictures << QPixmap(QDir(folder).filePath((name == FromPhotoItem ? FromPhotoTemplate : name) +
-                                                      QStringLiteral("_Preview.jpg")));
-        cmbTitlePage->SetItems(names);
+        SetUpStyleTemplateList(*cmbTitlePage, names, folder, [](const QString &name) {
+            return name == FromPhotoItem ? FromPhotoTemplate : name;
+        });
         cmbTitlePage->SetText(names.value(0));
-        cmbTitlePage->SetDropDownStyle(TListBoxStyle::lbOwnerDrawFixed);
-        cmbTitlePage->SetDropDownItemHeight(TitleItemHeight);
-        cmbTitlePage->SetDropDownRowCount(QGuiApplication::primaryScreen() &&
-                                                  QGuiApplication::primaryScreen()->geometry().height() < 1000
-                                              ? 4
-                                              : 5);
-        cmbTitlePage->OnDropDownDrawItem = [names, pictures](TComboDropList *, QPainter &painter, int index,
-                                                             const QRect &rect, QStyle::State state) {
-            DrawTitlePageItem(painter, rect, names.value(index), pictures.value(index),
-                              (state & QStyle::State_Selected) != 0);
-        };
         auto *row = new QHBoxLayout;
         auto *choice = new QVBoxLayout;
         auto *caption = new QLabel(QStringLiteral("Title page style:"), tab4);

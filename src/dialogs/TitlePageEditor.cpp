@@ -4,6 +4,7 @@
 #include "dialogs/PageBackgroundDialog.h"
 #include "dialogs/RevealEffectDialog.h"
 #include "dialogs/ShapeObjectDialog.h"
+#include "dialogs/StyleTemplateItems.h"
 #include "dialogs/TextObjectDialog.h"
 #include "editor/MailAndHelp.h"
 #include "model/Globals.h"
@@ -21,26 +22,21 @@
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/ComboDropList.h"
 #include "utility/widgets/DialogUtils.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,63 +61,6 @@ QFont DefaultTextFont(const TPageDefaultFont &f)
     font.setUnderline(f.Style.testFlag(fsUnderline));
     return font;
 }
-
-// The style box's items: the template's name in bold over its preview picture, framed in grey.
-class TStyleTemplateDelegate : public QStyledItemDelegate
-{
-public:
-    TStyleTemplateDelegate(QString folder, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , FFolder(std::move(folder))
-    {}
-
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {170, 130}; }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QString name = index.data(Qt::DisplayRole).toString();
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        const bool enabled = option.state.testFlag(QStyle::State_Enabled);
-        painter->save();
-        painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
-        QFont font = option.font;
-        font.setBold(true);
-        painter->setFont(font);
-        const QFontMetrics metrics(font);
-        const QString caption = metrics.elidedText(name, Qt::ElideRight, option.rect.width() - 6);
-        painter->setPen(!enabled
-                            ? option.palette.color(QPalette::Disabled, QPalette::Text)
-                            : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        const QRect text(option.rect.left(), option.rect.top() + 4, option.rect.width(), metrics.height());
-        painter->drawText(text, Qt::AlignHCenter | Qt::AlignTop, caption);
-        const QImage &preview = Preview(name);
-        const QPoint at(option.rect.left() + (option.rect.width() - preview.width()) / 2, text.bottom() + 5);
-        painter->drawImage(at, preview);
-        painter->setPen(Qt::gray);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(QRect(at - QPoint(1, 1), preview.size() + QSize(1, 1)));
-        painter->restore();
-    }
-
-private:
-    // The template's "_Preview.jpg", or a white point when there is none.
-    const QImage &Preview(const QString &name) const
-    {
-        auto it = FCache.find(name);
-        if (it == FCache.end()) {
-            QImage image(QDir(FFolder).filePath(name + QStringLiteral("_Preview.jpg")));
-            if (image.isNull()) {
-                image = QImage(1, 1, QImage::Format_RGB32);
-                image.fill(Qt::white);
-            }
-            it = FCache.insert(name, image);
-        }
-        return *it;
-    }
-
-    QString FFolder;
-    mutable QHash<QString, QImage> FCache;
-};
 
 } // namespace
 
@@ -178,14 +117,8 @@ void TdlgTitlePageEditor::BuildWindow()
         [] { ShowHelpTopic(QStringLiteral("index19.htm"), MessageBoxHost()); });
     BuildCenterMenu();
     lblStyle = new QLabel(QStringLiteral(" Style:  "), this);
-    cmbStyleTemplate = new QComboBox(this);
+    cmbStyleTemplate = new TComboDropList(this);
     cmbStyleTemplate->setObjectName(QStringLiteral("cmbStyleTemplate"));
-    cmbStyleTemplate->setMinimumWidth(170);
-    cmbStyleTemplate->setItemDelegate(
-        new TStyleTemplateDelegate(FDocument->Context().TemplatesFolder, cmbStyleTemplate));
-    cmbStyleTemplate->view()->setMinimumWidth(170);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    cmbStyleTemplate->setMaxVisibleItems(screen && screen->availableGeometry().height() < 1000 ? 4 : 5);
     lnkGetMoreTemplates = new QLabel(QStringLiteral("<a href=\"more\">Get More Templates</a>"), this);
     lnkGetMoreTemplates->setObjectName(QStringLiteral("lnkGetMoreTemplates"));
     connect(lnkGetMoreTemplates, &QLabel::linkActivated, this,
@@ -250,8 +183,7 @@ void TdlgTitlePageEditor::BuildWindow()
             SetDesignFormat(false, format, true, FPal);
             try {
                 FrameToDocument();
-                FDocument->ApplyTemplateBackground(cmbStyleTemplate->currentText(), true,
-                                                   TemplateTextureSize());
+                FDocument->ApplyTemplateBackground(cmbStyleTemplate->Text(), true, TemplateTextureSize());
                 DocumentToFrame();
             } catch (const std::exception &e) {
                 MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
@@ -300,7 +232,7 @@ void TdlgTitlePageEditor::BuildWindow()
     bottom->addWidget(btnCancel);
     layout->addWidget(pnlBottom);
     BuildDeveloperMenu();
-    connect(cmbStyleTemplate, &QComboBox::currentTextChanged, this, [this](const QString &name) {
+    connect(cmbStyleTemplate, &QLineEdit::textChanged, this, [this](const QString &name) {
         if (!FFillingTemplates && cmbStyleTemplate->isVisible())
             ChangeStyleTemplate(name);
     });
@@ -309,11 +241,11 @@ void TdlgTitlePageEditor::BuildWindow()
 void TdlgTitlePageEditor::FillStyleTemplates()
 {
     FFillingTemplates = true;
-    cmbStyleTemplate->clear();
-    cmbStyleTemplate->addItem(NoTemplateName);
+    QStringList names{NoTemplateName};
     const QDir dir(FDocument->Context().TemplatesFolder);
     for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
-        cmbStyleTemplate->addItem(info.completeBaseName());
+        names << info.completeBaseName();
+    SetUpStyleTemplateList(*cmbStyleTemplate, names, FDocument->Context().TemplatesFolder);
     FFillingTemplates = false;
     SelectStyleTemplate(DefaultTemplate);
 }
@@ -321,7 +253,8 @@ void TdlgTitlePageEditor::FillStyleTemplates()
 void TdlgTitlePageEditor::SelectStyleTemplate(const QString &name)
 {
     FFillingTemplates = true;
-    cmbStyleTemplate->setCurrentIndex(std::max(0, cmbStyleTemplate->findText(name)));
+    const QStringList &names = cmbStyleTemplate->Items();
+    cmbStyleTemplate->SetText(names.contains(name) ? name : names.value(0));
     FFillingTemplates = false;
 }
 
@@ -1155,8 +1088,7 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
     // The page itself is kept aside and comes back afterwards.
     const QString keptTemplate = DefaultTemplate;
     const std::unique_ptr<QTemporaryFile> kept = SaveWorkingCopy(QStringLiteral("_kv_temp_XXXXXX.kvg"));
-    for (int i = 0; i < cmbStyleTemplate->count(); ++i) {
-        const QString name = cmbStyleTemplate->itemText(i);
+    for (const QString &name : cmbStyleTemplate->Items()) {
         if (name == NoTemplateName)
             continue;
         const QString preview = QDir(folder).filePath(name + QStringLiteral("_Preview.jpg"));

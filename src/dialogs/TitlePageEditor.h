@@ -15,7 +15,6 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -24,6 +23,7 @@ class QToolBar;
 
 namespace vtl {
 
+class TComboDropList;
 class TfrmTitlePageEditor_EditFrame;
 class TPageObjectControl;
 class TPageSnapshotStore;
@@ -126,7 +126,7 @@ public:
     QAction *tbiBackground = nullptr;
     QAction *tbiHelp = nullptr;
     QLabel *lblStyle = nullptr;
-    QComboBox *cmbStyleTemplate = nullptr;
+    TComboDropList *cmbStyleTemplate = nullptr;
     QLabel *lnkGetMoreTemplates = nullptr;
     QWidget *pnlImageEditor = nullptr;
     QCheckBox *chkUseRevealEffect = nullptr;

@@ -888,13 +888,18 @@ void TMainPreview::UpdateFrameInfo()
     d->Hooks.FrameInfoUpdated();
 }
 
+QString FrameLabelText(int index, const QString &fileName)
+{
+    return QStringLiteral("Frame %1: %2").arg(index + 1).arg(QFileInfo(fileName).fileName());
+}
+
 void TMainPreview::ShowFrameLabel()
 {
     const TMainSessionState &shared = d->Shared();
     const int index = std::max(d->Session.GetCurrentFrameIndex(), 0);
     const QFileInfo info(shared.FCurrentFile);
     const double start = d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
-    const QString text = QStringLiteral("Frame %1: %2").arg(index + 1).arg(info.fileName());
+    const QString text = FrameLabelText(index, shared.FCurrentFile);
     const QString hint = info.fileName() + QStringLiteral("\r\n") + info.absolutePath() +
                          QStringLiteral("\r\nStarts at ") +
                          TSessionDetails::FormatMinSec(static_cast<int>(Round(start)));

@@ -190,6 +190,9 @@ struct TPreviewState
     QString FFrameTimingText;
 };
 
+// The header over the preview for the frame at index (0-based) showing the file: "Frame 2: photo.jpg".
+[[nodiscard]] QString FrameLabelText(int index, const QString &fileName);
+
 class TMainPreview
 {
 public:

@@ -482,10 +482,21 @@ bool TIEFunctions::LoadThumbnail(QImage &Bitmap, const QString &FileName, const 
         int maxW = Options.MaxW, maxH = Options.MaxH;
         const int sw = Options.ShadowWidth;
         const bool soft = Options.ShadowColour == clNone;
-        if (Options.Shadow) {
+        // The picture's decoration, made by the thumbnail routine that every thumbnail maker uses.
+        TThumbnailStyle style;
+        style.BackColour = Options.Background;
+        style.ShadowColour = soft ? clBlack : Options.ShadowColour;
+        style.ShadowOffset = sw;
+        style.SoftRadius = soft ? std::max(sw, 3) : 0;
+        style.Shadow = Options.Shadow;
+        style.FrameColour = Options.FrameColour;
+        style.FrameLine = Options.FrameLine;
+        style.Quality = Options.Quality;
+        style.AlwaysResize = true;
+        if (style.Shadow) {
+            // A soft shadow is given more room than its blur takes.
             const int room = soft ? std::abs(sw) * 2 + std::max(sw, 3) * 5 : sw;
-            maxW -= room;
-            maxH -= room;
+            style.Shadow = TakeShadowRoom(maxW, maxH, room);
         }
         int scale = 1;
         if (IsVideoFile(FileName)) {
@@ -508,20 +519,17 @@ bool TIEFunctions::LoadThumbnail(QImage &Bitmap, const QString &FileName, const 
         if (!Options.AllowEnlarge && scale == 1 && Bitmap.width() < target.width() &&
             Bitmap.height() < target.height())
             return true;
-        const bool decorate = Options.FrameLine || Options.Shadow;
+        const bool decorate = Options.FrameLine || style.Shadow;
         if (!ResizeBitmap(
                 Bitmap, target.width(), target.height(),
                 {.ShowProgress = Options.ShowProgress, .To24Bit = decorate, .Quality = Options.Quality}))
             throw EError(QStringLiteral("Bitmap resize error"));
-        if (Options.FrameLine) {
-            QPainter p(&Bitmap);
-            p.setPen(ColorToQColor(Options.FrameColour));
-            p.drawRect(0, 0, Bitmap.width() - 1, Bitmap.height() - 1);
+        if (decorate) {
+            // Sized already: the box is the picture with its shadow beside it.
+            style.W = Bitmap.width() + ThumbnailShadowRoom(style);
+            style.H = Bitmap.height() + ThumbnailShadowRoom(style);
+            DecorateThumbnail(Bitmap, style);
         }
-        if (Options.Shadow && soft)
-            AddSoftShadow(Bitmap, std::max(sw, 3), sw, clBlack, 0, Options.Background);
-        else if (Options.Shadow)
-            AddHardShadow(Bitmap, sw, Options.ShadowColour, Options.Background);
         return true;
     } catch (const Exception &e) {
         ErrorLog(e.Message());

@@ -228,22 +228,32 @@ void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, 
                                 ColorToQColor(BackColour));
 }
 
+int ThumbnailShadowRoom(const TThumbnailStyle &Style)
+{
+    if (!Style.Shadow)
+        return 0;
+    return Style.SoftRadius > 0 ? SoftShadowMargin(Style.ShadowOffset, Style.SoftRadius) : Style.ShadowOffset;
+}
+
+bool TakeShadowRoom(int &W, int &H, int Room)
+{
+    // A box with no room beside the shadow gets the picture alone, fitted to the whole box: never
+    // the picture at full size.
+    if (W > Room && H > Room) {
+        W -= Room;
+        H -= Room;
+        return true;
+    }
+    return !(W > 0 && H > 0);
+}
+
 void DecorateThumbnail(QImage &Bitmap, const TThumbnailStyle &Style)
 {
     int W = Style.W, H = Style.H;
     bool Shadow = Style.Shadow;
     const int ShadowOffset = Style.ShadowOffset, SoftRadius = Style.SoftRadius;
-    if (Shadow) {
-        const int margin = SoftRadius > 0 ? SoftShadowMargin(ShadowOffset, SoftRadius) : ShadowOffset;
-        // A box with no room beside the shadow gets the picture alone, fitted to the whole box: never
-        // the picture at full size.
-        if (W > margin && H > margin) {
-            W -= margin;
-            H -= margin;
-        } else if (W > 0 && H > 0) {
-            Shadow = false;
-        }
-    }
+    if (Shadow)
+        Shadow = TakeShadowRoom(W, H, ThumbnailShadowRoom(Style));
     if (Shadow || Style.FrameLine || Bitmap.format() != QImage::Format_RGB32)
         ConvertBitmapTo24Bit(Bitmap);
     const QSize target = IOFitSize(Bitmap.width(), Bitmap.height(), W, H, true);

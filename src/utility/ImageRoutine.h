@@ -63,6 +63,11 @@ struct TThumbnailStyle
 
 // Fits the bitmap into the style's box, draws the frame line and adds the shadow.
 void DecorateThumbnail(QImage &Bitmap, const TThumbnailStyle &Style);
+// How far the style's shadow reaches beyond the picture, right and down (0 without a shadow).
+[[nodiscard]] int ThumbnailShadowRoom(const TThumbnailStyle &Style);
+// Takes Room off a thumbnail box of W x H for its shadow. A box too small for it keeps its size and
+// gets no shadow: false then (a box without any size changes nothing and answers true).
+[[nodiscard]] bool TakeShadowRoom(int &W, int &H, int Room);
 // Soft shadow of Radius offset by Offset; direction 0 right and down, 1 and 3 mirror the horizontal
 // offset, 2 and 3 the vertical one.
 void AddSoftShadow(QImage &Bitmap, int Radius, int Offset, TColor ShadowColour, int Direction,

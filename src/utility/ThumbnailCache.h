@@ -22,6 +22,8 @@ struct TThumbnailCellKey
     // Looks beyond the original key, so a cached cell never shows an old state.
     bool Active = false;
     bool Checked = false;
+    // The texts drawn in the cell: a cell whose label changed is drawn again.
+    QString Texts{};
 
     bool operator==(const TThumbnailCellKey &) const = default;
 };

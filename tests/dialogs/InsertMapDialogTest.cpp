@@ -10,6 +10,7 @@
 #include "output/OutputFormats.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -219,7 +220,13 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
     EXPECT_NEAR(dialog.Map().Latitude(), latitude, 1e-6);
 
     // "Design for:" chooses the output format the map is made for.
-    EXPECT_EQ(dialog.lnkAspectRatio->text(), "Design for: DVD");
+    EXPECT_EQ(dialog.lnkAspectRatio->Caption(), "Design for: DVD");
+    // A click on the link opens the format menu under it.
+    QTest::mouseClick(dialog.lnkAspectRatio, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dialog.popAspectRatio->isVisible(); }, 5000));
+    EXPECT_EQ(dialog.popAspectRatio->geometry().top(),
+              dialog.lnkAspectRatio->mapToGlobal(QPoint(0, dialog.lnkAspectRatio->height())).y());
+    dialog.popAspectRatio->hide();
     QAction *svcd = nullptr;
     for (QAction *item : dialog.popAspectRatio->actions())
         if (item->data().toInt() == 1)
@@ -227,7 +234,7 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
     ASSERT_NE(svcd, nullptr);
     svcd->trigger();
     EXPECT_EQ(OptimizeOutputForFormat, TOutputFormat::SVCD);
-    EXPECT_EQ(dialog.lnkAspectRatio->text(), "Design for: SVCD");
+    EXPECT_EQ(dialog.lnkAspectRatio->Caption(), "Design for: SVCD");
     EXPECT_EQ(dialog.MapPicture().size(), dialog.DesignSize());
     QSize svcdSize;
     GetOutputFormatFrameSize(TOutputFormat::SVCD, true, svcdSize);

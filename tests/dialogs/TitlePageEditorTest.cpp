@@ -27,6 +27,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/ComboDropList.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -46,6 +47,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -589,9 +591,9 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleFillsThePageToItsLastRow)
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
-    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
-        SCOPED_TRACE(editor.cmbStyleTemplate->itemText(i).toStdString());
-        editor.cmbStyleTemplate->setCurrentIndex(i);
+    for (int i = 1; i < editor.cmbStyleTemplate->Items().size(); ++i) {
+        SCOPED_TRACE(editor.cmbStyleTemplate->Items().value(i).toStdString());
+        editor.cmbStyleTemplate->SetText(editor.cmbStyleTemplate->Items().value(i));
         const QImage page = frame.grab().toImage();
         KeepGrab(page, QStringLiteral("StylePage%1.png").arg(i));
         // Clear of the format link in the bottom right corner.
@@ -619,10 +621,10 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleLooksOnThePageAsItsPreview)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     frame.lnkAspectRatio().hide();
-    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
-        const QString name = editor.cmbStyleTemplate->itemText(i);
+    for (int i = 1; i < editor.cmbStyleTemplate->Items().size(); ++i) {
+        const QString name = editor.cmbStyleTemplate->Items().value(i);
         SCOPED_TRACE(name.toStdString());
-        editor.cmbStyleTemplate->setCurrentIndex(i);
+        editor.cmbStyleTemplate->SetText(editor.cmbStyleTemplate->Items().value(i));
         TVtlLabelControl *text = MainText(frame);
         ASSERT_NE(text, nullptr);
         const QRect textArea = text->geometry();
@@ -681,19 +683,19 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
     editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
     editor.DocumentToFrame();
     editor.show();
-    ASSERT_GE(editor.cmbStyleTemplate->count(), 7); // "None" and the shipped templates
-    EXPECT_EQ(editor.cmbStyleTemplate->itemText(0), NoTemplateName);
+    ASSERT_GE(editor.cmbStyleTemplate->Items().size(), 7); // "None" and the shipped templates
+    EXPECT_EQ(editor.cmbStyleTemplate->Items().value(0), NoTemplateName);
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     QString previous = NoTemplateName;
-    for (int i = 1; i < editor.cmbStyleTemplate->count(); ++i) {
-        const QString name = editor.cmbStyleTemplate->itemText(i);
+    for (int i = 1; i < editor.cmbStyleTemplate->Items().size(); ++i) {
+        const QString name = editor.cmbStyleTemplate->Items().value(i);
         SCOPED_TRACE(name.toStdString());
         const TMemIniFile ini(QDir(context.TemplatesFolder).filePath(name + ".kvg"));
         const QString fontName = ini.ReadString("Default_Font", "DefaultFontName", {});
         const int top = ini.ReadInteger("Page_Style", "DefaultTextTop", 50);
         const int items = ini.ReadInteger("PageInfo", "Items", 0);
 
-        editor.cmbStyleTemplate->setCurrentIndex(i);
+        editor.cmbStyleTemplate->SetText(editor.cmbStyleTemplate->Items().value(i));
         EXPECT_EQ(DefaultTemplate, name);
         EXPECT_EQ(chosen.Name, fontName);
         TVtlLabelControl *text = MainText(frame);
@@ -716,16 +718,18 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
         previous = name;
     }
     // Undo puts the template before the last one back, by name.
-    const QString beforeLast = editor.cmbStyleTemplate->itemText(editor.cmbStyleTemplate->count() - 2);
+    const QString beforeLast =
+        editor.cmbStyleTemplate->Items().value(editor.cmbStyleTemplate->Items().size() - 2);
     frame.tbiUndoClick();
-    EXPECT_EQ(editor.cmbStyleTemplate->currentText(), beforeLast);
+    EXPECT_EQ(editor.cmbStyleTemplate->Text(), beforeLast);
     EXPECT_EQ(DefaultTemplate, beforeLast);
 
     // The style box draws each template over its preview picture.
-    editor.cmbStyleTemplate->showPopup();
-    QTest::qWait(50);
-    const QImage box = editor.cmbStyleTemplate->view()->grab().toImage();
-    editor.cmbStyleTemplate->hidePopup();
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    styles.DropDown(false);
+    ASSERT_TRUE(WaitFor([&] { return styles.PopupForm() && styles.PopupForm()->isVisible(); }, 5000));
+    const QImage box = styles.ListBox()->viewport()->grab().toImage();
+    styles.CloseUp();
     KeepGrab(box, "StyleBox.png");
     ASSERT_FALSE(box.isNull());
     EXPECT_GE(box.height(), 2 * 130);
@@ -736,6 +740,62 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
             coloured += c.saturation() > 80 && c.value() > 60;
         }
     EXPECT_GT(coloured, 100);
+}
+
+// The style box drops its list down 170 pixels wide, aligned to the box's right edge, with 130-pixel
+// items, as many rows as the desktop's height allows; an item shows the template's name above its
+// preview picture in a grey frame.
+TEST_F(TitlePageEditorTest, TheStyleBoxDropsDownRightAlignedWithItsTemplatesPreviews)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    // Inside the desktop, so that nothing moves the list to keep it on the screen.
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    editor.setGeometry(desktop.left() + 10, desktop.top() + 10, std::min(760, desktop.width() - 40),
+                       std::min(560, desktop.height() - 40));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    ASSERT_TRUE(styles.isVisible());
+    ASSERT_LT(styles.width(), 170) << "the list is wider than the box";
+    styles.DropDown(false);
+    ASSERT_TRUE(WaitFor([&] { return styles.PopupForm() && styles.PopupForm()->isVisible(); }, 5000));
+    const auto close = qScopeGuard([&] { styles.CloseUp(); });
+    const QRect popup = styles.PopupForm()->frameGeometry();
+    const QRect edit(styles.mapToGlobal(QPoint(0, 0)), styles.size());
+    EXPECT_EQ(popup.width(), 170);
+    EXPECT_NEAR(popup.right(), edit.right(), 2) << "aligned to the box's right edge";
+    TInplaceListBox &list = *styles.ListBox();
+    ASSERT_GE(list.count(), 7);
+    EXPECT_EQ(list.visualItemRect(list.item(1)).height(), 130);
+    EXPECT_EQ(list.viewport()->height() / 130, desktop.height() < 1000 ? 4 : 5)
+        << "rows on a desktop " << desktop.height() << " high";
+
+    // The second item (the first template): its name at the top, in bold; its preview below it.
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect item = list.visualItemRect(list.item(1));
+    const QString name = list.item(1)->text();
+    const QImage preview(QDir(context.TemplatesFolder).filePath(name + QStringLiteral("_Preview.jpg")));
+    ASSERT_FALSE(preview.isNull());
+    QFont bold = styles.font();
+    bold.setBold(true);
+    const int textHeight = QFontMetrics(bold).height();
+    const QPoint at(item.left() + (item.width() - preview.width()) / 2, item.top() + 4 + textHeight + 4);
+    int alike = 0;
+    for (int y = 2; y < preview.height() - 2; y += 7)
+        for (int x = 2; x < preview.width() - 2; x += 7)
+            alike += IsNear(shot.pixel(at + QPoint(x, y)), QColor(preview.pixel(x, y)));
+    const int probes = ((preview.height() - 4 + 6) / 7) * ((preview.width() - 4 + 6) / 7);
+    EXPECT_GT(alike, probes * 8 / 10) << "the preview stands below the name";
+    EXPECT_EQ(QColor(shot.pixel(at - QPoint(1, 1))), QColor(Qt::gray)) << "framed in grey";
+    int dark = 0;
+    for (int y = item.top() + 4; y < item.top() + 4 + textHeight; ++y)
+        for (int x = item.left(); x <= item.right(); ++x)
+            dark += QColor(shot.pixel(x, y)).value() < 100;
+    EXPECT_GT(dark, 20) << "the name above it";
 }
 
 TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)

@@ -7,11 +7,13 @@
 
 #include "editor/MainSession.h"
 #include "editor/SessionFolders.h"
+#include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
@@ -257,6 +259,45 @@ TEST_F(FrameGridWindowTest, AFrameWithoutAThumbnailShowsAnIcon)
     const QImage cell = Cell(1);
     EXPECT_GT(CountNear(cell, QColor(200, 30, 30), 30), 20);
     Grab("grid-unknown-icon.png");
+}
+
+// A display time typed in the frame panel shows at once in the grid's labels: the frame's own time,
+// and the next frame's start in the views that show start times; no cell keeps its old texts. (The
+// film strip's cells are too narrow for those lines.)
+TEST_F(FrameGridWindowTest, ADisplayTimeTypedInThePanelShowsInTheGridsLabels)
+{
+    StartWith(3);
+    TQThumbnailGrid &grid = window->ThumbGrid();
+    TQSpinEdit *edit = window->FramePanel().spnImageDisplayTime;
+    struct Case
+    {
+        const char *view;
+        bool startTimes;
+    };
+    const Case cases[] = {
+        {"actViewSmallThumbnails", true}, {"actViewThumbnails", false}, {"actViewLargeThumbnails", true}};
+    int seconds = 11;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.view);
+        View(c.view);
+        // The cells as drawn with their thumbnails, kept by the grid.
+        for (int item = 0; item < 3; ++item)
+            (void)Cell(item);
+        ASSERT_TRUE(RunUntil([&] { return !grid.Loading(); }, 10000));
+        const QImage before[] = {Cell(0), Cell(1)};
+
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::number(++seconds));
+        grid.setFocus();
+        ASSERT_EQ(window->Session().FrameRecords().GetDisplayTime(window->Session().GetFrameKey(0)), seconds);
+        QApplication::processEvents();
+
+        EXPECT_FALSE(Cell(0) == before[0]) << "the frame's cell keeps its old time";
+        if (c.startTimes) {
+            EXPECT_FALSE(Cell(1) == before[1]) << "the next frame's cell keeps its old start";
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
 
+#include "dialogs/FrameBorderPage.h"
+#include "dialogs/FrameMotionPage.h"
 #include "dialogs/FramePropertiesDialog.h"
 #include "dialogs/MissingFilesDialog.h"
 #include "dialogs/ProgressDialog.h"
@@ -25,6 +27,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/StaticText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,11 +38,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -118,6 +123,49 @@ TEST_F(FramePropertiesWindowTest, FramePropertiesOpensOnTheCurrentFrameAndIsGrab
         dialog.btnCancel->click();
     });
     EXPECT_FALSE(window->Session().Undo().CanUndo()) << "Cancel changes nothing";
+}
+
+// The "Design for:" links of the motion and border pages are tab-like texts: a click opens the design
+// format menu under the link, its left edge where the text begins; a format chosen there names both.
+TEST_F(FramePropertiesWindowTest, TheDesignForLinksOpenTheFormatMenuUnderTheirText)
+{
+    Open(2);
+    Select({0}, 0);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        struct Case
+        {
+            int page;
+            TQStaticText *link;
+        };
+        const Case cases[] = {{FramePropsMotionPage, dialog.MotionPage().lnkAspectRatio1},
+                              {FramePropsBorderPage, dialog.BorderPage().lnkAspectRatio2}};
+        QMenu *menu = dialog.findChild<QMenu *>(QStringLiteral("popSettings"));
+        ASSERT_NE(menu, nullptr);
+        // Room on the desktop right of the links, so that nothing moves the menu to keep it there.
+        dialog.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.link->objectName().toStdString());
+            dialog.pgcFrameProps->setCurrentIndex(c.page);
+            ASSERT_TRUE(RunUntil([&] { return c.link->isVisible(); }, 5000));
+            EXPECT_TRUE(c.link->Caption().startsWith(QStringLiteral("Design for: ")))
+                << c.link->Caption().toStdString();
+            QTest::mouseClick(c.link, Qt::LeftButton);
+            ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+            const int text = c.link->fontMetrics().horizontalAdvance(c.link->Caption());
+            EXPECT_EQ(menu->geometry().topLeft(),
+                      c.link->mapToGlobal(QPoint(c.link->width() - text, c.link->height())));
+            menu->hide();
+        }
+        QAction *svcd = nullptr;
+        for (QAction *item : menu->actions())
+            if (item->data().toInt() == 1) // SVCD
+                svcd = item;
+        ASSERT_NE(svcd, nullptr);
+        svcd->trigger();
+        for (const Case &c : cases)
+            EXPECT_EQ(c.link->Caption(), QStringLiteral("Design for: SVCD"));
+        dialog.btnCancel->click();
+    });
 }
 
 TEST_F(FramePropertiesWindowTest, TheCaptionListOffersEveryMacroAndThePreviewDrawsTheCaption)

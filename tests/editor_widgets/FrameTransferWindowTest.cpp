@@ -18,9 +18,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <utility>
 
 namespace vtl::test {
 namespace {
@@ -337,6 +339,47 @@ TEST_F(FrameTransferWindowTest, AFrameDraggedInsideTheGridMovesWithoutCopies)
     Drop(viewport(), CellCentre(0), *UriList({NewPhoto(QStringLiteral("new.jpg"))}));
     EXPECT_EQ(Items().size(), 5);
     EXPECT_EQ(WorkFiles(), QStringList({QStringLiteral("new.jpg")}));
+}
+
+// After a frame is dragged to another place, the header over the preview names the shown frame's new
+// place, whether its picture had finished loading or was still loading when the frame moved.
+TEST_F(FrameTransferWindowTest, AfterADragThePreviewHeaderNamesTheShownFramesNewPlace)
+{
+    std::unique_ptr<QMimeData> dragged;
+    transfer().OnStartDrag = [&](std::unique_ptr<QMimeData> data) { dragged = std::move(data); };
+    auto mouse = [&](QEvent::Type type, const QPoint &point, Qt::MouseButton button,
+                     Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, viewport()->mapToGlobal(point), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport(), &event);
+    };
+    const auto *header = window->findChild<QLabel *>(QStringLiteral("lblCurrentFrame"));
+    ASSERT_NE(header, nullptr);
+    const auto expected = [&] {
+        const int index = session().GetCurrentFrameIndex();
+        return QStringLiteral("Frame %1: %2")
+            .arg(index + 1)
+            .arg(QFileInfo(session().GetFrameFilename(index)).fileName());
+    };
+    for (const bool settled : {true, false}) {
+        SCOPED_TRACE(settled ? "loaded" : "loading");
+        Select({1});
+        window->ShowCurrentFrame(true, false);
+        if (settled) {
+            ASSERT_TRUE(RunUntil([&] { return !session().State().FLoadingFrame; }));
+        }
+        const QString shown = session().GetFrameFilename(1);
+        const QPoint start = CellCentre(1);
+        mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, start + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+        ASSERT_NE(dragged, nullptr);
+        mouse(QEvent::MouseButtonRelease, start + QPoint(20, 0), Qt::LeftButton, Qt::NoButton);
+        Drop(viewport(), AfterLastCell(), *std::exchange(dragged, nullptr));
+        ASSERT_EQ(Items().indexOf(shown), 3);
+        EXPECT_TRUE(RunUntil([&] {
+            return !session().State().FLoadingFrame && header->text() == expected();
+        })) << header->text().toStdString()
+            << " / " << expected().toStdString();
+    }
 }
 
 TEST_F(FrameTransferWindowTest, TheHintNamesTheFrameUnderTheMouse)

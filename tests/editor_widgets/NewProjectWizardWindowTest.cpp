@@ -229,6 +229,11 @@ TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReach
         // The style is picked from the drop-down list, each style drawn with its preview.
         wizard.cmbTitlePage->DropDown(true);
         TInplaceListBox *list = wizard.cmbTitlePage->ListBox();
+        // As the page editor's style box: 170 pixels wide, 130-pixel items.
+        if (list && wizard.cmbTitlePage->PopupForm()) {
+            EXPECT_EQ(wizard.cmbTitlePage->PopupForm()->frameGeometry().width(), 170);
+            EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 130);
+        }
         const QList<QListWidgetItem *> ocean =
             list ? list->findItems(QStringLiteral("Ocean"), Qt::MatchExactly) : QList<QListWidgetItem *>();
         EXPECT_EQ(ocean.size(), 1);

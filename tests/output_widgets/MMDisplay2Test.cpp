@@ -2,6 +2,7 @@
 // scripted player its painting, its text over the panel and its double click.
 #include "output/widgets/MMDisplay2.h"
 #include "../output/FakeMediaDevice.h"
+#include "ClipFiles.h"
 #include "MediaTestSupport.h"
 #include "SoundServer.h"
 #include "TestSupport.h"
@@ -295,6 +296,57 @@ TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
         EXPECT_TRUE(panel.CaptionLabel()->isVisible());
         EXPECT_EQ(panel.CaptionLabel()->text(), errors[0]);
     }
+}
+
+// Opening a file while the one before is still loading, playing or failing: the player reports only
+// the current file's own failures. A file that fails to load must not fail the clip opened right after
+// it, nor a clip with sound the one that follows it, nor a clip without sound one with sound; and a
+// fresh player's first clip plays.
+TEST_F(MMDisplay2PlaybackTest, SwitchingFilesReportsOnlyTheCurrentFilesFailure)
+{
+    const QString sound = Mp4("sound.mp4", 3.0);
+    const QString other = Mp4("other.mp4", 3.0);
+    const QString silent = path("silent.mp4");
+    ASSERT_TRUE(MakeColourClip(silent, {Qt::red, Qt::green, Qt::blue}, 160, 120, MCL_PRESET_MPEG4));
+    const QString garbage = path("garbage.mp4");
+    writeAll(garbage, QByteArray(4096, 'x'));
+    struct Case
+    {
+        const char *name;
+        QStringList before; // opened and played one after the other, without waiting
+        QString last;
+    };
+    const Case cases[] = {{"first clip of a fresh player", {}, sound},
+                          {"after a file that fails", {garbage}, sound},
+                          {"after two that fail", {garbage, garbage}, other},
+                          {"after clips with sound", {sound, other, sound}, other},
+                          {"after a clip without sound", {silent}, sound},
+                          {"a clip without sound after one with", {sound}, silent}};
+    for (int round = 0; round < 3; ++round)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            TQtMediaDevice device;
+            QStringList errors;
+            device.OnError = [&](const QString &text) { errors << device.FileName() + ": " + text; };
+            for (const QString &file : c.before) {
+                device.Open(file);
+                device.Play();
+                QCoreApplication::processEvents();
+            }
+            device.Open(c.last);
+            device.Play();
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return !errors.isEmpty() ||
+                           (device.Mode() == TMPModes::mpPlaying && device.Position() > 300);
+                },
+                20000))
+                << "the last clip does not play";
+            // Late reports of the files before come within moments of the switch.
+            EXPECT_FALSE(WaitFor([&] { return !errors.isEmpty(); }, 300));
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            EXPECT_EQ(device.FileName(), c.last);
+        }
 }
 
 namespace {

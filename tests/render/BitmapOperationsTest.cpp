@@ -391,6 +391,71 @@ TEST_F(BitmapOperationsTest, AVideoThumbnailIsItsFirstFrame)
     EXPECT_LT(centre.green(), 60);
 }
 
+// Thumbnails of small and large pictures in roomy and tiny boxes: a picture is fitted to the box less
+// its shadow's room, framed and shadowed; a small one is kept as it is unless it may grow; a box too
+// small for the shadow gets the picture alone, fitted to the whole box.
+TEST_F(BitmapOperationsTest, ThumbnailsOfSmallAndLargePicturesInAnyBox)
+{
+    enum class TShadow
+    {
+        None,
+        Hard,
+        Soft
+    };
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+        QSize box;
+        bool enlarge;
+        TShadow shadow;
+        int width;
+        QSize expected;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"large, hard shadow", {400, 200}, {100, 100}, false, TShadow::Hard, 4, {100, 52}, true},
+        {"large, no shadow", {400, 200}, {100, 100}, false, TShadow::None, 4, {100, 50}, true},
+        {"large, soft shadow", {400, 400}, {120, 120}, false, TShadow::Soft, 3, {99 + 9, 99 + 9}, false},
+        {"small, kept as it is", {40, 20}, {100, 100}, false, TShadow::Hard, 4, {40, 20}, false},
+        {"small, grown", {40, 20}, {100, 100}, true, TShadow::Hard, 4, {100, 52}, true},
+        {"small, grown, soft shadow", {40, 40}, {120, 120}, true, TShadow::Soft, 3, {108, 108}, false},
+        {"tiny box, hard shadow wider than it",
+         {400, 400},
+         {10, 10},
+         false,
+         TShadow::Hard,
+         12,
+         {10, 10},
+         true},
+        {"tiny box, soft shadow", {400, 400}, {10, 10}, false, TShadow::Soft, 3, {10, 10}, true},
+        {"small picture, tiny box", {40, 20}, {10, 10}, false, TShadow::Hard, 12, {10, 5}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TThumbnailOptions o;
+        o.MaxW = c.box.width();
+        o.MaxH = c.box.height();
+        o.AllowEnlarge = c.enlarge;
+        o.FrameLine = true;
+        o.FrameColour = clBlue;
+        o.Background = clWhite;
+        o.Shadow = c.shadow != TShadow::None;
+        o.ShadowWidth = c.width;
+        o.ShadowColour = c.shadow == TShadow::Soft ? clNone : clBlack;
+        QImage bitmap;
+        ASSERT_TRUE(
+            ie.LoadThumbnail(bitmap, Png("picture.png", Picture(c.picture.width(), c.picture.height())), o));
+        EXPECT_EQ(bitmap.size(), c.expected);
+        EXPECT_EQ(bitmap.pixel(0, 0) == qRgb(0, 0, 255), c.framed);
+        if (c.shadow == TShadow::Hard && c.expected.width() > c.width * 2 && c.framed) {
+            const int w = bitmap.width(), h = bitmap.height();
+            EXPECT_EQ(bitmap.pixel(w - 2, h - 2), qRgb(0, 0, 0)) << "the shadow";
+            EXPECT_EQ(bitmap.pixel(w - 2, 1), qRgb(255, 255, 255)) << "the background beside it";
+        }
+    }
+}
+
 TEST_F(BitmapOperationsTest, StampsAndText)
 {
     QImage narrow(10, 20, QImage::Format_RGB32);

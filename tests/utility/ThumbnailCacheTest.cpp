@@ -227,6 +227,10 @@ TEST(ThumbnailCellCache, SlotsFilledInTurn)
     TThumbnailCellKey upper = b;
     upper.FileName = QStringLiteral("/A.jpg");
     EXPECT_FALSE(cache.Get(upper, image));
+    // A cell whose label changed is drawn again.
+    TThumbnailCellKey relabelled = b;
+    relabelled.Texts = QStringLiteral("Frame 2\n12 Sec.");
+    EXPECT_FALSE(cache.Get(relabelled, image));
 
     TThumbnailCellCache off(0);
     off.Put(a, SmallPicture(1));

@@ -1254,8 +1254,7 @@ void TfrmMain::ShowCurrentFrame(bool load, bool autoplay)
         return;
     }
     const QString file = FSession->GetFrameFilename(index);
-    lblCurrentFrame->setText(
-        QStringLiteral("Frame %1 of %2: %3").arg(index + 1).arg(count).arg(QFileInfo(file).fileName()));
+    lblCurrentFrame->setText(FrameLabelText(index, file));
     if (FFramePanel)
         FFramePanel->UpdateFrameControls(false);
     if (!load && FSession->State().FCurrentFile == file)

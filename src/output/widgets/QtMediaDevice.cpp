@@ -34,14 +34,35 @@ std::unique_ptr<TMediaDevice> MakeMediaDevice()
     return std::make_unique<TQtMediaDevice>();
 }
 
+// One file's player: its own pipeline, so that nothing the player of an earlier file still reports
+// (an error of its teardown, a late frame) can reach the current file.
+struct TQtMediaDevice::TSource
+{
+    // Made before the player and gone after it: the player never outlives its outputs.
+    QVideoSink Sink;
+    std::unique_ptr<QAudioOutput> Audio;
+    QMediaPlayer Player;
+
+    explicit TSource(bool withAudio)
+    {
+        Player.setVideoOutput(&Sink);
+        if (withAudio) {
+            Audio = std::make_unique<QAudioOutput>();
+            Player.setAudioOutput(Audio.get());
+        }
+    }
+    ~TSource() { Player.stop(); }
+    TSource(const TSource &) = delete;
+    TSource &operator=(const TSource &) = delete;
+};
+
 struct TQtMediaDevice::TParts
 {
     // Receives the player's signals; handlers that call back into the panel run queued, so the panel
     // may close or reopen the player from them.
     QObject Context;
-    QMediaPlayer Player;
-    QVideoSink Sink;
-    std::unique_ptr<QAudioOutput> Audio;
+    // The current file's player; none while closed.
+    std::unique_ptr<TSource> Source;
     QString File;
     QSize VideoSize;
     QImage Frame;
@@ -52,26 +73,33 @@ struct TQtMediaDevice::TParts
     std::unique_ptr<TPcmAudioDevice> Pcm;
     bool UsePcm = false;
 
-    // Attaches an audio output or takes it away, before a source is set.
-    void UseAudioOutput(bool use)
+    // Ends the current file's player; nothing it still reports reaches the hooks.
+    void DropSource()
     {
-        if (use == (Audio != nullptr))
+        if (!Source)
             return;
-        if (use) {
-            Audio = std::make_unique<QAudioOutput>();
-            Player.setAudioOutput(Audio.get());
-        } else {
-            Player.setAudioOutput(nullptr);
-            Audio.reset();
-        }
+        QObject::disconnect(&Source->Player, nullptr, &Context, nullptr);
+        QObject::disconnect(&Source->Sink, nullptr, &Context, nullptr);
+        Source.reset();
     }
 };
 
 TQtMediaDevice::TQtMediaDevice()
     : P(std::make_unique<TParts>())
-{
-    P->Player.setVideoOutput(&P->Sink);
+{}
 
+TQtMediaDevice::~TQtMediaDevice()
+{
+    OnNotify = nullptr;
+    OnError = nullptr;
+    OnVideoSizeChanged = nullptr;
+    OnFrame = nullptr;
+    ++P->Generation;
+    P->DropSource();
+}
+
+void TQtMediaDevice::Connect(TSource &source)
+{
     auto queued = [this](auto &&call) {
         const quint64 generation = P->Generation;
         QMetaObject::invokeMethod(
@@ -83,7 +111,7 @@ TQtMediaDevice::TQtMediaDevice()
             Qt::QueuedConnection);
     };
 
-    QObject::connect(&P->Player, &QMediaPlayer::playbackStateChanged, &P->Context, [this, queued] {
+    QObject::connect(&source.Player, &QMediaPlayer::playbackStateChanged, &P->Context, [this, queued] {
         if (P->File.isEmpty() || P->Failed)
             return;
         queued([this] {
@@ -91,7 +119,7 @@ TQtMediaDevice::TQtMediaDevice()
                 OnNotify();
         });
     });
-    QObject::connect(&P->Player, &QMediaPlayer::errorOccurred, &P->Context,
+    QObject::connect(&source.Player, &QMediaPlayer::errorOccurred, &P->Context,
                      [this, queued](QMediaPlayer::Error error, const QString &text) {
                          if (error == QMediaPlayer::NoError || P->File.isEmpty() || P->Failed)
                              return;
@@ -108,12 +136,12 @@ TQtMediaDevice::TQtMediaDevice()
         if (OnVideoSizeChanged)
             OnVideoSizeChanged();
     };
-    QObject::connect(&P->Player, &QMediaPlayer::mediaStatusChanged, &P->Context,
-                     [this, noteSize](QMediaPlayer::MediaStatus status) {
+    QObject::connect(&source.Player, &QMediaPlayer::mediaStatusChanged, &P->Context,
+                     [this, noteSize, player = &source.Player](QMediaPlayer::MediaStatus status) {
                          if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
-                             noteSize(P->Player.metaData().value(QMediaMetaData::Resolution).toSize());
+                             noteSize(player->metaData().value(QMediaMetaData::Resolution).toSize());
                      });
-    QObject::connect(&P->Sink, &QVideoSink::videoFrameChanged, &P->Context,
+    QObject::connect(&source.Sink, &QVideoSink::videoFrameChanged, &P->Context,
                      [this, noteSize](const QVideoFrame &frame) {
                          if (P->File.isEmpty() || !frame.isValid())
                              return;
@@ -122,18 +150,6 @@ TQtMediaDevice::TQtMediaDevice()
                          if (OnFrame)
                              OnFrame();
                      });
-}
-
-TQtMediaDevice::~TQtMediaDevice()
-{
-    OnNotify = nullptr;
-    OnError = nullptr;
-    OnVideoSizeChanged = nullptr;
-    OnFrame = nullptr;
-    ++P->Generation;
-    QObject::disconnect(&P->Player, nullptr, &P->Context, nullptr);
-    QObject::disconnect(&P->Sink, nullptr, &P->Context, nullptr);
-    P->Player.stop();
 }
 
 void TQtMediaDevice::Open(const QString &FileName)
@@ -146,10 +162,11 @@ void TQtMediaDevice::Open(const QString &FileName)
     ++P->Generation;
     P->File = FileName;
     P->Failed = false;
-    P->UseAudioOutput(WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
-                                      qEnvironmentVariable("QT_MEDIA_BACKEND"),
-                                      IsSupportedVideoFile(FileName)));
-    P->Player.setSource(QUrl::fromLocalFile(FileName));
+    P->Source = std::make_unique<TSource>(WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
+                                                          qEnvironmentVariable("QT_MEDIA_BACKEND"),
+                                                          IsSupportedVideoFile(FileName)));
+    Connect(*P->Source);
+    P->Source->Player.setSource(QUrl::fromLocalFile(FileName));
 }
 
 bool TQtMediaDevice::HasSoundOutput() const
@@ -188,15 +205,11 @@ void TQtMediaDevice::Close()
         P->Pcm->Close();
     }
     ++P->Generation;
-    const QString file = P->File;
     P->File.clear(); // no notification while closing
     P->VideoSize = QSize();
     P->Frame = QImage();
     P->Failed = false;
-    if (!file.isEmpty()) {
-        P->Player.stop();
-        P->Player.setSource(QUrl());
-    }
+    P->DropSource();
 }
 
 QString TQtMediaDevice::FileName() const
@@ -212,14 +225,14 @@ TMPModes TQtMediaDevice::Mode() const
         return P->Pcm->Mode();
     if (P->File.isEmpty() || P->Failed)
         return TMPModes::mpNotReady;
-    switch (P->Player.mediaStatus()) {
+    switch (P->Source->Player.mediaStatus()) {
     case QMediaPlayer::NoMedia:
     case QMediaPlayer::InvalidMedia:
         return TMPModes::mpNotReady;
     default:
         break;
     }
-    switch (P->Player.playbackState()) {
+    switch (P->Source->Player.playbackState()) {
     case QMediaPlayer::PlayingState:
         return TMPModes::mpPlaying;
     case QMediaPlayer::PausedState:
@@ -236,7 +249,7 @@ void TQtMediaDevice::Play()
         return;
     }
     if (!P->File.isEmpty())
-        P->Player.play();
+        P->Source->Player.play();
 }
 
 void TQtMediaDevice::Pause()
@@ -246,7 +259,7 @@ void TQtMediaDevice::Pause()
         return;
     }
     if (!P->File.isEmpty())
-        P->Player.pause();
+        P->Source->Player.pause();
 }
 
 void TQtMediaDevice::Resume()
@@ -261,7 +274,7 @@ void TQtMediaDevice::Stop()
         return;
     }
     if (!P->File.isEmpty())
-        P->Player.stop();
+        P->Source->Player.stop();
 }
 
 void TQtMediaDevice::Seek(std::int64_t Milliseconds)
@@ -271,21 +284,21 @@ void TQtMediaDevice::Seek(std::int64_t Milliseconds)
         return;
     }
     if (!P->File.isEmpty())
-        P->Player.setPosition(Milliseconds);
+        P->Source->Player.setPosition(Milliseconds);
 }
 
 std::int64_t TQtMediaDevice::Position() const
 {
     if (P->UsePcm)
         return P->Pcm->Position();
-    return P->File.isEmpty() ? 0 : P->Player.position();
+    return P->File.isEmpty() ? 0 : P->Source->Player.position();
 }
 
 std::int64_t TQtMediaDevice::Length() const
 {
     if (P->UsePcm)
         return P->Pcm->Length();
-    return P->File.isEmpty() ? 0 : P->Player.duration();
+    return P->File.isEmpty() ? 0 : P->Source->Player.duration();
 }
 
 QSize TQtMediaDevice::VideoSize() const
@@ -300,7 +313,7 @@ QImage TQtMediaDevice::CurrentFrame() const
 
 bool TQtMediaDevice::HasAudioOutput() const
 {
-    return P->UsePcm || P->Audio != nullptr;
+    return P->UsePcm || (P->Source && P->Source->Audio != nullptr);
 }
 
 bool TQtMediaDevice::SetLooping(bool On)

@@ -49,7 +49,10 @@ public:
     bool HasAudioOutput() const;
 
 private:
+    struct TSource;
     struct TParts;
+    // Hands the player's reports of the source to the device's hooks.
+    void Connect(TSource &source);
     bool OpenSound(const QString &FileName);
     std::unique_ptr<TParts> P;
 };

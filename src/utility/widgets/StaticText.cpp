@@ -62,10 +62,17 @@ QSize TQStaticText::ContentSize() const
     return {FSpacingLeft + extent.width() + FSpacingRight, FSpacingTop + extent.height() + FSpacingBottom};
 }
 
+QSize TQStaticText::sizeHint() const
+{
+    return FAutoSize ? ContentSize() : size();
+}
+
 void TQStaticText::AdjustSize()
 {
-    if (FAutoSize)
-        resize(ContentSize());
+    if (!FAutoSize)
+        return;
+    resize(ContentSize());
+    updateGeometry();
 }
 
 void TQStaticText::paintEvent(QPaintEvent *)

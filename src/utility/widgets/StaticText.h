@@ -39,6 +39,8 @@ public:
 
     // The size the control takes for its caption and spacings.
     QSize ContentSize() const;
+    // In a layout the control keeps the size it gives itself.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void OnClick();

@@ -941,7 +941,7 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
     if (FLayout.HasHeading() && row == 0) {
         picture.fill(palette().button().color());
         painter.setPen(palette().buttonText().color());
-        DrawTextFields(painter, areas.Text, size.height(), HeadingCellIndex, QString(), true);
+        DrawTextFields(painter, areas.Text, size.height(), FHeadingFields, true);
         return picture;
     }
 
@@ -962,7 +962,8 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
         text = Qt::white;
     }
     const bool checked = ShowCheckboxes() && IsItemChecked(FList->Item(item));
-    const TThumbnailCellKey key{file, selected, greyed, size, item, active, checked};
+    const TCellTexts texts = CellTexts(item, file);
+    const TThumbnailCellKey key{file, selected, greyed, size, item, active, checked, texts.Joined()};
     QImage cached;
     if (FCellCache.Get(key, cached) && cached.size() == size)
         return cached;
@@ -1038,15 +1039,9 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
     // Texts: the caption, elided from the original text, and the detail lines or columns.
     painter.setPen(text);
     const bool multiline = st.TextDisplay == _txMultilineDetails && st.ThumbnailDisplay != _tdIcon;
-    QString caption;
-    if (st.ThumbnailDisplay == _tdIcon || st.TextDisplay != _txNone)
-        caption = CaptionOf(file);
-    QString details;
-    QString date;
-    if (multiline)
-        DetailLines(file, details, date);
-    if (OnShowFilename)
-        OnShowFilename(item, file, caption, details, date);
+    const QString &caption = texts.Caption;
+    const QString &details = texts.Details;
+    const QString &date = texts.Date;
     const QFontMetrics metrics(font());
     const QRect textArea = areas.Text;
     const auto elide = [&](const QString &line) {
@@ -1057,7 +1052,7 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
                          (st.TextDisplay == _txMultilineDetails && st.ThumbnailPosition == _tpThumbTop &&
                           (st.ThumbnailDisplay == _tdImage || st.ThumbnailDisplay == _tdDoubleSize));
     if (st.TextDisplay == _txDisplayFields) {
-        DrawTextFields(painter, textArea, size.height(), item, file, false);
+        DrawTextFields(painter, textArea, size.height(), texts.Fields, false);
     } else if (st.ThumbnailDisplay == _tdIcon) {
         painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, elide(caption));
     } else if (oneLine && st.TextDisplay != _txNone) {
@@ -1149,10 +1144,34 @@ TArrayTextFields TQThumbnailGrid::TextFields(int cellIndex, const QString &fileN
             {facts ? FormatByteSize(size, 1) : QString(), facts ? narrow : 0}};
 }
 
-void TQThumbnailGrid::DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
-                                     const QString &file, bool heading)
+TQThumbnailGrid::TCellTexts TQThumbnailGrid::CellTexts(int item, const QString &file) const
 {
-    const TArrayTextFields fields = heading ? FHeadingFields : TextFields(cellIndex, file);
+    const TThumbnailLayoutSettings &st = FLayout.Settings;
+    TCellTexts texts;
+    if (st.TextDisplay == _txDisplayFields) {
+        texts.Fields = TextFields(item, file);
+        return texts;
+    }
+    if (st.ThumbnailDisplay == _tdIcon || st.TextDisplay != _txNone)
+        texts.Caption = CaptionOf(file);
+    if (st.TextDisplay == _txMultilineDetails && st.ThumbnailDisplay != _tdIcon)
+        DetailLines(file, texts.Details, texts.Date);
+    if (OnShowFilename)
+        OnShowFilename(item, file, texts.Caption, texts.Details, texts.Date);
+    return texts;
+}
+
+QString TQThumbnailGrid::TCellTexts::Joined() const
+{
+    QString joined = Caption + QLatin1Char('\n') + Details + QLatin1Char('\n') + Date;
+    for (const TTextFieldRecord &field : Fields)
+        joined += QLatin1Char('\n') + field.Text + QLatin1Char('\t') + QString::number(field.Width);
+    return joined;
+}
+
+void TQThumbnailGrid::DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight,
+                                     const TArrayTextFields &fields, bool heading)
+{
     const QFontMetrics metrics(font());
     // The row is as wide as its columns, or the grid when that is wider.
     const int clientWidth = std::max(FLayout.ClientWidth, painter.device() ? painter.device()->width() : 0);

@@ -290,8 +290,19 @@ private:
     // The icon file that stands for the item's file (the owner's, else the file itself).
     QString IconFileOf(int item, const QString &file) const;
     QString CaptionOf(const QString &file) const;
-    void DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight, int cellIndex,
-                        const QString &file, bool heading);
+    // The texts of an item's cell, as they are drawn.
+    struct TCellTexts
+    {
+        QString Caption;
+        QString Details;
+        QString Date;
+        TArrayTextFields Fields; // the details view's columns
+        // All of them in one text, to tell a cell whose label changed.
+        QString Joined() const;
+    };
+    TCellTexts CellTexts(int item, const QString &file) const;
+    void DrawTextFields(QPainter &painter, const QRect &textArea, int cellHeight,
+                        const TArrayTextFields &fields, bool heading);
 };
 
 } // namespace vtl
