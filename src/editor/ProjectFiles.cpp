@@ -777,9 +777,11 @@ void TProjectFiles::ResetProjectToBlank(const QString &fileName, bool makeUnique
             if (SafeFileExists(musicList)) {
                 FSession.MusicList().clear();
                 for (const QString &line : LoadListFile(musicList)) {
-                    if (!line.isEmpty() && TMainMusic::MusicFileExists(line))
+                    if (!line.isEmpty())
                         FSession.MusicList() << line;
                 }
+                // Songs gone since the defaults were saved are left out without a word.
+                FSession.Music().RemoveMissingMusicFiles(false);
                 FSession.Music().ClearMusicLength();
             }
             int number = 0;
