@@ -1,15 +1,25 @@
 // The readers and writers behind TImageIO, one source file per library. Each reader works on the
-// whole file in memory; with out == nullptr it fills the parameters only. Each returns false with an
-// error text (for logs) on any failure; none of them ends the process.
+// whole file in memory and fills the parameters with the file's facts; asked for the picture too, it
+// returns it, otherwise a null picture. A reader's result holds an error text (for logs) on any
+// failure, a writer returns false with one; none of them ends the process.
 #pragma once
 
 #include "platform/ImageIO.h"
+#include "platform/Result.h"
 
 #include <memory>
 
 namespace vtl::codec {
 
-bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+// What a reader is asked for: the file's facts (size, depth, page count) into the parameters only, or
+// the picture as well.
+enum class TReadPart
+{
+    Facts,
+    Picture
+};
+
+[[nodiscard]] TResult<QImage> ReadJPEG(const QByteArray &data, TIOParams &p, TReadPart part);
 [[nodiscard]] bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 enum class TJpegDownsize
 {
@@ -24,37 +34,38 @@ enum class TJpegDownsize
 [[nodiscard]] TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, TIOParams &write,
                                          QByteArray &out, QString &error);
 
-bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadPNG(const QByteArray &data, TIOParams &p, TReadPart part);
 [[nodiscard]] bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
-bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, TReadPart part);
 bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error);
 
-bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadTIFF(const QByteArray &data, TIOParams &p, TReadPart part);
 [[nodiscard]] bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
-bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadGIF(const QByteArray &data, TIOParams &p, TReadPart part);
 [[nodiscard]] bool WriteGIF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
 
-bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadRAW(const QByteArray &data, TIOParams &p, TReadPart part);
 bool IsRawBuffer(const QByteArray &data);
 
 // Qt's built-in readers and writers (BMP, ICO, CUR, PBM/PGM/PPM, XBM, XPM), after our own checks.
-bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadQt(const QByteArray &data, const char *format, TIOParams &p,
+                                     TReadPart part);
 [[nodiscard]] bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
 
 // SVG through Qt's reader, handed a copy of the document without references to anything outside it.
 // A large picture wanted smaller is drawn straight at the whole reduction that still covers the wanted
 // size (WantedReduction, JPEG_ScaleUsed).
-bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadSVG(const QByteArray &data, TIOParams &p, TReadPart part);
 // The document (plain or gzip-compressed) without what names anything outside it: href attributes that
 // neither point inside the document ("#id") nor carry a picture that our readers read ("data:"), the
-// document type and processing instructions. False with error when the document cannot be read.
-[[nodiscard]] bool SvgWithoutOutsideReferences(const QByteArray &data, QByteArray &out, QString &error);
+// document type and processing instructions. Fails when the document cannot be read.
+[[nodiscard]] TResult<QByteArray> SvgWithoutOutsideReferences(const QByteArray &data);
 
-bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadPCX(const QByteArray &data, TIOParams &p, TReadPart part);
 [[nodiscard]] bool WritePCX(const QImage &image, QByteArray &out, QString &error);
-bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadTGA(const QByteArray &data, TIOParams &p, TReadPart part);
 [[nodiscard]] bool WriteTGA(const QImage &image, QByteArray &out, QString &error);
 
 // EXIF and IPTC through exiv2: fills the EXIF_ and IPTC_ fields when the buffer holds them.

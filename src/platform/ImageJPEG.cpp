@@ -622,20 +622,17 @@ TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, T
     return job.result;
 }
 
-bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadJPEG(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     ReadMetadata(data, p);
     JpegError err;
     JpegScanLimit scanLimit;
-    DecodeJob job{&data, &p, out, 1};
-    if (!DecodeCore(job, err, scanLimit)) {
-        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
-        if (out)
-            *out = QImage();
-        return false;
-    }
+    QImage picture;
+    DecodeJob job{&data, &p, part == TReadPart::Picture ? &picture : nullptr, 1};
+    if (!DecodeCore(job, err, scanLimit))
+        return TFailure{QStringLiteral("JPEG: ") + QString::fromLatin1(err.message)};
     p.JPEG_ScaleUsed = job.scale;
-    return true;
+    return picture;
 }
 
 bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error)

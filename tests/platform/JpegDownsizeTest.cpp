@@ -39,10 +39,9 @@ QByteArray PhotoJpeg(int w, int h, int orientation = 1)
 
 QImage Decode(const QByteArray &data, TIOParams &p)
 {
-    QImage image;
-    QString error;
-    EXPECT_TRUE(ReadJPEG(data, p, &image, error)) << error.toStdString();
-    return image;
+    const TResult<QImage> read = ReadJPEG(data, p, TReadPart::Picture);
+    EXPECT_TRUE(read.Ok()) << read.Error().toStdString();
+    return read.Ok() ? read.Value() : QImage();
 }
 
 // The mean difference of two pictures of one size over all channels, and the share of channel values
