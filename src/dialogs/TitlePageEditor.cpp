@@ -382,10 +382,8 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
         FDocument->Surface().Clear();
-        bool hasSource = false;
-        QString error;
-        if (!LoadPageFile(FDocument->Surface(), file, options, hasSource, &error))
-            MessageDlg(error, TMsgDlgType::mtError, mbOK);
+        if (const TResult<TPageFileFacts> loaded = LoadPageFile(FDocument->Surface(), file, options); !loaded)
+            MessageDlg(loaded.Error(), TMsgDlgType::mtError, mbOK);
         DocumentToFrame();
     };
     auto save = [this, filter](bool normal, bool alternate) {
