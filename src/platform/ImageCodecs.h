@@ -1,7 +1,7 @@
 // The readers and writers behind TImageIO, one source file per library. Each reader works on the
 // whole file in memory and fills the parameters with the file's facts; asked for the picture too, it
-// returns it, otherwise a null picture. A reader's result holds an error text (for logs) on any
-// failure, a writer returns false with one; none of them ends the process.
+// returns it, otherwise a null picture. A writer returns the file's bytes. On any failure the result
+// holds an error text (for logs) instead; none of them ends the process.
 #pragma once
 
 #include "platform/ImageIO.h"
@@ -20,7 +20,7 @@ enum class TReadPart
 };
 
 [[nodiscard]] TResult<QImage> ReadJPEG(const QByteArray &data, TIOParams &p, TReadPart part);
-[[nodiscard]] bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WriteJPEG(const QImage &image, TIOParams &p);
 enum class TJpegDownsize
 {
     Done,
@@ -35,16 +35,16 @@ enum class TJpegDownsize
                                          QByteArray &out, QString &error);
 
 [[nodiscard]] TResult<QImage> ReadPNG(const QByteArray &data, TIOParams &p, TReadPart part);
-[[nodiscard]] bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WritePNG(const QImage &image, TIOParams &p);
 
 [[nodiscard]] TResult<QImage> ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, TReadPart part);
-bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WriteJ2K(const QImage &image, bool codestream, TIOParams &p);
 
 [[nodiscard]] TResult<QImage> ReadTIFF(const QByteArray &data, TIOParams &p, TReadPart part);
-[[nodiscard]] bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WriteTIFF(const QImage &image, TIOParams &p);
 
 [[nodiscard]] TResult<QImage> ReadGIF(const QByteArray &data, TIOParams &p, TReadPart part);
-[[nodiscard]] bool WriteGIF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WriteGIF(const QImage &image, TIOParams &p);
 
 [[nodiscard]] TResult<QImage> ReadRAW(const QByteArray &data, TIOParams &p, TReadPart part);
 bool IsRawBuffer(const QByteArray &data);
@@ -52,7 +52,7 @@ bool IsRawBuffer(const QByteArray &data);
 // Qt's built-in readers and writers (BMP, ICO, CUR, PBM/PGM/PPM, XBM, XPM), after our own checks.
 [[nodiscard]] TResult<QImage> ReadQt(const QByteArray &data, const char *format, TIOParams &p,
                                      TReadPart part);
-[[nodiscard]] bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WriteQt(const QImage &image, const char *format);
 
 // SVG through Qt's reader, handed a copy of the document without references to anything outside it.
 // A large picture wanted smaller is drawn straight at the whole reduction that still covers the wanted
@@ -64,9 +64,9 @@ bool IsRawBuffer(const QByteArray &data);
 [[nodiscard]] TResult<QByteArray> SvgWithoutOutsideReferences(const QByteArray &data);
 
 [[nodiscard]] TResult<QImage> ReadPCX(const QByteArray &data, TIOParams &p, TReadPart part);
-[[nodiscard]] bool WritePCX(const QImage &image, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WritePCX(const QImage &image);
 [[nodiscard]] TResult<QImage> ReadTGA(const QByteArray &data, TIOParams &p, TReadPart part);
-[[nodiscard]] bool WriteTGA(const QImage &image, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QByteArray> WriteTGA(const QImage &image);
 
 // EXIF and IPTC through exiv2: fills the EXIF_ and IPTC_ fields when the buffer holds them.
 void ReadMetadata(const QByteArray &data, TIOParams &p);

@@ -222,8 +222,9 @@ QImage ToIndexed(const QImage &src, bool alpha, int &transparent)
     return indexed;
 }
 
-bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
+TResult<QByteArray> WriteGIF(const QImage &image, TIOParams &)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(QImage::Format_ARGB32);
     int transparent = -1;
@@ -233,10 +234,8 @@ bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
     while ((1 << bits) < table.size())
         ++bits;
     ColorMapObject *map = GifMakeMapObject(1 << bits, nullptr);
-    if (!map) {
-        error = QStringLiteral("GIF: out of memory");
-        return false;
-    }
+    if (!map)
+        return TFailure{QStringLiteral("GIF: out of memory")};
     for (int i = 0; i < map->ColorCount; ++i) {
         const QRgb c = i < table.size() ? table[i] : 0;
         map->Colors[i] = GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
@@ -247,8 +246,7 @@ bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
     GifFileType *gif = EGifOpen(&out, GifWrite, &err);
     if (!gif) {
         GifFreeMapObject(map);
-        error = GifText(err);
-        return false;
+        return TFailure{GifText(err)};
     }
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) != GIF_ERROR;
@@ -262,11 +260,12 @@ bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
     for (int y = 0; ok && y < indexed.height(); ++y)
         ok = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) !=
              GIF_ERROR;
-    if (!ok)
-        error = GifText(gif->Error);
+    const QString error = ok ? QString() : GifText(gif->Error);
     EGifCloseFile(gif, &err);
     GifFreeMapObject(map);
-    return ok;
+    if (!ok)
+        return TFailure{error};
+    return out;
 }
 
 } // namespace vtl::codec

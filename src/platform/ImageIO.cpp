@@ -568,45 +568,46 @@ bool TImageIO::ParamsFromFile(const QString &fileName)
     return Decode(data, type, true);
 }
 
+namespace {
+
+// The picture written by the writer of that file type.
+TResult<QByteArray> WriteByType(const QImage &image, TIOFileType fileType, TIOParams &params)
+{
+    switch (fileType) {
+    case ioJPEG:
+        return codec::WriteJPEG(image, params);
+    case ioPNG:
+        return codec::WritePNG(image, params);
+    case ioTIFF:
+        return codec::WriteTIFF(image, params);
+    case ioGIF:
+        return codec::WriteGIF(image, params);
+    case ioJP2:
+    case ioJ2K:
+        return codec::WriteJ2K(image, fileType == ioJ2K, params);
+    case ioPCX:
+        return codec::WritePCX(image);
+    case ioTGA:
+        return codec::WriteTGA(image);
+    default:
+        break;
+    }
+    if (const char *qt = QtFormat(fileType); qt && TImageIO::CanWrite(fileType))
+        return codec::WriteQt(image, qt);
+    return TFailure{QStringLiteral("this file type cannot be written")};
+}
+
+} // namespace
+
 bool TImageIO::Encode(QByteArray &out, TIOFileType fileType)
 {
     const QImage &image = Bitmap();
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return Fail(QStringLiteral("no picture to save"));
-    QString error;
-    bool ok = false;
-    switch (fileType) {
-    case ioJPEG:
-        ok = codec::WriteJPEG(image, Params, out, error);
-        break;
-    case ioPNG:
-        ok = codec::WritePNG(image, Params, out, error);
-        break;
-    case ioTIFF:
-        ok = codec::WriteTIFF(image, Params, out, error);
-        break;
-    case ioGIF:
-        ok = codec::WriteGIF(image, Params, out, error);
-        break;
-    case ioJP2:
-    case ioJ2K:
-        ok = codec::WriteJ2K(image, fileType == ioJ2K, Params, out, error);
-        break;
-    case ioPCX:
-        ok = codec::WritePCX(image, out, error);
-        break;
-    case ioTGA:
-        ok = codec::WriteTGA(image, out, error);
-        break;
-    default:
-        if (const char *qt = QtFormat(fileType); qt && CanWrite(fileType))
-            ok = codec::WriteQt(image, qt, out, error);
-        else
-            error = QStringLiteral("this file type cannot be written");
-        break;
-    }
-    if (!ok)
-        return Fail(error);
+    TResult<QByteArray> written = WriteByType(image, fileType, Params);
+    if (!written)
+        return Fail(written.Error());
+    out = std::move(written).Value();
     return true;
 }
 

@@ -262,8 +262,9 @@ TResult<QImage> ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, T
     return result;
 }
 
-bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error)
+TResult<QByteArray> WriteJ2K(const QImage &image, bool codestream, TIOParams &p)
 {
+    QByteArray out;
     const QImage src = image.convertToFormat(QImage::Format_RGB32);
     const int w = src.width(), h = src.height();
     opj_image_cmptparm_t parms[3];
@@ -277,10 +278,8 @@ bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &ou
     }
     Codec c;
     c.image = opj_image_create(3, parms, OPJ_CLRSPC_SRGB);
-    if (!c.image) {
-        error = QStringLiteral("JPEG 2000: out of memory");
-        return false;
-    }
+    if (!c.image)
+        return TFailure{QStringLiteral("JPEG 2000: out of memory")};
     c.image->x1 = static_cast<OPJ_UINT32>(w);
     c.image->y1 = static_cast<OPJ_UINT32>(h);
     for (int y = 0; y < h; ++y) {
@@ -308,10 +307,8 @@ bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &ou
     opj_set_error_handler(c.codec, OpjMessage, &message);
     opj_set_warning_handler(c.codec, OpjQuiet, nullptr);
     opj_set_info_handler(c.codec, OpjQuiet, nullptr);
-    if (!opj_setup_encoder(c.codec, &params, c.image)) {
-        error = QStringLiteral("JPEG 2000: cannot set up the encoder");
-        return false;
-    }
+    if (!opj_setup_encoder(c.codec, &params, c.image))
+        return TFailure{QStringLiteral("JPEG 2000: cannot set up the encoder")};
     out.clear();
     MemWriter writer{&out, 0};
     c.stream = opj_stream_create(1 << 16, OPJ_FALSE);
@@ -321,11 +318,10 @@ bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &ou
     opj_stream_set_seek_function(c.stream, MemWriteSeek);
     if (!opj_start_compress(c.codec, c.image, c.stream) || !opj_encode(c.codec, c.stream) ||
         !opj_end_compress(c.codec, c.stream)) {
-        error =
-            QStringLiteral("JPEG 2000: ") + (message.isEmpty() ? QStringLiteral("encoding failed") : message);
-        return false;
+        return TFailure{QStringLiteral("JPEG 2000: ") +
+                        (message.isEmpty() ? QStringLiteral("encoding failed") : message)};
     }
-    return true;
+    return out;
 }
 
 } // namespace vtl::codec

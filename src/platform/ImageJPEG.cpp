@@ -635,25 +635,24 @@ TResult<QImage> ReadJPEG(const QByteArray &data, TIOParams &p, TReadPart part)
     return picture;
 }
 
-bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error)
+TResult<QByteArray> WriteJPEG(const QImage &image, TIOParams &p)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     const QByteArray exif = BuildExifBlock(p);
-    if (exif.size() > 65533) {
-        error = QStringLiteral("JPEG: EXIF block too large");
-        return false;
-    }
+    if (exif.size() > 65533)
+        return TFailure{QStringLiteral("JPEG: EXIF block too large")};
     JpegError err;
     EncodeJob job{
         &rgb,    &exif, qBound(1, p.JPEG_Quality, 100), qBound(1, p.DpiX, 65535), qBound(1, p.DpiY, 65535),
         nullptr, 0};
     const bool ok = EncodeCore(job, err);
+    QByteArray out;
     if (ok)
         out = QByteArray(reinterpret_cast<const char *>(job.buffer), static_cast<qsizetype>(job.size));
     std::free(job.buffer);
     if (!ok)
-        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
-    return ok;
+        return TFailure{QStringLiteral("JPEG: ") + QString::fromLatin1(err.message)};
+    return out;
 }
 
 } // namespace vtl::codec

@@ -221,8 +221,9 @@ TResult<QImage> ReadPNG(const QByteArray &data, TIOParams &p, TReadPart part)
     return result;
 }
 
-bool WritePNG(const QImage &image, TIOParams &, QByteArray &out, QString &error)
+TResult<QByteArray> WritePNG(const QImage &image, TIOParams &)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     png_image img;
@@ -242,17 +243,13 @@ bool WritePNG(const QImage &image, TIOParams &, QByteArray &out, QString &error)
         stride = static_cast<png_int_32>(rgb.bytesPerLine());
     }
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, stride, nullptr)) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(img.message);
-        return false;
-    }
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, stride, nullptr))
+        return TFailure{QStringLiteral("PNG: ") + QString::fromLatin1(img.message)};
     out.resize(static_cast<qsizetype>(size));
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, stride, nullptr)) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(img.message);
-        return false;
-    }
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, stride, nullptr))
+        return TFailure{QStringLiteral("PNG: ") + QString::fromLatin1(img.message)};
     out.resize(static_cast<qsizetype>(size));
-    return true;
+    return out;
 }
 
 } // namespace vtl::codec

@@ -63,8 +63,9 @@ TResult<QImage> ReadRAW(const QByteArray &data, TIOParams &p, TReadPart part)
         return TFailure{RawText(rc)};
     const libraw_image_sizes_t &s = raw->imgdata.sizes;
     if (!IOSizeAllowed(s.raw_width, s.raw_height) || !IOSizeAllowed(s.width, s.height) || s.width < 1 ||
-        s.height < 1)
+        s.height < 1) {
         return TFailure{QStringLiteral("RAW: picture too large or empty")};
+    }
     const bool turned = s.flip == 5 || s.flip == 6;
     p.Width = turned ? s.height : s.width;
     p.Height = turned ? s.width : s.height;

@@ -132,16 +132,15 @@ TResult<QImage> ReadQt(const QByteArray &data, const char *format, TIOParams &p,
     return ToFrameFormat(image);
 }
 
-bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error)
+TResult<QByteArray> WriteQt(const QImage &image, const char *format)
 {
+    QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) {
-        error = QString::fromLatin1(format) + QStringLiteral(": ") + writer.errorString();
-        return false;
-    }
-    return true;
+    if (!writer.write(image))
+        return TFailure{QString::fromLatin1(format) + QStringLiteral(": ") + writer.errorString()};
+    return out;
 }
 
 // PCX: 128-byte header, run-length coded planes; 1, 4 and 8 bits with palettes, 24 bits as 3 planes.
@@ -226,14 +225,13 @@ TResult<QImage> ReadPCX(const QByteArray &data, TIOParams &p, TReadPart part)
     return result;
 }
 
-bool WritePCX(const QImage &image, QByteArray &out, QString &error)
+TResult<QByteArray> WritePCX(const QImage &image)
 {
+    QByteArray out;
     const QImage src = image.convertToFormat(QImage::Format_RGB32);
     const int w = src.width(), h = src.height();
-    if (w > 65535 || h > 65535) {
-        error = QStringLiteral("PCX: picture too large");
-        return false;
-    }
+    if (w > 65535 || h > 65535)
+        return TFailure{QStringLiteral("PCX: picture too large")};
     const int bytesPerLine = (w + 1) & ~1;
     out.clear();
     QByteArray header(128, 0);
@@ -271,7 +269,7 @@ bool WritePCX(const QImage &image, QByteArray &out, QString &error)
             }
         }
     }
-    return true;
+    return out;
 }
 
 // TGA: uncompressed and run-length types 1, 2, 3, 9, 10, 11; 8, 15, 16, 24 and 32 bits.
@@ -290,8 +288,9 @@ TResult<QImage> ReadTGA(const QByteArray &data, TIOParams &p, TReadPart part)
                         (base == 2 && (bits == 15 || bits == 16 || bits == 24 || bits == 32)) ||
                         (base == 3 && bits == 8);
     if (!okType || mapType > 1 || w <= 0 || h <= 0 || !IOSizeAllowed(w, h) ||
-        (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32))
+        (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)) {
         return TFailure{QStringLiteral("TGA: unsupported or damaged header")};
+    }
     p.Width = w;
     p.Height = h;
     p.BitsPerSample = base == 2 ? (bits >= 24 ? 8 : 5) : 8;
@@ -381,14 +380,13 @@ TResult<QImage> ReadTGA(const QByteArray &data, TIOParams &p, TReadPart part)
     return result;
 }
 
-bool WriteTGA(const QImage &image, QByteArray &out, QString &error)
+TResult<QByteArray> WriteTGA(const QImage &image)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (src.width() > 65535 || src.height() > 65535) {
-        error = QStringLiteral("TGA: picture too large");
-        return false;
-    }
+    if (src.width() > 65535 || src.height() > 65535)
+        return TFailure{QStringLiteral("TGA: picture too large")};
     out.clear();
     out.append(char(0));
     out.append(char(0));
@@ -414,7 +412,7 @@ bool WriteTGA(const QImage &image, QByteArray &out, QString &error)
     out.append(QByteArray(8, 0));
     out.append("TRUEVISION-XFILE.", 17);
     out.append(char(0));
-    return true;
+    return out;
 }
 
 } // namespace vtl::codec

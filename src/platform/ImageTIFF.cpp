@@ -186,18 +186,17 @@ TResult<QImage> ReadTIFF(const QByteArray &data, TIOParams &p, TReadPart part)
     return result;
 }
 
-bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error)
+TResult<QByteArray> WriteTIFF(const QImage &image, TIOParams &p)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     tiffError.clear();
     out.clear();
     MemFile m{&out, nullptr, 0, 0, true};
     TiffCloser tif{OpenMem(m, "w")};
-    if (!tif.t) {
-        error = QStringLiteral("TIFF: cannot create");
-        return false;
-    }
+    if (!tif.t)
+        return TFailure{QStringLiteral("TIFF: cannot create")};
     const int spp = alpha ? 4 : 3;
     TIFFSetField(tif.t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(src.width()));
     TIFFSetField(tif.t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(src.height()));
@@ -218,18 +217,15 @@ bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &erro
     for (int y = 0; y < src.height(); ++y) {
         if (TIFFWriteScanline(tif.t, const_cast<uchar *>(src.constScanLine(y)), static_cast<uint32_t>(y), 0) <
             0) {
-            error = QStringLiteral("TIFF: ") + tiffError;
-            return false;
+            return TFailure{QStringLiteral("TIFF: ") + tiffError};
         }
     }
     TIFFClose(tif.t);
     tif.t = nullptr;
     out.resize(static_cast<qsizetype>(m.size));
-    if (!tiffError.isEmpty()) {
-        error = QStringLiteral("TIFF: ") + tiffError;
-        return false;
-    }
-    return true;
+    if (!tiffError.isEmpty())
+        return TFailure{QStringLiteral("TIFF: ") + tiffError};
+    return out;
 }
 
 } // namespace vtl::codec

@@ -247,8 +247,9 @@ TResult<QImage> ScanPicture(const QString &deviceString, const TScanSettings &se
         return TFailure{StatusText(session.Status())};
     std::unique_ptr<void, TSaneCloser> handle;
     if (QString error;
-        !OpenScanner(deviceString, handle, error) || !ApplyScanSettings(handle.get(), settings, error))
+        !OpenScanner(deviceString, handle, error) || !ApplyScanSettings(handle.get(), settings, error)) {
         return TFailure{error};
+    }
     SANE_Handle raw = handle.get();
     SANE_Status status = sane_start(raw);
     SANE_Parameters p{};

@@ -31,10 +31,9 @@ QByteArray PhotoJpeg(int w, int h, int orientation = 1)
         params.EXIF_HasEXIF = true;
         params.EXIF_Orientation = orientation;
     }
-    QByteArray data;
-    QString error;
-    EXPECT_TRUE(WriteJPEG(image, params, data, error)) << error.toStdString();
-    return data;
+    const TResult<QByteArray> written = WriteJPEG(image, params);
+    EXPECT_TRUE(written.Ok()) << written.Error().toStdString();
+    return written.Ok() ? written.Value() : QByteArray();
 }
 
 QImage Decode(const QByteArray &data, TIOParams &p)
