@@ -869,8 +869,9 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     }
     // No expected count: the bar stays at its start rather than dividing by nothing.
     int p = total > 0 ? int(std::min<int64_t>(100, Round(double(done) * 100.0 / total))) : 0;
-    const int mode = Job.Request().GetMode();
-    if ((mode == bjmMultishowVideo || mode == bjmMultishowProject) && Job.Log().HasSubTasks()) {
+    const TBurnJobMode mode = Job.Request().GetMode();
+    if ((mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) &&
+        Job.Log().HasSubTasks()) {
         // A multi-slideshow build shares task 2 out over its slideshows.
         Job.Log().UpdateSubTaskProgress(p, 100);
     } else {
@@ -2225,7 +2226,7 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
     }
     const QString suffix = QFileInfo(sourceVideos).suffix().toLower();
     if (cls != dfcNone && (suffix == QStringLiteral("mpg") || suffix == QStringLiteral("mpeg")) &&
-        job.Request().GetMode() == bjmSingleVideo) {
+        job.Request().GetMode() == TBurnJobMode::SingleVideo) {
         uint8_t sourceClass = dfcNone;
         GetMediaVideoLengthAndAspect(sourceVideos, sourceClass);
         if (sourceClass == cls) {

@@ -157,7 +157,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     const QString output = path("show.mp4");
     auto job = std::make_unique<TBurnDiskJob>(&host, &view2);
     job->StartSlideshowLog();
-    ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+    ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{TBurnJobMode::Project,
                                                  QStringLiteral("Burning project: x"),
                                                  TTVFormat::PAL,
                                                  TSlideshowFormat::DVD,
