@@ -1,5 +1,6 @@
 #include "dialogs/TitlePageEditor.h"
 
+#include "dialogs/DVDMenuButtonStyleDialog.h"
 #include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/PageBackgroundDialog.h"
 #include "dialogs/RevealEffectDialog.h"

@@ -3,6 +3,7 @@
 #include "ModalSupport.h"
 #include "PageFixtures.h"
 
+#include "dialogs/DVDMenuButtonStyleDialog.h"
 #include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/PageBackgroundDialog.h"
 #include "dialogs/RevealEffectDialog.h"
