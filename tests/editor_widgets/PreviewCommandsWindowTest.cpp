@@ -3,8 +3,8 @@
 // go-to-frame dialog.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/GotoFrameDialog.h"
 #include "editor/Preview.h"
-#include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"
