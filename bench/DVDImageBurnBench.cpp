@@ -115,14 +115,13 @@ int main(int argc, char **argv)
         timer.start();
         {
             TsbBurner burner;
-            TsbDeviceItem item;
-            QString error;
-            if (!ExamineDevice(QStringLiteral("stdio:") + ours, item, error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
+            const TResult<TsbDeviceItem> item = ExamineDevice(QStringLiteral("stdio:") + ours);
+            if (!item) {
+                std::fprintf(stderr, "%s\n", qPrintable(item.Error()));
                 return 1;
             }
-            burner.DeviceAddress = item.Address;
-            burner.DiscType = item.DiscType;
+            burner.DeviceAddress = item.Value().Address;
+            burner.DiscType = item.Value().DiscType;
             burner.VolumeLabel = QStringLiteral("BENCH");
             if (!burner.PrepareGrabber() || !burner.CreateDVDVideoUDFTree(dvd, {}, QString()) ||
                 burner.Burn() != TBurnResult::Ok) {

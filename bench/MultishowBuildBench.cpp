@@ -156,7 +156,7 @@ int main(int argc, char **argv)
         LoadVtlProjectFile(projects.at(p), contents, frames, nullptr);
         THeadlessBurnWizard runner(&host);
         TBurnJobSetup setup;
-        setup.Mode = bjmMultishowProject;
+        setup.Mode = TBurnJobMode::MultishowProject;
         setup.Purpose = QStringLiteral("alone");
         setup.TVFormat = TTVFormat::PAL;
         setup.Format = TSlideshowFormat::DVDMPEG;

@@ -98,8 +98,7 @@ void RenderAllKinds(TPageRenderer &renderer)
 std::unique_ptr<TPageSurface> ReadPage()
 {
     auto surface = std::make_unique<TPageSurface>(720, 576);
-    bool hasSource = false;
-    if (!LoadPageFile(*surface, PageFile(), {}, hasSource))
+    if (!LoadPageFile(*surface, PageFile(), {}))
         std::fprintf(stderr, "cannot read the page\n");
     return surface;
 }

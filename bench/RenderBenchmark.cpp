@@ -189,7 +189,7 @@ std::unique_ptr<TBurnDiskJob> MakeJob(TBenchHost &host, TShow &show, bool mp4)
     project.SlideshowFadeInOut = 3;
     project.MusicPlayback = TMusicPlaybackMode::Loop;
     auto job = std::make_unique<TBurnDiskJob>(&host);
-    if (!job->PrepareDialog({.Mode = bjmProject,
+    if (!job->PrepareDialog({.Mode = TBurnJobMode::Project,
                              .Purpose = QStringLiteral("Burning project: bench"),
                              .TVFormat = TTVFormat::PAL,
                              .Format = mp4 ? TSlideshowFormat::MPEG4 : TSlideshowFormat::DVD,

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         vtl::TPageReadOptions options;
         options.Entries = &entries;
         options.Heading = QStringLiteral("Heading");
-        bool hasSource = false;
-        if (vtl::LoadPageFile(page, file, options, hasSource)) {
+        if (vtl::LoadPageFile(page, file, options)) {
             try {
                 vtl::SavePageFile(page, file + QStringLiteral(".out"));
             } catch (const std::exception &) {

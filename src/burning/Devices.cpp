@@ -237,9 +237,9 @@ TEraseOutcome DecideErase(TDiscStatus status, bool erasable, const std::function
     return askUser && askUser() ? TEraseOutcome::EraseFirst : TEraseOutcome::Declined;
 }
 
-bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
+TResult<TsbDeviceItem> ExamineDevice(const QString &address)
 {
-    item = TsbDeviceItem();
+    TsbDeviceItem item;
     item.Address = address;
     item.IsFile = address.startsWith(QStringLiteral("stdio:"));
     BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Create: ") + address);
@@ -247,12 +247,13 @@ bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
     QByteArray adr = address.toLocal8Bit();
     if (burn_drive_scan_and_grab(&info, adr.data(), 1) != 1) {
         const QString reason = FlushLibraryMessages();
-        error = QStringLiteral("CdvdBurnerGrabber_Create() failed, exception 0, status 0, text \"%1\"")
-                    .arg(reason.isEmpty() ? QStringLiteral("drive not found: ") + address : reason);
+        const QString error =
+            QStringLiteral("CdvdBurnerGrabber_Create() failed, exception 0, status 0, text \"%1\"")
+                .arg(reason.isEmpty() ? QStringLiteral("drive not found: ") + address : reason);
         BurnLogger().Log(error);
         if (info)
             burn_drive_info_free(info);
-        return false;
+        return TFailure{error};
     }
     burn_drive *drive = info[0].drive;
     item.Vendor = QString::fromLatin1(info[0].vendor).trimmed();
@@ -322,7 +323,7 @@ bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error)
     burn_drive_release(drive, 0);
     burn_drive_info_free(info);
     FlushLibraryMessages();
-    return true;
+    return item;
 }
 
 void TsbDeviceFinder::Find()
@@ -356,12 +357,10 @@ void TsbDeviceFinder::Find()
             if (!addresses.contains(extra))
                 addresses << extra;
         for (const QString &address : addresses) {
-            TsbDeviceItem item;
-            QString error;
-            if (ExamineDevice(address, item, error))
-                Devices.push_back(item);
+            if (TResult<TsbDeviceItem> item = ExamineDevice(address))
+                Devices.push_back(std::move(item).Value());
             else
-                LastError = error;
+                LastError = item.Error();
         }
     });
 }

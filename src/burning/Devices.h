@@ -4,6 +4,7 @@
 #pragma once
 
 #include "burning/DiscTypes.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,9 +77,9 @@ enum class TEraseOutcome
 [[nodiscard]] TEraseOutcome DecideErase(TDiscStatus status, bool erasable,
                                         const std::function<bool()> &askUser);
 
-// Examines the drive at the address (grabbed and released again); false when it cannot be opened,
-// with the reason.
-[[nodiscard]] bool ExamineDevice(const QString &address, TsbDeviceItem &item, QString &error);
+// Examines the drive at the address (grabbed and released again); fails with the reason when it cannot
+// be opened.
+[[nodiscard]] TResult<TsbDeviceItem> ExamineDevice(const QString &address);
 
 class TsbDeviceFinder
 {

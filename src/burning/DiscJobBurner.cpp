@@ -296,7 +296,7 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         FBurner.FileSystem = TsbFileSystem();
         FBurner.FileSystem.Kind =
             action == TOutputAction::BurnDVDPC ? TFileSystemKind::UDFAndISO : TFileSystemKind::Joliet;
-        const QStringList &pcFiles = job.Request().GetMode() == bjmMultishowCompile
+        const QStringList &pcFiles = job.Request().GetMode() == TBurnJobMode::MultishowCompile
                                          ? job.Folders().ExtraFiles()
                                          : job.Folders().GeneratedFiles();
         if (action == TOutputAction::BurnDVDPC) {

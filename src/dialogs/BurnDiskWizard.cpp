@@ -333,14 +333,14 @@ void TdlgBurnDisk::PageShown(int index)
             widget->setEnabled(state.CustomSize);
         FSettingsPage->chkImageSSNavToolbar->setEnabled(FSettingsPage->chkImageSSManualAdvance->isChecked());
         FSettingsPage->edtTVFormat->setText(GetTVFormatName(FJob->Request().GetTVFormat()));
-        FSettingsPage->btnPrevious2->setEnabled(FJob->Request().GetMode() != bjmEmailVideo &&
-                                                FJob->Request().GetMode() != bjmYouTubeVideo &&
-                                                FJob->Request().GetMode() != bjmPDF);
+        FSettingsPage->btnPrevious2->setEnabled(FJob->Request().GetMode() != TBurnJobMode::EmailVideo &&
+                                                FJob->Request().GetMode() != TBurnJobMode::YouTubeVideo &&
+                                                FJob->Request().GetMode() != TBurnJobMode::PDF);
         break;
     }
     case wpDestination:
         ShowStepCaption(3);
-        FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != bjmMultishowBurner);
+        FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != TBurnJobMode::MultishowBurner);
         FPages->SuggestSessionAtOnce(FDestinationPage->cmbBurner->count() == 0);
         if (FDiscBurner && FDestinationPage->cmbBurner->count() == 0)
             Guarded([this] { PrepareBurnerList(); });
@@ -349,7 +349,7 @@ void TdlgBurnDisk::PageShown(int index)
     case wpGeneration:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generating Slideshow"));
         FGenerationPage->btnBurnOptions->setVisible(!FJob->State().PreviewRun &&
-                                                    FJob->Request().GetMode() != bjmEmailVideo);
+                                                    FJob->Request().GetMode() != TBurnJobMode::EmailVideo);
         ShowCloseButton(false);
         FJob->Log().ClearProcessLog();
         FGenerationPage->memLog->clear();
@@ -708,7 +708,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
     if (!FPages->CheckFinish(preview,
                              [this](TPreviewLength &choice) { return AskPreviewLength(this, choice); }))
         return;
-    if (FJob->Request().GetMode() == bjmMultishowBurner) {
+    if (FJob->Request().GetMode() == TBurnJobMode::MultishowBurner) {
         done(mrOk);
         return;
     }
@@ -974,11 +974,11 @@ void TdlgBurnDisk::RunJob()
     if (!result.Finished)
         return;
     const TBurnJobMode mode = FJob->Request().GetMode();
-    if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+    if (mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) {
         done(MultishowStepResult(*FJob, result));
         return;
     }
-    if (mode == bjmEmailVideo) {
+    if (mode == TBurnJobMode::EmailVideo) {
         // The job's completion has handed the video to the mail program.
         done(mrOk);
         return;

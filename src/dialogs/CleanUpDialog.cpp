@@ -18,13 +18,6 @@
 
 namespace vtl {
 
-namespace {
-
-// The entry of a row is kept beside its shown text.
-constexpr int EntryRole = Qt::UserRole;
-
-} // namespace
-
 TdlgCleanUp::TdlgCleanUp(QWidget *owner)
     : QDialog(owner)
 {
@@ -67,119 +60,6 @@ bool RunCleanUp(QWidget *owner, const TCleanUpTargets &targets)
     const bool done = PerformCleanUp(dialog.Choices(), targets);
     QApplication::restoreOverrideCursor();
     return done;
-}
-
-TdlgFullDetailsColumns::TdlgFullDetailsColumns(const QStringList &layout, QWidget *owner)
-    : QDialog(owner)
-{
-    setWindowTitle(QStringLiteral("Select Columns"));
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(new QLabel(QStringLiteral("Columns in Full Details View"), this));
-    main->addWidget(new QLabel(QStringLiteral("Specify the visible columns and widths:"), this));
-    auto *row = new QHBoxLayout;
-    cbxColumns = new QListWidget(this);
-    cbxColumns->setObjectName(QStringLiteral("cbxColumns"));
-    row->addWidget(cbxColumns);
-    auto *side = new QVBoxLayout;
-    btnSoundUp = new QPushButton(QStringLiteral("Move Up"), this);
-    btnSoundDown = new QPushButton(QStringLiteral("Move Down"), this);
-    spnWidth = new QSpinBox(this);
-    spnWidth->setObjectName(QStringLiteral("spnWidth"));
-    spnWidth->setRange(10, 500);
-    side->addWidget(btnSoundUp);
-    side->addWidget(btnSoundDown);
-    side->addWidget(new QLabel(QStringLiteral("Width:"), this));
-    side->addWidget(spnWidth);
-    side->addStretch();
-    row->addLayout(side);
-    main->addLayout(row);
-    main->addWidget(
-        new QLabel(QStringLiteral("Select \"View > Full Details\" on the menu to display columns"), this));
-    main->addLayout(CreateOKCancelRow(this, btnOK, btnCancel, {.OKResult = mrNone}));
-
-    for (const TDetailsColumnRow &column : DetailsColumnRows(layout)) {
-        auto *item = new QListWidgetItem(cbxColumns);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(column.Checked ? Qt::Checked : Qt::Unchecked);
-        ShowItem(cbxColumns->count() - 1, column.Entry);
-    }
-    connect(btnOK, &QPushButton::clicked, this, &TdlgFullDetailsColumns::btnOKClick);
-    connect(btnSoundUp, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
-    connect(btnSoundDown, &QPushButton::clicked, this, [this] { MoveSelected(1); });
-    connect(cbxColumns, &QListWidget::currentRowChanged, this, [this](int current) {
-        UpdateButtons();
-        TDetailsColumnEntry column;
-        if (current >= 0 &&
-            ParseDetailsColumn(cbxColumns->item(current)->data(EntryRole).toString(), column)) {
-            const QSignalBlocker block(spnWidth);
-            spnWidth->setValue(column.Width);
-        }
-    });
-    connect(spnWidth, &QSpinBox::valueChanged, this, [this](int width) {
-        const int current = cbxColumns->currentRow();
-        TDetailsColumnEntry column;
-        if (current >= 0 && ParseDetailsColumn(cbxColumns->item(current)->data(EntryRole).toString(), column))
-            ShowItem(current, FormatDetailsColumn(column.Id, width));
-    });
-    UpdateButtons();
-}
-
-void TdlgFullDetailsColumns::ShowItem(int row, const QString &entry)
-{
-    QListWidgetItem *item = cbxColumns->item(row);
-    TDetailsColumnEntry column;
-    const bool ok = ParseDetailsColumn(entry, column);
-    item->setData(EntryRole, entry);
-    item->setText(ok ? QStringLiteral("%1\t%2").arg(GetDetailsColumnCaption(column.Id)).arg(column.Width)
-                     : entry);
-}
-
-void TdlgFullDetailsColumns::UpdateButtons()
-{
-    const bool selected = cbxColumns->currentRow() >= 0;
-    btnSoundUp->setEnabled(selected);
-    btnSoundDown->setEnabled(selected);
-    spnWidth->setEnabled(selected);
-}
-
-void TdlgFullDetailsColumns::MoveSelected(int by)
-{
-    const int from = cbxColumns->currentRow();
-    if (from < 0)
-        return;
-    // A single item wraps around at the ends.
-    const int to = (from + by + cbxColumns->count()) % cbxColumns->count();
-    QListWidgetItem *item = cbxColumns->takeItem(from);
-    cbxColumns->insertItem(to, item);
-    cbxColumns->setCurrentRow(to);
-}
-
-QStringList TdlgFullDetailsColumns::Layout() const
-{
-    QList<TDetailsColumnRow> rows;
-    for (int i = 0; i < cbxColumns->count(); ++i)
-        rows.push_back({cbxColumns->item(i)->data(EntryRole).toString(),
-                        cbxColumns->item(i)->checkState() == Qt::Checked});
-    return CheckedDetailsColumns(rows);
-}
-
-void TdlgFullDetailsColumns::btnOKClick()
-{
-    if (Layout().isEmpty()) {
-        MessageDlg(QStringLiteral("You have not selected any columns to display"), TMsgDlgType::mtInformation,
-                   mbOK);
-        return;
-    }
-    accept();
-}
-
-bool SelectDetailsColumns(QWidget *owner, QStringList &layout)
-{
-    TdlgFullDetailsColumns dialog(layout, owner);
-    if (dialog.exec() != mrOk)
-        return false;
-    layout = dialog.Layout();
-    return true;
 }
 
 } // namespace vtl

@@ -1,5 +1,5 @@
 // The page background dialog (one colour, a gradient or a texture picture) working live on the edit
-// frame, and the menu button style dialog (the marker shape and its two colours).
+// frame.
 #pragma once
 
 #include "pages/BackgroundChoice.h"
@@ -64,21 +64,5 @@ private:
 
 bool RunBackgroundDialog(TfrmTitlePageEditor_EditFrame &frame, const QString &texturesFolder,
                          QWidget *parent);
-
-class TdlgDVDMenuButtonStyle : public QDialog
-{
-public:
-    explicit TdlgDVDMenuButtonStyle(const TDVDMenuButtonStyle &style, QWidget *parent = nullptr);
-    QComboBox *cmbDvdButtonStyle = nullptr;
-    TColorComboBox *cmbHighlight = nullptr;
-    TColorComboBox *cmbSelect = nullptr;
-    [[nodiscard]] TDVDMenuButtonStyle Style() const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QLabel *FPreview = nullptr;
-};
 
 } // namespace vtl

@@ -1,5 +1,6 @@
 #include "dialogs/TitlePageEditor.h"
 
+#include "dialogs/DVDMenuButtonStyleDialog.h"
 #include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/PageBackgroundDialog.h"
 #include "dialogs/RevealEffectDialog.h"
@@ -315,10 +316,8 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
         FDocument->Surface().Clear();
-        bool hasSource = false;
-        QString error;
-        if (!LoadPageFile(FDocument->Surface(), file, options, hasSource, &error))
-            MessageDlg(error, TMsgDlgType::mtError, mbOK);
+        if (const TResult<TPageFileFacts> loaded = LoadPageFile(FDocument->Surface(), file, options); !loaded)
+            MessageDlg(loaded.Error(), TMsgDlgType::mtError, mbOK);
         DocumentToFrame();
     };
     auto save = [this, filter](bool normal, bool alternate) {

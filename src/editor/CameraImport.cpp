@@ -398,15 +398,15 @@ QStringList AcquireImageFromScanner(const QString &deviceString, const TCameraIm
                                     int jpegQuality)
 {
     QStringList retrieved;
-    QImage picture;
-    QString error;
-    if (!ScanPicture(deviceString, picture, error, options.Scan)) {
+    TResult<QImage> scanned = ScanPicture(deviceString, options.Scan);
+    if (!scanned) {
         QuestionsOf(options).Ask(
             QStringLiteral("An error was encountered while retrieving the image from your Twain device") +
-                QStringLiteral("\r\n\r\n") + error,
+                QStringLiteral("\r\n\r\n") + scanned.Error(),
             TMsgDlgType::mtWarning, mbOK);
         return retrieved;
     }
+    QImage &picture = scanned.Value();
     const QString target = GetNextSaveName(options.Destination, QString(), options.Naming);
     // The program's own writers: every format the wizard offers (GIF, TIFF and PCX among them).
     TIEFunctions writers;

@@ -94,19 +94,19 @@ void TOutputWizards::BurnSlideshow(TSlideshowOutput output)
     const QString &projectFile = FSession.Files().ProjectFileName();
     switch (output) {
     case TSlideshowOutput::EmailVideo:
-        setup.Mode = bjmEmailVideo;
+        setup.Mode = TBurnJobMode::EmailVideo;
         setup.Caption = QStringLiteral("Create Email Video for ") + projectFile;
         break;
     case TSlideshowOutput::YouTubeVideo:
-        setup.Mode = bjmYouTubeVideo;
+        setup.Mode = TBurnJobMode::YouTubeVideo;
         setup.Caption = QStringLiteral("Create YouTube Video for ") + projectFile;
         break;
     case TSlideshowOutput::PDF:
-        setup.Mode = bjmPDF;
+        setup.Mode = TBurnJobMode::PDF;
         setup.Caption = QStringLiteral("Create PDF File for ") + projectFile;
         break;
     case TSlideshowOutput::Project:
-        setup.Mode = bjmProject;
+        setup.Mode = TBurnJobMode::Project;
         setup.Caption = QStringLiteral("Burning project: ") + projectFile;
         break;
     }
@@ -137,7 +137,7 @@ void TOutputWizards::BurnSingleVideo(const QString &fileName)
         return;
     FSession.AddToSlideshowLog(QStringLiteral("BurnSingleVideo"), fileName);
     TBurnWizardSetup setup;
-    setup.Mode = bjmSingleVideo;
+    setup.Mode = TBurnJobMode::SingleVideo;
     setup.Caption = QStringLiteral("Burn single video: ") + fileName;
     setup.Quality = BurnDefaults.SlideshowOutputQuality;
     setup.SourceVideo = fileName;

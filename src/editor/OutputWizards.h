@@ -29,7 +29,8 @@ enum class TSlideshowOutput
 
 struct TBurnWizardSetup
 {
-    TBurnJobMode Mode = bjmProject; // the project, a single video, an e-mail or YouTube video, a PDF
+    TBurnJobMode Mode =
+        TBurnJobMode::Project; // the project, a single video, an e-mail or YouTube video, a PDF
     QString Caption;
     int Quality = 0; // the burn defaults' output quality
     QStringList Chapters;

@@ -92,7 +92,7 @@ int THeadlessBurnWizard::RunBurnWizard()
 {
     TBurnDiskJob &job = BurnJob();
     const TBurnWizardScope scope(&job);
-    if (job.Request().GetMode() == bjmMultishowBurner) {
+    if (job.Request().GetMode() == TBurnJobMode::MultishowBurner) {
         // The burner choice: the disc goes to the folder.
         TBurnPageChoices &pages = job.Request().Pages();
         pages.SaveToFileEnabled = true;
@@ -243,7 +243,7 @@ TMultishowBuildResult TMultishowBuild::Build()
     try {
         FHost.HideForBuild(true);
         const QString name = NameOf(FDisc.ZvtFileName);
-        job.PrepareDialog_Special(bjmMultishowBurner,
+        job.PrepareDialog_Special(TBurnJobMode::MultishowBurner,
                                   QStringLiteral("Selection of Burner for Multishow: ") + FDisc.ZvtFileName,
                                   TSlideshowFormat::None, name);
         int code = FHost.RunBurnWizard();
@@ -306,7 +306,7 @@ TMultishowBuildResult TMultishowBuild::Build()
             for (const QString &file : GetViewerFiles(job.Host().GetViewerExePath(), true))
                 folders.AddExtraFile(file, QString());
         }
-        job.PrepareDialog_Special(bjmMultishowCompile,
+        job.PrepareDialog_Special(TBurnJobMode::MultishowCompile,
                                   QStringLiteral("Compiling Multishow: ") + FDisc.ZvtFileName,
                                   ShowOutputFormat(FDisc.Settings.Format), name);
         if (FDisc.IsDVD()) {
@@ -367,7 +367,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
             return mrGoBack;
         }
         TBurnJobSetup setup;
-        setup.Mode = bjmMultishowProject;
+        setup.Mode = TBurnJobMode::MultishowProject;
         setup.Purpose =
             QStringLiteral("Converting project %1 for multishow: %2").arg(index).arg(record.FileName);
         setup.TVFormat = FDisc.TVFormat();
@@ -398,7 +398,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
             code = ResultDone;
         } else {
             job.PrepareDialog_SingleVideo(
-                bjmMultishowVideo,
+                TBurnJobMode::MultishowVideo,
                 QStringLiteral("Converting video %1 for multishow: %2").arg(index).arg(record.FileName),
                 FDisc.TVFormat(), target, FDisc.Quality(), record.FileName, record.Title);
             code = FHost.RunBurnWizard();
@@ -469,7 +469,7 @@ QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QStrin
     job.Log().SetSubTask(QStringLiteral("Creating DVD Menu"), 0,
                          static_cast<int>(FDisc.Slideshows.size()) + 1);
     TBurnJobSetup setup;
-    setup.Mode = bjmMultishowProject;
+    setup.Mode = TBurnJobMode::MultishowProject;
     setup.Purpose = QStringLiteral("Creating menu from image: ") + picture;
     setup.TVFormat = FDisc.MenuTVFormat();
     setup.Format = ShowOutputFormat(zdfDVD);

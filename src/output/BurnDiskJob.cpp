@@ -61,7 +61,7 @@ TQuestionHost &TBurnDiskJob::Questions() const
 
 bool TBurnDiskJob::PrepareDialog(const TBurnJobSetup &setup)
 {
-    if (setup.Mode == bjmMultishowProject)
+    if (setup.Mode == TBurnJobMode::MultishowProject)
         FFolders->GeneratedFiles().clear();
     return FRequest->Prepare(setup);
 }
@@ -77,7 +77,7 @@ void TBurnDiskJob::PrepareDialog_Special(TBurnJobMode mode, const QString &purpo
                                          const QString &slideshowName)
 {
     FRequest->PrepareSpecial(mode, purpose, format, slideshowName);
-    if (mode == bjmMultishowBurner)
+    if (mode == TBurnJobMode::MultishowBurner)
         FFolders->ExtraFiles().clear();
 }
 
@@ -89,9 +89,10 @@ TWizardPage TBurnDiskJob::FormShow()
     FFolders->SetWizardShown(true);
     if (!FLog->LogStarted())
         StartSlideshowLog();
-    FLog->AddToLog(routine, QStringLiteral("Purpose: %1 (%2)").arg(FRequest->GetPurpose()).arg(mode), true);
+    FLog->AddToLog(routine, QStringLiteral("Purpose: %1 (%2)").arg(FRequest->GetPurpose()).arg(int(mode)),
+                   true);
     FRequest->SetFrameRate();
-    if (mode != bjmMultishowBurner && mode != bjmMultishowCompile) {
+    if (mode != TBurnJobMode::MultishowBurner && mode != TBurnJobMode::MultishowCompile) {
         FEstimates->CalculateTotals(-1);
         FEstimates->KeepUnstretchedDisplayTime();
     }
@@ -100,19 +101,19 @@ TWizardPage TBurnDiskJob::FormShow()
 
     TWizardPage page = wpFormat;
     switch (mode) {
-    case bjmMultishowVideo:
-    case bjmMultishowProject:
+    case TBurnJobMode::MultishowVideo:
+    case TBurnJobMode::MultishowProject:
         FLog->AddToLog(routine, QStringLiteral("Creating files for Multishow"));
         page = wpGeneration;
         break;
-    case bjmMultishowCompile:
+    case TBurnJobMode::MultishowCompile:
         FLog->AddToLog(routine, QStringLiteral("Burning Multishow"));
         page = wpGeneration;
         break;
-    case bjmMultishowBurner:
+    case TBurnJobMode::MultishowBurner:
         page = wpDestination;
         break;
-    case bjmEmailVideo:
+    case TBurnJobMode::EmailVideo:
         FLog->AddToLog(routine, QStringLiteral("Creating MPEG For Emailing!"));
         FRequest->SetSelectedSlideshowFormat(TSlideshowFormat::MPEG2);
         pages.CustomVideoSize = QSize(320, 240);
@@ -120,12 +121,12 @@ TWizardPage TBurnDiskJob::FormShow()
             FFolders->GenerateKVTTempFile(FRequest->GetSlideshowName() + QStringLiteral(".mpeg")));
         page = wpSettings;
         break;
-    case bjmYouTubeVideo:
-    case bjmPDF:
-        FLog->AddToLog(routine, mode == bjmYouTubeVideo ? QStringLiteral("Creating YouTube video")
-                                                        : QStringLiteral("Creating PDF File"));
-        FRequest->SetSelectedSlideshowFormat(mode == bjmYouTubeVideo ? TSlideshowFormat::YouTube
-                                                                     : TSlideshowFormat::PDF);
+    case TBurnJobMode::YouTubeVideo:
+    case TBurnJobMode::PDF:
+        FLog->AddToLog(routine, mode == TBurnJobMode::YouTubeVideo ? QStringLiteral("Creating YouTube video")
+                                                                   : QStringLiteral("Creating PDF File"));
+        FRequest->SetSelectedSlideshowFormat(mode == TBurnJobMode::YouTubeVideo ? TSlideshowFormat::YouTube
+                                                                                : TSlideshowFormat::PDF);
         page = wpSettings;
         break;
     default:
@@ -144,16 +145,17 @@ bool TBurnDiskJob::FormClose(int modalResult)
     if (!FState->CanCancel)
         return false;
     FFolders->DeleteMailedFiles();
-    const bool writeBack = modalResult != mrGoBack && mode != bjmMultishowBurner &&
-                           mode != bjmMultishowVideo && mode != bjmMultishowProject;
+    const bool writeBack = modalResult != mrGoBack && mode != TBurnJobMode::MultishowBurner &&
+                           mode != TBurnJobMode::MultishowVideo && mode != TBurnJobMode::MultishowProject;
     if (writeBack) {
         SetBurnDefaultsTVFormat(FRequest->GetTVFormat());
         ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
         ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
-        const bool formatModes = mode == bjmProject || mode == bjmSingleVideo || mode == bjmMultishowCompile;
+        const bool formatModes = mode == TBurnJobMode::Project || mode == TBurnJobMode::SingleVideo ||
+                                 mode == TBurnJobMode::MultishowCompile;
         if (formatModes)
             BurnDefaults.VCDFormat = SlideshowFormatCode(FRequest->GetSelectedSlideshowFormat());
-        if (mode <= bjmYouTubeVideo) {
+        if (mode <= TBurnJobMode::YouTubeVideo) {
             BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(pages.OutputQuality);
             BurnDefaults.YouTubeSize = pages.YouTubeSizeIndex;
         }
@@ -193,7 +195,7 @@ void TBurnDiskJob::StartSlideshowLog()
     FLog->AddToLog(routine, QStringLiteral("Operating System: ") + GetWindowsVersionName(), true);
     FLog->AddToLog(routine, QStringLiteral("Date: ") + DateTimeToDisplayText(Now()), true);
     FLog->AddToLog(routine, QString());
-    if (mode == bjmProject || (mode >= bjmEmailVideo && mode <= bjmPDF))
+    if (mode == TBurnJobMode::Project || (mode >= TBurnJobMode::EmailVideo && mode <= TBurnJobMode::PDF))
         FLog->AddToLog(routine, QStringLiteral("Project File: ") + FHost->ProjectFileName(), true);
     FLog->AddToLog(routine, FRequest->FramesSummary(), true);
     FLog->AddToLog(routine, QStringLiteral("Sounds: %1").arg(FRequest->MusicFiles().size()), true);

@@ -25,7 +25,7 @@ class TConversionPreview;
 class TQuestionHost;
 struct TBurnJobSetup;
 struct TBurnRunState;
-enum TBurnJobMode : std::uint8_t;
+enum class TBurnJobMode : std::uint8_t;
 
 // The wizard's pages in their order.
 enum TWizardPage : int

@@ -280,7 +280,8 @@ void TBurnEstimates::CalculateTotals(int limit)
     FRenderFrameCount = 0;
     FOutputFrameCount = 0;
 
-    if (FRequest.GetMode() == bjmSingleVideo || FRequest.GetMode() == bjmMultishowVideo) {
+    if (FRequest.GetMode() == TBurnJobMode::SingleVideo ||
+        FRequest.GetMode() == TBurnJobMode::MultishowVideo) {
         if (!FRequest.MusicFiles().isEmpty()) {
             const QString video = FRequest.MusicFiles().first();
             const float length = GetMediaVideoLength(video, true);

@@ -163,7 +163,7 @@ bool TBurnRequest::Prepare(const TBurnJobSetup &setup)
     const TVtlProject &project = setup.Project;
     TVtlFrameRecords *frameRecords = setup.FrameRecords;
     FVideoAfterImage = false;
-    if (setup.Mode <= bjmPDF)
+    if (setup.Mode <= TBurnJobMode::PDF)
         FPages.OutputFile.clear();
     if (frames.isEmpty()) {
         FLog.Questions().Ask(QStringLiteral("You have not specified any files to burn."),
@@ -244,7 +244,7 @@ void TBurnRequest::PrepareSingleVideo(TBurnJobMode mode, const QString &purpose,
                                       const QString &outputPath, int quality, const QString &sourceVideo,
                                       const QString &slideshowName)
 {
-    if (mode == bjmMultishowVideo && outputPath.isEmpty())
+    if (mode == TBurnJobMode::MultishowVideo && outputPath.isEmpty())
         throw EError(QStringLiteral("Destination file not specified"));
     TBurnJobSetup setup;
     setup.Mode = mode;
@@ -278,7 +278,7 @@ void TBurnRequest::PrepareSpecial(TBurnJobMode mode, const QString &purpose, TSl
 
 bool TBurnRequest::IsSpecialMode() const
 {
-    return FMode >= bjmMultishowBurner && FMode <= bjmMultishowCompile;
+    return FMode >= TBurnJobMode::MultishowBurner && FMode <= TBurnJobMode::MultishowCompile;
 }
 
 void TBurnRequest::SetSelectedSlideshowFormat(TSlideshowFormat format)
@@ -295,11 +295,11 @@ void TBurnRequest::SetSelectedSlideshowFormat(TSlideshowFormat format)
 TSlideshowFormat TBurnRequest::GetSelectedSlideshowFormat() const
 {
     switch (FMode) {
-    case bjmMultishowVideo:
-    case bjmMultishowProject:
+    case TBurnJobMode::MultishowVideo:
+    case TBurnJobMode::MultishowProject:
         return FCallerFormat;
-    case bjmMultishowBurner:
-    case bjmMultishowCompile:
+    case TBurnJobMode::MultishowBurner:
+    case TBurnJobMode::MultishowCompile:
         return FCallerFormat == TSlideshowFormat::PC           ? TSlideshowFormat::PC
                : FCallerFormat == TSlideshowFormat::DVDPCVideo ? TSlideshowFormat::DVDPC
                                                                : TSlideshowFormat::DVD;
@@ -315,16 +315,17 @@ bool TBurnRequest::IsOtherVideoFileSelected() const
 
 TOutputAction TBurnRequest::GetOutputAction() const
 {
-    const TSlideshowFormat format = FMode == bjmMultishowVideo || FMode == bjmMultishowProject ||
-                                            FMode == bjmMultishowBurner || FMode == bjmMultishowCompile
-                                        ? FCallerFormat
-                                        : GetSelectedSlideshowFormat();
-    if (FMode == bjmMultishowVideo || FMode == bjmMultishowProject)
+    const TSlideshowFormat format =
+        FMode == TBurnJobMode::MultishowVideo || FMode == TBurnJobMode::MultishowProject ||
+                FMode == TBurnJobMode::MultishowBurner || FMode == TBurnJobMode::MultishowCompile
+            ? FCallerFormat
+            : GetSelectedSlideshowFormat();
+    if (FMode == TBurnJobMode::MultishowVideo || FMode == TBurnJobMode::MultishowProject)
         return format == TSlideshowFormat::PC           ? TOutputAction::SavePC
                : format == TSlideshowFormat::DVDPCVideo ? TOutputAction::SaveVideoPC
                                                         : TOutputAction::SaveVideo;
     const bool save = IsSaveToFile();
-    if (FMode == bjmMultishowBurner || FMode == bjmMultishowCompile) {
+    if (FMode == TBurnJobMode::MultishowBurner || FMode == TBurnJobMode::MultishowCompile) {
         if (format == TSlideshowFormat::PC)
             return save ? TOutputAction::SavePC : TOutputAction::BurnPC;
         if (IsDVDPCFormat(format))
@@ -345,11 +346,11 @@ QString TBurnRequest::GetOutputActionName() const
 bool TBurnRequest::IsSaveToFile() const
 {
     switch (FMode) {
-    case bjmEmailVideo:
-    case bjmYouTubeVideo:
-    case bjmPDF:
-    case bjmMultishowVideo:
-    case bjmMultishowProject:
+    case TBurnJobMode::EmailVideo:
+    case TBurnJobMode::YouTubeVideo:
+    case TBurnJobMode::PDF:
+    case TBurnJobMode::MultishowVideo:
+    case TBurnJobMode::MultishowProject:
         return true;
     default:
         return FPages.SaveToFile;
@@ -358,8 +359,8 @@ bool TBurnRequest::IsSaveToFile() const
 
 QString TBurnRequest::GetOutputPath() const
 {
-    const bool callerModes = (FMode >= bjmSingleVideo && FMode <= bjmPDF) || FMode == bjmMultishowVideo ||
-                             FMode == bjmMultishowProject;
+    const bool callerModes = (FMode >= TBurnJobMode::SingleVideo && FMode <= TBurnJobMode::PDF) ||
+                             FMode == TBurnJobMode::MultishowVideo || FMode == TBurnJobMode::MultishowProject;
     if (callerModes && !FCallerOutputPath.isEmpty())
         return FCallerOutputPath;
     return FPages.OutputFile;
@@ -540,7 +541,8 @@ bool TBurnRequest::CanTruncatePreview() const
     if (format == TSlideshowFormat::PC || format == TSlideshowFormat::PDF ||
         format == TSlideshowFormat::Images)
         return false;
-    return FMode == bjmProject || FMode == bjmEmailVideo || FMode == bjmYouTubeVideo || FMode == bjmPDF;
+    return FMode == TBurnJobMode::Project || FMode == TBurnJobMode::EmailVideo ||
+           FMode == TBurnJobMode::YouTubeVideo || FMode == TBurnJobMode::PDF;
 }
 
 } // namespace vtl

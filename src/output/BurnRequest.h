@@ -20,18 +20,19 @@ class TBurnJobLog;
 class TBurnWizardHost;
 class TVtlFrameRecords;
 
-// Job modes.
-enum TBurnJobMode : std::uint8_t
+// What a burn job makes: the project's show, a single video, an e-mail or YouTube video, a PDF, or one
+// of a multishow's steps.
+enum class TBurnJobMode : std::uint8_t
 {
-    bjmProject = 0,
-    bjmSingleVideo = 1,
-    bjmEmailVideo = 2,
-    bjmYouTubeVideo = 3,
-    bjmPDF = 4,
-    bjmMultishowBurner = 5,
-    bjmMultishowVideo = 6,
-    bjmMultishowProject = 7,
-    bjmMultishowCompile = 8,
+    Project = 0,
+    SingleVideo = 1,
+    EmailVideo = 2,
+    YouTubeVideo = 3,
+    PDF = 4,
+    MultishowBurner = 5,
+    MultishowVideo = 6,
+    MultishowProject = 7,
+    MultishowCompile = 8,
 };
 
 // Slideshow name of the render of a DVD menu page.
@@ -78,7 +79,7 @@ TYouTubeLimits ReadYouTubeLimits(const QString &iniFile);
 // What a job is prepared from (TBurnDiskJob::PrepareDialog).
 struct TBurnJobSetup
 {
-    TBurnJobMode Mode = bjmProject;
+    TBurnJobMode Mode = TBurnJobMode::Project;
     QString Purpose;
     TTVFormat TVFormat = TTVFormat::NTSC;
     TSlideshowFormat Format = TSlideshowFormat::None; // the caller's format; None for the default
@@ -193,7 +194,7 @@ private:
     TBurnJobLog &FLog;
     TBurnPageChoices FPages;
 
-    TBurnJobMode FMode = bjmProject;
+    TBurnJobMode FMode = TBurnJobMode::Project;
     QString FPurpose;
     QString FSlideshowName;
     TVtlProject FProject;

@@ -398,7 +398,7 @@ TSettingsPageState GetSettingsPageState(const TBurnDiskJob &job)
     state.YouTubeSize = format == TSlideshowFormat::YouTube;
     state.ImageSSOptions = (format == TSlideshowFormat::PC || format == TSlideshowFormat::DVDPC ||
                             format == TSlideshowFormat::DVDPCVideo) &&
-                           job.Request().GetMode() != bjmSingleVideo;
+                           job.Request().GetMode() != TBurnJobMode::SingleVideo;
     state.PDFOptions = format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images;
     state.PDFDetails = format == TSlideshowFormat::PDF;
     state.TVFormat = !(format == TSlideshowFormat::PC || format == TSlideshowFormat::YouTube ||
@@ -479,11 +479,12 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
     const QString folder = IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder);
     const QString base =
         HasExtension(output) ? output : folder + FJob.Request().GetSlideshowName() + QStringLiteral(".mpeg");
-    const int mode = FJob.Request().GetMode();
-    if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile)
+    const TBurnJobMode mode = FJob.Request().GetMode();
+    if (mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject ||
+        mode == TBurnJobMode::MultishowCompile)
         return target;
     const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
-    if (mode == bjmMultishowBurner || IsFolderOutputFormat(format)) {
+    if (mode == TBurnJobMode::MultishowBurner || IsFolderOutputFormat(format)) {
         target.SaveToCaption = QStringLiteral("Save slideshow to Folder");
         target.LabelCaption = QStringLiteral("Folder:");
         pages.OutputFile = IncludeTrailingSlash(
@@ -579,19 +580,22 @@ TNextStep TBurnWizardPages::Next2() const
 {
     // The e-mail job has no destination page. Every encoder comes with the system's packages, so no
     // format needs a download first.
-    return FJob.Request().GetMode() == bjmEmailVideo ? TNextStep::StartJob : TNextStep::DestinationPage;
+    return FJob.Request().GetMode() == TBurnJobMode::EmailVideo ? TNextStep::StartJob
+                                                                : TNextStep::DestinationPage;
 }
 
 int TBurnWizardPages::Previous3() const
 {
-    return FJob.Request().GetMode() == bjmMultishowBurner ? mrGoBack : 0;
+    return FJob.Request().GetMode() == TBurnJobMode::MultishowBurner ? mrGoBack : 0;
 }
 
 int TBurnWizardPages::Previous4() const
 {
-    const int mode = FJob.Request().GetMode();
-    return mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile ? mrGoBack
-                                                                                                   : 0;
+    const TBurnJobMode mode = FJob.Request().GetMode();
+    return mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject ||
+                   mode == TBurnJobMode::MultishowCompile
+               ? mrGoBack
+               : 0;
 }
 
 QString TBurnWizardPages::HelpTopic() const
@@ -656,7 +660,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     FJob.State().ShutdownOnCompletion = false;
     FJob.State().PreviewRun = preview;
     FJob.State().ConfirmedOutputFolder.clear();
-    const int mode = FJob.Request().GetMode();
+    const TBurnJobMode mode = FJob.Request().GetMode();
     const TOutputAction action = FJob.Request().GetOutputAction();
     const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
 
@@ -669,7 +673,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
         StorePreviewLength(choice);
     }
 
-    if (mode != bjmMultishowBurner &&
+    if (mode != TBurnJobMode::MultishowBurner &&
         !FJob.Estimates().AddDiskSpaceCheckToLog(FJob.Estimates().GetMaxProjectSpaceRequired()))
         return false;
     if (IsBurnAction(action) && !preview && !ValidateSelectedDevice())
@@ -685,8 +689,8 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
     // A DVD or Video CD that no disc holds is made only when the user says so, burnt or kept in a folder.
     const bool discVideo = IsDVDPCFormat(format) || format == TSlideshowFormat::DVD ||
                            (format >= TSlideshowFormat::VCD && format <= TSlideshowFormat::XSVCD);
-    if (!preview && discVideo && mode != bjmMultishowBurner && mode != bjmMultishowCompile &&
-        FJob.Estimates().OutputTooLargeForDisc() &&
+    if (!preview && discVideo && mode != TBurnJobMode::MultishowBurner &&
+        mode != TBurnJobMode::MultishowCompile && FJob.Estimates().OutputTooLargeForDisc() &&
         FJob.Questions().Ask(
             QStringLiteral("Your slideshow is estimated at %1, more than one disc holds.\r\n\r\nAre "
                            "you sure you want to continue?")
@@ -713,7 +717,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                                "Please choose a name without one.")
                     .arg(shown));
         }
-        const bool toFolder = IsFolderOutputFormat(format) || mode == bjmMultishowBurner;
+        const bool toFolder = IsFolderOutputFormat(format) || mode == TBurnJobMode::MultishowBurner;
         if (!toFolder) {
             if (!MatchesOutputFileMask(output, format) || output.endsWith(u'/'))
                 return Inform(
@@ -743,7 +747,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                 return false;
             FJob.State().ConfirmedOutputFolder = output;
         }
-        if (mode != bjmMultishowBurner && !FJob.Estimates().CheckOutputDiskSpace(output))
+        if (mode != TBurnJobMode::MultishowBurner && !FJob.Estimates().CheckOutputDiskSpace(output))
             return false;
         // The target folder must exist or be made before the job starts.
         QStringList folders;

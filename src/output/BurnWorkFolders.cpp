@@ -144,13 +144,13 @@ bool TBurnWorkFolders::DeleteAllTemporaryFiles(bool ask, bool force)
         FTemp->Delete(ExcludeTrailingSlash(DVDFilesFolder));
         DVDFilesFolder.clear();
     }
-    if (force || FRequest.GetMode() != bjmMultishowProject) {
+    if (force || FRequest.GetMode() != TBurnJobMode::MultishowProject) {
         DeleteListedFiles(FTempFiles);
         FTempFiles.clear();
     }
-    if (FRequest.GetMode() != bjmMultishowProject)
+    if (FRequest.GetMode() != TBurnJobMode::MultishowProject)
         FGeneratedFiles.clear();
-    if (FRequest.GetMode() != bjmMultishowCompile) {
+    if (FRequest.GetMode() != TBurnJobMode::MultishowCompile) {
         if (IsJobWorkFile(DVDAuthorXMLFile))
             DeleteFileIfExists(DVDAuthorXMLFile);
         DVDAuthorXMLFile.clear();
@@ -214,7 +214,7 @@ void TBurnWorkFolders::DeleteWorkFolders()
 {
     (void)DeleteAllTemporaryFiles(true, false);
     DeletePreviewFolders();
-    if (FRequest.GetMode() != bjmMultishowProject) {
+    if (FRequest.GetMode() != TBurnJobMode::MultishowProject) {
         for (const QString &folder : std::as_const(FWorkFolders))
             FTemp->Delete(ExcludeTrailingSlash(folder));
         FWorkFolders.clear();
@@ -278,7 +278,7 @@ bool TBurnWorkFolders::IsDiscRootFile(const QString &file) const
         name.compare(QStringLiteral("VanteloViewer.exe"), Qt::CaseInsensitive) == 0 ||
         name.compare(QStringLiteral("Autorun.inf"), Qt::CaseInsensitive) == 0)
         return true;
-    if (FRequest.GetMode() == bjmSingleVideo)
+    if (FRequest.GetMode() == TBurnJobMode::SingleVideo)
         return true;
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     return format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images;

@@ -142,17 +142,18 @@ public:
     // A run in its steps. A step that returns false has ended the run (its result is set).
     void Run();
     // The DVD files of an earlier run with the same settings serve again.
-    bool CanReuseDVDFiles(TOutputAction action, int mode, TSlideshowFormat format, bool dvdAction,
+    bool CanReuseDVDFiles(TOutputAction action, TBurnJobMode mode, TSlideshowFormat format, bool dvdAction,
                           const QString &output);
-    TFrameConversion ChooseFrameConversion(int mode, TSlideshowFormat format);
+    TFrameConversion ChooseFrameConversion(TBurnJobMode mode, TSlideshowFormat format);
     void LogOutputChoice(TOutputAction action, TSlideshowFormat format, const QString &output);
     // False when the user goes back to change the music.
-    bool StretchShowToMusic(int mode);
-    bool MakeVideo(TOutputAction action, int mode, TFrameConversion conversionType, const QString &output,
-                   QStringList &segments, QStringList &tempFiles);
+    bool StretchShowToMusic(TBurnJobMode mode);
+    bool MakeVideo(TOutputAction action, TBurnJobMode mode, TFrameConversion conversionType,
+                   const QString &output, QStringList &segments, QStringList &tempFiles);
     // A "Test..." run ends with what it shows.
     void FinishPreview(bool needOther);
-    bool AuthorDVDFiles(TOutputAction action, int mode, TFrameConversion conversionType, QString &dvdFolder);
+    bool AuthorDVDFiles(TOutputAction action, TBurnJobMode mode, TFrameConversion conversionType,
+                        QString &dvdFolder);
     bool CheckDiscSpace(TOutputAction action, const QString &dvdFolder);
 };
 
@@ -178,7 +179,8 @@ void TCreationJob::TImpl::CallCreationFinished(const QString &error)
                        !error.isEmpty());
     Result.CreationError = error;
     Job.State().CreationError = error;
-    if (Job.Request().GetMode() != bjmMultishowVideo && Job.Request().GetMode() != bjmMultishowProject)
+    if (Job.Request().GetMode() != TBurnJobMode::MultishowVideo &&
+        Job.Request().GetMode() != TBurnJobMode::MultishowProject)
         Job.Log().Beep();
     Finish();
 }
@@ -194,7 +196,7 @@ void TCreationJob::TImpl::Finish()
     AfterProcessing(TProcessingResult::OK);
     Result.Finished = true;
     Job.Log().AddToLog(routine, QStringLiteral("Advise user of completion"));
-    const int mode = Job.Request().GetMode();
+    const TBurnJobMode mode = Job.Request().GetMode();
     const TOutputAction action = Job.Request().GetOutputAction();
     const QString output = Job.Request().GetOutputPath();
     const QString again = QStringLiteral(
@@ -202,7 +204,7 @@ void TCreationJob::TImpl::Finish()
         "then \"Finish\".");
     const auto selectLink = [&](const QString &file) { return QStringLiteral("/select, \"%1\"").arg(file); };
     QString text;
-    if (mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+    if (mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) {
         if ((action == TOutputAction::SaveVideo || action == TOutputAction::SaveVideoPC) &&
             !QFileInfo::exists(output)) {
             Job.Log().AddToLog(routine, QStringLiteral("Error: No video file created"), true);
@@ -214,7 +216,7 @@ void TCreationJob::TImpl::Finish()
         } else {
             Result.ModalResult = Result.CreationError.isEmpty() ? mrOk : mrGoBack;
         }
-    } else if (mode == bjmEmailVideo) {
+    } else if (mode == TBurnJobMode::EmailVideo) {
         SendEmailVideo(Job);
         Result.ModalResult = mrOk;
     } else if (IsBurnAction(action)) {
@@ -310,7 +312,8 @@ void TCreationJob::TImpl::Finish()
     if (!text.isEmpty() && Job.State().ShutdownOnCompletion) {
         Job.Log().AddToLog(routine, QStringLiteral("Requesting Shutdown"));
         Result.ModalResult = mrShutDown;
-    } else if (mode == bjmEmailVideo || mode == bjmMultishowVideo || mode == bjmMultishowProject) {
+    } else if (mode == TBurnJobMode::EmailVideo || mode == TBurnJobMode::MultishowVideo ||
+               mode == TBurnJobMode::MultishowProject) {
         Job.Log().AddToLog(routine, QStringLiteral("Closing dialog"));
     } else if (!text.isEmpty()) {
         Result.SuccessText = text;
@@ -367,7 +370,7 @@ bool TCreationJob::TImpl::CheckDVDFolder(const QString &folder, bool reused)
 void TCreationJob::TImpl::Run()
 {
     const TOutputAction action = Job.Request().GetOutputAction();
-    const int mode = Job.Request().GetMode();
+    const TBurnJobMode mode = Job.Request().GetMode();
     const TSlideshowFormat format = Job.Request().GetSelectedSlideshowFormat();
     const bool dvdAction = action >= TOutputAction::BurnDVD && action <= TOutputAction::SaveDVDPC;
     const QString output = Job.Request().GetOutputPath();
@@ -385,15 +388,15 @@ void TCreationJob::TImpl::Run()
     Job.State().Cancelled = false;
 
     const bool needVideo =
-        mode != bjmMultishowCompile &&
+        mode != TBurnJobMode::MultishowCompile &&
         (action == TOutputAction::BurnVCD || action == TOutputAction::BurnVideo ||
          action == TOutputAction::SaveVideo || dvdAction || action == TOutputAction::SaveVideoPC);
-    const bool needPC = mode != bjmMultishowCompile &&
+    const bool needPC = mode != TBurnJobMode::MultishowCompile &&
                         (action == TOutputAction::BurnPC || action == TOutputAction::SavePC ||
                          action == TOutputAction::SaveVideoPC ||
                          ((action == TOutputAction::BurnDVDPC || action == TOutputAction::SaveDVDPC) &&
                           !Job.State().PreviewRun));
-    const bool needOther = mode != bjmMultishowCompile && action >= TOutputAction::BurnPDF &&
+    const bool needOther = mode != TBurnJobMode::MultishowCompile && action >= TOutputAction::BurnPDF &&
                            action <= TOutputAction::SaveImages;
     Job.Log().LogOut(QStringLiteral("Commencing creation of slideshow"), true, true);
     Log(QStringLiteral("Required Formats: %1 %2 %3)")
@@ -451,12 +454,12 @@ void TCreationJob::TImpl::Run()
     CallCreationFinished(Burner->StartBurning(Job));
 }
 
-bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, TSlideshowFormat format,
+bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, TBurnJobMode mode, TSlideshowFormat format,
                                            bool dvdAction, const QString &output)
 {
     // Reuse of DVD files: the same settings authored them before into the folder this run uses.
     const QString previousDVD = IncludeTrailingSlash(Job.Folders().DVDFilesFolder);
-    return (mode == bjmProject || mode == bjmSingleVideo) && dvdAction &&
+    return (mode == TBurnJobMode::Project || mode == TBurnJobMode::SingleVideo) && dvdAction &&
            action != TOutputAction::SaveDVDPC && IsDVDDiscFormat(format) && !Job.State().PreviewRun &&
            !Job.Folders().GetOutputChanged() && !Job.Folders().DVDFilesFolder.isEmpty() &&
            QFileInfo::exists(previousDVD + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO")) &&
@@ -464,11 +467,11 @@ bool TCreationJob::TImpl::CanReuseDVDFiles(TOutputAction action, int mode, TSlid
             QFileInfo(previousDVD) == QFileInfo(IncludeTrailingSlash(output)));
 }
 
-TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(int mode, TSlideshowFormat format)
+TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(TBurnJobMode mode, TSlideshowFormat format)
 {
     TFrameConversion conversionType = TFrameConversion::SingleFile;
     if (Job.Request().VideoAfterImage() && Job.Request().UseVideoSoundtrack())
-        conversionType = (mode == bjmProject && IsDVDDiscFormat(format) && !Job.State().PreviewRun)
+        conversionType = (mode == TBurnJobMode::Project && IsDVDDiscFormat(format) && !Job.State().PreviewRun)
                              ? TFrameConversion::SegmentTitles
                              : TFrameConversion::JoinedSegments;
     Job.Log().AddToLog(QStringLiteral("CreateSS"),
@@ -496,12 +499,12 @@ void TCreationJob::TImpl::LogOutputChoice(TOutputAction action, TSlideshowFormat
         Log(QStringLiteral("Output: UNKNOWN (%1)").arg(Job.Request().GetOutputActionName()), true);
 }
 
-bool TCreationJob::TImpl::StretchShowToMusic(int mode)
+bool TCreationJob::TImpl::StretchShowToMusic(TBurnJobMode mode)
 {
     // Every output that plays the slideshow's pictures to its music is stretched the same way: a disc,
     // a video file of any kind (also the YouTube and the e-mailed video) and a multi-slideshow title.
-    const bool showToMusic =
-        mode == bjmProject || mode == bjmEmailVideo || mode == bjmYouTubeVideo || mode == bjmMultishowProject;
+    const bool showToMusic = mode == TBurnJobMode::Project || mode == TBurnJobMode::EmailVideo ||
+                             mode == TBurnJobMode::YouTubeVideo || mode == TBurnJobMode::MultishowProject;
     if (showToMusic && !Job.Request().Stretched() &&
         Job.Request().GetProject().MusicPlayback == TMusicPlaybackMode::Stretch) {
         Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
@@ -512,7 +515,7 @@ bool TCreationJob::TImpl::StretchShowToMusic(int mode)
                                            .DefaultDelay = Job.Request().GetProject().DefaultDelay,
                                            .SlideshowLength = Job.Estimates().GetUnstretchedDisplayTime(),
                                            .MusicFiles = Job.Request().MusicFiles(),
-                                           .Ask = mode != bjmMultishowProject,
+                                           .Ask = mode != TBurnJobMode::MultishowProject,
                                            .AllowCancel = true},
                                           stretched, Job.Questions())) {
             Result.ModalResult = mrGoBack;
@@ -527,7 +530,7 @@ bool TCreationJob::TImpl::StretchShowToMusic(int mode)
     return true;
 }
 
-bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConversion conversionType,
+bool TCreationJob::TImpl::MakeVideo(TOutputAction action, TBurnJobMode mode, TFrameConversion conversionType,
                                     const QString &output, QStringList &segments, QStringList &tempFiles)
 {
     try {
@@ -558,7 +561,7 @@ bool TCreationJob::TImpl::MakeVideo(TOutputAction action, int mode, TFrameConver
             const std::uint64_t boxesBefore = MessageBoxesShown();
             bool ok = false;
             QString titles;
-            if (mode == bjmSingleVideo || mode == bjmMultishowVideo) {
+            if (mode == TBurnJobMode::SingleVideo || mode == TBurnJobMode::MultishowVideo) {
                 Log(QStringLiteral("Calling ConvertSingleVideoFile: ") + target);
                 ok = Renderer.ConvertSingleVideoFile(target, Job.Request().MusicFiles().value(0), false);
             } else if (conversionType == TFrameConversion::SingleFile) {
@@ -624,8 +627,8 @@ void TCreationJob::TImpl::FinishPreview(bool needOther)
     AfterProcessing(TProcessingResult::OK);
 }
 
-bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameConversion conversionType,
-                                         QString &dvdFolder)
+bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, TBurnJobMode mode,
+                                         TFrameConversion conversionType, QString &dvdFolder)
 {
     Job.Folders().SetOutputChanged(false);
     Job.State().KeepBurnLog = true;
@@ -633,7 +636,8 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
     Job.Log().ShowBuildDVDStatus();
     Job.Log().StartDVDStatusTimer();
     // A multi-slideshow disc's layout was written for its folder, which the compile keeps.
-    const bool layoutFolder = mode == bjmMultishowCompile && !Job.Folders().DVDFilesFolder.isEmpty();
+    const bool layoutFolder =
+        mode == TBurnJobMode::MultishowCompile && !Job.Folders().DVDFilesFolder.isEmpty();
     // The DVD files made last go first, when they are the job's own; a folder the user saved
     // them to is only forgotten.
     if (!layoutFolder) {
@@ -653,7 +657,7 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, int mode, TFrameC
         return false;
     bool made = false;
     QString failure;
-    if (mode != bjmMultishowCompile) {
+    if (mode != TBurnJobMode::MultishowCompile) {
         Job.Folders().DVDAuthorXMLFile = Job.Folders().GetTempFolder() + QStringLiteral("_kv_dvd.xml");
         bool written = false;
         try {
@@ -732,7 +736,7 @@ bool TCreationJob::TImpl::CheckDiscSpace(TOutputAction action, const QString &dv
 int TCreationJob::TImpl::CancelPressed()
 {
     Result.ModalResult = mrNone;
-    const int mode = Job.Request().GetMode();
+    const TBurnJobMode mode = Job.Request().GetMode();
     const std::uint8_t state = Job.State().JobState;
     if (state == jsConverting || state == jsListingSegments || state == jsJoiningSegments) {
         Job.Log().SetProgressBarState(3);
@@ -766,7 +770,8 @@ int TCreationJob::TImpl::CancelPressed()
         Job.LogCancel(QStringLiteral("Canceled dialog"));
         Result.ModalResult = mrCancel;
     }
-    if (mode == bjmMultishowVideo || mode == bjmMultishowProject || mode == bjmMultishowCompile) {
+    if (mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject ||
+        mode == TBurnJobMode::MultishowCompile) {
         Job.LogCancel(QStringLiteral("Canceled dialog"));
         Result.ModalResult = mrCancel;
     }

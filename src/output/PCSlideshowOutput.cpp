@@ -256,7 +256,7 @@ public:
     {
         Job.Folders().GeneratedFiles() << file;
         Job.Folders().ExtraFilesSize += std::max<std::int64_t>(0, GetFileSizeBytes(file));
-        if (Job.Request().GetMode() != bjmSingleVideo)
+        if (Job.Request().GetMode() != TBurnJobMode::SingleVideo)
             ReserveName(BareName(file));
     }
 
@@ -356,7 +356,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
     TBuild build(Job);
     FProjectFile.clear();
 
-    if (Job.Request().GetMode() == bjmSingleVideo) {
+    if (Job.Request().GetMode() == TBurnJobMode::SingleVideo) {
         build.AddOutputFile(Job.Request().MusicFiles().value(0));
         for (const QString &file : GetViewerFiles(Job.Host().GetViewerExePath(), true))
             build.AddOutputFile(file);
@@ -582,8 +582,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                              int(music.size()), imageCount);
         WriteViewerSettings(*ini, viewerSettings);
 
-        const int mode = Job.Request().GetMode();
-        if (mode != bjmMultishowVideo && mode != bjmMultishowProject && !outputIsFiles)
+        const TBurnJobMode mode = Job.Request().GetMode();
+        if (mode != TBurnJobMode::MultishowVideo && mode != TBurnJobMode::MultishowProject && !outputIsFiles)
             for (const QString &file : GetViewerFiles(Job.Host().GetViewerExePath(), options.AutoRun))
                 build.AddOutputFile(file);
         if (!outputIsFiles)
@@ -766,9 +766,9 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
                                          QStringLiteral(" "));
         } else if (!preview && (action == TOutputAction::SavePC || action == TOutputAction::SaveDVDPC ||
                                 action == TOutputAction::SaveVideoPC)) {
-            const int mode = job.Request().GetMode();
+            const TBurnJobMode mode = job.Request().GetMode();
             folder =
-                mode == bjmMultishowVideo || mode == bjmMultishowProject
+                mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject
                     ? IncludeTrailingSlash(job.Request().Pages().OutputFile + job.Request().SubFolderName)
                     : output;
         } else if (preview || action == TOutputAction::BurnPDF || action == TOutputAction::BurnImages) {

@@ -15,7 +15,9 @@
 #include "output/FrameTransition.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
+#include "output/PicturesAhead.h"
 #include "output/SilenceFiles.h"
+#include "output/VideoFormatSetup.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Graphics.h"
@@ -202,9 +204,6 @@ struct TPlannedItem
     std::optional<QString> WalkError;
 };
 
-// ---- Slideshow pictures composed ahead of the walk ----
-
-// A line for the job's log, which only the walk's thread writes.
 // What a run of transition frames shows: the frame's transition (from Previous to Current), a reveal
 // (from Current to Full), or a transparent reveal.
 enum class TTransitionRun : int
@@ -214,221 +213,7 @@ enum class TTransitionRun : int
     TransparentReveal = 2
 };
 
-struct TLogLine
-{
-    enum class TKind
-    {
-        Line,
-        Summary,  // also in the job's summary
-        DiskSpace // the free disk space
-    };
-    TKind Kind = TKind::Line;
-    QString Routine;
-    QString Text;
-};
-
-// What a composition on a worker has of its own: its picture loader, and the log lines that wait
-// for the walk to take the picture.
-struct TComposeWorker
-{
-    TIEFunctions ImageFunctions;
-    QList<TLogLine> Log;
-};
-thread_local TComposeWorker *ComposeWorker = nullptr;
-
-// What one slideshow frame's picture is made from, read from the job on the walk's thread: the
-// workers never read the job.
-struct TPictureRequest
-{
-    int Index = -1;
-    QString File; // empty: the frame has no photo to compose (a video, a title page, the end)
-    int MotionKind = 0;
-    TRect DisplayRect;
-    QSize Size;
-    QPoint Margins;
-    TVtlBackground Background;
-    QSize LoadSize; // a pan and zoom's photo: loaded at this size, never above Limit
-    QSize Limit;
-};
-
-struct TComposedPicture
-{
-    QImage Picture;
-    bool Ok = false;
-    QList<TLogLine> Log;
-};
-
-// The next slideshow pictures composed on worker threads while the walk hands earlier frames to the
-// encoder. The walk queues requests in its order and takes the pictures in that order; at most
-// Depth are queued or being composed at a time, and a composition starts only while the memory the
-// ones under way and not yet taken may take stays within the budget (one always may). Stop (and
-// the destructor) ends and joins every worker; a composition under way is finished first.
-class TPicturesAhead
-{
-public:
-    using TCompose = std::function<void(const TPictureRequest &, TComposedPicture &)>;
-    static constexpr int Depth = 3;
-    static constexpr std::size_t MemoryBudget = std::size_t(768) << 20;
-
-    // The most memory a composition of the request may take: its picture is decoded at a whole
-    // reduction that covers the size it is loaded at (up to twice its sides), 32 bits a pixel.
-    static std::size_t MemoryOf(const TPictureRequest &request)
-    {
-        const QSize size = request.MotionKind != 0 ? request.LoadSize : request.Size;
-        return 16 * std::size_t(std::max(0, size.width())) * std::size_t(std::max(0, size.height()));
-    }
-
-    ~TPicturesAhead() { Stop(); }
-
-    void SetBudget(std::size_t bytes)
-    {
-        const std::lock_guard lock(FMutex);
-        FBudget = bytes;
-    }
-    // The most memory the compositions under way or not yet taken were counted for at once.
-    std::size_t Peak() const
-    {
-        const std::lock_guard lock(FMutex);
-        return FPeak;
-    }
-
-    // Requests queued and not yet taken.
-    int Pending() const
-    {
-        const std::lock_guard lock(FMutex);
-        return int(FSlots.size());
-    }
-
-    void Queue(const TCompose &compose, TPictureRequest request)
-    {
-        const std::lock_guard lock(FMutex);
-        if (FWorkers.empty()) {
-            FStop = false;
-            const int workers = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, Depth);
-            for (int i = 0; i < workers; ++i)
-                FWorkers.emplace_back([this, compose] { Run(compose); });
-        }
-        FSlots.push_back({std::move(request), {}, TState::Waiting});
-        FChanged.notify_all();
-    }
-
-    // The picture of index once it is composed; nothing when it was not queued. Pictures queued
-    // before it (frames the walk skipped) are dropped.
-    std::optional<TComposedPicture> Take(int index)
-    {
-        std::unique_lock lock(FMutex);
-        for (;;) {
-            if (FSlots.empty() || FSlots.front().Request.Index > index)
-                return std::nullopt;
-            const TSlot &front = FSlots.front();
-            if (front.Request.Index == index && front.State == TState::Done)
-                break;
-            if (front.Request.Index < index && front.State != TState::Busy)
-                PopFront();
-            else
-                FChanged.wait(lock);
-        }
-        TComposedPicture picture = std::move(FSlots.front().Result);
-        PopFront();
-        return picture;
-    }
-
-    void Stop()
-    {
-        {
-            const std::lock_guard lock(FMutex);
-            FStop = true;
-        }
-        FChanged.notify_all();
-        for (std::thread &worker : FWorkers)
-            worker.join();
-        FWorkers.clear();
-        FSlots.clear();
-        FCommitted = 0;
-    }
-
-private:
-    enum class TState
-    {
-        Waiting,
-        Busy,
-        Done
-    };
-    struct TSlot
-    {
-        TPictureRequest Request;
-        TComposedPicture Result;
-        TState State = TState::Waiting;
-        std::size_t Memory = 0; // counted in FCommitted since the composition started
-    };
-
-    // Drops the front slot and gives its memory back; the lock is held.
-    void PopFront()
-    {
-        FCommitted -= FSlots.front().Memory;
-        FSlots.pop_front();
-        FChanged.notify_all();
-    }
-
-    void Run(const TCompose &compose)
-    {
-        TComposeWorker worker;
-        ComposeWorker = &worker;
-        for (;;) {
-            TSlot *slot = nullptr;
-            {
-                std::unique_lock lock(FMutex);
-                const auto waiting = [&] {
-                    return std::find_if(FSlots.begin(), FSlots.end(),
-                                        [](const TSlot &s) { return s.State == TState::Waiting; });
-                };
-                const auto startable = [&] {
-                    const auto next = waiting();
-                    return next != FSlots.end() &&
-                           (FCommitted == 0 || FCommitted + MemoryOf(next->Request) <= FBudget);
-                };
-                FChanged.wait(lock, [&] { return FStop || startable(); });
-                if (FStop)
-                    break;
-                // Slots keep their place in the deque while busy: only taken or stopped ones go.
-                slot = &*waiting();
-                slot->State = TState::Busy;
-                slot->Memory = MemoryOf(slot->Request);
-                FCommitted += slot->Memory;
-                FPeak = std::max(FPeak, FCommitted);
-            }
-            TComposedPicture picture;
-            try {
-                compose(slot->Request, picture);
-            } catch (const std::exception &e) {
-                picture.Ok = false;
-                worker.Log.append({TLogLine::TKind::Summary, QStringLiteral("ComposePicture"),
-                                   QString::fromUtf8(e.what())});
-            }
-            picture.Log = std::exchange(worker.Log, {});
-            {
-                const std::lock_guard lock(FMutex);
-                slot->Result = std::move(picture);
-                slot->State = TState::Done;
-            }
-            FChanged.notify_all();
-        }
-        ComposeWorker = nullptr;
-    }
-
-    mutable std::mutex FMutex;
-    std::condition_variable FChanged;
-    std::deque<TSlot> FSlots;
-    std::vector<std::thread> FWorkers;
-    bool FStop = false;
-    std::size_t FCommitted = 0; // memory of the compositions under way or not yet taken
-    std::size_t FBudget = MemoryBudget;
-    std::size_t FPeak = 0;
-};
-
 } // namespace video_renderer
-
-namespace {} // namespace
 
 // ---- The renderer ----
 
@@ -558,7 +343,10 @@ public:
     TPictureRequest PictureRequest(int index);
     // Runs on the walk's thread or a worker: reads the request and the project's fixed settings.
     void ComposePicture(const TPictureRequest &request, TComposedPicture &picture);
-    TIEFunctions &ImageFunctions() { return ComposeWorker ? ComposeWorker->ImageFunctions : IEFunc; }
+    TIEFunctions &ImageFunctions()
+    {
+        return CurrentComposeWorker() ? CurrentComposeWorker()->ImageFunctions : IEFunc;
+    }
     // Into the job's log on the walk's thread, kept with the picture on a worker.
     void ComposeLog(const TLogLine &line);
     void WriteLog(const TLogLine &line);
@@ -869,8 +657,9 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     }
     // No expected count: the bar stays at its start rather than dividing by nothing.
     int p = total > 0 ? int(std::min<int64_t>(100, Round(double(done) * 100.0 / total))) : 0;
-    const int mode = Job.Request().GetMode();
-    if ((mode == bjmMultishowVideo || mode == bjmMultishowProject) && Job.Log().HasSubTasks()) {
+    const TBurnJobMode mode = Job.Request().GetMode();
+    if ((mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) &&
+        Job.Log().HasSubTasks()) {
         // A multi-slideshow build shares task 2 out over its slideshows.
         Job.Log().UpdateSubTaskProgress(p, 100);
     } else {
@@ -1459,8 +1248,8 @@ void TVideoRenderer::TImpl::StopAhead()
 
 void TVideoRenderer::TImpl::ComposeLog(const TLogLine &line)
 {
-    if (ComposeWorker)
-        ComposeWorker->Log.append(line);
+    if (TComposeWorker *worker = CurrentComposeWorker())
+        worker->Log.append(line);
     else
         WriteLog(line);
 }
@@ -1892,101 +1681,6 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
 
 namespace {
 
-// How a slideshow format code sets the library up.
-enum : int
-{
-    fsPreset = 0,   // the preset's frame size
-    fsStandard = 1, // 720 x 576 or 720 x 480
-    fsOwn = 2,      // the job's own video size
-};
-
-struct TFormatSetup
-{
-    int Preset = -1; // -1: an unknown format
-    int Size = fsPreset;
-    uint32_t VideoCodec = 0;
-    int AudioCodec = 0;
-    QString Log;
-};
-
-uint32_t FourCC(const char *cc)
-{
-    return uint32_t(uint8_t(cc[0])) | uint32_t(uint8_t(cc[1])) << 8 | uint32_t(uint8_t(cc[2])) << 16 |
-           uint32_t(uint8_t(cc[3])) << 24;
-}
-
-TFormatSetup FormatSetupOf(TSlideshowFormat format, int quality, bool ac3)
-{
-    TFormatSetup s;
-    const TSlideshowFormat code = WritableVideoFileFormat(format);
-    switch (code) {
-    case TSlideshowFormat::VCD:
-    case TSlideshowFormat::VCDMPEG:
-        s.Preset = MCL_PRESET_MPEG1;
-        break;
-    case TSlideshowFormat::XVCD:
-    case TSlideshowFormat::MPEG1:
-        s.Preset = MCL_PRESET_MPEG1;
-        s.Size = code == TSlideshowFormat::XVCD ? fsStandard : fsOwn;
-        s.VideoCodec = code == TSlideshowFormat::MPEG1 ? uint32_t(MCL_VCODEC_MPEG1) : 0u;
-        break;
-    case TSlideshowFormat::SVCD:
-    case TSlideshowFormat::SVCDMPEG:
-        s.Preset = MCL_PRESET_SVCD;
-        break;
-    case TSlideshowFormat::XSVCD:
-        s.Preset = MCL_PRESET_SVCD;
-        s.Size = fsStandard;
-        break;
-    case TSlideshowFormat::YouTube:
-    case TSlideshowFormat::YouTubeMPEG2:
-    case TSlideshowFormat::MPEG2:
-    case TSlideshowFormat::HDMPEG:
-        s.Preset = MCL_PRESET_SVCD;
-        s.Size = fsOwn;
-        s.VideoCodec = MCL_VCODEC_MPEG2;
-        break;
-    case TSlideshowFormat::DVD:
-    case TSlideshowFormat::DVDPC:
-    case TSlideshowFormat::DVDMPEG:
-    case TSlideshowFormat::DVDPCVideo:
-        s.Preset = quality == 3 ? MCL_PRESET_DVD_BEST : MCL_PRESET_DVD;
-        s.AudioCodec = ac3 ? MCL_ACODEC_AC3 : MCL_ACODEC_MP2;
-        break;
-    case TSlideshowFormat::BlurayMPEG4:
-    case TSlideshowFormat::MPEG4:
-        s.Preset = MCL_PRESET_MPEG4;
-        s.Size = fsOwn;
-        s.Log = QStringLiteral("Format: MPEG-4 (%1)").arg(SlideshowFormatCode(code));
-        break;
-    case TSlideshowFormat::AVIDivX:
-    case TSlideshowFormat::AVIXviD:
-    case TSlideshowFormat::AVICinepak:
-    case TSlideshowFormat::AVIMicrosoft:
-    case TSlideshowFormat::AVIUncompressed: {
-        s.Preset = code == TSlideshowFormat::AVIXviD ? MCL_PRESET_AVI_XVID : MCL_PRESET_AVI_DIVX;
-        s.Size = fsOwn;
-        s.VideoCodec = code == TSlideshowFormat::AVICinepak        ? FourCC("cvid")
-                       : code == TSlideshowFormat::AVIMicrosoft    ? FourCC("msvc")
-                       : code == TSlideshowFormat::AVIUncompressed ? FourCC("DIB ")
-                                                                   : 0u;
-        s.Log = QStringLiteral("Format: AVI (%1)").arg(SlideshowFormatCode(code));
-        break;
-    }
-    case TSlideshowFormat::WMV7:
-    case TSlideshowFormat::WMV8:
-    case TSlideshowFormat::WMV9:
-    case TSlideshowFormat::WMV9Advanced:
-        s.Preset = MCL_PRESET_WMV;
-        s.Size = fsOwn;
-        s.Log = QStringLiteral("Format: WMV (%1, %2)").arg(MCL_PRESET_WMV).arg(SlideshowFormatCode(code));
-        break;
-    default:
-        break;
-    }
-    return s;
-}
-
 // The on-screen totals of a conversion about to start; raises for totals no conversion can have.
 void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
 {
@@ -2098,14 +1792,14 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoF
         const TSlideshowFormat code = job.Request().GetSelectedSlideshowFormat();
         const QSize own = job.Request().GetOutputVideoSize();
         const auto setSize = [&](QSize s) { MclVideoSetFormat(handle, s.width(), s.height(), 2147483647); };
-        const TFormatSetup setup =
-            FormatSetupOf(code, job.Request().GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
+        const TVideoFormatSetup setup =
+            VideoFormatSetupOf(code, job.Request().GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
         if (setup.Preset < 0)
             throw Exception(QStringLiteral("Error!  Unknown Format"));
         MclSetFormatPreset(handle, setup.Preset, ntsc);
-        if (setup.Size == fsStandard)
+        if (setup.Size == TVideoFrameSize::Standard)
             setSize(standard);
-        else if (setup.Size == fsOwn)
+        else if (setup.Size == TVideoFrameSize::Own)
             setSize(own);
         if (setup.VideoCodec != 0)
             MclVideoSetCodec(handle, setup.VideoCodec);
@@ -2225,7 +1919,7 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
     }
     const QString suffix = QFileInfo(sourceVideos).suffix().toLower();
     if (cls != dfcNone && (suffix == QStringLiteral("mpg") || suffix == QStringLiteral("mpeg")) &&
-        job.Request().GetMode() == bjmSingleVideo) {
+        job.Request().GetMode() == TBurnJobMode::SingleVideo) {
         uint8_t sourceClass = dfcNone;
         GetMediaVideoLengthAndAspect(sourceVideos, sourceClass);
         if (sourceClass == cls) {

@@ -720,10 +720,9 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
         FitMainTextToTemplate(surface);
 }
 
-bool LoadPageFile(TPageSurface &surface, const QString &fileName, const TPageReadOptions &options,
-                  bool &hasSourcePhoto, QString *errorText)
+TResult<TPageFileFacts> LoadPageFile(TPageSurface &surface, const QString &fileName,
+                                     const TPageReadOptions &options)
 {
-    hasSourcePhoto = false;
     std::unique_ptr<TMemIniFile> ini;
     try {
         if (!QFileInfo::exists(fileName))
@@ -734,22 +733,19 @@ bool LoadPageFile(TPageSurface &surface, const QString &fileName, const TPageRea
             throw EError(error);
         ini = std::make_unique<TMemIniFile>(fileName);
     } catch (const std::exception &e) {
-        if (errorText)
-            *errorText =
-                QStringLiteral("An error was encoutered while loading this page.  It may be damaged!");
         surface.AddToLog(QStringLiteral("LoadPageFile"), QString::fromUtf8(e.what()));
-        return false;
+        return TFailure{
+            QStringLiteral("An error was encoutered while loading this page.  It may be damaged!")};
     }
+    TPageFileFacts facts;
     try {
-        ReadPage(surface, *ini, fileName, options, hasSourcePhoto);
+        ReadPage(surface, *ini, fileName, options, facts.HasSourcePhoto);
     } catch (const std::exception &e) {
-        if (errorText)
-            *errorText = QStringLiteral("An error was encoutered while reading this page: ") +
-                         QString::fromUtf8(e.what());
         surface.AddToLog(QStringLiteral("LoadPageFile"), QString::fromUtf8(e.what()));
-        return false;
+        return TFailure{QStringLiteral("An error was encoutered while reading this page: ") +
+                        QString::fromUtf8(e.what())};
     }
-    return true;
+    return facts;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pages/PageSurface.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,12 +59,17 @@ TFontStyles TextToItemFontStyle(const QString &text);
 
 QString ItemSectionName(int n);
 
-// Reads the page into the surface, replacing its objects. False with errorText set when the file
+// What reading a page file tells beyond the objects it puts on the surface.
+struct TPageFileFacts
+{
+    bool HasSourcePhoto = false; // the page names a source photo
+};
+
+// Reads the page into the surface, replacing its objects. Fails with a text for the user when the file
 // cannot be read or the page is refused (a legacy page, an error while reading); objects read so far
-// stay. hasSourcePhoto tells whether the page names a source photo.
-[[nodiscard]] bool LoadPageFile(TPageSurface &surface, const QString &fileName,
-                                const TPageReadOptions &options, bool &hasSourcePhoto,
-                                QString *errorText = nullptr);
+// stay. Never raises: what went wrong also goes to the surface's log.
+[[nodiscard]] TResult<TPageFileFacts> LoadPageFile(TPageSurface &surface, const QString &fileName,
+                                                   const TPageReadOptions &options);
 // The same from an open INI; raises on a refused page. fileName is empty for an INI from elsewhere.
 void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
               const TPageReadOptions &options, bool &hasSourcePhoto);

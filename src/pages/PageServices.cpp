@@ -281,7 +281,7 @@ QSize GetPageImageSize()
             static_cast<int>(Round(screen.height() * (100.0 + zoom) / 100.0))};
 }
 
-bool LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input, QString &error)
+TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input)
 {
     surface.SlideshowCount = input.SlideshowCount;
     surface.SlideshowFiles = input.SlideshowFiles;
@@ -295,8 +295,7 @@ bool LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input, QSt
     options.Heading = input.Heading;
     options.LoadKind = TPageLoadKind::AsStored;
     options.ReadMode = TPageReadMode::Page;
-    bool hasSource = false;
-    return LoadPageFile(surface, input.PageFile, options, hasSource, &error);
+    return LoadPageFile(surface, input.PageFile, options);
 }
 
 namespace {
@@ -332,8 +331,10 @@ std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPage
     } catch (const std::exception &) {
     }
     auto surface = std::make_unique<TPageSurface>(w, h);
-    if (!LoadPageForOutput(*surface, input, result.Error))
+    if (const TResult<TPageFileFacts> loaded = LoadPageForOutput(*surface, input); !loaded) {
+        result.Error = loaded.Error();
         return nullptr;
+    }
     return surface;
 }
 

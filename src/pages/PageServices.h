@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
+#include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 
 #include <QImage>
@@ -125,7 +126,7 @@ struct TPageRenderResult
 };
 
 // Reads the page for output (as stored; without error questions) into the surface at its size.
-[[nodiscard]] bool LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input, QString &error);
+[[nodiscard]] TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input);
 
 // Renders the page into imageFile (empty: its preview name) at width x height (0 or less: the page
 // image size). The old picture goes first, so a failed render leaves none behind to pass for new.

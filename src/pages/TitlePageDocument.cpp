@@ -135,12 +135,10 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
     TPageReadOptions options;
     options.ReadMode = TPageReadMode::ApplyTemplate;
     options.LoadKind = TPageLoadKind::Interactive;
-    bool hasSource = false;
-    QString error;
     const TPageStyle kept = FSurface->Style;
-    if (!LoadPageFile(*FSurface, file, options, hasSource, &error)) {
+    if (const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options); !loaded) {
         if (FContext.Log)
-            FContext.Log(QStringLiteral("ApplyStyleTemplate"), error);
+            FContext.Log(QStringLiteral("ApplyStyleTemplate"), loaded.Error());
         return false;
     }
     // A photo page keeps its photo.
@@ -310,8 +308,11 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
     TPageReadOptions options;
     options.ReadMode = readMode;
     options.LoadKind = TPageLoadKind::Interactive;
-    bool hasSource = false;
-    const bool ok = LoadPageFile(*FSurface, file, options, hasSource, error);
+    const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options);
+    const bool ok = loaded.Ok();
+    if (!ok && error)
+        *error = loaded.Error();
+    const bool hasSource = ok && loaded.Value().HasSourcePhoto;
     SetTextFont(FSurface->DefaultFont);
     if (readMode == TPageReadMode::Page && !hasSource && Mode != TPageEditorMode::DVDMenu)
         DefaultTemplate = FSurface->Style.Template;
@@ -423,8 +424,10 @@ bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageL
     options.UseAlternateGeometry = build.AlternateLayout;
     options.ReadMode = TPageReadMode::DesignSize;
     options.LoadKind = kind;
-    bool hasSource = false;
-    const bool loaded = LoadPageFile(surface, build.TemplateFile, options, hasSource, error);
+    const TResult<TPageFileFacts> read = LoadPageFile(surface, build.TemplateFile, options);
+    if (!read && error)
+        *error = read.Error();
+    const bool loaded = read.Ok();
     if (!build.BackgroundPicture.isEmpty()) {
         surface.Style.BackgroundFile = build.BackgroundPicture;
         surface.Style.ShowTexture = true;

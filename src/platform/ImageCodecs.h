@@ -1,16 +1,26 @@
 // The readers and writers behind TImageIO, one source file per library. Each reader works on the
-// whole file in memory; with out == nullptr it fills the parameters only. Each returns false with an
-// error text (for logs) on any failure; none of them ends the process.
+// whole file in memory and fills the parameters with the file's facts; asked for the picture too, it
+// returns it, otherwise a null picture. A writer returns the file's bytes. On any failure the result
+// holds an error text (for logs) instead; none of them ends the process.
 #pragma once
 
 #include "platform/ImageIO.h"
+#include "platform/Result.h"
 
 #include <memory>
 
 namespace vtl::codec {
 
-bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+// What a reader is asked for: the file's facts (size, depth, page count) into the parameters only, or
+// the picture as well.
+enum class TReadPart
+{
+    Facts,
+    Picture
+};
+
+[[nodiscard]] TResult<QImage> ReadJPEG(const QByteArray &data, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WriteJPEG(const QImage &image, TIOParams &p);
 enum class TJpegDownsize
 {
     Done,
@@ -24,38 +34,39 @@ enum class TJpegDownsize
 [[nodiscard]] TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, TIOParams &write,
                                          QByteArray &out, QString &error);
 
-bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WritePNG(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QImage> ReadPNG(const QByteArray &data, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WritePNG(const QImage &image, TIOParams &p);
 
-bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out, QString &error);
-bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QImage> ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WriteJ2K(const QImage &image, bool codestream, TIOParams &p);
 
-bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QImage> ReadTIFF(const QByteArray &data, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WriteTIFF(const QImage &image, TIOParams &p);
 
-bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WriteGIF(const QImage &image, TIOParams &p, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QImage> ReadGIF(const QByteArray &data, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WriteGIF(const QImage &image, TIOParams &p);
 
-bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadRAW(const QByteArray &data, TIOParams &p, TReadPart part);
 bool IsRawBuffer(const QByteArray &data);
 
 // Qt's built-in readers and writers (BMP, ICO, CUR, PBM/PGM/PPM, XBM, XPM), after our own checks.
-bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QImage> ReadQt(const QByteArray &data, const char *format, TIOParams &p,
+                                     TReadPart part);
+[[nodiscard]] TResult<QByteArray> WriteQt(const QImage &image, const char *format);
 
 // SVG through Qt's reader, handed a copy of the document without references to anything outside it.
 // A large picture wanted smaller is drawn straight at the whole reduction that still covers the wanted
 // size (WantedReduction, JPEG_ScaleUsed).
-bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
+[[nodiscard]] TResult<QImage> ReadSVG(const QByteArray &data, TIOParams &p, TReadPart part);
 // The document (plain or gzip-compressed) without what names anything outside it: href attributes that
 // neither point inside the document ("#id") nor carry a picture that our readers read ("data:"), the
-// document type and processing instructions. False with error when the document cannot be read.
-[[nodiscard]] bool SvgWithoutOutsideReferences(const QByteArray &data, QByteArray &out, QString &error);
+// document type and processing instructions. Fails when the document cannot be read.
+[[nodiscard]] TResult<QByteArray> SvgWithoutOutsideReferences(const QByteArray &data);
 
-bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WritePCX(const QImage &image, QByteArray &out, QString &error);
-bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error);
-[[nodiscard]] bool WriteTGA(const QImage &image, QByteArray &out, QString &error);
+[[nodiscard]] TResult<QImage> ReadPCX(const QByteArray &data, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WritePCX(const QImage &image);
+[[nodiscard]] TResult<QImage> ReadTGA(const QByteArray &data, TIOParams &p, TReadPart part);
+[[nodiscard]] TResult<QByteArray> WriteTGA(const QImage &image);
 
 // EXIF and IPTC through exiv2: fills the EXIF_ and IPTC_ fields when the buffer holds them.
 void ReadMetadata(const QByteArray &data, TIOParams &p);

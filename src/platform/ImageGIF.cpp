@@ -55,86 +55,68 @@ QString GifText(int code)
 
 } // namespace
 
-bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadGIF(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     GifMemReader reader{reinterpret_cast<const uchar *>(data.constData()), data.size(), 0};
     int err = 0;
     GifCloser g{DGifOpen(&reader, GifRead, &err)};
-    if (!g.gif) {
-        error = GifText(err);
-        return false;
-    }
+    if (!g.gif)
+        return TFailure{GifText(err)};
     GifFileType *gif = g.gif;
     const int sw = gif->SWidth, sh = gif->SHeight;
-    if (sw <= 0 || sh <= 0 || !IOSizeAllowed(sw, sh)) {
-        error = QStringLiteral("GIF: picture too large or empty (%1x%2)").arg(sw).arg(sh);
-        return false;
-    }
+    if (sw <= 0 || sh <= 0 || !IOSizeAllowed(sw, sh))
+        return TFailure{QStringLiteral("GIF: picture too large or empty (%1x%2)").arg(sw).arg(sh)};
     p.Width = sw;
     p.Height = sh;
     p.BitsPerSample = gif->SColorMap ? gif->SColorMap->BitsPerPixel : 8;
     p.SamplesPerPixel = 1;
-    if (!out)
-        return true;
+    if (part == TReadPart::Facts)
+        return QImage();
 
     // The screen is taken only once its frame has been read, so that memory follows the data the
     // file really holds. It is zeroed memory from the system (transparent), with no pass to fill it.
     int frame = 0, transparent = -1;
     for (;;) {
         GifRecordType type;
-        if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
-            error = GifText(gif->Error);
-            return false;
-        }
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+            return TFailure{GifText(gif->Error)};
         if (type == TERMINATE_RECORD_TYPE)
             break;
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType *ext = nullptr;
-            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) {
-                error = GifText(gif->Error);
-                return false;
-            }
+            if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+                return TFailure{GifText(gif->Error)};
             if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
                 transparent = (ext[1] & 1) ? ext[4] : -1;
             while (ext) {
-                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
-                    error = GifText(gif->Error);
-                    return false;
-                }
+                if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR)
+                    return TFailure{GifText(gif->Error)};
             }
             continue;
         }
         if (type != IMAGE_DESC_RECORD_TYPE)
             continue;
-        if (DGifGetImageDesc(gif) == GIF_ERROR) {
-            error = GifText(gif->Error);
-            return false;
-        }
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            return TFailure{GifText(gif->Error)};
         const GifImageDesc &d = gif->Image;
         if (frame < p.ImageIndex) {
             // Skip the frame's data without decoding it.
             int codeSize = 0;
             GifByteType *block = nullptr;
-            if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) {
-                error = GifText(gif->Error);
-                return false;
-            }
+            if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+                return TFailure{GifText(gif->Error)};
             while (block) {
-                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
-                    error = GifText(gif->Error);
-                    return false;
-                }
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+                    return TFailure{GifText(gif->Error)};
             }
             ++frame;
             transparent = -1;
             continue;
         }
         const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        if (!map || d.Width <= 0 || d.Height <= 0 || !IOSizeAllowed(d.Width, d.Height)) {
-            error = QStringLiteral("GIF: bad frame");
-            return false;
-        }
+        if (!map || d.Width <= 0 || d.Height <= 0 || !IOSizeAllowed(d.Width, d.Height))
+            return TFailure{QStringLiteral("GIF: bad frame")};
         // The frame's rows in the order the file holds them; the buffer grows with the rows read.
         std::vector<int> order;
         if (d.Interlace) {
@@ -150,17 +132,13 @@ bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         std::vector<GifPixelType> pixels;
         for (size_t i = 0; i < order.size(); ++i) {
             pixels.resize((i + 1) * width);
-            if (DGifGetLine(gif, pixels.data() + i * width, d.Width) == GIF_ERROR) {
-                error = GifText(gif->Error);
-                return false;
-            }
+            if (DGifGetLine(gif, pixels.data() + i * width, d.Width) == GIF_ERROR)
+                return TFailure{GifText(gif->Error)};
         }
         const qsizetype bytesPerLine = qsizetype(sw) * 4;
         void *memory = std::calloc(static_cast<size_t>(bytesPerLine * sh), 1);
-        if (!memory) {
-            error = QStringLiteral("GIF: out of memory");
-            return false;
-        }
+        if (!memory)
+            return TFailure{QStringLiteral("GIF: out of memory")};
         QImage canvas(static_cast<uchar *>(memory), sw, sh, bytesPerLine, QImage::Format_ARGB32, std::free,
                       memory);
         for (size_t i = 0; i < order.size(); ++i) {
@@ -180,11 +158,9 @@ bool ReadGIF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         }
         if (transparent < 0 && d.Left == 0 && d.Top == 0 && d.Width >= sw && d.Height >= sh)
             canvas = canvas.convertToFormat(QImage::Format_RGB32);
-        *out = std::move(canvas);
-        return true;
+        return canvas;
     }
-    error = QStringLiteral("GIF: no frame %1").arg(p.ImageIndex);
-    return false;
+    return TFailure{QStringLiteral("GIF: no frame %1").arg(p.ImageIndex)};
 }
 
 // The picture as 8-bit indexes: an exact palette when it has few enough colours, else Qt's dithered
@@ -246,8 +222,9 @@ QImage ToIndexed(const QImage &src, bool alpha, int &transparent)
     return indexed;
 }
 
-bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
+TResult<QByteArray> WriteGIF(const QImage &image, TIOParams &)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(QImage::Format_ARGB32);
     int transparent = -1;
@@ -257,10 +234,8 @@ bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
     while ((1 << bits) < table.size())
         ++bits;
     ColorMapObject *map = GifMakeMapObject(1 << bits, nullptr);
-    if (!map) {
-        error = QStringLiteral("GIF: out of memory");
-        return false;
-    }
+    if (!map)
+        return TFailure{QStringLiteral("GIF: out of memory")};
     for (int i = 0; i < map->ColorCount; ++i) {
         const QRgb c = i < table.size() ? table[i] : 0;
         map->Colors[i] = GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
@@ -271,8 +246,7 @@ bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
     GifFileType *gif = EGifOpen(&out, GifWrite, &err);
     if (!gif) {
         GifFreeMapObject(map);
-        error = GifText(err);
-        return false;
+        return TFailure{GifText(err)};
     }
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map) != GIF_ERROR;
@@ -286,11 +260,12 @@ bool WriteGIF(const QImage &image, TIOParams &, QByteArray &out, QString &error)
     for (int y = 0; ok && y < indexed.height(); ++y)
         ok = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)), indexed.width()) !=
              GIF_ERROR;
-    if (!ok)
-        error = GifText(gif->Error);
+    const QString error = ok ? QString() : GifText(gif->Error);
     EGifCloseFile(gif, &err);
     GifFreeMapObject(map);
-    return ok;
+    if (!ok)
+        return TFailure{error};
+    return out;
 }
 
 } // namespace vtl::codec

@@ -423,70 +423,73 @@ bool TImageIO::SavesByContent(TIOFileType fileType)
     return HasFact(fileType, FactSaveByContent);
 }
 
+namespace {
+
+// The picture by the reader of that file type; a null picture when only the facts are asked for (the
+// readers of other formats always read the picture).
+TResult<QImage> ReadByType(const QByteArray &data, TIOFileType fileType, TIOParams &params,
+                           codec::TReadPart part)
+{
+    switch (fileType) {
+    case ioJPEG:
+        return codec::ReadJPEG(data, params, part);
+    case ioPNG:
+        return codec::ReadPNG(data, params, part);
+    case ioTIFF:
+        return codec::ReadTIFF(data, params, part);
+    case ioGIF:
+        return codec::ReadGIF(data, params, part);
+    case ioJP2:
+    case ioJ2K:
+        return codec::ReadJ2K(data, fileType == ioJ2K, params, part);
+    case ioRAW:
+        return codec::ReadRAW(data, params, part);
+    case ioPCX:
+        return codec::ReadPCX(data, params, part);
+    case ioTGA:
+        return codec::ReadTGA(data, params, part);
+    case ioSVG:
+        return codec::ReadSVG(data, params, part);
+    case ioWMF:
+    case ioEMF:
+        return TFailure{QStringLiteral("Windows metafiles cannot be read on this system")};
+    default:
+        break;
+    }
+    if (const char *qt = QtFormat(fileType))
+        return codec::ReadQt(data, qt, params, part);
+    const TIOFileFormatInfo *info = IEFileFormatGet(fileType);
+    if (!info || !info->Read)
+        return TFailure{QStringLiteral("no reader for this file type")};
+    QImage picture;
+    QString error;
+    bool ok = false;
+    try {
+        ok = info->Read(data, picture, params, error);
+    } catch (const std::exception &e) {
+        ok = false;
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (!ok)
+        return TFailure{error};
+    if (!IOSizeAllowed(picture.width(), picture.height()))
+        return TFailure{QStringLiteral("picture too large or empty")};
+    return picture;
+}
+
+} // namespace
+
 bool TImageIO::Decode(const QByteArray &data, TIOFileType fileType, bool paramsOnly)
 {
     Params.ResetFileFacts();
     Params.FileType = fileType;
-    QImage picture;
-    QImage *out = paramsOnly ? nullptr : &picture;
-    QString error;
-    bool ok = false;
-    switch (fileType) {
-    case ioJPEG:
-        ok = codec::ReadJPEG(data, Params, out, error);
-        break;
-    case ioPNG:
-        ok = codec::ReadPNG(data, Params, out, error);
-        break;
-    case ioTIFF:
-        ok = codec::ReadTIFF(data, Params, out, error);
-        break;
-    case ioGIF:
-        ok = codec::ReadGIF(data, Params, out, error);
-        break;
-    case ioJP2:
-    case ioJ2K:
-        ok = codec::ReadJ2K(data, fileType == ioJ2K, Params, out, error);
-        break;
-    case ioRAW:
-        ok = codec::ReadRAW(data, Params, out, error);
-        break;
-    case ioPCX:
-        ok = codec::ReadPCX(data, Params, out, error);
-        break;
-    case ioTGA:
-        ok = codec::ReadTGA(data, Params, out, error);
-        break;
-    case ioSVG:
-        ok = codec::ReadSVG(data, Params, out, error);
-        break;
-    case ioWMF:
-    case ioEMF:
-        error = QStringLiteral("Windows metafiles cannot be read on this system");
-        break;
-    default:
-        if (const char *qt = QtFormat(fileType)) {
-            ok = codec::ReadQt(data, qt, Params, out, error);
-        } else if (const TIOFileFormatInfo *info = IEFileFormatGet(fileType); info && info->Read) {
-            try {
-                ok = info->Read(data, picture, Params, error);
-            } catch (const std::exception &e) {
-                ok = false;
-                error = QString::fromLocal8Bit(e.what());
-            }
-            if (ok && !IOSizeAllowed(picture.width(), picture.height())) {
-                ok = false;
-                error = QStringLiteral("picture too large or empty");
-            }
-        } else {
-            error = QStringLiteral("no reader for this file type");
-        }
-        break;
-    }
-    if (!ok)
-        return Fail(error.isEmpty() ? QStringLiteral("cannot read the picture") : error);
+    TResult<QImage> read =
+        ReadByType(data, fileType, Params, paramsOnly ? codec::TReadPart::Facts : codec::TReadPart::Picture);
+    if (!read)
+        return Fail(read.Error().isEmpty() ? QStringLiteral("cannot read the picture") : read.Error());
     if (paramsOnly)
         return true;
+    QImage picture = std::move(read).Value();
     // Camera raw pictures come out of LibRaw already upright.
     if (Params.EnableAdjustOrientation && fileType != ioRAW) {
         const int orientation = ShownOrientation(
@@ -585,45 +588,46 @@ bool TImageIO::ParamsFromFile(const QString &fileName)
     return Decode(data, type, true);
 }
 
+namespace {
+
+// The picture written by the writer of that file type.
+TResult<QByteArray> WriteByType(const QImage &image, TIOFileType fileType, TIOParams &params)
+{
+    switch (fileType) {
+    case ioJPEG:
+        return codec::WriteJPEG(image, params);
+    case ioPNG:
+        return codec::WritePNG(image, params);
+    case ioTIFF:
+        return codec::WriteTIFF(image, params);
+    case ioGIF:
+        return codec::WriteGIF(image, params);
+    case ioJP2:
+    case ioJ2K:
+        return codec::WriteJ2K(image, fileType == ioJ2K, params);
+    case ioPCX:
+        return codec::WritePCX(image);
+    case ioTGA:
+        return codec::WriteTGA(image);
+    default:
+        break;
+    }
+    if (const char *qt = QtFormat(fileType); qt && TImageIO::CanWrite(fileType))
+        return codec::WriteQt(image, qt);
+    return TFailure{QStringLiteral("this file type cannot be written")};
+}
+
+} // namespace
+
 bool TImageIO::Encode(QByteArray &out, TIOFileType fileType)
 {
     const QImage &image = Bitmap();
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return Fail(QStringLiteral("no picture to save"));
-    QString error;
-    bool ok = false;
-    switch (fileType) {
-    case ioJPEG:
-        ok = codec::WriteJPEG(image, Params, out, error);
-        break;
-    case ioPNG:
-        ok = codec::WritePNG(image, Params, out, error);
-        break;
-    case ioTIFF:
-        ok = codec::WriteTIFF(image, Params, out, error);
-        break;
-    case ioGIF:
-        ok = codec::WriteGIF(image, Params, out, error);
-        break;
-    case ioJP2:
-    case ioJ2K:
-        ok = codec::WriteJ2K(image, fileType == ioJ2K, Params, out, error);
-        break;
-    case ioPCX:
-        ok = codec::WritePCX(image, out, error);
-        break;
-    case ioTGA:
-        ok = codec::WriteTGA(image, out, error);
-        break;
-    default:
-        if (const char *qt = QtFormat(fileType); qt && CanWrite(fileType))
-            ok = codec::WriteQt(image, qt, out, error);
-        else
-            error = QStringLiteral("this file type cannot be written");
-        break;
-    }
-    if (!ok)
-        return Fail(error);
+    TResult<QByteArray> written = WriteByType(image, fileType, Params);
+    if (!written)
+        return Fail(written.Error());
+    out = std::move(written).Value();
     return true;
 }
 

@@ -163,11 +163,11 @@ bool CodestreamWithinLimits(const QByteArray &data, QString &error)
 
 } // namespace
 
-bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, TReadPart part)
 {
     ReadMetadata(data, p);
-    if (!CodestreamWithinLimits(data, error))
-        return false;
+    if (QString error; !CodestreamWithinLimits(data, error))
+        return TFailure{error};
     MemReader reader{reinterpret_cast<const uchar *>(data.constData()), static_cast<OPJ_SIZE_T>(data.size()),
                      0};
     Codec c;
@@ -178,10 +178,8 @@ bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out,
     opj_set_info_handler(c.codec, OpjQuiet, nullptr);
     opj_dparameters_t params;
     opj_set_default_decoder_parameters(&params);
-    if (!opj_setup_decoder(c.codec, &params)) {
-        error = QStringLiteral("JPEG 2000: cannot set up the decoder");
-        return false;
-    }
+    if (!opj_setup_decoder(c.codec, &params))
+        return TFailure{QStringLiteral("JPEG 2000: cannot set up the decoder")};
     // A truncated code stream is an error, not a partly decoded picture.
     opj_decoder_set_strict_mode(c.codec, OPJ_TRUE);
     c.stream = opj_stream_create(1 << 16, OPJ_TRUE);
@@ -190,16 +188,14 @@ bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out,
     opj_stream_set_read_function(c.stream, MemRead);
     opj_stream_set_skip_function(c.stream, MemSkip);
     opj_stream_set_seek_function(c.stream, MemSeek);
-    if (!opj_read_header(c.stream, c.codec, &c.image) || !c.image || c.image->numcomps == 0) {
-        error = QStringLiteral("JPEG 2000: ") + (message.isEmpty() ? QStringLiteral("bad header") : message);
-        return false;
-    }
+    if (!opj_read_header(c.stream, c.codec, &c.image) || !c.image || c.image->numcomps == 0)
+        return TFailure{QStringLiteral("JPEG 2000: ") +
+                        (message.isEmpty() ? QStringLiteral("bad header") : message)};
     const int64_t fullW = int64_t(c.image->x1) - c.image->x0;
     const int64_t fullH = int64_t(c.image->y1) - c.image->y0;
-    if (fullW <= 0 || fullH <= 0 || !IOSizeAllowed(fullW, fullH)) {
-        error = QStringLiteral("JPEG 2000: picture too large or empty (%1x%2)").arg(fullW).arg(fullH);
-        return false;
-    }
+    if (fullW <= 0 || fullH <= 0 || !IOSizeAllowed(fullW, fullH))
+        return TFailure{
+            QStringLiteral("JPEG 2000: picture too large or empty (%1x%2)").arg(fullW).arg(fullH)};
     const int comps = static_cast<int>(std::min<OPJ_UINT32>(c.image->numcomps, 4));
     p.BitsPerSample = static_cast<int>(c.image->comps[0].prec);
     p.SamplesPerPixel = comps;
@@ -218,40 +214,32 @@ bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out,
             ++reduce;
     }
     p.JPEG_ScaleUsed = 1 << reduce;
-    if (!out) {
+    if (part == TReadPart::Facts) {
         p.Width = static_cast<int>(fullW);
         p.Height = static_cast<int>(fullH);
-        return true;
+        return QImage();
     }
     if (reduce > 0 && !opj_set_decoded_resolution_factor(c.codec, static_cast<OPJ_UINT32>(reduce))) {
         reduce = 0;
         p.JPEG_ScaleUsed = 1;
     }
-    if (!opj_decode(c.codec, c.stream, c.image) || !opj_end_decompress(c.codec, c.stream)) {
-        error =
-            QStringLiteral("JPEG 2000: ") + (message.isEmpty() ? QStringLiteral("decoding failed") : message);
-        return false;
-    }
+    if (!opj_decode(c.codec, c.stream, c.image) || !opj_end_decompress(c.codec, c.stream))
+        return TFailure{QStringLiteral("JPEG 2000: ") +
+                        (message.isEmpty() ? QStringLiteral("decoding failed") : message)};
     // Every component must cover the picture with the first component's size (no subsampling).
     const opj_image_comp_t &c0 = c.image->comps[0];
     const int w = static_cast<int>(c0.w), h = static_cast<int>(c0.h);
     for (int i = 0; i < comps; ++i) {
         const opj_image_comp_t &ci = c.image->comps[i];
-        if (!ci.data || ci.w != c0.w || ci.h != c0.h || ci.prec == 0 || ci.prec > 31) {
-            error = QStringLiteral("JPEG 2000: unsupported component layout");
-            return false;
-        }
+        if (!ci.data || ci.w != c0.w || ci.h != c0.h || ci.prec == 0 || ci.prec > 31)
+            return TFailure{QStringLiteral("JPEG 2000: unsupported component layout")};
     }
-    if (w <= 0 || h <= 0) {
-        error = QStringLiteral("JPEG 2000: empty picture");
-        return false;
-    }
+    if (w <= 0 || h <= 0)
+        return TFailure{QStringLiteral("JPEG 2000: empty picture")};
     const bool alpha = comps == 2 || comps == 4;
     QImage result(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.isNull()) {
-        error = QStringLiteral("JPEG 2000: out of memory");
-        return false;
-    }
+    if (result.isNull())
+        return TFailure{QStringLiteral("JPEG 2000: out of memory")};
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
         const qsizetype base = qsizetype(y) * w;
@@ -271,12 +259,12 @@ bool ReadJ2K(const QByteArray &data, bool codestream, TIOParams &p, QImage *out,
     }
     p.Width = w;
     p.Height = h;
-    *out = std::move(result);
-    return true;
+    return result;
 }
 
-bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &out, QString &error)
+TResult<QByteArray> WriteJ2K(const QImage &image, bool codestream, TIOParams &p)
 {
+    QByteArray out;
     const QImage src = image.convertToFormat(QImage::Format_RGB32);
     const int w = src.width(), h = src.height();
     opj_image_cmptparm_t parms[3];
@@ -290,10 +278,8 @@ bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &ou
     }
     Codec c;
     c.image = opj_image_create(3, parms, OPJ_CLRSPC_SRGB);
-    if (!c.image) {
-        error = QStringLiteral("JPEG 2000: out of memory");
-        return false;
-    }
+    if (!c.image)
+        return TFailure{QStringLiteral("JPEG 2000: out of memory")};
     c.image->x1 = static_cast<OPJ_UINT32>(w);
     c.image->y1 = static_cast<OPJ_UINT32>(h);
     for (int y = 0; y < h; ++y) {
@@ -321,10 +307,8 @@ bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &ou
     opj_set_error_handler(c.codec, OpjMessage, &message);
     opj_set_warning_handler(c.codec, OpjQuiet, nullptr);
     opj_set_info_handler(c.codec, OpjQuiet, nullptr);
-    if (!opj_setup_encoder(c.codec, &params, c.image)) {
-        error = QStringLiteral("JPEG 2000: cannot set up the encoder");
-        return false;
-    }
+    if (!opj_setup_encoder(c.codec, &params, c.image))
+        return TFailure{QStringLiteral("JPEG 2000: cannot set up the encoder")};
     out.clear();
     MemWriter writer{&out, 0};
     c.stream = opj_stream_create(1 << 16, OPJ_FALSE);
@@ -334,11 +318,10 @@ bool WriteJ2K(const QImage &image, bool codestream, TIOParams &p, QByteArray &ou
     opj_stream_set_seek_function(c.stream, MemWriteSeek);
     if (!opj_start_compress(c.codec, c.image, c.stream) || !opj_encode(c.codec, c.stream) ||
         !opj_end_compress(c.codec, c.stream)) {
-        error =
-            QStringLiteral("JPEG 2000: ") + (message.isEmpty() ? QStringLiteral("encoding failed") : message);
-        return false;
+        return TFailure{QStringLiteral("JPEG 2000: ") +
+                        (message.isEmpty() ? QStringLiteral("encoding failed") : message)};
     }
-    return true;
+    return out;
 }
 
 } // namespace vtl::codec

@@ -622,41 +622,37 @@ TJpegDownsize DownsizeJPEG(const QByteArray &data, int limit, bool autoOrient, T
     return job.result;
 }
 
-bool ReadJPEG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadJPEG(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     ReadMetadata(data, p);
     JpegError err;
     JpegScanLimit scanLimit;
-    DecodeJob job{&data, &p, out, 1};
-    if (!DecodeCore(job, err, scanLimit)) {
-        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
-        if (out)
-            *out = QImage();
-        return false;
-    }
+    QImage picture;
+    DecodeJob job{&data, &p, part == TReadPart::Picture ? &picture : nullptr, 1};
+    if (!DecodeCore(job, err, scanLimit))
+        return TFailure{QStringLiteral("JPEG: ") + QString::fromLatin1(err.message)};
     p.JPEG_ScaleUsed = job.scale;
-    return true;
+    return picture;
 }
 
-bool WriteJPEG(const QImage &image, TIOParams &p, QByteArray &out, QString &error)
+TResult<QByteArray> WriteJPEG(const QImage &image, TIOParams &p)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     const QByteArray exif = BuildExifBlock(p);
-    if (exif.size() > 65533) {
-        error = QStringLiteral("JPEG: EXIF block too large");
-        return false;
-    }
+    if (exif.size() > 65533)
+        return TFailure{QStringLiteral("JPEG: EXIF block too large")};
     JpegError err;
     EncodeJob job{
         &rgb,    &exif, qBound(1, p.JPEG_Quality, 100), qBound(1, p.DpiX, 65535), qBound(1, p.DpiY, 65535),
         nullptr, 0};
     const bool ok = EncodeCore(job, err);
+    QByteArray out;
     if (ok)
         out = QByteArray(reinterpret_cast<const char *>(job.buffer), static_cast<qsizetype>(job.size));
     std::free(job.buffer);
     if (!ok)
-        error = QStringLiteral("JPEG: ") + QString::fromLatin1(err.message);
-    return ok;
+        return TFailure{QStringLiteral("JPEG: ") + QString::fromLatin1(err.message)};
+    return out;
 }
 
 } // namespace vtl::codec

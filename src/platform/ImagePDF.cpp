@@ -258,8 +258,12 @@ bool PdfWriter::AddPage(const QImage &picture, const TIOParams &p, QString &erro
             jpeg.JPEG_Quality = p.JPEG_Quality;
             jpeg.DpiX = p.DpiX;
             jpeg.DpiY = p.DpiY;
-            if (!WriteJPEG(image, jpeg, data, error))
+            TResult<QByteArray> written = WriteJPEG(image, jpeg);
+            if (!written) {
+                error = written.Error();
                 return false;
+            }
+            data = std::move(written).Value();
             filter = "/DCTDecode";
             break;
         }

@@ -141,31 +141,25 @@ qsizetype PngDataLength(const QByteArray &data)
 
 } // namespace
 
-bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadPNG(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     const TIOParams wanted = p;
     ReadMetadata(data, p);
     PngReader r;
     r.data = reinterpret_cast<const uchar *>(data.constData());
     r.size = static_cast<size_t>(data.size());
-    if (data.size() < 8 || png_sig_cmp(r.data, 0, 8) != 0) {
-        error = QStringLiteral("PNG: not a PNG file");
-        return false;
-    }
+    if (data.size() < 8 || png_sig_cmp(r.data, 0, 8) != 0)
+        return TFailure{QStringLiteral("PNG: not a PNG file")};
     // The size in the header is checked first, so that a picture beyond our limits says so.
     if (data.size() >= 24 && std::memcmp(r.data + 12, "IHDR", 4) == 0) {
         const quint32 w = qFromBigEndian<quint32>(r.data + 16), h = qFromBigEndian<quint32>(r.data + 20);
-        if (!IOSizeAllowed(w, h)) {
-            error = QStringLiteral("PNG: picture too large or empty (%1x%2)").arg(w).arg(h);
-            return false;
-        }
+        if (!IOSizeAllowed(w, h))
+            return TFailure{QStringLiteral("PNG: picture too large or empty (%1x%2)").arg(w).arg(h)};
     }
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, PngError, PngWarning);
     r.info = r.png ? png_create_info_struct(r.png) : nullptr;
-    if (!r.info) {
-        error = QStringLiteral("PNG: out of memory");
-        return false;
-    }
+    if (!r.info)
+        return TFailure{QStringLiteral("PNG: out of memory")};
     png_set_read_fn(r.png, &r, PngReadData);
     png_set_user_limits(r.png, IOMaxDimension, IOMaxDimension);
     png_set_chunk_cache_max(r.png, 1000);
@@ -176,10 +170,8 @@ bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
                                       "sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt";
     png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, ignored, int(sizeof ignored / 5));
-    if (!PngBegin(r)) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(r.message);
-        return false;
-    }
+    if (!PngBegin(r))
+        return TFailure{QStringLiteral("PNG: ") + QString::fromLatin1(r.message)};
     const png_uint_32 w = png_get_image_width(r.png, r.info), h = png_get_image_height(r.png, r.info);
     const int colour = png_get_color_type(r.png, r.info), depth = png_get_bit_depth(r.png, r.info);
     const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
@@ -192,18 +184,14 @@ bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
         p.BitsPerSample = depth == 16 ? 16 : 8;
         p.SamplesPerPixel = ((colour & PNG_COLOR_MASK_COLOR) ? 3 : 1) + (alpha ? 1 : 0);
     }
-    if (!IOSizeAllowed(w, h)) {
-        error = QStringLiteral("PNG: picture too large (%1x%2)").arg(w).arg(h);
-        return false;
-    }
-    if (!out)
-        return true;
+    if (!IOSizeAllowed(w, h))
+        return TFailure{QStringLiteral("PNG: picture too large (%1x%2)").arg(w).arg(h)};
+    if (part == TReadPart::Facts)
+        return QImage();
     // The picture's memory is taken only when the file's data can unpack to it.
     const qsizetype rowBytes = 1 + (qsizetype(w) * png_get_channels(r.png, r.info) * depth + 7) / 8;
-    if (PngDataLength(data) * DeflateMostRatio < rowBytes * qsizetype(h)) {
-        error = QStringLiteral("PNG: file is truncated");
-        return false;
-    }
+    if (PngDataLength(data) * DeflateMostRatio < rowBytes * qsizetype(h))
+        return TFailure{QStringLiteral("PNG: file is truncated")};
     // A big picture wanted smaller is reduced while it is read (not an interlaced one: its rows come
     // in passes).
     const int n = png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE
@@ -212,10 +200,8 @@ bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     // BGRA in memory is QImage's (A)RGB32 on little-endian machines.
     QImage result((int(w) + n - 1) / n, (int(h) + n - 1) / n,
                   alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.isNull()) {
-        error = QStringLiteral("PNG: out of memory");
-        return false;
-    }
+    if (result.isNull())
+        return TFailure{QStringLiteral("PNG: out of memory")};
     bool read = false;
     if (n > 1) {
         std::vector<uchar> row(size_t(w) * 4);
@@ -227,19 +213,17 @@ bool ReadPNG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
             rows[y] = result.scanLine(static_cast<int>(y));
         read = PngRows(r, rows.data());
     }
-    if (!read) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(r.message);
-        return false;
-    }
+    if (!read)
+        return TFailure{QStringLiteral("PNG: ") + QString::fromLatin1(r.message)};
     p.JPEG_ScaleUsed = n;
     p.Width = result.width();
     p.Height = result.height();
-    *out = std::move(result);
-    return true;
+    return result;
 }
 
-bool WritePNG(const QImage &image, TIOParams &, QByteArray &out, QString &error)
+TResult<QByteArray> WritePNG(const QImage &image, TIOParams &)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     png_image img;
@@ -259,17 +243,13 @@ bool WritePNG(const QImage &image, TIOParams &, QByteArray &out, QString &error)
         stride = static_cast<png_int_32>(rgb.bytesPerLine());
     }
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, stride, nullptr)) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(img.message);
-        return false;
-    }
+    if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels, stride, nullptr))
+        return TFailure{QStringLiteral("PNG: ") + QString::fromLatin1(img.message)};
     out.resize(static_cast<qsizetype>(size));
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, stride, nullptr)) {
-        error = QStringLiteral("PNG: ") + QString::fromLatin1(img.message);
-        return false;
-    }
+    if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels, stride, nullptr))
+        return TFailure{QStringLiteral("PNG: ") + QString::fromLatin1(img.message)};
     out.resize(static_cast<qsizetype>(size));
-    return true;
+    return out;
 }
 
 } // namespace vtl::codec

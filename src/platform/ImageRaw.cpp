@@ -54,20 +54,17 @@ bool IsRawBuffer(const QByteArray &data)
            LIBRAW_SUCCESS;
 }
 
-bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadRAW(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     ReadMetadata(data, p);
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPIONS_NO_DATAERR_CALLBACK);
     int rc = raw->open_buffer(const_cast<char *>(data.constData()), static_cast<size_t>(data.size()));
-    if (rc != LIBRAW_SUCCESS) {
-        error = RawText(rc);
-        return false;
-    }
+    if (rc != LIBRAW_SUCCESS)
+        return TFailure{RawText(rc)};
     const libraw_image_sizes_t &s = raw->imgdata.sizes;
     if (!IOSizeAllowed(s.raw_width, s.raw_height) || !IOSizeAllowed(s.width, s.height) || s.width < 1 ||
         s.height < 1) {
-        error = QStringLiteral("RAW: picture too large or empty");
-        return false;
+        return TFailure{QStringLiteral("RAW: picture too large or empty")};
     }
     const bool turned = s.flip == 5 || s.flip == 6;
     p.Width = turned ? s.height : s.width;
@@ -76,8 +73,8 @@ bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     p.SamplesPerPixel = 3;
     if (!p.EXIF_HasEXIF)
         p.EXIF_Orientation = 1;
-    if (!out)
-        return true;
+    if (part == TReadPart::Facts)
+        return QImage();
 
     if (p.RAW_GetExifThumbnail && raw->unpack_thumb() == LIBRAW_SUCCESS) {
         int code = 0;
@@ -88,8 +85,9 @@ bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
             tp.JPEG_Scale = 1;
             const QByteArray jpeg(reinterpret_cast<const char *>(thumb->data),
                                   static_cast<qsizetype>(thumb->data_size));
-            QString ignored;
-            ReadJPEG(jpeg, tp, &picture, ignored);
+            // A thumbnail that cannot be read leaves the picture null: the raw data is developed instead.
+            if (TResult<QImage> read = ReadJPEG(jpeg, tp, TReadPart::Picture))
+                picture = std::move(read).Value();
         } else if (thumb) {
             picture = FromProcessed(thumb);
         }
@@ -99,8 +97,7 @@ bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
             picture = ApplyOrientation(picture, FlipToOrientation(s.flip));
             p.Width = picture.width();
             p.Height = picture.height();
-            *out = std::move(picture);
-            return true;
+            return picture;
         }
     }
 
@@ -115,18 +112,15 @@ bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     o.four_color_rgb = p.RAW_FourColorRGB ? 1 : 0;
     o.no_auto_bright = p.RAW_AutoAdjustColors ? 0 : 1;
     o.output_bps = 8;
-    if ((rc = raw->unpack()) != LIBRAW_SUCCESS || (rc = raw->dcraw_process()) != LIBRAW_SUCCESS) {
-        error = RawText(rc);
-        return false;
-    }
+    if ((rc = raw->unpack()) != LIBRAW_SUCCESS || (rc = raw->dcraw_process()) != LIBRAW_SUCCESS)
+        return TFailure{RawText(rc)};
     int code = 0;
     libraw_processed_image_t *img = raw->dcraw_make_mem_image(&code);
     QImage picture = FromProcessed(img);
     LibRaw::dcraw_clear_mem(img);
-    if (picture.isNull()) {
-        error = code != LIBRAW_SUCCESS ? RawText(code) : QStringLiteral("RAW: cannot develop the picture");
-        return false;
-    }
+    if (picture.isNull())
+        return TFailure{code != LIBRAW_SUCCESS ? RawText(code)
+                                               : QStringLiteral("RAW: cannot develop the picture")};
     // Red and blue balance on top of the white balance.
     if (p.RAW_RedScale != 1.0 || p.RAW_BlueScale != 1.0) {
         for (int y = 0; y < picture.height(); ++y) {
@@ -138,8 +132,7 @@ bool ReadRAW(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     }
     p.Width = picture.width();
     p.Height = picture.height();
-    *out = std::move(picture);
-    return true;
+    return picture;
 }
 
 } // namespace vtl::codec

@@ -89,12 +89,13 @@ QString KeptReference(const QString &href)
 
 } // namespace
 
-bool SvgWithoutOutsideReferences(const QByteArray &data, QByteArray &out, QString &error)
+TResult<QByteArray> SvgWithoutOutsideReferences(const QByteArray &data)
 {
     QByteArray document;
     if (IsGzip(data)) {
+        QString error;
         if (!Gunzip(data, document, error))
-            return false;
+            return TFailure{error};
     } else {
         document = data;
     }
@@ -143,21 +144,18 @@ bool SvgWithoutOutsideReferences(const QByteArray &data, QByteArray &out, QStrin
             break;
         }
     }
-    if (reader.hasError()) {
-        error = QStringLiteral("svg: ") + reader.errorString();
-        return false;
-    }
+    if (reader.hasError())
+        return TFailure{QStringLiteral("svg: ") + reader.errorString()};
     writer.writeEndDocument();
-    out = std::move(written);
-    return true;
+    return written;
 }
 
-bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadSVG(const QByteArray &data, TIOParams &p, TReadPart part)
 {
-    QByteArray document;
-    if (!SvgWithoutOutsideReferences(data, document, error))
-        return false;
-    QBuffer buffer(&document);
+    TResult<QByteArray> document = SvgWithoutOutsideReferences(data);
+    if (!document)
+        return TFailure{document.Error()};
+    QBuffer buffer(&document.Value());
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "svg");
     reader.setAutoDetectImageFormat(false);
@@ -165,10 +163,9 @@ bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     // Our limit, in megabytes of 32-bit pixels, as for Qt's other readers.
     QImageReader::setAllocationLimit(static_cast<int>(IOMaxPixels * 4 / (1024 * 1024)));
     const QSize own = reader.size();
-    if (!own.isValid() || !IOSizeAllowed(own.width(), own.height())) {
-        error = own.isValid() ? QStringLiteral("svg: picture too large") : QStringLiteral("svg: no picture");
-        return false;
-    }
+    if (!own.isValid() || !IOSizeAllowed(own.width(), own.height()))
+        return TFailure{own.isValid() ? QStringLiteral("svg: picture too large")
+                                      : QStringLiteral("svg: no picture")};
     p.BitsPerSample = 8;
     p.SamplesPerPixel = 4;
     p.ImageCount = 1;
@@ -178,19 +175,16 @@ bool ReadSVG(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     p.JPEG_ScaleUsed = reduction;
     p.Width = size.width();
     p.Height = size.height();
-    if (!out)
-        return true;
+    if (part == TReadPart::Facts)
+        return QImage();
     if (size != own)
         reader.setScaledSize(size);
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        error = QStringLiteral("svg: ") + reader.errorString();
-        return false;
-    }
+    if (!reader.read(&image) || image.isNull())
+        return TFailure{QStringLiteral("svg: ") + reader.errorString()};
     // In place: the premultiplied picture is not copied.
     image.convertTo(QImage::Format_ARGB32);
-    *out = std::move(image);
-    return true;
+    return image;
 }
 
 } // namespace vtl::codec

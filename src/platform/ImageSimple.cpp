@@ -78,15 +78,13 @@ bool BmpHeaderAcceptable(const QByteArray &data)
 
 } // namespace
 
-bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadQt(const QByteArray &data, const char *format, TIOParams &p, TReadPart part)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    if (qstrcmp(format, "bmp") == 0 && !BmpHeaderAcceptable(data)) {
-        error = QStringLiteral("bmp: picture too large or file truncated");
-        return false;
-    }
+    if (qstrcmp(format, "bmp") == 0 && !BmpHeaderAcceptable(data))
+        return TFailure{QStringLiteral("bmp: picture too large or file truncated")};
     // Read as this format only: Qt's own guessing never hands the data to another reader.
     QImageReader reader(&buffer, format);
     reader.setFormat(format);
@@ -95,103 +93,83 @@ bool ReadQt(const QByteArray &data, const char *format, TIOParams &p, QImage *ou
     reader.setAutoTransform(false);
     // Our limit, in megabytes of 32-bit pixels.
     QImageReader::setAllocationLimit(static_cast<int>(IOMaxPixels * 4 / (1024 * 1024)));
-    if (p.ImageIndex > 0 && !reader.jumpToImage(p.ImageIndex)) {
-        error = QStringLiteral("%1: no image %2").arg(QString::fromLatin1(format)).arg(p.ImageIndex);
-        return false;
-    }
+    if (p.ImageIndex > 0 && !reader.jumpToImage(p.ImageIndex))
+        return TFailure{QStringLiteral("%1: no image %2").arg(QString::fromLatin1(format)).arg(p.ImageIndex)};
     const QSize size = reader.size();
-    if (size.isValid() && !IOSizeAllowed(size.width(), size.height())) {
-        error = QStringLiteral("%1: picture too large").arg(QString::fromLatin1(format));
-        return false;
-    }
+    if (size.isValid() && !IOSizeAllowed(size.width(), size.height()))
+        return TFailure{QStringLiteral("%1: picture too large").arg(QString::fromLatin1(format))};
     p.ImageCount = std::max(1, reader.imageCount());
     const QImage::Format fmt = reader.imageFormat();
     const QImage probe = fmt == QImage::Format_Invalid ? QImage() : QImage(1, 1, fmt);
     const int depth = probe.isNull() ? 24 : probe.depth();
     p.BitsPerSample = depth >= 24 ? 8 : depth;
     p.SamplesPerPixel = probe.hasAlphaChannel() ? 4 : depth >= 24 ? 3 : 1;
-    if (!out) {
+    if (part == TReadPart::Facts) {
         if (!size.isValid()) {
             // The reader cannot tell the size without decoding.
             QImage image;
-            if (!reader.read(&image)) {
-                error = QString::fromLatin1(format) + QStringLiteral(": ") + reader.errorString();
-                return false;
-            }
+            if (!reader.read(&image))
+                return TFailure{QString::fromLatin1(format) + QStringLiteral(": ") + reader.errorString()};
             p.Width = image.width();
             p.Height = image.height();
-            return true;
+            return QImage();
         }
         p.Width = size.width();
         p.Height = size.height();
-        return true;
+        return QImage();
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        error = QString::fromLatin1(format) + QStringLiteral(": ") + reader.errorString();
-        return false;
-    }
-    if (!IOSizeAllowed(image.width(), image.height())) {
-        error = QStringLiteral("%1: picture too large").arg(QString::fromLatin1(format));
-        return false;
-    }
+    if (!reader.read(&image) || image.isNull())
+        return TFailure{QString::fromLatin1(format) + QStringLiteral(": ") + reader.errorString()};
+    if (!IOSizeAllowed(image.width(), image.height()))
+        return TFailure{QStringLiteral("%1: picture too large").arg(QString::fromLatin1(format))};
     p.Width = image.width();
     p.Height = image.height();
     if (image.depth() < 24) {
         p.BitsPerSample = image.depth();
         p.SamplesPerPixel = 1;
     }
-    *out = ToFrameFormat(image);
-    return true;
+    return ToFrameFormat(image);
 }
 
-bool WriteQt(const QImage &image, const char *format, QByteArray &out, QString &error)
+TResult<QByteArray> WriteQt(const QImage &image, const char *format)
 {
+    QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) {
-        error = QString::fromLatin1(format) + QStringLiteral(": ") + writer.errorString();
-        return false;
-    }
-    return true;
+    if (!writer.write(image))
+        return TFailure{QString::fromLatin1(format) + QStringLiteral(": ") + writer.errorString()};
+    return out;
 }
 
 // PCX: 128-byte header, run-length coded planes; 1, 4 and 8 bits with palettes, 24 bits as 3 planes.
-bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadPCX(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     const auto *d = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype n = data.size();
-    if (n < 128 || d[0] != 0x0A || d[2] != 1) {
-        error = QStringLiteral("PCX: not a PCX file");
-        return false;
-    }
+    if (n < 128 || d[0] != 0x0A || d[2] != 1)
+        return TFailure{QStringLiteral("PCX: not a PCX file")};
     const int bpp = d[3], planes = d[65], bytesPerLine = U16(d + 66);
     const int w = U16(d + 8) - U16(d + 4) + 1, h = U16(d + 10) - U16(d + 6) + 1;
     const bool supported = (bpp == 8 && (planes == 1 || planes == 3 || planes == 4)) ||
                            (bpp == 1 && planes >= 1 && planes <= 4) || (bpp == 4 && planes == 1);
-    if (w <= 0 || h <= 0 || !IOSizeAllowed(w, h) || !supported || bytesPerLine * 8 < w * bpp) {
-        error = QStringLiteral("PCX: unsupported or damaged header");
-        return false;
-    }
+    if (w <= 0 || h <= 0 || !IOSizeAllowed(w, h) || !supported || bytesPerLine * 8 < w * bpp)
+        return TFailure{QStringLiteral("PCX: unsupported or damaged header")};
     p.Width = w;
     p.Height = h;
     p.BitsPerSample = bpp;
     p.SamplesPerPixel = planes;
     p.DpiX = U16(d + 12) > 0 ? U16(d + 12) : 96;
     p.DpiY = U16(d + 14) > 0 ? U16(d + 14) : 96;
-    if (!out)
-        return true;
+    if (part == TReadPart::Facts)
+        return QImage();
     // Runs make at most 63 bytes of 2: the picture is taken only when the file can hold it.
-    if ((n - 128) * 63 / 2 < qsizetype(bytesPerLine) * planes * h) {
-        error = QStringLiteral("PCX: file is truncated");
-        return false;
-    }
+    if ((n - 128) * 63 / 2 < qsizetype(bytesPerLine) * planes * h)
+        return TFailure{QStringLiteral("PCX: file is truncated")};
     QImage result(w, h, QImage::Format_RGB32);
-    if (result.isNull()) {
-        error = QStringLiteral("PCX: out of memory");
-        return false;
-    }
+    if (result.isNull())
+        return TFailure{QStringLiteral("PCX: out of memory")};
     // Palette: 256 colours after a 0x0C byte at the end for 8 bits, else 16 in the header.
     QRgb palette[256];
     for (int i = 0; i < 256; ++i)
@@ -214,18 +192,14 @@ bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     for (int y = 0; y < h; ++y) {
         qsizetype k = 0;
         while (k < lineBytes) {
-            if (pos >= n) {
-                error = QStringLiteral("PCX: file is truncated");
-                return false;
-            }
+            if (pos >= n)
+                return TFailure{QStringLiteral("PCX: file is truncated")};
             uchar c = d[pos++];
             int count = 1;
             if ((c & 0xC0) == 0xC0) {
                 count = c & 0x3F;
-                if (pos >= n) {
-                    error = QStringLiteral("PCX: file is truncated");
-                    return false;
-                }
+                if (pos >= n)
+                    return TFailure{QStringLiteral("PCX: file is truncated")};
                 c = d[pos++];
             }
             while (count-- > 0 && k < lineBytes)
@@ -248,18 +222,16 @@ bool ReadPCX(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
             }
         }
     }
-    *out = std::move(result);
-    return true;
+    return result;
 }
 
-bool WritePCX(const QImage &image, QByteArray &out, QString &error)
+TResult<QByteArray> WritePCX(const QImage &image)
 {
+    QByteArray out;
     const QImage src = image.convertToFormat(QImage::Format_RGB32);
     const int w = src.width(), h = src.height();
-    if (w > 65535 || h > 65535) {
-        error = QStringLiteral("PCX: picture too large");
-        return false;
-    }
+    if (w > 65535 || h > 65535)
+        return TFailure{QStringLiteral("PCX: picture too large")};
     const int bytesPerLine = (w + 1) & ~1;
     out.clear();
     QByteArray header(128, 0);
@@ -297,18 +269,16 @@ bool WritePCX(const QImage &image, QByteArray &out, QString &error)
             }
         }
     }
-    return true;
+    return out;
 }
 
 // TGA: uncompressed and run-length types 1, 2, 3, 9, 10, 11; 8, 15, 16, 24 and 32 bits.
-bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadTGA(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     const auto *d = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype n = data.size();
-    if (n < 18) {
-        error = QStringLiteral("TGA: not a TGA file");
-        return false;
-    }
+    if (n < 18)
+        return TFailure{QStringLiteral("TGA: not a TGA file")};
     const int idLength = d[0], mapType = d[1], type = d[2];
     const int mapFirst = U16(d + 3), mapLength = U16(d + 5), mapBits = d[7];
     const int w = U16(d + 12), h = U16(d + 14), bits = d[16], desc = d[17];
@@ -319,15 +289,14 @@ bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
                         (base == 3 && bits == 8);
     if (!okType || mapType > 1 || w <= 0 || h <= 0 || !IOSizeAllowed(w, h) ||
         (mapType == 1 && mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32)) {
-        error = QStringLiteral("TGA: unsupported or damaged header");
-        return false;
+        return TFailure{QStringLiteral("TGA: unsupported or damaged header")};
     }
     p.Width = w;
     p.Height = h;
     p.BitsPerSample = base == 2 ? (bits >= 24 ? 8 : 5) : 8;
     p.SamplesPerPixel = base == 2 ? (bits == 32 ? 4 : 3) : 1;
-    if (!out)
-        return true;
+    if (part == TReadPart::Facts)
+        return QImage();
     qsizetype pos = 18 + idLength;
     auto colour = [](const uchar *s, int b) -> QRgb {
         switch (b) {
@@ -347,10 +316,8 @@ bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     QList<QRgb> palette;
     if (mapType == 1) {
         const int entry = (mapBits + 7) / 8;
-        if (pos + qsizetype(mapLength) * entry > n) {
-            error = QStringLiteral("TGA: file is truncated");
-            return false;
-        }
+        if (pos + qsizetype(mapLength) * entry > n)
+            return TFailure{QStringLiteral("TGA: file is truncated")};
         for (int i = 0; i < mapLength; ++i)
             palette.append(colour(d + pos + qsizetype(i) * entry, mapBits));
         pos += qsizetype(mapLength) * entry;
@@ -360,16 +327,12 @@ bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     // pixels a packet.
     const qsizetype pixels = qsizetype(w) * h;
     const qsizetype least = rle ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
-    if (n - pos < least) {
-        error = QStringLiteral("TGA: file is truncated");
-        return false;
-    }
+    if (n - pos < least)
+        return TFailure{QStringLiteral("TGA: file is truncated")};
     const bool alpha = bits == 32 || (mapType == 1 && mapBits == 32);
     QImage result(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (result.isNull()) {
-        error = QStringLiteral("TGA: out of memory");
-        return false;
-    }
+    if (result.isNull())
+        return TFailure{QStringLiteral("TGA: out of memory")};
     const bool topDown = (desc & 0x20) != 0, rightToLeft = (desc & 0x10) != 0;
     auto toPixel = [&](const uchar *s) -> QRgb {
         if (base == 1) {
@@ -388,52 +351,42 @@ bool ReadTGA(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     };
     while (i < total) {
         if (!rle) {
-            if (pos + pixelBytes > n) {
-                error = QStringLiteral("TGA: file is truncated");
-                return false;
-            }
+            if (pos + pixelBytes > n)
+                return TFailure{QStringLiteral("TGA: file is truncated")};
             put(toPixel(d + pos));
             pos += pixelBytes;
             continue;
         }
-        if (pos >= n) {
-            error = QStringLiteral("TGA: file is truncated");
-            return false;
-        }
+        if (pos >= n)
+            return TFailure{QStringLiteral("TGA: file is truncated")};
         const int head = d[pos++];
         const int count = (head & 0x7F) + 1;
         if (head & 0x80) {
-            if (pos + pixelBytes > n) {
-                error = QStringLiteral("TGA: file is truncated");
-                return false;
-            }
+            if (pos + pixelBytes > n)
+                return TFailure{QStringLiteral("TGA: file is truncated")};
             const QRgb c = toPixel(d + pos);
             pos += pixelBytes;
             for (int k = 0; k < count && i < total; ++k)
                 put(c);
         } else {
             for (int k = 0; k < count && i < total; ++k) {
-                if (pos + pixelBytes > n) {
-                    error = QStringLiteral("TGA: file is truncated");
-                    return false;
-                }
+                if (pos + pixelBytes > n)
+                    return TFailure{QStringLiteral("TGA: file is truncated")};
                 put(toPixel(d + pos));
                 pos += pixelBytes;
             }
         }
     }
-    *out = std::move(result);
-    return true;
+    return result;
 }
 
-bool WriteTGA(const QImage &image, QByteArray &out, QString &error)
+TResult<QByteArray> WriteTGA(const QImage &image)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (src.width() > 65535 || src.height() > 65535) {
-        error = QStringLiteral("TGA: picture too large");
-        return false;
-    }
+    if (src.width() > 65535 || src.height() > 65535)
+        return TFailure{QStringLiteral("TGA: picture too large")};
     out.clear();
     out.append(char(0));
     out.append(char(0));
@@ -459,7 +412,7 @@ bool WriteTGA(const QImage &image, QByteArray &out, QString &error)
     out.append(QByteArray(8, 0));
     out.append("TRUEVISION-XFILE.", 17);
     out.append(char(0));
-    return true;
+    return out;
 }
 
 } // namespace vtl::codec

@@ -114,22 +114,19 @@ struct TiffCloser
 
 } // namespace
 
-bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
+TResult<QImage> ReadTIFF(const QByteArray &data, TIOParams &p, TReadPart part)
 {
     ReadMetadata(data, p);
     tiffError.clear();
     MemFile m{nullptr, reinterpret_cast<const uchar *>(data.constData()), static_cast<toff_t>(data.size()), 0,
               false};
     TiffCloser tif{OpenMem(m, "rm")};
-    if (!tif.t) {
-        error = QStringLiteral("TIFF: ") + (tiffError.isEmpty() ? QStringLiteral("cannot open") : tiffError);
-        return false;
-    }
+    if (!tif.t)
+        return TFailure{QStringLiteral("TIFF: ") +
+                        (tiffError.isEmpty() ? QStringLiteral("cannot open") : tiffError)};
     p.ImageCount = TIFFNumberOfDirectories(tif.t);
-    if (p.ImageIndex > 0 && !TIFFSetDirectory(tif.t, static_cast<tdir_t>(p.ImageIndex))) {
-        error = QStringLiteral("TIFF: no page %1").arg(p.ImageIndex);
-        return false;
-    }
+    if (p.ImageIndex > 0 && !TIFFSetDirectory(tif.t, static_cast<tdir_t>(p.ImageIndex)))
+        return TFailure{QStringLiteral("TIFF: no page %1").arg(p.ImageIndex)};
     uint32_t w = 0, h = 0;
     uint16_t bps = 1, spp = 1, orientation = ORIENTATION_TOPLEFT, unit = RESUNIT_INCH;
     float xres = 0, yres = 0;
@@ -152,40 +149,30 @@ bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     p.TIFF_Orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
     if (!p.EXIF_HasEXIF)
         p.EXIF_Orientation = p.TIFF_Orientation;
-    if (w == 0 || h == 0 || !IOSizeAllowed(w, h)) {
-        error = QStringLiteral("TIFF: picture too large or empty (%1x%2)").arg(w).arg(h);
-        return false;
-    }
-    if (!out)
-        return true;
+    if (w == 0 || h == 0 || !IOSizeAllowed(w, h))
+        return TFailure{QStringLiteral("TIFF: picture too large or empty (%1x%2)").arg(w).arg(h)};
+    if (part == TReadPart::Facts)
+        return QImage();
     // Read in stored order; the orientation is applied by the caller like EXIF orientation.
     TIFFSetField(tif.t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     char emsg[1024] = {0};
-    if (!TIFFRGBAImageOK(tif.t, emsg)) {
-        error = QStringLiteral("TIFF: ") + QString::fromLatin1(emsg);
-        return false;
-    }
+    if (!TIFFRGBAImageOK(tif.t, emsg))
+        return TFailure{QStringLiteral("TIFF: ") + QString::fromLatin1(emsg)};
     QImage result(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
-    if (result.isNull()) {
-        error = QStringLiteral("TIFF: out of memory");
-        return false;
-    }
+    if (result.isNull())
+        return TFailure{QStringLiteral("TIFF: out of memory")};
     TIFFRGBAImage img;
-    if (!TIFFRGBAImageBegin(&img, tif.t, 1, emsg)) {
-        error = QStringLiteral("TIFF: ") + QString::fromLatin1(emsg);
-        return false;
-    }
+    if (!TIFFRGBAImageBegin(&img, tif.t, 1, emsg))
+        return TFailure{QStringLiteral("TIFF: ") + QString::fromLatin1(emsg)};
     img.req_orientation = ORIENTATION_TOPLEFT;
     static_assert(sizeof(uint32_t) == sizeof(QRgb));
     // QImage rows are 32-bit aligned with no padding for 32-bit pixels: one raster of w x h.
     const int ok = TIFFRGBAImageGet(&img, reinterpret_cast<uint32_t *>(result.bits()), w, h);
     const bool hasAlpha = img.alpha != 0;
     TIFFRGBAImageEnd(&img);
-    if (!ok || !tiffError.isEmpty()) {
-        error =
-            QStringLiteral("TIFF: ") + (tiffError.isEmpty() ? QStringLiteral("decoding failed") : tiffError);
-        return false;
-    }
+    if (!ok || !tiffError.isEmpty())
+        return TFailure{QStringLiteral("TIFF: ") +
+                        (tiffError.isEmpty() ? QStringLiteral("decoding failed") : tiffError)};
     // libtiff gives ABGR in native order (R in the low byte); QImage wants ARGB.
     for (int y = 0; y < result.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(result.scanLine(y));
@@ -196,22 +183,20 @@ bool ReadTIFF(const QByteArray &data, TIOParams &p, QImage *out, QString &error)
     }
     if (!hasAlpha)
         result = result.convertToFormat(QImage::Format_RGB32);
-    *out = std::move(result);
-    return true;
+    return result;
 }
 
-bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &error)
+TResult<QByteArray> WriteTIFF(const QImage &image, TIOParams &p)
 {
+    QByteArray out;
     const bool alpha = image.hasAlphaChannel();
     const QImage src = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     tiffError.clear();
     out.clear();
     MemFile m{&out, nullptr, 0, 0, true};
     TiffCloser tif{OpenMem(m, "w")};
-    if (!tif.t) {
-        error = QStringLiteral("TIFF: cannot create");
-        return false;
-    }
+    if (!tif.t)
+        return TFailure{QStringLiteral("TIFF: cannot create")};
     const int spp = alpha ? 4 : 3;
     TIFFSetField(tif.t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(src.width()));
     TIFFSetField(tif.t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(src.height()));
@@ -232,18 +217,15 @@ bool WriteTIFF(const QImage &image, TIOParams &p, QByteArray &out, QString &erro
     for (int y = 0; y < src.height(); ++y) {
         if (TIFFWriteScanline(tif.t, const_cast<uchar *>(src.constScanLine(y)), static_cast<uint32_t>(y), 0) <
             0) {
-            error = QStringLiteral("TIFF: ") + tiffError;
-            return false;
+            return TFailure{QStringLiteral("TIFF: ") + tiffError};
         }
     }
     TIFFClose(tif.t);
     tif.t = nullptr;
     out.resize(static_cast<qsizetype>(m.size));
-    if (!tiffError.isEmpty()) {
-        error = QStringLiteral("TIFF: ") + tiffError;
-        return false;
-    }
-    return true;
+    if (!tiffError.isEmpty())
+        return TFailure{QStringLiteral("TIFF: ") + tiffError};
+    return out;
 }
 
 } // namespace vtl::codec

@@ -238,44 +238,33 @@ QStringList ListScanners()
     return devices;
 }
 
-bool ScanPicture(const QString &deviceString, QImage &picture, QString &error, const TScanSettings &settings)
+TResult<QImage> ScanPicture(const QString &deviceString, const TScanSettings &settings)
 {
-    picture = QImage();
-    if (!deviceString.startsWith(ScannerDevicePrefix)) {
-        error = QStringLiteral("Not a scanner: ") + deviceString;
-        return false;
-    }
+    if (!deviceString.startsWith(ScannerDevicePrefix))
+        return TFailure{QStringLiteral("Not a scanner: ") + deviceString};
     const TSaneSession session;
-    if (!session.Ok()) {
-        error = StatusText(session.Status());
-        return false;
-    }
+    if (!session.Ok())
+        return TFailure{StatusText(session.Status())};
     std::unique_ptr<void, TSaneCloser> handle;
-    if (!OpenScanner(deviceString, handle, error) || !ApplyScanSettings(handle.get(), settings, error))
-        return false;
+    if (QString error;
+        !OpenScanner(deviceString, handle, error) || !ApplyScanSettings(handle.get(), settings, error)) {
+        return TFailure{error};
+    }
     SANE_Handle raw = handle.get();
     SANE_Status status = sane_start(raw);
     SANE_Parameters p{};
     if (status == SANE_STATUS_GOOD)
         status = sane_get_parameters(raw, &p);
-    if (status != SANE_STATUS_GOOD) {
-        error = StatusText(status);
-        return false;
-    }
-    if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) {
-        error = QStringLiteral("Scanners that send colours one at a time are not supported");
-        return false;
-    }
-    if ((p.depth != 1 && p.depth != 8 && p.depth != 16) || p.bytes_per_line <= 0 || p.pixels_per_line <= 0) {
-        error = QStringLiteral("The scanner's picture format is not supported");
-        return false;
-    }
+    if (status != SANE_STATUS_GOOD)
+        return TFailure{StatusText(status)};
+    if (p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB)
+        return TFailure{QStringLiteral("Scanners that send colours one at a time are not supported")};
+    if ((p.depth != 1 && p.depth != 8 && p.depth != 16) || p.bytes_per_line <= 0 || p.pixels_per_line <= 0)
+        return TFailure{QStringLiteral("The scanner's picture format is not supported")};
     // Lines may be unknown (-1) until the end: the limit holds for what arrives.
     const qint64 maxBytes = MaxScanPixels / p.pixels_per_line * p.bytes_per_line;
-    if (p.lines > 0 && static_cast<qint64>(p.lines) * p.pixels_per_line > MaxScanPixels) {
-        error = QStringLiteral("The scanned picture is too large");
-        return false;
-    }
+    if (p.lines > 0 && static_cast<qint64>(p.lines) * p.pixels_per_line > MaxScanPixels)
+        return TFailure{QStringLiteral("The scanned picture is too large")};
     QByteArray data;
     if (p.lines > 0)
         data.reserve(static_cast<qsizetype>(p.lines) * p.bytes_per_line);
@@ -285,18 +274,17 @@ bool ScanPicture(const QString &deviceString, QImage &picture, QString &error, c
         status = sane_read(raw, buffer.data(), static_cast<SANE_Int>(buffer.size()), &got);
         if (status == SANE_STATUS_EOF)
             break;
-        if (status != SANE_STATUS_GOOD) {
-            error = StatusText(status);
-            return false;
-        }
+        if (status != SANE_STATUS_GOOD)
+            return TFailure{StatusText(status)};
         data.append(reinterpret_cast<const char *>(buffer.data()), got);
-        if (data.size() > maxBytes) {
-            error = QStringLiteral("The scanned picture is too large");
-            return false;
-        }
+        if (data.size() > maxBytes)
+            return TFailure{QStringLiteral("The scanned picture is too large")};
     }
     const int lines = static_cast<int>(data.size() / p.bytes_per_line);
-    return StoreFrame(p, data, lines, picture, error);
+    QImage picture;
+    if (QString error; !StoreFrame(p, data, lines, picture, error))
+        return TFailure{error};
+    return picture;
 }
 
 } // namespace vtl

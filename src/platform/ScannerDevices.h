@@ -34,10 +34,9 @@ struct TScannerChoices
 [[nodiscard]] TResult<TScannerChoices> ReadScannerChoices(const QString &deviceString);
 
 // Scans one picture with the settings (what they leave empty as the device has it). Gray, colour and
-// line-art frames of 1, 8 or 16 bits are read; pictures of more than MaxScanPixels are refused. False
-// with error set on failure.
+// line-art frames of 1, 8 or 16 bits are read; pictures of more than MaxScanPixels are refused. Fails
+// with the reason.
 constexpr qint64 MaxScanPixels = 400LL * 1000 * 1000;
-[[nodiscard]] bool ScanPicture(const QString &deviceString, QImage &picture, QString &error,
-                               const TScanSettings &settings = {});
+[[nodiscard]] TResult<QImage> ScanPicture(const QString &deviceString, const TScanSettings &settings = {});
 
 } // namespace vtl

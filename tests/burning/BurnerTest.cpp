@@ -42,11 +42,10 @@ protected:
     // Grabs the stdio drive of the file as the burner's drive.
     void Open(TsbBurner &burner, const QString &file)
     {
-        TsbDeviceItem item;
-        QString error;
-        ASSERT_TRUE(ExamineDevice(Drive(file), item, error)) << error.toStdString();
-        burner.DeviceAddress = item.Address;
-        burner.DiscType = item.DiscType;
+        const TResult<TsbDeviceItem> item = ExamineDevice(Drive(file));
+        ASSERT_TRUE(item.Ok()) << item.Error().toStdString();
+        burner.DeviceAddress = item.Value().Address;
+        burner.DiscType = item.Value().DiscType;
         ASSERT_TRUE(burner.PrepareGrabber()) << burner.ErrorText().toStdString();
     }
 
@@ -259,9 +258,9 @@ TEST_F(BurnerTest, AFileDriveThatHoldsDataIsKnownAndOnlyANamedOneIsErased)
             {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("HOLIDAY"), QStringLiteral("-o"),
              path(QStringLiteral("old.iso")), path(QStringLiteral("content"))});
     const qint64 size = QFileInfo(path(QStringLiteral("old.iso"))).size();
-    TsbDeviceItem item;
-    QString error;
-    ASSERT_TRUE(ExamineDevice(Drive(QStringLiteral("old.iso")), item, error)) << error.toStdString();
+    TResult<TsbDeviceItem> examined = ExamineDevice(Drive(QStringLiteral("old.iso")));
+    ASSERT_TRUE(examined.Ok()) << examined.Error().toStdString();
+    TsbDeviceItem item = examined.Value();
     EXPECT_EQ(item.DiscStatus, TDiscStatus::Full);
     EXPECT_EQ(item.DiscLabel, QStringLiteral("HOLIDAY"));
     EXPECT_TRUE(item.DiscSpace.HasData);
@@ -275,13 +274,17 @@ TEST_F(BurnerTest, AFileDriveThatHoldsDataIsKnownAndOnlyANamedOneIsErased)
     burner.DestroyGrabber();
     // Named: it can be, and is.
     qputenv("VTL_BURN_DRIVES", Drive(QStringLiteral("old.iso")).toLocal8Bit());
-    ASSERT_TRUE(ExamineDevice(Drive(QStringLiteral("old.iso")), item, error)) << error.toStdString();
+    examined = ExamineDevice(Drive(QStringLiteral("old.iso")));
+    ASSERT_TRUE(examined.Ok()) << examined.Error().toStdString();
+    item = examined.Value();
     EXPECT_TRUE(item.Erasable);
     Open(burner, QStringLiteral("old.iso"));
     EXPECT_EQ(burner.Erase(), TBurnResult::Ok) << burner.ErrorText().toStdString();
     burner.DestroyGrabber();
     EXPECT_EQ(QFileInfo(path(QStringLiteral("old.iso"))).size(), 0);
-    ASSERT_TRUE(ExamineDevice(Drive(QStringLiteral("old.iso")), item, error)) << error.toStdString();
+    examined = ExamineDevice(Drive(QStringLiteral("old.iso")));
+    ASSERT_TRUE(examined.Ok()) << examined.Error().toStdString();
+    item = examined.Value();
     EXPECT_EQ(item.DiscStatus, TDiscStatus::Blank);
     EXPECT_TRUE(item.DiscLabel.isEmpty());
     // A device behind a file drive's name is never a file to empty.

@@ -58,7 +58,7 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+        EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{TBurnJobMode::Project,
                                                      QStringLiteral("Burning project: x"),
                                                      TTVFormat::PAL,
                                                      StoredFormat(format),

@@ -145,8 +145,8 @@ protected:
 
     // A wizard over two stills with a tone (or its own project and count of stills), shown on the page
     // of its mode.
-    TdlgBurnDisk &Open(TBurnJobMode mode = bjmProject, const TVtlProject &project = ShortShowProject(),
-                       int stills = 2)
+    TdlgBurnDisk &Open(TBurnJobMode mode = TBurnJobMode::Project,
+                       const TVtlProject &project = ShortShowProject(), int stills = 2)
     {
         if (frames.size() != stills) {
             frames.clear();
@@ -824,7 +824,7 @@ TEST_F(BurnDiskDialogTest, AWidescreenDVDShowsAFramesChosenAreaWhole)
     project.SlideshowFadeInOut = 0;
     project.DefaultDelay = 3;
     project.Background.BGTextureFile = BlurredImageBackground;
-    TdlgBurnDisk &w = Open(bjmProject, project, 1);
+    TdlgBurnDisk &w = Open(TBurnJobMode::Project, project, 1);
     ASSERT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     w.FormatPage().btnNext1->click();
     WhenModal<QDialog>([](QDialog &d) {
@@ -965,7 +965,7 @@ TEST_F(BurnDiskDialogTest, APageFilledWithAPhotoShowsItInEveryVideoAsInThePrevie
                            {"YouTube video", "7", false, path("out/show.mpeg")}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        TdlgBurnDisk &w = Open(bjmProject, project, 1);
+        TdlgBurnDisk &w = Open(TBurnJobMode::Project, project, 1);
         SelectRow(QString::fromLatin1(c.Row));
         w.FormatPage().btnNext1->click();
         if (QStringLiteral("4") == QLatin1String(c.Row)) {
@@ -1418,7 +1418,7 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     MailProgram = Script("mail", "echo \"$@\" >> \"" + calls + "\"\n");
     bool playable = false;
     services.OnMail = [&playable](const QString &file) { playable = probeMedia(file).Ok; };
-    TdlgBurnDisk &w = Open(bjmEmailVideo);
+    TdlgBurnDisk &w = Open(TBurnJobMode::EmailVideo);
     ASSERT_EQ(w.ActivePage(), 2);
     EXPECT_FALSE(w.SettingsPage().btnPrevious2->isEnabled());
     EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::MPEG2);
@@ -1485,7 +1485,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
 {
     TVtlProject project = ShortShowProject();
     project.DefaultDelay = 20;
-    TdlgBurnDisk &w = Open(bjmProject, project, 6);
+    TdlgBurnDisk &w = Open(TBurnJobMode::Project, project, 6);
     // Fade 1 + 6 x 20 + 5 transitions + fade 1.
     ASSERT_FLOAT_EQ(w.Job().Estimates().GetTotalDisplayTime(), 127.0f);
     ChooseSmallMP4(w, QSize(160, 120));

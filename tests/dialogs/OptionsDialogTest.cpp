@@ -3,6 +3,7 @@
 #include "ModalSupport.h"
 
 #include "dialogs/CleanUpDialog.h"
+#include "dialogs/DetailsColumnsDialog.h"
 #include "dialogs/DialogButtons.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PreviewVideoDialog.h"

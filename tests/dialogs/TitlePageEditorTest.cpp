@@ -3,6 +3,7 @@
 #include "ModalSupport.h"
 #include "PageFixtures.h"
 
+#include "dialogs/DVDMenuButtonStyleDialog.h"
 #include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/PageBackgroundDialog.h"
 #include "dialogs/RevealEffectDialog.h"
@@ -245,8 +246,7 @@ TEST_P(TitlePageEditorOKTest, OKWithTheAddedObjectSelectedClosesTheEditor)
     EXPECT_TRUE(editor->EditTitleFrame(page, QString(), nullptr, true, reveal, QString()));
     editor.reset();
     TPageSurface read(720, 576);
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
     EXPECT_EQ(read.Objects.size(), 1u);
 }
 
@@ -327,8 +327,7 @@ TEST_F(TitlePageEditorTest, TitleFrameMadeInTheEditorIsSavedWithItsPreview)
     EXPECT_TRUE(QFileInfo(QDir(context.WorkFolder).filePath("TitlePage_Preview.jpg")).isFile() ||
                 QFileInfo(page).completeBaseName().startsWith("TitlePage"));
     TPageSurface read(720, 576);
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
     ASSERT_EQ(read.Objects.size(), 1u);
     EXPECT_EQ(read.Objects[0]->Label()->Caption, "Hi");
     EXPECT_TRUE(read.Objects[0]->CenterLocked);
@@ -833,8 +832,7 @@ TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
     const QString page = path("turned.kvg");
     editor.SavePage(page);
     TPageSurface read(editor.EditFrame().width(), editor.EditFrame().height());
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
     TPageRenderer renderer(read);
     TPageRenderOptions o;
     o.Width = read.Width;
@@ -1875,8 +1873,7 @@ TEST_F(TitlePageEditorTest, UndoAndPasteKeepTurnedPicturesAndButtonStyles)
     const QString saved = path("menu-copy.kvg");
     editor.SavePage(saved);
     TPageSurface read(frame.width(), frame.height());
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(read, saved, {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(read, saved, {}).Ok());
     ASSERT_EQ(read.Objects.size(), 4u);
     for (const auto &object : read.Objects) {
         if (const TVtlImage *image = object->Image()) {

@@ -187,9 +187,9 @@ TEST_F(AddFilesTest, DownsizedJpegCopiesKeepTheLookAndTurnAsTheirOrientationSays
         params.JPEG_Quality = 95;
         params.EXIF_HasEXIF = c.Orientation != 1;
         params.EXIF_Orientation = c.Orientation;
-        QByteArray data;
-        QString error;
-        ASSERT_TRUE(codec::WriteJPEG(picture, params, data, error));
+        const TResult<QByteArray> written = codec::WriteJPEG(picture, params);
+        ASSERT_TRUE(written.Ok()) << written.Error().toStdString();
+        const QByteArray &data = written.Value();
         const QString file = path(c.Name);
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile out(file);

@@ -69,9 +69,9 @@ QByteArray NoisyJpeg(QSize size, bool metadata)
         }
     TIOParams params;
     params.JPEG_Quality = 90;
-    QByteArray data;
-    QString error;
-    EXPECT_TRUE(codec::WriteJPEG(picture, params, data, error));
+    const TResult<QByteArray> written = codec::WriteJPEG(picture, params);
+    EXPECT_TRUE(written.Ok()) << written.Error().toStdString();
+    QByteArray data = written.Ok() ? written.Value() : QByteArray();
     if (!metadata)
         return data;
     auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(data.constData()),

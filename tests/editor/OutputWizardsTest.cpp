@@ -170,16 +170,18 @@ TEST_F(OutputWizardsTest, EachOutputGetsItsModeCaptionAndTheProject)
         QString Caption;
     };
     const Case cases[] = {
-        {TSlideshowOutput::Project, bjmProject, QStringLiteral("Burning project: ") + file},
-        {TSlideshowOutput::EmailVideo, bjmEmailVideo, QStringLiteral("Create Email Video for ") + file},
-        {TSlideshowOutput::YouTubeVideo, bjmYouTubeVideo, QStringLiteral("Create YouTube Video for ") + file},
-        {TSlideshowOutput::PDF, bjmPDF, QStringLiteral("Create PDF File for ") + file},
+        {TSlideshowOutput::Project, TBurnJobMode::Project, QStringLiteral("Burning project: ") + file},
+        {TSlideshowOutput::EmailVideo, TBurnJobMode::EmailVideo,
+         QStringLiteral("Create Email Video for ") + file},
+        {TSlideshowOutput::YouTubeVideo, TBurnJobMode::YouTubeVideo,
+         QStringLiteral("Create YouTube Video for ") + file},
+        {TSlideshowOutput::PDF, TBurnJobMode::PDF, QStringLiteral("Create PDF File for ") + file},
     };
     CheckingMessages messages(mrYes, false);
     for (const Case &c : cases) {
         host.Wizards.clear();
         wizards->BurnSlideshow(c.Output);
-        ASSERT_EQ(host.Wizards.size(), 1) << c.Mode;
+        ASSERT_EQ(host.Wizards.size(), 1) << int(c.Mode);
         const WizardRecord &w = host.Wizards.first();
         EXPECT_FALSE(w.SingleVideo);
         EXPECT_TRUE(w.Shown);
@@ -203,7 +205,7 @@ TEST_F(OutputWizardsTest, TheBurnActionIsTheDiscRoad)
     TBurnAction &action = *wizards;
     action.Execute(*session);
     ASSERT_EQ(host.Wizards.size(), 1);
-    EXPECT_EQ(host.Wizards.first().Setup.Mode, bjmProject);
+    EXPECT_EQ(host.Wizards.first().Setup.Mode, TBurnJobMode::Project);
 }
 
 TEST_F(OutputWizardsTest, AutoCropIsLimitedTo90ForTheOutput)
@@ -273,7 +275,7 @@ TEST_F(OutputWizardsTest, OneVideoWithItsSoundtrackTakesTheSingleVideoRoad)
     const WizardRecord &w = host.Wizards.first();
     EXPECT_TRUE(w.SingleVideo);
     EXPECT_TRUE(w.Shown);
-    EXPECT_EQ(w.Setup.Mode, bjmSingleVideo);
+    EXPECT_EQ(w.Setup.Mode, TBurnJobMode::SingleVideo);
     EXPECT_EQ(w.Setup.Caption, QStringLiteral("Burn single video: ") + video);
     EXPECT_EQ(w.Setup.SourceVideo, video);
     EXPECT_EQ(w.Setup.SlideshowName, QStringLiteral("Holiday Clip"));

@@ -33,7 +33,7 @@ public:
     bool PrepareDialog(const TBurnWizardSetup &s) override
     {
         FJob.StartSlideshowLog();
-        return FJob.PrepareDialog({.Mode = static_cast<TBurnJobMode>(s.Mode),
+        return FJob.PrepareDialog({.Mode = s.Mode,
                                    .Purpose = s.Caption,
                                    .TVFormat = TTVFormat::NTSC,
                                    .Format = TSlideshowFormat::None,

@@ -131,9 +131,9 @@ TEST_F(AddPhotosWindowTest, ADownsizedCopyKeepsThePhotosDateAndCaption)
         params.JPEG_Quality = 90;
         params.EXIF_HasEXIF = true;
         params.EXIF_Orientation = c.Orientation;
-        QByteArray data;
-        QString error;
-        ASSERT_TRUE(codec::WriteJPEG(picture, params, data, error));
+        const TResult<QByteArray> written = codec::WriteJPEG(picture, params);
+        ASSERT_TRUE(written.Ok()) << written.Error().toStdString();
+        const QByteArray &data = written.Value();
         const QString photo = path(QString::fromLatin1(c.Name));
         writeAll(photo, data);
         {

@@ -2,8 +2,8 @@
 // by default, items drawn as "Frame n: name" with a dotted line over chapter frames.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/FrameComboBox.h"
 #include "editor/MainSession.h"
-#include "editor/widgets/FrameComboBox.h"
 #include "model/MainSettings.h"
 
 #include <QComboBox>

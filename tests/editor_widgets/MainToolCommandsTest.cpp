@@ -4,6 +4,7 @@
 #include "ModalSupport.h"
 
 #include "dialogs/CleanUpDialog.h"
+#include "dialogs/DetailsColumnsDialog.h"
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PrintDialog.h"

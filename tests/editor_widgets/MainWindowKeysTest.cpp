@@ -4,9 +4,9 @@
 // the preview following a paste.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/GotoFrameDialog.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
-#include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/ThumbnailGrid.h"

@@ -108,8 +108,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     EXPECT_TRUE(QFileInfo(page).isFile());
     EXPECT_TRUE(QFileInfo(GetPagePreviewFileName(page)).isFile());
     TPageSurface read(720, 576);
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(read, page, {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
     ASSERT_EQ(read.Objects.size(), 1u);
     EXPECT_EQ(read.Objects[0]->Label()->Caption, window->Session().Files().GetSlideshowTitle());
     const QRgb navy = qRgb(0, 0, 128);
@@ -158,7 +157,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     const QString output = path("show.mp4");
     auto job = std::make_unique<TBurnDiskJob>(&host, &view2);
     job->StartSlideshowLog();
-    ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+    ASSERT_TRUE(job->PrepareDialog(TBurnJobSetup{TBurnJobMode::Project,
                                                  QStringLiteral("Burning project: x"),
                                                  TTVFormat::PAL,
                                                  TSlideshowFormat::DVD,

@@ -3,9 +3,9 @@
 // go-to-frame dialog.
 #include "MainWindowTestSupport.h"
 
+#include "dialogs/GotoFrameDialog.h"
 #include "editor/FrameOrderSettings.h"
 #include "editor/Preview.h"
-#include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"

@@ -103,11 +103,9 @@ TEST_F(ScannerWindowTest, TheWizardOffersTheScannersSettingsAndScansWithThem)
             }
         return coloured == 0;
     }());
-    QImage atDefault;
-    {
-        QString error;
-        ASSERT_TRUE(ScanPicture(QStringLiteral("sane:test:0"), atDefault, error)) << error.toStdString();
-    }
+    const TResult<QImage> scannedAtDefault = ScanPicture(QStringLiteral("sane:test:0"));
+    ASSERT_TRUE(scannedAtDefault.Ok()) << scannedAtDefault.Error().toStdString();
+    const QImage &atDefault = scannedAtDefault.Value();
     EXPECT_NEAR(double(scanned.width()) / atDefault.width(), 3.0, 0.1)
         << scanned.width() << " / " << atDefault.width();
 }

@@ -5,6 +5,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "MediaTestSupport.h"
+#include "dialogs/RecSoundDialog.h"
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
@@ -12,7 +13,6 @@
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "output/widgets/MMDisplay2.h"
-#include "output/widgets/RecSoundDialog.h"
 #include "output/widgets/SoundRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"

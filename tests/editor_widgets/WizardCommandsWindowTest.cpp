@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace vtl::test {
 namespace {
@@ -70,14 +71,15 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
     {
         bool Wizard = false;
         bool ReferenceSet = false;
-        int Mode = -1;
+        std::optional<TBurnJobMode> Mode;
         QString Name;
         QStringList Frames;
     };
-    const std::pair<QAction *, int> cases[] = {{Named<QAction>(*window, "actBurnDisk"), bjmProject},
-                                               {Named<QAction>(*window, "actEmailSlideshow"), bjmEmailVideo},
-                                               {Named<QAction>(*window, "actYouTube"), bjmYouTubeVideo},
-                                               {Named<QAction>(*window, "actPDF"), bjmPDF}};
+    const std::pair<QAction *, TBurnJobMode> cases[] = {
+        {Named<QAction>(*window, "actBurnDisk"), TBurnJobMode::Project},
+        {Named<QAction>(*window, "actEmailSlideshow"), TBurnJobMode::EmailVideo},
+        {Named<QAction>(*window, "actYouTube"), TBurnJobMode::YouTubeVideo},
+        {Named<QAction>(*window, "actPDF"), TBurnJobMode::PDF}};
     for (const auto &[action, mode] : cases) {
         Seen seen;
         // Notes what the wizard was prepared with.

@@ -23,7 +23,8 @@ protected:
     }
 
     bool Prepare(TBurnDiskJob &job, const QStringList &frames, const QStringList &music = {},
-                 const TVtlProject *project = nullptr, TBurnJobMode mode = bjmProject, int format = 4)
+                 const TVtlProject *project = nullptr, TBurnJobMode mode = TBurnJobMode::Project,
+                 int format = 4)
     {
         return job.PrepareDialog(JobSetupOf(mode, QStringLiteral("Burning project: x"), TTVFormat::NTSC,
                                             format, {}, 1, {}, music, &records, frames,
@@ -97,12 +98,18 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
         int Selected;
     };
     const TCase cases[] = {
-        {bjmMultishowVideo, 5, false, 5, 5},     {bjmMultishowVideo, 99, false, 20, 99},
-        {bjmMultishowVideo, 12, false, 3, 12},   {bjmMultishowProject, -1, false, 3, 12},
-        {bjmMultishowProject, 99, true, 20, 99}, {bjmMultishowBurner, 5, false, 4, 5},
-        {bjmMultishowBurner, 5, true, 5, 5},     {bjmMultishowCompile, 99, false, 8, 6},
-        {bjmMultishowCompile, 99, true, 9, 6},   {bjmMultishowCompile, 6, false, 8, 4},
-        {bjmMultishowCompile, 12, false, 6, 4},  {bjmMultishowCompile, 12, true, 7, 4},
+        {TBurnJobMode::MultishowVideo, 5, false, 5, 5},
+        {TBurnJobMode::MultishowVideo, 99, false, 20, 99},
+        {TBurnJobMode::MultishowVideo, 12, false, 3, 12},
+        {TBurnJobMode::MultishowProject, -1, false, 3, 12},
+        {TBurnJobMode::MultishowProject, 99, true, 20, 99},
+        {TBurnJobMode::MultishowBurner, 5, false, 4, 5},
+        {TBurnJobMode::MultishowBurner, 5, true, 5, 5},
+        {TBurnJobMode::MultishowCompile, 99, false, 8, 6},
+        {TBurnJobMode::MultishowCompile, 99, true, 9, 6},
+        {TBurnJobMode::MultishowCompile, 6, false, 8, 4},
+        {TBurnJobMode::MultishowCompile, 12, false, 6, 4},
+        {TBurnJobMode::MultishowCompile, 12, true, 7, 4},
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {
@@ -118,7 +125,8 @@ TEST_F(BurnDiskJobTest, OutputActionOfTheMultishowSteps)
         EXPECT_TRUE(job->Request().IsSpecialMode());
     }
     // The job modes that always save to a file.
-    for (const TBurnJobMode mode : {bjmEmailVideo, bjmYouTubeVideo, bjmPDF}) {
+    for (const TBurnJobMode mode :
+         {TBurnJobMode::EmailVideo, TBurnJobMode::YouTubeVideo, TBurnJobMode::PDF}) {
         job->PrepareDialog_Special(mode, QString(), TSlideshowFormat::DVD, QString());
         job->Request().Pages().SaveToFile = false;
         EXPECT_TRUE(job->Request().IsSaveToFile()) << static_cast<int>(mode);
@@ -155,8 +163,8 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
                          job->Request().IsPALOutput() ? 25.0 : 30000.0 / 1001.0);
     }
     // The multishow steps take the caller's TV format as it is.
-    job->PrepareDialog_SingleVideo(bjmMultishowVideo, QString(), TTVFormat::PALWide, path("out.mpg"), 1,
-                                   path("in.mpg"), QStringLiteral("One"));
+    job->PrepareDialog_SingleVideo(TBurnJobMode::MultishowVideo, QString(), TTVFormat::PALWide,
+                                   path("out.mpg"), 1, path("in.mpg"), QStringLiteral("One"));
     job->Request().SetTVFormat(TTVFormat::NTSC);
     EXPECT_EQ(job->Request().GetTVFormat(), TTVFormat::PALWide);
 }
@@ -280,11 +288,11 @@ TEST_F(BurnDiskJobTest, FrameIndexOutsideTheListRaises)
 TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
 {
     auto job = MakeJob();
-    EXPECT_THROW(job->PrepareDialog_SingleVideo(bjmMultishowVideo, QString(), TTVFormat::NTSC, QString(), 1,
-                                                path("in.mpg"), "One"),
+    EXPECT_THROW(job->PrepareDialog_SingleVideo(TBurnJobMode::MultishowVideo, QString(), TTVFormat::NTSC,
+                                                QString(), 1, path("in.mpg"), "One"),
                  EError);
-    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "Converting video 1 for multishow: One", TTVFormat::PAL,
-                                   path("out.mpg"), 0x82, path("in.mpg"), "One");
+    job->PrepareDialog_SingleVideo(TBurnJobMode::MultishowVideo, "Converting video 1 for multishow: One",
+                                   TTVFormat::PAL, path("out.mpg"), 0x82, path("in.mpg"), "One");
     EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), TSlideshowFormat::DVDMPEG);
     EXPECT_EQ(job->Request().MusicFiles(), QStringList{path("in.mpg")});
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (" + path("in.mpg") + ")");
@@ -293,7 +301,7 @@ TEST_F(BurnDiskJobTest, SingleVideoAndSpecialPreparation)
     EXPECT_TRUE(job->Request().UseVideoSoundtrack());
 
     job->Folders().ExtraFiles() << "x";
-    job->PrepareDialog_Special(bjmMultishowBurner, "Selection of Burner for Multishow: Trip",
+    job->PrepareDialog_Special(TBurnJobMode::MultishowBurner, "Selection of Burner for Multishow: Trip",
                                TSlideshowFormat::PC, "/shows/Trip.zvt");
     EXPECT_TRUE(job->Folders().ExtraFiles().isEmpty());
     EXPECT_EQ(job->Request().FramesSummary(), "Frames: 1 (Trip.zvt)");
@@ -308,20 +316,21 @@ TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
         int Page;
         int Format;
     };
-    const TCase cases[] = {{bjmProject, 1, 4},         {bjmSingleVideo, 1, 4}, {bjmEmailVideo, 2, 16},
-                           {bjmYouTubeVideo, 2, 7},    {bjmPDF, 2, 100},       {bjmMultishowBurner, 3, 4},
-                           {bjmMultishowCompile, 4, 4}};
+    const TCase cases[] = {{TBurnJobMode::Project, 1, 4},         {TBurnJobMode::SingleVideo, 1, 4},
+                           {TBurnJobMode::EmailVideo, 2, 16},     {TBurnJobMode::YouTubeVideo, 2, 7},
+                           {TBurnJobMode::PDF, 2, 100},           {TBurnJobMode::MultishowBurner, 3, 4},
+                           {TBurnJobMode::MultishowCompile, 4, 4}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Mode));
         auto job = MakeJob();
         job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
-        if (c.Mode == bjmMultishowBurner || c.Mode == bjmMultishowCompile)
+        if (c.Mode == TBurnJobMode::MultishowBurner || c.Mode == TBurnJobMode::MultishowCompile)
             job->PrepareDialog_Special(c.Mode, "Purpose", TSlideshowFormat::DVD, "Disc");
         else
             ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, nullptr, c.Mode));
         EXPECT_EQ(job->FormShow(), c.Page);
         EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), StoredFormat(c.Format));
-        if (c.Mode == 2) {
+        if (c.Mode == TBurnJobMode::EmailVideo) {
             EXPECT_EQ(job->Request().GetOutputVideoSize(), QSize(320, 240));
             EXPECT_TRUE(job->Request().GetOutputPath().endsWith("/Trip.mpeg"));
             EXPECT_TRUE(job->Folders().IsJobWorkFile(job->Request().GetOutputPath()));

@@ -59,9 +59,9 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 {
     writeAll(LoggingSettings.LogFileName, "previous run\n");
     TBurnDiskJob job(&host, &view);
-    ASSERT_TRUE(
-        job.PrepareDialog(JobSetupOf(bjmProject, "Burning project: /shows/Trip.vtl", TTVFormat::NTSC, 4, {},
-                                     1, {}, {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
+    ASSERT_TRUE(job.PrepareDialog(JobSetupOf(TBurnJobMode::Project, "Burning project: /shows/Trip.vtl",
+                                             TTVFormat::NTSC, 4, {}, 1, {}, {}, {}, {MakeFile("a.jpg")},
+                                             TVtlProject(), "Trip")));
     job.FormShow();
     EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
     const QStringList lines = LogLines(job);
@@ -79,8 +79,9 @@ TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 TEST_F(BurnDiskLogTest, SummaryIsWrittenAtTheEnd)
 {
     auto job = MakeJob();
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::NTSC, 4, {}, 1, {},
-                                              {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
+    ASSERT_TRUE(
+        job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "Burning project: x", TTVFormat::NTSC, 4, {}, 1,
+                                      {}, {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
     job->FormShow();
     job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
     job->Log().AddToLog("CheckSpaceOnDisk", "Aborted due to excess size", true);
@@ -200,7 +201,7 @@ TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
 {
     BurnDefaults.DisplayExtraBurnDetails = false;
     auto job = MakeJob();
-    job->PrepareDialog_Special(bjmMultishowBurner, "x", TSlideshowFormat::DVD, "Disc");
+    job->PrepareDialog_Special(TBurnJobMode::MultishowBurner, "x", TSlideshowFormat::DVD, "Disc");
     job->FormShow();
     EXPECT_EQ(view.ExtraDetails, false);
     job->Log().SetExtraBurnDetails(true);

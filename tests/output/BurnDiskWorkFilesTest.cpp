@@ -25,8 +25,9 @@ protected:
         auto job = MakeJob();
         TVtlProject project;
         SetDefaultProjectSettings(project);
-        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::NTSC, 4, {}, 1,
-                                                  {}, {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
+        EXPECT_TRUE(
+            job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "Burning project: x", TTVFormat::NTSC, 4, {},
+                                          1, {}, {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
         job->Request().Pages().SaveToFile = false;
         return job;
@@ -171,7 +172,7 @@ TEST_F(BurnDiskWorkFilesTest, TheUsersOwnVideoIsNeverDeleted)
 TEST_F(BurnDiskWorkFilesTest, MultishowRendersKeepTheirFilesUntilTheDiscIsBuilt)
 {
     auto job = MakeJob();
-    job->PrepareDialog_Special(bjmMultishowProject, "Converting project 1 for multishow: x",
+    job->PrepareDialog_Special(TBurnJobMode::MultishowProject, "Converting project 1 for multishow: x",
                                TSlideshowFormat::DVDMPEG, "One");
     const QString temp = job->Folders().GenerateKVTTempFile("frame.bmp", true, true);
     job->Folders().AddTempFile(temp);
@@ -298,8 +299,8 @@ protected:
         project.FadeInOutDuration = 1;
         project.MotionEffects.clear();
         auto job = MakeJob();
-        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "x", TTVFormat::NTSC, format, {}, quality, {},
-                                                  {}, &records, {a, b}, project, "Trip")));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "x", TTVFormat::NTSC, format, {},
+                                                  quality, {}, {}, &records, {a, b}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(StoredFormat(format));
         job->Request().SetTVFormat(TTVFormat::NTSC);
         job->Request().SetFrameRate();
@@ -461,8 +462,8 @@ TEST_F(BurnDiskEstimateTest, OneVideoTakesItsOwnLength)
         SCOPED_TRACE(c.Frames);
         auto job = MakeJob();
         const QString video = MakeFile("clip.mpg");
-        job->PrepareDialog_SingleVideo(bjmSingleVideo, "Burn single video: clip", c.TVFormat, {}, 1, video,
-                                       "clip");
+        job->PrepareDialog_SingleVideo(TBurnJobMode::SingleVideo, "Burn single video: clip", c.TVFormat, {},
+                                       1, video, "clip");
         job->Request().SetTVFormat(c.TVFormat);
         job->Request().SetFrameRate();
         services.SetLengths(video, c.Frames, 10.0f, 10.0f);

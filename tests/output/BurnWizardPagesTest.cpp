@@ -267,8 +267,8 @@ TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
         EXPECT_EQ(state.CustomSize, c.CustomSize);
     }
     // A single video has no PC slideshow panel.
-    job->PrepareDialog_SingleVideo(bjmSingleVideo, "x", TTVFormat::NTSC, QString(), 1, path("clip.mp4"),
-                                   "Clip");
+    job->PrepareDialog_SingleVideo(TBurnJobMode::SingleVideo, "x", TTVFormat::NTSC, QString(), 1,
+                                   path("clip.mp4"), "Clip");
     Choose(TSlideshowFormat::PC);
     EXPECT_FALSE(GetSettingsPageState(*job).ImageSSOptions);
 }
@@ -425,12 +425,12 @@ TEST_F(BurnWizardPagesTest, WhereTheOtherButtonsGo)
         const char *Help;
     };
     const TCase cases[] = {
-        {bjmEmailVideo, TNextStep::StartJob, 0, 0, "index26.htm"},
-        {bjmYouTubeVideo, TNextStep::DestinationPage, 0, 0, "index26.htm"},
-        {bjmMultishowBurner, TNextStep::DestinationPage, mrGoBack, 0, "multishow.htm"},
-        {bjmMultishowVideo, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
-        {bjmMultishowProject, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
-        {bjmMultishowCompile, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
+        {TBurnJobMode::EmailVideo, TNextStep::StartJob, 0, 0, "index26.htm"},
+        {TBurnJobMode::YouTubeVideo, TNextStep::DestinationPage, 0, 0, "index26.htm"},
+        {TBurnJobMode::MultishowBurner, TNextStep::DestinationPage, mrGoBack, 0, "multishow.htm"},
+        {TBurnJobMode::MultishowVideo, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
+        {TBurnJobMode::MultishowProject, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
+        {TBurnJobMode::MultishowCompile, TNextStep::DestinationPage, 0, mrGoBack, "multishow.htm"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Mode));
@@ -449,9 +449,9 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
     project.DefaultDelay = 30000;
     TVtlFrameRecords records;
     const QStringList frames{Photo(QStringLiteral("long.jpg"), 1)};
-    ASSERT_TRUE(
-        job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {},
-                                      1, {}, {}, &records, frames, project, QStringLiteral("Long"))));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                              TTVFormat::PAL, 4, {}, 1, {}, {}, &records, frames, project,
+                                              QStringLiteral("Long"))));
     (void)job->FormShow();
     TBurnWizardPages pages(*job);
     Choose(TSlideshowFormat::DVD);
@@ -471,9 +471,9 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
 
     // A short show asks nothing.
     project.DefaultDelay = 5;
-    ASSERT_TRUE(
-        job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {},
-                                      1, {}, {}, &records, frames, project, QStringLiteral("Long"))));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                              TTVFormat::PAL, 4, {}, 1, {}, {}, &records, frames, project,
+                                              QStringLiteral("Long"))));
     (void)job->FormShow();
     Choose(TSlideshowFormat::DVD);
     job->Request().Pages().SaveToFile = true;
@@ -631,7 +631,7 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
 
 TEST_F(BurnWizardPagesTest, EmailVideoBySize)
 {
-    job->PrepareDialog_Special(bjmEmailVideo, "x", TSlideshowFormat::MPEG2, "Trip");
+    job->PrepareDialog_Special(TBurnJobMode::EmailVideo, "x", TSlideshowFormat::MPEG2, "Trip");
     const QString video = path("mail.mpeg");
     job->Request().Pages().OutputFile = video;
     struct TCase
@@ -708,8 +708,8 @@ TEST_F(BurnWizardPagesTest, EmailVideoBySize)
 TEST_F(BurnWizardPagesTest, MultishowStepEndsWithItsResult)
 {
     const QString output = path("step.mpeg");
-    job->PrepareDialog_SingleVideo(bjmMultishowVideo, "x", TTVFormat::NTSC, output, 1, path("clip.mp4"),
-                                   "Clip");
+    job->PrepareDialog_SingleVideo(TBurnJobMode::MultishowVideo, "x", TTVFormat::NTSC, output, 1,
+                                   path("clip.mp4"), "Clip");
     ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
     TCreationResult result;
     EXPECT_EQ(MultishowStepResult(*job, result), mrGoBack);
@@ -737,8 +737,8 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         SCOPED_TRACE(c.Looping);
         TVtlProject project = ShortShowProject();
         project.LoopSlideshow = c.Loops;
-        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "x", TTVFormat::NTSC, 5, {}, 1, {}, {},
-                                                  &records, frames, project, "Trip")));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "x", TTVFormat::NTSC, 5, {}, 1, {},
+                                                  {}, &records, frames, project, "Trip")));
         AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
         AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
         job->Request().Pages().ImageSSManualAdvance = c.Confirm;
@@ -845,17 +845,17 @@ TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
         int Limit;
     };
     const TCase cases[] = {
-        {"a long DVD test", bjmProject, 4, true, true, 43, true, 40},
-        {"a video file test", bjmProject, 17, true, true, 43, true, 40},
-        {"finish is never cut", bjmProject, 4, false, true, 43, true, -1},
-        {"truncation off", bjmProject, 4, true, false, 43, true, -1},
-        {"ten seconds short of the length", bjmProject, 4, true, true, 30, true, -1},
-        {"nine seconds short", bjmProject, 4, true, true, 31, true, 40},
-        {"PC", bjmProject, 5, true, true, 300, false, -1},
-        {"PDF", bjmProject, 100, true, true, 300, false, -1},
-        {"images", bjmProject, 101, true, true, 300, false, -1},
-        {"e-mail", bjmEmailVideo, 17, true, true, 300, true, 40},
-        {"a multi-slideshow step", bjmMultishowVideo, 12, true, true, 300, false, -1},
+        {"a long DVD test", TBurnJobMode::Project, 4, true, true, 43, true, 40},
+        {"a video file test", TBurnJobMode::Project, 17, true, true, 43, true, 40},
+        {"finish is never cut", TBurnJobMode::Project, 4, false, true, 43, true, -1},
+        {"truncation off", TBurnJobMode::Project, 4, true, false, 43, true, -1},
+        {"ten seconds short of the length", TBurnJobMode::Project, 4, true, true, 30, true, -1},
+        {"nine seconds short", TBurnJobMode::Project, 4, true, true, 31, true, 40},
+        {"PC", TBurnJobMode::Project, 5, true, true, 300, false, -1},
+        {"PDF", TBurnJobMode::Project, 100, true, true, 300, false, -1},
+        {"images", TBurnJobMode::Project, 101, true, true, 300, false, -1},
+        {"e-mail", TBurnJobMode::EmailVideo, 17, true, true, 300, true, 40},
+        {"a multi-slideshow step", TBurnJobMode::MultishowVideo, 12, true, true, 300, false, -1},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -136,9 +136,9 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         BurnDefaults.ShowConversionPreview = on;
         auto job = MakeJob();
         job->StartSlideshowLog();
-        ASSERT_TRUE(
-            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 0,
-                                          {}, 1, {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                                  TTVFormat::PAL, 0, {}, 1, {}, {}, &records, {a}, project,
+                                                  QStringLiteral("Trip"))));
         job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
         TConversionPreview &preview = job->ConversionPreview();

@@ -89,8 +89,9 @@ protected:
     TCreationResult FinishEmailJob(TBurnDiskJob &job, const QString &video)
     {
         writeAll(video, "video");
-        EXPECT_TRUE(job.PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
-                                                 {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
+        EXPECT_TRUE(
+            job.PrepareDialog(JobSetupOf(TBurnJobMode::EmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
+                                         {}, {}, {MakeFile("a.jpg")}, ShortShowProject(), "Trip")));
         job.Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
         TVideoRenderer renderer(job);
         Boxes.clear();
@@ -130,7 +131,7 @@ protected:
         job->Request().Pages().SaveToFile = true;
         job->Request().Pages().OutputFile = output;
         // The wizard starts on its first page; the YouTube video on its settings page.
-        EXPECT_EQ(job->FormShow(), JobMode == bjmYouTubeVideo ? 2 : 1);
+        EXPECT_EQ(job->FormShow(), JobMode == TBurnJobMode::YouTubeVideo ? 2 : 1);
         return job;
     }
 
@@ -143,7 +144,7 @@ protected:
     }
 
     // The wizard's mode the jobs are made for.
-    TBurnJobMode JobMode = bjmProject;
+    TBurnJobMode JobMode = TBurnJobMode::Project;
     TMusicHost musicHost;
     TSoundtrackHost soundtrackHost;
     TVtlFrameRecords records;
@@ -613,8 +614,8 @@ TEST_F(CreationJobTest, EveryVideoOfTheShowIsStretchedToItsMusic)
         TSlideshowFormat Format;
         const char *Name;
     };
-    const TCase cases[] = {{bjmProject, TSlideshowFormat::MPEG4, "file.mp4"},
-                           {bjmYouTubeVideo, TSlideshowFormat::YouTube, "youtube.mpg"}};
+    const TCase cases[] = {{TBurnJobMode::Project, TSlideshowFormat::MPEG4, "file.mp4"},
+                           {TBurnJobMode::YouTubeVideo, TSlideshowFormat::YouTube, "youtube.mpg"}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         JobMode = c.Mode;
@@ -803,8 +804,9 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         job->StartSlideshowLog();
         TVtlProject project = ShortShowProject();
         project.Title = "Summer; rm -rf ~";
-        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmEmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1, {},
-                                                  {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
+        ASSERT_TRUE(
+            job->PrepareDialog(JobSetupOf(TBurnJobMode::EmailVideo, "E-mail", TTVFormat::PAL, 17, video, 1,
+                                          {}, {}, {}, {MakeFile("a.jpg")}, project, "Trip")));
         job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::MPEG4);
         ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SaveVideo);
         TVideoRenderer renderer(*job);
@@ -913,28 +915,30 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
         const char *Box;
     };
     const TCase cases[] = {
-        {"one video made", bjmMultishowVideo, 12, true, made, "", false, mrOk, "", "", "", nullptr},
-        {"one video missing", bjmMultishowVideo, 12, true, path("none.mpg"), "", false, mrGoBack, "", "", "",
-         "An error was encountered while building your slideshow.  Not found: "},
-        {"a project with an error", bjmMultishowProject, 12, true, made, "failed", false, mrGoBack, "", "",
-         "", nullptr},
-        {"PDF", bjmProject, 100, true, folder + "/show.pdf", "", false, mrNone,
+        {"one video made", TBurnJobMode::MultishowVideo, 12, true, made, "", false, mrOk, "", "", "",
+         nullptr},
+        {"one video missing", TBurnJobMode::MultishowVideo, 12, true, path("none.mpg"), "", false, mrGoBack,
+         "", "", "", "An error was encountered while building your slideshow.  Not found: "},
+        {"a project with an error", TBurnJobMode::MultishowProject, 12, true, made, "failed", false, mrGoBack,
+         "", "", "", nullptr},
+        {"PDF", TBurnJobMode::Project, 100, true, folder + "/show.pdf", "", false, mrNone,
          "Your slideshow has been saved to: \r\n\r\n" + folder + "/show.pdf", "Open Slideshow PDF",
          folder + "/show.pdf", nullptr},
-        {"images", bjmProject, 101, true, folder + "/show.jpg", "", false, mrNone,
+        {"images", TBurnJobMode::Project, 101, true, folder + "/show.jpg", "", false, mrNone,
          "Your slideshow has been saved to a folder in: \r\n\r\n" + folder, "View Folder", folder, nullptr},
-        {"PC slideshow", bjmProject, 5, true, folder, "", false, mrNone,
+        {"PC slideshow", TBurnJobMode::Project, 5, true, folder, "", false, mrNone,
          "Your slideshow has been saved to the folder: \r\n\r\n" + folder + "/", "View the Slideshow",
          folder + "/VanteloViewer", nullptr},
-        {"burnt, then shut down", bjmProject, 4, false, "", "", true, mrShutDown, "", "", "", nullptr},
-        {"burn failed: no shut down", bjmProject, 4, false, "", "No disc", true, mrNone, "", "", "",
-         "An error was encountered while creating your slideshow disk: "},
+        {"burnt, then shut down", TBurnJobMode::Project, 4, false, "", "", true, mrShutDown, "", "", "",
+         nullptr},
+        {"burn failed: no shut down", TBurnJobMode::Project, 4, false, "", "No disc", true, mrNone, "", "",
+         "", "An error was encountered while creating your slideshow disk: "},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         auto job = MakeJob();
         job->StartSlideshowLog();
-        if (c.Mode == bjmMultishowVideo)
+        if (c.Mode == TBurnJobMode::MultishowVideo)
             job->PrepareDialog_SingleVideo(c.Mode, "Video", TTVFormat::PAL, c.Output, 1, made, "Trip");
         else
             ASSERT_TRUE(
@@ -960,7 +964,7 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
             EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
         const QStringList log = LogLines(*job);
         EXPECT_EQ(log.contains("[Finish] Requesting Shutdown"), c.ModalResult == mrShutDown);
-        EXPECT_EQ(log.contains("[Finish] Closing dialog"), c.Mode != bjmProject);
+        EXPECT_EQ(log.contains("[Finish] Closing dialog"), c.Mode != TBurnJobMode::Project);
     }
 }
 
@@ -1061,8 +1065,9 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     frames = {Photo("a.jpg", 1)};
     tone = path("tone.wav");
     writeToneWav(tone, 2.0);
-    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::PAL, 4, {}, 1, {},
-                                              {tone}, &records, frames, ShortShowProject(), "Trip")));
+    ASSERT_TRUE(
+        job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "Burning project: x", TTVFormat::PAL, 4, {}, 1,
+                                      {}, {tone}, &records, frames, ShortShowProject(), "Trip")));
     job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
     job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().Pages().SaveToFileEnabled = job->Request().Pages().SaveToFile = true;

@@ -195,9 +195,9 @@ TEST_F(DVDFileSetTest, FileSystemOfEachOutputAction)
     for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Action));
         auto job = StartedJob();
-        ASSERT_TRUE(
-            job->PrepareDialog(JobSetupOf(bjmProject, "Burning project: x", TTVFormat::PAL, c.Format, {}, 1,
-                                          {}, {}, {}, {MakeFile("a.jpg")}, TVtlProject(), "Trip")));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "Burning project: x", TTVFormat::PAL,
+                                                  c.Format, {}, 1, {}, {}, {}, {MakeFile("a.jpg")},
+                                                  TVtlProject(), "Trip")));
         job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = c.Save;

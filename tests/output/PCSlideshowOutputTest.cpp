@@ -121,9 +121,9 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(
-            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL,
-                                          format, {}, 1, chapters, music, &records, frames, project, name)));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                                  TTVFormat::PAL, format, {}, 1, chapters, music, &records,
+                                                  frames, project, name)));
         job->Request().SetSelectedSlideshowFormat(StoredFormat(format));
         return job;
     }
@@ -602,7 +602,8 @@ TEST_F(PCSlideshowOutputTest, ViewerFilesNeverIncludeAutoStartScripts)
     // One video: the video and the viewer files, "Autorun.inf" whatever the setting says.
     const QString clip = Clip("clip.mp4");
     auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
-    job->PrepareDialog_SingleVideo(bjmSingleVideo, "video", TTVFormat::PAL, path("out.mpg"), 1, clip, "Trip");
+    job->PrepareDialog_SingleVideo(TBurnJobMode::SingleVideo, "video", TTVFormat::PAL, path("out.mpg"), 1,
+                                   clip, "Trip");
     PCSlideshowSettings.AutoRun = false;
     TPCSlideshowOutput output(*job);
     ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));

@@ -119,9 +119,9 @@ protected:
     {
         auto job = std::make_unique<TBurnDiskJob>(jobHost ? jobHost : &host, jobView ? jobView : &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), tvFormat,
-                                                  format, {}, 1, chapters, music, &records, frames, project,
-                                                  QStringLiteral("Trip"))));
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                                  tvFormat, format, {}, 1, chapters, music, &records, frames,
+                                                  project, QStringLiteral("Trip"))));
         job->Request().SetTVFormat(tvFormat);
         job->Request().SetFrameRate();
         job->Estimates().CalculateTotals(-1);
@@ -458,9 +458,9 @@ TEST_F(VideoRenderTest, AFrameUpdateErrorShowsOneMessageAndLogsEveryFrame)
     TFailingView failing;
     auto job = std::make_unique<TBurnDiskJob>(&host, &failing);
     job->StartSlideshowLog();
-    ASSERT_TRUE(
-        job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 0, {},
-                                      1, {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+    ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                              TTVFormat::PAL, 0, {}, 1, {}, {}, &records, {a}, project,
+                                              QStringLiteral("Trip"))));
     job->Request().SetTVFormat(TTVFormat::PAL);
     job->Request().SetFrameRate();
     TVideoRenderer renderer(*job, &pages);
@@ -737,9 +737,9 @@ TEST_F(VideoRenderTest, ASplitOutputIsReported)
         splitting.Part = c.Written ? part : QString();
         auto job = std::make_unique<TBurnDiskJob>(&host, &splitting);
         job->StartSlideshowLog();
-        ASSERT_TRUE(
-            job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"), TTVFormat::PAL, 0,
-                                          {}, 1, {}, {}, &records, {a}, project, QStringLiteral("Trip"))));
+        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+                                                  TTVFormat::PAL, 0, {}, 1, {}, {}, &records, {a}, project,
+                                                  QStringLiteral("Trip"))));
         job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
         TVideoRenderer renderer(*job, &pages);

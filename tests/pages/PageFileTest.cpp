@@ -23,9 +23,8 @@ protected:
     std::unique_ptr<TPageSurface> Read(const QString &file, int w, int h, TPageReadOptions options = {})
     {
         auto surface = std::make_unique<TPageSurface>(w, h);
-        bool hasSource = false;
-        QString error;
-        EXPECT_TRUE(LoadPageFile(*surface, file, options, hasSource, &error)) << error.toStdString();
+        const TResult<TPageFileFacts> loaded = LoadPageFile(*surface, file, options);
+        EXPECT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
         return surface;
     }
     QString WriteIni(const QString &name, const QString &text)
@@ -310,10 +309,9 @@ TEST_F(PageFileTest, ALegacyPageOpensWithItsObjectsLaidOutOnTheSurface)
     writeAll(file, LegacyPageText(picture, texture));
 
     TPageSurface page(720, 576); // the form was 480 x 360: 1.5 times across, 1.6 times down
-    bool hasSource = true;
-    QString error;
-    ASSERT_TRUE(LoadPageFile(page, file, {}, hasSource, &error)) << error.toStdString();
-    EXPECT_FALSE(hasSource);
+    const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
+    EXPECT_FALSE(loaded.Value().HasSourcePhoto);
     ASSERT_EQ(page.Objects.size(), 3u);
     const TVtlLabel *title = page.Objects[0]->Label();
     ASSERT_NE(title, nullptr);
@@ -348,11 +346,11 @@ TEST_F(PageFileTest, ALegacyPageThatCannotBeReadGivesItsError)
         const QString file = path(QStringLiteral("old.kvg"));
         writeAll(file, text);
         TPageSurface page(720, 576);
-        bool hasSource = false;
-        QString error;
-        EXPECT_FALSE(LoadPageFile(page, file, {}, hasSource, &error));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("An error was encoutered while reading this page: ")))
-            << error.toStdString();
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+        EXPECT_FALSE(loaded.Ok());
+        EXPECT_TRUE(
+            loaded.Error().startsWith(QStringLiteral("An error was encoutered while reading this page: ")))
+            << loaded.Error().toStdString();
     }
     // An old page that came without a file (an undo snapshot, say) cannot be read.
     TMemIniFile ini(QString{});
@@ -421,10 +419,8 @@ TEST_F(PageFileTest, EveryShippedTemplateRestylesThePagesMainText)
         TPageReadOptions options;
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
-        bool hasSource = false;
-        QString error;
-        ASSERT_TRUE(LoadPageFile(page, info.absoluteFilePath(), options, hasSource, &error))
-            << error.toStdString();
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, info.absoluteFilePath(), options);
+        ASSERT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
         // The page's own objects stay; the template's come as template objects.
         ASSERT_EQ(int(page.Objects.size()), items + 2);
         int templateObjects = 0;
@@ -495,8 +491,7 @@ TEST_F(PageFileTest, ButtonLinksComeFromTheSlideshowFileList)
                                                  "LinkFilename=/shows/gone.vtl\n"));
     TPageSurface page(720, 576);
     page.SlideshowFiles = {QStringLiteral("/shows/a.vtl"), QStringLiteral("/shows/b.vtl")};
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(page, file, {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(page, file, {}).Ok());
     ASSERT_EQ(page.Objects.size(), 2u);
     EXPECT_EQ(page.Objects[0]->Label()->DVDButtonLinkIndex, 2);
     EXPECT_EQ(page.Objects[1]->Label()->DVDButtonLinkIndex, 7);
@@ -578,10 +573,9 @@ TEST_F(PageFileTest, OversizedOrIrregularPageFilesAreRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString &file : {huge, fifo}) {
         TPageSurface page(720, 576);
-        bool hasSource = false;
-        QString error;
-        EXPECT_FALSE(LoadPageFile(page, file, {}, hasSource, &error)) << file.toStdString();
-        EXPECT_FALSE(error.isEmpty());
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+        EXPECT_FALSE(loaded.Ok()) << file.toStdString();
+        EXPECT_FALSE(loaded.Error().isEmpty());
     }
 }
 
@@ -609,8 +603,7 @@ TEST_F(PageFileTest, ARelativeClipArtNameResolvesInTheClipArtFolderOnly)
     ASSERT_TRUE(QDir::setCurrent(working));
     TPageSurface page(720, 576);
     page.ClipArtFolders = {clipArt};
-    bool hasSource = false;
-    const bool read = LoadPageFile(page, file, {}, hasSource);
+    const bool read = LoadPageFile(page, file, {}).Ok();
     ASSERT_TRUE(QDir::setCurrent(before));
     ASSERT_TRUE(read);
     QStringList loaded;

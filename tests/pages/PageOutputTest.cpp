@@ -59,7 +59,7 @@ protected:
         writeToneWav(tone, 2.0);
         auto job = std::make_unique<TBurnDiskJob>(&musicHost, &view);
         job->StartSlideshowLog();
-        EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{bjmProject,
+        EXPECT_TRUE(job->PrepareDialog(TBurnJobSetup{TBurnJobMode::Project,
                                                      QStringLiteral("Burning project: x"),
                                                      tvFormat,
                                                      TSlideshowFormat::DVD,

@@ -53,8 +53,7 @@ TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWith
     EXPECT_NE(pages[0], pages[1]);
 
     TPageSurface read(720, 576);
-    bool hasSource = false;
-    ASSERT_TRUE(LoadPageFile(read, pages[0], {}, hasSource));
+    ASSERT_TRUE(LoadPageFile(read, pages[0], {}).Ok());
     ASSERT_EQ(read.Objects.size(), 1u);
     const TVtlLabel *label = read.Objects[0]->Label();
     ASSERT_NE(label, nullptr);

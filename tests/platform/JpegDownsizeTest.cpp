@@ -31,18 +31,16 @@ QByteArray PhotoJpeg(int w, int h, int orientation = 1)
         params.EXIF_HasEXIF = true;
         params.EXIF_Orientation = orientation;
     }
-    QByteArray data;
-    QString error;
-    EXPECT_TRUE(WriteJPEG(image, params, data, error)) << error.toStdString();
-    return data;
+    const TResult<QByteArray> written = WriteJPEG(image, params);
+    EXPECT_TRUE(written.Ok()) << written.Error().toStdString();
+    return written.Ok() ? written.Value() : QByteArray();
 }
 
 QImage Decode(const QByteArray &data, TIOParams &p)
 {
-    QImage image;
-    QString error;
-    EXPECT_TRUE(ReadJPEG(data, p, &image, error)) << error.toStdString();
-    return image;
+    const TResult<QImage> read = ReadJPEG(data, p, TReadPart::Picture);
+    EXPECT_TRUE(read.Ok()) << read.Error().toStdString();
+    return read.Ok() ? read.Value() : QImage();
 }
 
 // The mean difference of two pictures of one size over all channels, and the share of channel values

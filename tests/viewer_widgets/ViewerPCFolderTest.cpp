@@ -60,9 +60,9 @@ protected:
         {
             auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
             job->StartSlideshowLog();
-            ASSERT_TRUE(job->PrepareDialog(JobSetupOf(bjmProject, QStringLiteral("Burning project: x"),
-                                                      TTVFormat::PAL, 5, {}, 1, {}, music, &records, photos,
-                                                      project, QStringLiteral("Trip"))));
+            ASSERT_TRUE(job->PrepareDialog(
+                JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"), TTVFormat::PAL, 5, {},
+                           1, {}, music, &records, photos, project, QStringLiteral("Trip"))));
             job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::PC);
             job->Request().Pages().SaveToFileEnabled = true;
             job->Request().Pages().SaveToFile = true;

@@ -1,12 +1,12 @@
 #include "editor/widgets/MainPreviewCommands.h"
 #include "render/IEFunctions.h"
 
+#include "dialogs/GotoFrameDialog.h"
 #include "editor/FullScreen.h"
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/FullScreenWindow.h"
-#include "editor/widgets/GotoFrameDialog.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/PreviewImageView.h"

@@ -8,6 +8,7 @@
 #include "editor/Preview.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainActions.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/UndoWithIni.h"
 #include "render/widgets/ImageView.h"

@@ -1,6 +1,7 @@
 // The main window's printing, update check, options and about dialogs.
 #include "dialogs/AboutBox.h"
 #include "dialogs/CleanUpDialog.h"
+#include "dialogs/DetailsColumnsDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/UpdateCheckDialog.h"

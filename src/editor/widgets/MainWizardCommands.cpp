@@ -52,7 +52,7 @@ public:
     bool PrepareDialog(const TBurnWizardSetup &setup) override
     {
         // No TV format or output format of the caller's: the wizard takes its defaults.
-        return FDialog->Job().PrepareDialog({.Mode = static_cast<TBurnJobMode>(setup.Mode),
+        return FDialog->Job().PrepareDialog({.Mode = setup.Mode,
                                              .Purpose = setup.Caption,
                                              .TVFormat = TTVFormat::NTSC,
                                              .Format = TSlideshowFormat::None,
@@ -67,9 +67,8 @@ public:
     }
     void PrepareDialog_SingleVideo(const TBurnWizardSetup &setup) override
     {
-        FDialog->Job().PrepareDialog_SingleVideo(static_cast<TBurnJobMode>(setup.Mode), setup.Caption,
-                                                 TTVFormat::NTSC, QString(), setup.Quality, setup.SourceVideo,
-                                                 setup.SlideshowName);
+        FDialog->Job().PrepareDialog_SingleVideo(setup.Mode, setup.Caption, TTVFormat::NTSC, QString(),
+                                                 setup.Quality, setup.SourceVideo, setup.SlideshowName);
     }
     int ShowModal() override
     {

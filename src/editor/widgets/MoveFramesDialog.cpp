@@ -1,6 +1,6 @@
 #include "editor/widgets/MoveFramesDialog.h"
 
-#include "editor/widgets/FrameComboBox.h"
+#include "dialogs/FrameComboBox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "editor/widgets/WindowNarrationRecorder.h"
 
-#include "output/widgets/RecSoundDialog.h"
+#include "dialogs/RecSoundDialog.h"
 #include "output/widgets/SoundRecorder.h"
 
 namespace vtl {

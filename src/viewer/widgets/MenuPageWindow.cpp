@@ -33,8 +33,7 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
     }
     TPageSurface surface(width, height);
     TPageReadOptions options;
-    bool hasSource = false;
-    if (!LoadPageFile(surface, menuFile, options, hasSource))
+    if (!LoadPageFile(surface, menuFile, options))
         return layout;
     if (surface.Width <= 0 || surface.Height <= 0)
         return layout;

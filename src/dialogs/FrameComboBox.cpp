@@ -1,4 +1,4 @@
-#include "editor/widgets/FrameComboBox.h"
+#include "dialogs/FrameComboBox.h"
 
 #include "editor/MainSession.h"
 #include "model/MainSettings.h"

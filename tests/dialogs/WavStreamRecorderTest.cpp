@@ -2,7 +2,7 @@
 // that fails, and Cancel with a file the caller had before.
 #include "output/widgets/WavStreamRecorder.h"
 #include "TestSupport.h"
-#include "output/widgets/RecSoundDialog.h"
+#include "dialogs/RecSoundDialog.h"
 #include "platform/Dialogs.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "editor/widgets/GotoFrameDialog.h"
+#include "dialogs/GotoFrameDialog.h"
 
+#include "dialogs/FrameComboBox.h"
 #include "editor/FrameOrderSettings.h"
 #include "editor/MainSession.h"
-#include "editor/widgets/FrameComboBox.h"
 #include "platform/Dialogs.h"
 #include "utility/StringListUtils.h"
 #include "utility/widgets/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "output/widgets/RecSoundDialog.h"
+#include "dialogs/RecSoundDialog.h"
 
 #include "output/MediaFacts.h"
 #include "output/widgets/QtMediaDevice.h"

@@ -3,7 +3,7 @@
 // be recorded, also with the real recording layer on a computer without sound input.
 #include "../output/FakeMediaDevice.h"
 #include "TestSupport.h"
-#include "output/widgets/RecSoundDialog.h"
+#include "dialogs/RecSoundDialog.h"
 #include "output/widgets/SoundRecorder.h"
 #include "platform/Dialogs.h"
 #include "utility/CreateWav.h"
