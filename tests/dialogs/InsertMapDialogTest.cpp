@@ -194,12 +194,12 @@ TEST_F(InsertMapDialogTest, TheWindowFitsTheWorkAreaForEveryDesignFormat)
     const QRect area = GetWorkArea();
     ASSERT_TRUE(area.isValid());
     TdlgInsertMap dialog(request);
-    EXPECT_TRUE(area.contains(dialog.geometry())) << dialog.lnkAspectRatio->text().toStdString();
+    EXPECT_TRUE(area.contains(dialog.geometry())) << dialog.lnkAspectRatio->Caption().toStdString();
     for (QAction *item : dialog.popAspectRatio->actions()) {
         if (item->isSeparator())
             continue;
         item->trigger();
-        EXPECT_TRUE(area.contains(dialog.geometry())) << dialog.lnkAspectRatio->text().toStdString();
+        EXPECT_TRUE(area.contains(dialog.geometry())) << dialog.lnkAspectRatio->Caption().toStdString();
     }
 }
 

@@ -645,8 +645,8 @@ TEST_F(PageFileTest, AMovedClipArtPictureIsFoundInTheCategoriesThenTheWorkFolder
         TPageSurface page(720, 576);
         page.ClipArtFolders = {clipArt};
         page.WorkFolder = work;
-        bool hasSource = false;
-        ASSERT_TRUE(LoadPageFile(page, file, {}, hasSource)) << c.stored;
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+        ASSERT_TRUE(loaded.Ok()) << c.stored << ": " << loaded.Error().toStdString();
         ASSERT_EQ(page.Objects.size(), 1u) << c.stored;
         ASSERT_NE(page.Objects.front()->Image(), nullptr) << c.stored;
         EXPECT_EQ(page.Objects.front()->Image()->Filename, c.expected) << c.stored;
