@@ -554,9 +554,10 @@ void TProjectFiles::ReplaceFrameFile(int index, const QString &newFile)
     if (old.isEmpty())
         return;
     // The frame keeps its settings under its new key; a file shown once keeps its old entries too.
-    const QString oldKey = FSession.GetFrameKey(index);
+    // They are taken before the list changes: the change drops the keys of repeated frames gone.
+    const QStringList values = FSession.FrameRecords().GetFrameValues(FSession.GetFrameKey(index));
     FSession.FrameList().SetItem(index, newFile);
-    FSession.FrameRecords().CopyFrameValues(oldKey, FSession.GetFrameKey(index));
+    FSession.FrameRecords().SetFrameValues(FSession.GetFrameKey(index), values);
     for (QString &chapter : FSession.ChapterList()) {
         if (chapter == old)
             chapter = newFile;
