@@ -331,15 +331,13 @@ void TFrameCommands::actRemoveExecute()
         question = RemoveFramesQuestion.arg(count);
     if (!question.isEmpty()) {
         bool alwaysConfirm = true;
-        TMessageRequest request;
-        request.Caption = RemoveFramesCaption;
-        request.Text = question;
-        request.Type = TMsgDlgType::mtConfirmation;
-        request.Buttons = mbYes | mbNo;
-        request.DefaultResult = mrYes;
-        request.CheckCaption = AlwaysConfirmRemovalText;
-        request.CheckBoxState = &alwaysConfirm;
-        if (d->Session.View().AskUser(request) != mrYes)
+        const TMessageCheckOptions options{.Caption = RemoveFramesCaption,
+                                           .Text = question,
+                                           .Type = TMsgDlgType::mtConfirmation,
+                                           .CheckCaption = AlwaysConfirmRemovalText,
+                                           .DefaultResult = mrYes,
+                                           .Buttons = mbYes | mbNo};
+        if (d->Session.View().AskUser(CheckBoxRequest(options, alwaysConfirm)) != mrYes)
             return;
         if (!alwaysConfirm)
             ConfirmFrameRemoval = count == 1 ? 1 : 2;
