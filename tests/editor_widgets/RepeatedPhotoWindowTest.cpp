@@ -130,6 +130,8 @@ TEST_F(RepeatedPhotoWindowTest, OpenAndSaveWritesTheProjectBackByteForByte)
     // The length and size the program stores for the project, as a save of it would hold them.
     QString file = WriteProject();
     Open(file);
+    // The details (length and size) are worked out once the window has settled.
+    ASSERT_TRUE(RunUntil([&] { return Window->Session().Project().SlideshowLength > 0; }, 10000));
     const int length = Window->Session().Project().SlideshowLength;
     const int size = Window->Session().Project().SlideshowSizeAsDVD;
     Window.reset();
