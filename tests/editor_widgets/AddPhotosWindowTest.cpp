@@ -153,6 +153,32 @@ TEST_F(AddPhotosWindowTest, TheFirstPhotoAddedToAnEmptyShowIsCurrentAndShownInTh
         << shownColour().name().toStdString();
 }
 
+// Photos added to the end of a show keep the frame the user was on current, selected and shown.
+TEST_F(AddPhotosWindowTest, PhotosAddedToAShowKeepItsCurrentFrameShown)
+{
+    const auto window = Start({MakeProject(QStringLiteral("Pier"), 2)});
+    ASSERT_NE(window, nullptr);
+    TMainSession &session = window->Session();
+    session.SelectFrame(1);
+    session.StartUp().RequestShowFrame();
+    const QString second = session.GetFrameFilename(1);
+    ASSERT_TRUE(RunUntil([&] { return session.State().FCurrentFile == second; }));
+    const QString folder = path(QStringLiteral("pier"));
+    QDir().mkpath(folder);
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/gull.jpg"), "JPEG"));
+    session.Settings().FDefaultImagesFolder = folder;
+    AnswerAddAll(1);
+    ASSERT_TRUE(window->AddFiles().AddPhotosFromDialog(false));
+    ASSERT_EQ(session.GetFrameCount(), 3);
+    ASSERT_TRUE(RunUntil([&] { return !session.StartUp().IsShowFramePending(); }));
+    EXPECT_EQ(session.GetCurrentFrameIndex(), 1);
+    EXPECT_EQ(session.FrameList().SelectedCount(), 1);
+    EXPECT_TRUE(session.FrameList().Selected(1));
+    EXPECT_EQ(session.State().FCurrentFile, second);
+}
+
 // A photo over the downsizing limit is added as a smaller copy that keeps the photo's EXIF and IPTC data
 // (upright, at its new size), so captions made of them read as they do for the photo itself: both when
 // the copy is scaled as it is decoded and when the photo is turned as its orientation says.
