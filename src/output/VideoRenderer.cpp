@@ -723,6 +723,8 @@ void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
 void TVideoRenderer::TImpl::HandOver(TMclSource *source, std::shared_ptr<TDrawnFrame> frame,
                                      const QString &kind, double rate, const QString &drawQuestion)
 {
+    // Only the walk hands over, into the item it plans.
+    VTL_CHECK(Planning, return);
     // The picture is the lane's, handed over once it is drawn (Deliver).
     source->Kind = TMclSource::TKind::Picture;
     source->Picture = QImage();
