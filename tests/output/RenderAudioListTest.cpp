@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <string>
 
 namespace vtl::test {
 namespace {
@@ -46,13 +47,17 @@ protected:
         return out;
     }
 
-    // The list as file names, one second of silence as "-".
-    static QStringList Names(const TRenderAudioList &list)
+    // The list as file names, one second of silence as "-", in one line.
+    static std::string Names(const TRenderAudioList &list)
     {
         QStringList out;
         for (const QString &file : list.Files())
             out << (file == QStringLiteral("Silence~1") ? QStringLiteral("-") : QFileInfo(file).fileName());
-        return out;
+        return out.join(QStringLiteral(", ")).toStdString();
+    }
+    static std::string Line(const QStringList &names)
+    {
+        return names.join(QStringLiteral(", ")).toStdString();
     }
 
     TAnsweringHost questions;
@@ -99,7 +104,7 @@ TEST_F(RenderAudioListTest, FillsTheShowWithSoundtracksMusicAndSilence)
                                 .Soundtracks = Paths(c.Soundtracks),
                                 .SlideshowLength = c.Length,
                                 .LoopMusic = c.Loop}));
-        EXPECT_EQ(Names(list), c.Files);
+        EXPECT_EQ(Names(list), Line(c.Files));
         EXPECT_NEAR(list.Total(), c.Total, 0.05);
         EXPECT_TRUE(questions.Texts.isEmpty()) << questions.Texts.join(" | ").toStdString();
     }
@@ -143,7 +148,7 @@ TEST_F(RenderAudioListTest, MusicThatCannotBeUsedIsNamedOrEndsTheRun)
                               .SlideshowLength = 2,
                               .LoopMusic = c.Loop}),
                   c.Built);
-        EXPECT_EQ(Names(list), c.Files);
+        EXPECT_EQ(Names(list), Line(c.Files));
         ASSERT_EQ(questions.Texts.size(), 1);
         EXPECT_TRUE(questions.Texts.first().startsWith(c.Box)) << questions.Texts.first().toStdString();
     }
@@ -174,7 +179,7 @@ TEST_F(RenderAudioListTest, SegmentsGoOnWithTheNextTrack)
                                     .Soundtracks = {},
                                     .SlideshowLength = 1,
                                     .LoopMusic = c.Loop}));
-            EXPECT_EQ(Names(list), segment);
+            EXPECT_EQ(Names(list), Line(segment));
         }
     }
     // A new show starts with the first track again.
@@ -184,7 +189,7 @@ TEST_F(RenderAudioListTest, SegmentsGoOnWithTheNextTrack)
                             .Soundtracks = {},
                             .SlideshowLength = 1,
                             .LoopMusic = false}));
-    EXPECT_EQ(Names(list), QStringList{"two.wav"});
+    EXPECT_EQ(Names(list), "two.wav");
 }
 
 TEST_F(RenderAudioListTest, ASingleVideoHandsOutItsSources)
