@@ -82,15 +82,15 @@ QImage To24Bit(const QImage &image)
 TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
 {
     TRenderSettings s;
-    s.MCLDebugLogging = LoggingSettings.MCLDebugLogging;
-    s.AdvancedDebugLogging = LoggingSettings.AdvancedDebugLogging;
-    s.UseAC3ForDVDMPEGAudio = VideoOutputOptions.UseAC3ForDVDMPEGAudio;
-    s.OverrideAspectRatio = VideoOutputOptions.OverrideAspectRatio;
-    s.ContinueVideoUntilAudioStops = VideoOutputOptions.ContinueVideoUntilAudioStops;
-    s.AdjustDVDResolutionForTVPixels = AdvancedOptions.AdjustDVDResolutionForTVPixels;
-    s.BitmapMemoryHandling = AdvancedOptions.LimitInMemoryBitmapSize;
-    s.DisplayExtraBurnDetails = BurnDefaults.DisplayExtraBurnDetails;
-    s.WordTransitionQuality = vtl::WordTransitionQuality;
+    s.MCLDebugLogging = AppSettings().LoggingSettings.MCLDebugLogging;
+    s.AdvancedDebugLogging = AppSettings().LoggingSettings.AdvancedDebugLogging;
+    s.UseAC3ForDVDMPEGAudio = AppSettings().VideoOutputOptions.UseAC3ForDVDMPEGAudio;
+    s.OverrideAspectRatio = AppSettings().VideoOutputOptions.OverrideAspectRatio;
+    s.ContinueVideoUntilAudioStops = AppSettings().VideoOutputOptions.ContinueVideoUntilAudioStops;
+    s.AdjustDVDResolutionForTVPixels = AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
+    s.BitmapMemoryHandling = AppSettings().AdvancedOptions.LimitInMemoryBitmapSize;
+    s.DisplayExtraBurnDetails = AppSettings().BurnDefaults.DisplayExtraBurnDetails;
+    s.WordTransitionQuality = AppSettings().WordTransitionQuality;
     s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
     return s;
 }
@@ -1660,7 +1660,8 @@ void TVideoRenderer::TImpl::StartConversion(const QString &outputFile, const TVi
 void TVideoRenderer::TImpl::OpenLibrary(bool continuation)
 {
     if (S.MCLDebugLogging) {
-        MclLogStart(QFileInfo(LoggingSettings.LogFileName).absolutePath() + QStringLiteral("/MclLog.txt"));
+        MclLogStart(QFileInfo(AppSettings().LoggingSettings.LogFileName).absolutePath() +
+                    QStringLiteral("/MclLog.txt"));
         MclLogExtra(true);
     }
     if (!continuation)
@@ -1780,7 +1781,8 @@ void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool sing
 TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
 {
     ResetRenderer();
-    Job.ConversionPreview().Begin(BurnDefaults.ShowConversionPreview, VideoSize() / 3, ImageSize() / 3);
+    Job.ConversionPreview().Begin(AppSettings().BurnDefaults.ShowConversionPreview, VideoSize() / 3,
+                                  ImageSize() / 3);
     const int fileFormat = MclVideoGetFileFormat(Handle);
     Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
     TConversionRun run;
