@@ -754,6 +754,9 @@ TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReop
     ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
     ASSERT_FALSE(WaitForStillScreen(WindowGeometry(dialog), 1000, 20000).isNull());
     KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
+    // Where the dialog stood (with its title bar), the screen may keep its pixels, its thumbnail of the
+    // photo among them, until the main window draws itself there.
+    const QRegion dialogArea(WindowGeometry(dialog).adjusted(-4, -40, 4, 4));
     // "Add All" stands left of "Cancel" in the dialog's bottom right corner (measured as the wizard's
     // buttons are: the bottom edge the window manager reports lies a title bar above the dialog's).
     ASSERT_TRUE(ClickInWindow(dialog, QPoint(-136, -50)));
@@ -763,10 +766,19 @@ TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReop
     const QRect geometry = WindowGeometry(window);
     const QRect previewSide(geometry.center().x(), geometry.top(), geometry.right() - geometry.center().x(),
                             geometry.height());
-    // The photo reaches the grid and the preview: both of its halves show.
+    const auto outsideTheDialog = [&](const QImage &grab, const QColor &colour) {
+        int count = 0;
+        for (const QRect &part : QRegion(previewSide).subtracted(dialogArea))
+            count += CountColour(grab, part, colour);
+        return count;
+    };
+    // The photo reaches the grid and the preview: both of its halves show, and the preview shows it
+    // where the dialog never stood.
     ASSERT_FALSE(WaitForGrab(
                      [&](const QImage &grab) {
-                         return CountColour(grab, previewSide, PhotoColour(0)) > 2000 &&
+                         return (outsideTheDialog(grab, PhotoColour(0)) > 2000 ||
+                                 outsideTheDialog(grab, PhotoColour(1)) > 2000) &&
+                                CountColour(grab, previewSide, PhotoColour(0)) > 2000 &&
                                 CountColour(grab, previewSide, PhotoColour(1)) > 2000;
                      },
                      60000)
