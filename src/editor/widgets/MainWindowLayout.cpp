@@ -193,6 +193,46 @@ QWidget *TMainWindowLayout::CreateImagePanel(const TMediaPanelFactory &makeMedia
 
 void TMainWindowLayout::CreateSlideshowPanel()
 {
+    CreateDetailsPanel();
+
+    bvlHorz = new QFrame(pnlSlideshow);
+    bvlHorz->setObjectName(QStringLiteral("bvlHorz"));
+    bvlHorz->setFrameShape(QFrame::HLine);
+    bvlHorz->setFrameShadow(QFrame::Sunken);
+    bvlHorz->setGeometry(PreviewLeft, DetailsHeight, 100, 2);
+    // The splitter bevel is not shown.
+    bvlHorz->hide();
+
+    CreateSettingsPanel();
+    const std::pair<QWidget *, const char *> named[] = {{lblSlideshowF, "lblSlideshowF"},
+                                                        {lblFileCount2, "lblFileCount2"},
+                                                        {lblFileCount, "lblFileCount"},
+                                                        {lblSSTime, "lblSSTime"},
+                                                        {lblSizeDVD, "lblSizeDVD"},
+                                                        {lblSizeVCD, "lblSizeVCD"},
+                                                        {imgExpand, "imgExpand"},
+                                                        {imgCollapse, "imgCollapse"},
+                                                        {spnSSDelay_, "spnSSDelay_"},
+                                                        {edtTransitionEffects, "edtTransitionEffects"},
+                                                        {edtMotionEffects, "edtMotionEffects"},
+                                                        {edtBGMusicList, "edtBGMusicList"},
+                                                        {edtFrameCaptions, "edtFrameCaptions"},
+                                                        {lblFrameCaps, "lblFrameCaps"},
+                                                        {btnTransitions, "btnTransitions"},
+                                                        {btnMotionEffects, "btnMotionEffects"},
+                                                        {btnBGMusic, "btnBGMusic"},
+                                                        {btnFrameCaptions, "btnFrameCaptions"}};
+    for (const auto &[widget, name] : named)
+        widget->setObjectName(QLatin1String(name));
+    // Disabled until the wizard commands connect them to the project options.
+    for (QPushButton *button : {btnTransitions, btnMotionEffects, btnBGMusic, btnFrameCaptions})
+        button->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtFrameCaptions, lblFrameCaps, btnFrameCaptions})
+        w->hide();
+}
+
+void TMainWindowLayout::CreateDetailsPanel()
+{
     pnlSSDetails = new QWidget(pnlSlideshow);
     pnlSSDetails->setObjectName(QStringLiteral("pnlSSDetails"));
     pnlSSDetails->installEventFilter(this);
@@ -230,15 +270,10 @@ void TMainWindowLayout::CreateSlideshowPanel()
         connect(button, &QToolButton::clicked, this, &TMainWindowLayout::imgCollapseClick);
     }
     imgExpand->hide();
+}
 
-    bvlHorz = new QFrame(pnlSlideshow);
-    bvlHorz->setObjectName(QStringLiteral("bvlHorz"));
-    bvlHorz->setFrameShape(QFrame::HLine);
-    bvlHorz->setFrameShadow(QFrame::Sunken);
-    bvlHorz->setGeometry(PreviewLeft, DetailsHeight, 100, 2);
-    // The splitter bevel is not shown.
-    bvlHorz->hide();
-
+void TMainWindowLayout::CreateSettingsPanel()
+{
     pnlSSSettings = new QWidget(pnlSlideshow);
     pnlSSSettings->setObjectName(QStringLiteral("pnlSSSettings"));
     QLabel *delay = MakeLabel(QStringLiteral("Display Time:"), pnlSSSettings);
@@ -254,31 +289,6 @@ void TMainWindowLayout::CreateSlideshowPanel()
     PlaceSettingsRow(pnlSSSettings, 3, QStringLiteral("Music:"), edtBGMusicList, btnBGMusic);
     PlaceSettingsRow(pnlSSSettings, 4, QStringLiteral("Frame Captions:"), edtFrameCaptions, btnFrameCaptions,
                      &lblFrameCaps);
-    const std::pair<QWidget *, const char *> named[] = {{lblSlideshowF, "lblSlideshowF"},
-                                                        {lblFileCount2, "lblFileCount2"},
-                                                        {lblFileCount, "lblFileCount"},
-                                                        {lblSSTime, "lblSSTime"},
-                                                        {lblSizeDVD, "lblSizeDVD"},
-                                                        {lblSizeVCD, "lblSizeVCD"},
-                                                        {imgExpand, "imgExpand"},
-                                                        {imgCollapse, "imgCollapse"},
-                                                        {spnSSDelay_, "spnSSDelay_"},
-                                                        {edtTransitionEffects, "edtTransitionEffects"},
-                                                        {edtMotionEffects, "edtMotionEffects"},
-                                                        {edtBGMusicList, "edtBGMusicList"},
-                                                        {edtFrameCaptions, "edtFrameCaptions"},
-                                                        {lblFrameCaps, "lblFrameCaps"},
-                                                        {btnTransitions, "btnTransitions"},
-                                                        {btnMotionEffects, "btnMotionEffects"},
-                                                        {btnBGMusic, "btnBGMusic"},
-                                                        {btnFrameCaptions, "btnFrameCaptions"}};
-    for (const auto &[widget, name] : named)
-        widget->setObjectName(QLatin1String(name));
-    // Disabled until the wizard commands connect them to the project options.
-    for (QPushButton *button : {btnTransitions, btnMotionEffects, btnBGMusic, btnFrameCaptions})
-        button->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{edtFrameCaptions, lblFrameCaps, btnFrameCaptions})
-        w->hide();
 }
 
 void TMainWindowLayout::CreateImageFunctions(const TMediaPanelFactory &makeMediaPanel)

@@ -149,6 +149,10 @@ private:
     QWidget *CreateFileGridPanel();
     QWidget *CreateImagePanel(const TMediaPanelFactory &makeMediaPanel);
     void CreateSlideshowPanel();
+    // The counts, length and size estimates of the show, with the buttons that show and hide the settings.
+    void CreateDetailsPanel();
+    // The display time and the rows of the project's effects, music and captions.
+    void CreateSettingsPanel();
     void CreateImageFunctions(const TMediaPanelFactory &makeMediaPanel);
     void LayoutSlideshowPanel();
     void UpdateExpandButtons();
