@@ -209,7 +209,7 @@ void TdlgTitlePageBackground::accept()
                    mbOK);
         return;
     }
-    DefaultTitleBackground = DefaultBackgroundText(FChoice);
+    AppSettings().DefaultTitleBackground = DefaultBackgroundText(FChoice);
     QDialog::accept();
 }
 

@@ -414,7 +414,8 @@ void TfrmMain::FormShow()
             FKeepAwake.Update(FSession->State());
     });
     // Errors that reach the event loop are logged while debugging (the settings are not read yet).
-    FToolCommands->SetExceptionLogger(LoggingSettings.AdvancedDebugLogging || FSession->CommandLine().Debug);
+    FToolCommands->SetExceptionLogger(AppSettings().LoggingSettings.AdvancedDebugLogging ||
+                                      FSession->CommandLine().Debug);
     FSession->StartUp().Setup();
     ThumbGrid().DiskCache().SetDirectory(FSession->Folders().ThumbnailCacheFolder());
     ClearCurrentFile();
@@ -429,7 +430,7 @@ void TfrmMain::ApplySettings()
 {
     TMainSettings &settings = FSession->Settings();
     // The buttons read their own switch: hand them the stored "Show images on buttons".
-    SetButtonGlyphsHidden(DisableAllButtonGlyphs);
+    SetButtonGlyphsHidden(AppSettings().DisableAllButtonGlyphs);
     if (settings.FWindowBounds.isValid())
         setGeometry(TMainSettings::ClampWindowBounds(CurrentScreenFacts(), settings.FWindowBounds));
     if (settings.FWindowMaximized)

@@ -148,7 +148,7 @@ bool TMainWindowDialogs::ShowUsageTip(int number, const QString &heading, const 
 void TMainWindowDialogs::ShowTipOfTheDay(TMainSession &)
 {
     ShowTipOfTheDayDialog(&FWindow, QDir(TSessionFolders::GetProgramFolder()).filePath(TipFileName),
-                          vtl::ShowTipOfTheDay);
+                          AppSettings().ShowTipOfTheDay);
 }
 
 void TMainWindowDialogs::ShowProgress(const TProgressRequest &request)

@@ -409,7 +409,7 @@ void TMainWindowLayout::ShowProjectSettings()
     edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
     const TCaptionType captionType = project.FrameCaptions.GetCaptionType();
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
-    ShowCaptionsRow(ShowsCaptionsRow(AlwaysShowFrameCaptionsBox, captionType));
+    ShowCaptionsRow(ShowsCaptionsRow(AppSettings().AlwaysShowFrameCaptionsBox, captionType));
     ShowFrameCaptionPanel(ShowsFrameCaptionPanel(captionType));
 }
 
@@ -442,7 +442,7 @@ void TMainWindowLayout::ApplyPanelPlacement(const TMainSettings &settings)
     imageWidth = std::min(imageWidth, windowWidth * 85 / 100);
     splVert->setSizes({std::max(1, total - imageWidth), imageWidth});
     ShowSettingsPanel(settings.ShowSlideshowSettingsPanel);
-    if (AlwaysShowFrameCaptionsBox)
+    if (AppSettings().AlwaysShowFrameCaptionsBox)
         ShowCaptionsRow(true);
 }
 
@@ -650,7 +650,8 @@ bool TMainWindowLayout::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease && watched == lblCurrentFrame &&
                static_cast<QMouseEvent *>(event)->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
         // The preview takes the proportions of the output format the shows are made for.
-        const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+        const double aspect =
+            GetOutputFormatAspectRatio(AppSettings().OptimizeOutputForFormat, BurnDefaultsArePAL());
         if (aspect > 0) {
             const int frame = ieImage->height() - ieImage->viewport()->height();
             ieImage->resize(ieImage->width(),
