@@ -2,6 +2,7 @@
 
 #include "editor/ActionStates.h"
 #include "editor/AddFiles.h"
+#include "editor/FrameSelection.h"
 #include "editor/MainMusic.h"
 #include "editor/Preview.h"
 #include "editor/widgets/ActionUpdater.h"
@@ -645,6 +646,7 @@ void TfrmMain::ReleaseThumbGrid()
 
 void TfrmMain::UpdateThumbGrid()
 {
+    GiveListACurrentFrame(FSession->FrameList());
     if (!ThumbGrid().UpdateLocked())
         ThumbGrid().UpdateGrid({.Repaint = true, .ShowCurrent = true, .ResetLoading = true});
 }
