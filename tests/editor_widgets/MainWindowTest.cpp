@@ -5,6 +5,7 @@
 
 #include "dialogs/AboutBox.h"
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MainWindowLayout.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
@@ -123,7 +124,7 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
         [&] { return Named<QLabel>(*window, "lblFileCount")->text() == QStringLiteral("3"); }, 5000));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount2")->text(), QStringLiteral("Image Count:"));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount")->text(), QStringLiteral("3"));
-    EXPECT_FALSE(window->IsNoFramesHintShowing());
+    EXPECT_FALSE(window->Layout().IsNoFramesHintShowing());
     // The current frame reaches the preview once its picture is read.
     EXPECT_TRUE(RunUntil(
         [&] {
@@ -169,8 +170,8 @@ TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)
 {
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
-    EXPECT_TRUE(RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000));
-    EXPECT_TRUE(window->IsNoFramesHintShowing());
+    EXPECT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }, 5000));
+    EXPECT_TRUE(window->Layout().IsNoFramesHintShowing());
     EXPECT_TRUE(Named<QLabel>(*window, "lblAddFramesWarning")
                     ->text()
                     .contains(QStringLiteral("There are no frames in your slideshow!")));
@@ -295,20 +296,20 @@ TEST_F(MainWindowTest, SettingsPanelFollowsThePreviewSideWidth)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Width);
-        window->ShowSettingsPanel(true);
+        window->Layout().ShowSettingsPanel(true);
         Named<QWidget>(*window, "ImagePanel")->resize(c.Width, 500);
-        ASSERT_EQ(window->IsSettingsPanelShown(), c.Shown);
-        window->ShowSettingsPanel(false);
-        EXPECT_EQ(!window->IsSettingsPanelShown(), c.HiddenAfter);
+        ASSERT_EQ(window->Layout().IsSettingsPanelShown(), c.Shown);
+        window->Layout().ShowSettingsPanel(false);
+        EXPECT_EQ(!window->Layout().IsSettingsPanelShown(), c.HiddenAfter);
         EXPECT_EQ(!Named<QToolButton>(*window, "imgExpand")->isHidden(), c.ExpandVisible);
         EXPECT_EQ(!Named<QToolButton>(*window, "imgCollapse")->isHidden(), c.CollapseVisible);
     }
     // A hidden panel comes back when the side narrows.
     Named<QWidget>(*window, "ImagePanel")->resize(400, 500);
-    window->ShowSettingsPanel(false);
-    ASSERT_FALSE(window->IsSettingsPanelShown());
+    window->Layout().ShowSettingsPanel(false);
+    ASSERT_FALSE(window->Layout().IsSettingsPanelShown());
     Named<QWidget>(*window, "ImagePanel")->resize(120, 500);
-    EXPECT_TRUE(window->IsSettingsPanelShown());
+    EXPECT_TRUE(window->Layout().IsSettingsPanelShown());
     EXPECT_TRUE(Named<QToolButton>(*window, "imgExpand")->isHidden());
     EXPECT_TRUE(Named<QToolButton>(*window, "imgCollapse")->isHidden());
 }
@@ -320,22 +321,22 @@ TEST_F(MainWindowTest, SlideshowPanelHeightFollowsItsRows)
     Named<QWidget>(*window, "ImagePanel")->resize(500, 600);
     const int details = Named<QWidget>(*window, "pnlSSDetails")->height();
 
-    window->ShowSettingsPanel(true);
-    window->ShowCaptionsRow(false);
+    window->Layout().ShowSettingsPanel(true);
+    window->Layout().ShowCaptionsRow(false);
     EXPECT_EQ(Named<QWidget>(*window, "pnlSSSettings")->height(),
               Named<QPushButton>(*window, "btnBGMusic")->geometry().bottom() + 1 + 9);
     EXPECT_EQ(Named<QWidget>(*window, "pnlSlideshow")->height(),
               details + Named<QWidget>(*window, "pnlSSSettings")->height());
     EXPECT_EQ(Named<QWidget>(*window, "pnlSSSettings")->y(), details);
 
-    window->ShowCaptionsRow(true);
+    window->Layout().ShowCaptionsRow(true);
     EXPECT_FALSE(Named<QLineEdit>(*window, "edtFrameCaptions")->isHidden());
     EXPECT_EQ(Named<QWidget>(*window, "pnlSSSettings")->height(),
               Named<QPushButton>(*window, "btnFrameCaptions")->geometry().bottom() + 1 + 9);
     EXPECT_EQ(Named<QWidget>(*window, "pnlSlideshow")->height(),
               details + Named<QWidget>(*window, "pnlSSSettings")->height());
 
-    window->ShowSettingsPanel(false);
+    window->Layout().ShowSettingsPanel(false);
     EXPECT_EQ(Named<QWidget>(*window, "pnlSlideshow")->height(),
               details + Named<QFrame>(*window, "bvlHorz")->height());
     // The preview starts under the slideshow panel.
@@ -378,9 +379,9 @@ TEST_F(MainWindowTest, FramePanelsAndPreviewShareTheImagePanel)
     auto window = Start({project});
     for (const bool caption : {false, true}) {
         SCOPED_TRACE(caption);
-        window->ShowFrameCaptionPanel(caption);
+        window->Layout().ShowFrameCaptionPanel(caption);
         Named<QWidget>(*window, "pnlImage")->resize(520, 480);
-        window->LayoutImagePanel();
+        window->Layout().LayoutImagePanel();
         const int functions = Named<QWidget>(*window, "pnlImageFunctions")->height() +
                               (caption ? Named<QWidget>(*window, "pnlFrameCaption")->height() : 0);
         EXPECT_EQ(Named<QWidget>(*window, "pnlImageFunctions")->y(), 480 - functions - 6);

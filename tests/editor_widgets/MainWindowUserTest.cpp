@@ -13,6 +13,7 @@
 #include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainHandOverHost.h"
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MainWindowLayout.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
@@ -166,7 +167,7 @@ TEST_F(MainWindowUserTest, TheEmptyProjectHintNamesMenuItemsThatExist)
 {
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return window->IsNoFramesHintShowing(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }, 5000));
     const QString hint = Named<QLabel>(*window, "lblAddFramesWarning")->text();
     EXPECT_FALSE(hint.contains(QStringLiteral("Wizard"))) << hint.toStdString();
     const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));

@@ -1,7 +1,8 @@
-// The authoring program's main window: the frame grid on the left, the slideshow details and settings
-// and the preview on the right, the menus and the status bar. The window owns the headless session
-// (TMainSession) and forwards to it; it holds widgets, reads them and calls. The session reaches the
-// window through TMainSessionHost.
+// The authoring program's main window: the menus and ribbon, the command units and the window's keys.
+// Its panels (the frame grid on the left, the slideshow details and settings and the preview on the
+// right) are built and arranged by TMainWindowLayout; the dialogs it opens for the session come from
+// TMainWindowDialogs. The window owns the headless session (TMainSession) and forwards to it; it holds
+// widgets, reads them and calls. The session reaches the window through TMainSessionHost.
 #pragma once
 
 #include "editor/KeyMap.h"
@@ -18,15 +19,6 @@
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QSplitter;
-class QToolButton;
 
 namespace vtl {
 
@@ -37,7 +29,6 @@ class TMainPreview;
 class TPreviewImageView;
 class TPreviewActionHooks;
 class TIETransitionClock;
-class TQSpinEdit;
 class TIdleHandler;
 class TMainMediaPanel;
 class TFullScreenWindow;
@@ -50,7 +41,8 @@ class TMainFrameCommands;
 class TMainToolCommands;
 class TMainFramePanel;
 class TMainWizardCommands;
-class TdlgProgress;
+class TMainWindowDialogs;
+class TMainWindowLayout;
 
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn wizard, the system clock.
@@ -74,7 +66,7 @@ public:
     ~TfrmMain() override;
 
     TMainSession &Session() { return *FSession; }
-    TQThumbnailGrid &ThumbGrid() { return *FThumbGrid; }
+    TQThumbnailGrid &ThumbGrid();
     // The media panel in the preview and the hidden background music player.
     TMainMediaPanel &MediaPanel() { return *FMediaPanel; }
     // The add path (photos, videos and pages into the frame list).
@@ -99,16 +91,8 @@ public:
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
-    // ---- Slideshow settings panel and frame panels ----
-    bool IsSettingsPanelShown() const;
-    void ShowSettingsPanel(bool show);
-    bool IsCaptionsRowShown() const;
-    void ShowCaptionsRow(bool show);
-    void LayoutImagePanel();
-    // Places the frame panel's "Default Time" button and fits the panel's height to its controls.
-    bool IsFrameCaptionPanelShown() const;
-    void ShowFrameCaptionPanel(bool show);
-    bool IsNoFramesHintShowing() const;
+    // The panels: the grid side, the slideshow settings, the preview and the frame panels below it.
+    TMainWindowLayout &Layout() { return *FLayout; }
     void RebuildRecentProjectsMenu(bool dropMissing);
     void MRUClick(const QString &file);
     // Full screen, hide-all, zoom and the window's keys.
@@ -156,76 +140,16 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Layout of the panels and their buttons.
-    void LayoutSlideshowPanel();
-    void UpdateExpandButtons();
-    void imgCollapseClick();
-    void pnlSlideshowResize();
-    void ArrangeFrameButtons();
-    // ---- Actions (shared by menus and keys; the units get theirs from the window) ----
-    QAction *actNewProject = nullptr;
-    QAction *actOpenProject = nullptr;
-    QAction *actSaveProject = nullptr;
-    QAction *actSaveProjectAs = nullptr;
-    QAction *actBurnDisk = nullptr;
-    QAction *actUndo = nullptr;
-    QAction *actClose = nullptr;
-    QAction *actAddPhotos = nullptr;
-    QAction *actFullScreen = nullptr;
-    QAction *actPreviewSS = nullptr;
-    QMenu *mnuRecentProjects = nullptr;
-
-    // ---- Panels and labels the layout works on ----
-    QWidget *LeftPanel = nullptr;
-    QWidget *pnlFileGrid = nullptr;
-    QLabel *lblSlideshowF = nullptr;
-    QLabel *lblAddFramesWarning = nullptr;
-    QSplitter *splVert = nullptr;
-    QWidget *ImagePanel = nullptr;
-    QWidget *pnlSlideshow = nullptr;
-    QWidget *pnlSSDetails = nullptr;
-    QWidget *pnlSSSettings = nullptr;
-    QFrame *bvlHorz = nullptr;
-    QLabel *lblFileCount2 = nullptr;
-    QLabel *lblFileCount = nullptr;
-    QLabel *lblSSTime = nullptr;
-    QLabel *lblSizeDVD = nullptr;
-    QLabel *lblSizeVCD = nullptr;
-    QToolButton *imgExpand = nullptr;
-    QToolButton *imgCollapse = nullptr;
-    TQSpinEdit *spnSSDelay_ = nullptr;
-    QLineEdit *edtTransitionEffects = nullptr;
-    QLineEdit *edtMotionEffects = nullptr;
-    QLineEdit *edtBGMusicList = nullptr;
-    QLineEdit *edtFrameCaptions = nullptr;
-    QLabel *lblFrameCaps = nullptr;
-    QPushButton *btnTransitions = nullptr;
-    QPushButton *btnMotionEffects = nullptr;
-    QPushButton *btnBGMusic = nullptr;
-    QPushButton *btnFrameCaptions = nullptr;
-    QWidget *pnlImage = nullptr;
-    QLabel *lblCurrentFrame = nullptr;
-    QFrame *bvlPreview = nullptr;
-    QProgressBar *pbrload = nullptr;
-    TImageView *ieImage = nullptr; // the preview
-    QWidget *pnlImageFunctions = nullptr;
-    QWidget *pnlVideoFunctions = nullptr;
-    QWidget *pnlFrameCaption = nullptr;
-    QLineEdit *edtFrameCaption = nullptr;
-    QComboBox *cmbFMotionEffect = nullptr;
-    QComboBox *cmbImageTrans = nullptr;
-    QPushButton *btnDefaultDisplayTime = nullptr;
-    // The "Progress" window of long operations, alive while one reports.
-    std::unique_ptr<TdlgProgress> FProgressWindow;
-
-    std::unique_ptr<TMainSessionDialogsHost> FOwnDialogs;
+    // The window's own dialogs, and the "Progress" window of long operations.
+    std::unique_ptr<TMainWindowDialogs> FOwnDialogs;
     TMainActions *FActions = nullptr;         // owned by the window (Qt parent)
     TActionUpdater *FActionUpdater = nullptr; // owned by the window (Qt parent)
     TBurnAction *FBurnAction = nullptr;
     std::unique_ptr<TMainSession> FSession;
+    // Gone before the session its panels read.
+    std::unique_ptr<TMainWindowLayout> FLayout;
     std::unique_ptr<TIdleHandler> FIdle;
     std::unique_ptr<TMainMediaPanel> FMediaPanel;
     // The computer stays awake while the preview runs or the view is full screen.
@@ -234,18 +158,15 @@ private:
     std::unique_ptr<TPreviewImageView> FPreviewView;
     std::unique_ptr<TPreviewActionHooks> FPreviewHooks;
     std::unique_ptr<TMainPreview> FPreview;
-    TQThumbnailGrid *FThumbGrid = nullptr;
     QString FApplicationTitle;
     int FBusyCount = 0;
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;
-    bool FCreated = false;
     std::function<QDate()> FUpdateCheckDate;
     // Declared last: gone before the session it works on.
     std::unique_ptr<TAddFilesWindowHost> FAddFilesTools;
     std::unique_ptr<TAddFiles> FAddFiles;
     std::unique_ptr<TFullScreenWindow> FFullScreen;
-    QRect FFullScreenViewRect;
     std::unique_ptr<TMainPreviewCommands> FPreviewCommands;
     std::unique_ptr<TMainFrameCommands> FFrameCommands;
     std::unique_ptr<TMainToolCommands> FToolCommands;
@@ -257,12 +178,15 @@ private:
     void CreateActions();
     // The command units, each with the widgets and actions it works on.
     void CreateCommandUnits();
+    void CreatePreviewCommands();
+    void CreateFrameCommands();
+    void CreateToolCommands();
+    void CreateFramePanel();
+    void CreateVideoPreview();
+    void CreateFrameTransfer();
+    void CreateWizardCommands();
     void CreateMenus();
     void CreatePanels();
-    QWidget *CreateFileGridPanel();
-    QWidget *CreateImagePanel();
-    void CreateSlideshowPanel();
-    void CreateImageFunctions();
     void FormShow();
     void NewProject();
     void OpenProject();
@@ -273,11 +197,9 @@ private:
     void BurnDisk();
     void ExitClick();
     void PreviewClick(bool checked);
-    void ImagePanelResize();
     void AddPhotosClick();
     void CreateFullScreen();
     void FullScreenClick();
-    void PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect);
     void RunKeyCommand(const TKeyAction &action);
 };
 
