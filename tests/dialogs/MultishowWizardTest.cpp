@@ -320,16 +320,16 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
                 tasks << task;
             return;
         }
-        if (burn->ActivePage() == 3) {
+        if (burn->ActivePage() == TWizardPage::wpDestination) {
             waits << burn->windowTitle();
             burn->SetSaveToFile(true);
             burn->SetOutputPath(path("dvd") + u'/');
             burn->DestinationPage().btnFinish3->click();
-        } else if (burn->ActivePage() == 5) {
+        } else if (burn->ActivePage() == TWizardPage::wpCompletion) {
             // The result of the whole build: read and closed.
             completed = burn->CompletionPage().lblSuccess->text();
             burn->CompletionPage().btnClose5->click();
-        } else if (burn->ActivePage() == 4 && ++idleTicks >= 20) {
+        } else if (burn->ActivePage() == TWizardPage::wpGeneration && ++idleTicks >= 20) {
             idleTicks = 0;
             waits << burn->windowTitle() + QStringLiteral(" at ") +
                          QString::number(burn->GenerationPage().pbrCurrent->value()) + u'%';
