@@ -89,10 +89,10 @@ void TsbStagedAction::Execute(TsbActionList &list)
 {
     TsbAction::Execute(list);
     TsbBurner &burner = Burner();
-    const auto on = [this](std::uint16_t stage) { return (StageMask & stage) != 0; };
-    if (on(bsCacheSize))
+    const auto on = [this](TBurnStage stage) { return StageMask.testFlag(stage); };
+    if (on(TBurnStage::bsCacheSize))
         Announce(QStringLiteral("%1 MB of cache will be used for burn").arg(BurnCacheMB));
-    if (on(bsTestUnitReady)) {
+    if (on(TBurnStage::bsTestUnitReady)) {
         burner.SetStatusText(QStringLiteral("Testing device is ready"));
         DoStatus(QStringLiteral("Testing device is ready"), skInformation);
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_TestUnitReady"));
@@ -105,7 +105,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
             RaiseBurnerError(QString());
         }
     }
-    if (on(bsWriteModes)) {
+    if (on(TBurnStage::bsWriteModes)) {
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_ProbeSupportedWriteModes"));
         Record(QStringLiteral(
                    "Track-At-Once: %1, Session-At-Once: %2, Disc-At-Once PQ: %3, Disc-At-Once raw P-W: %4")
@@ -113,28 +113,28 @@ void TsbStagedAction::Execute(TsbActionList &list)
                         BoolToYesNo(burner.WriteModes[2]), BoolToYesNo(burner.WriteModes[3])));
     }
     bool protection = false;
-    if (on(bsReadBUP)) {
+    if (on(TBurnStage::bsReadBUP)) {
         Announce(QStringLiteral("Checking Buffer Underrun Protection"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetBUP"));
         protection = burner.UnderrunProtectionSupported();
         Record(QStringLiteral("Buffer Underrun Protection Enabled: %1, Supported: %2")
                    .arg(BoolToYesNo(burner.UnderrunProof), BoolToYesNo(protection)));
     }
-    if (on(bsSetBUP) && protection) {
+    if (on(TBurnStage::bsSetBUP) && protection) {
         Announce(QStringLiteral("Enabling Buffer Underrun Protection"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SetBUP"));
         burner.UnderrunProof = true;
     }
     int current = 0;
-    if (on(bsSetSpeed) || on(bsReadSpeed))
+    if (on(TBurnStage::bsSetSpeed) || on(TBurnStage::bsReadSpeed))
         (void)burner.ReadWriteSpeeds(current);
-    if (on(bsReadSpeed)) {
+    if (on(TBurnStage::bsReadSpeed)) {
         Announce(QStringLiteral("Checking available burning speeds"));
         const int speed = burner.BurnOptions.SpeedInKB == 0xFFFF ? current : burner.BurnOptions.SpeedInKB;
         Announce(QStringLiteral("Current write speed: %1x").arg(SpeedFactor(speed, burner.DiscType)));
     }
     TDiscFacts facts;
-    if (on(bsTrackInformation)) {
+    if (on(TBurnStage::bsTrackInformation)) {
         BurnLogger().Log(
             QStringLiteral("CdvdBurnerGrabber_GetTrackInformation: (for TRACK_NUMBER_INVISIBLE)"));
         if (!burner.ReadDiscFacts(facts)) {
@@ -150,7 +150,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
                        .arg(facts.TrackNumber));
         }
     }
-    if (on(bsDiscInformation)) {
+    if (on(TBurnStage::bsDiscInformation)) {
         Announce(QStringLiteral("Getting disk status"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetDiscInformation"));
         if (!burner.ReadDiscFacts(facts))
@@ -162,7 +162,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
                 .arg(facts.LastSessionStatus, 2, 16, QLatin1Char('0'))
                 .arg(burner.DiscType));
     }
-    if (on(bsBuildImage) && burner.HasFileTree()) {
+    if (on(TBurnStage::bsBuildImage) && burner.HasFileTree()) {
         Announce(QStringLiteral("Building burn image"));
         BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_BuildImage"));
         const std::int64_t size = burner.TreeImageSize();
@@ -170,7 +170,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
             RaiseBurnerError(QStringLiteral("ISO9660FileTree_BuildImage() failed"));
         Announce(QStringLiteral("Burning %1 UChars").arg(size));
     }
-    if (on(bsOPC) && burner.BurnOptions.PerformOPC) {
+    if (on(TBurnStage::bsOPC) && burner.BurnOptions.PerformOPC) {
         Announce(QStringLiteral("Enabling Optimum Power Calibration"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SendOPC"));
     }
