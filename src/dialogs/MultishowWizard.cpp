@@ -897,9 +897,9 @@ void TdlgMultiShow::ShowSlideshowSettings(int row)
     dialog.SetFinishAction(record.FinishAction);
     dialog.SetTitle(record.Title);
     if (dialog.exec() == QDialog::Accepted) {
-        record.FinishAction = static_cast<std::uint8_t>(dialog.GetFinishAction());
+        record.FinishAction = dialog.GetFinishAction();
         record.Title = dialog.GetTitle();
-        DefaultZvtSlideshowFinishAction = record.FinishAction;
+        DefaultZvtSlideshowFinishAction = ZvtFinishActionCode(record.FinishAction);
         FProject.SetSlideshow(row, record);
         FProject.Modified = true;
     }

@@ -76,8 +76,8 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
             continue;
         TZvtSlideshow record = InitZvtSlideshow();
         record.FileName = file;
-        record.FinishAction =
-            static_cast<std::uint8_t>(ReadIniInteger(ini, section, QStringLiteral("FinishAction"), 0));
+        record.FinishAction = ZvtFinishActionFromCode(
+            static_cast<std::uint8_t>(ReadIniInteger(ini, section, QStringLiteral("FinishAction"), 0)));
         record.Length = ReadIniInteger(ini, section, QStringLiteral("Length_Sec"), 0);
         record.Size = ReadIniInteger(ini, section, QStringLiteral("Size_MB"), 0);
         record.Title = ini.ReadString(section, QStringLiteral("Title"), QString());
@@ -136,7 +136,8 @@ bool TZvtFile::Save(const TZvtSettings &settings, const QStringList &slideshows,
             TZvtSlideshow record = ReadZvtSlideshow(records, slideshows.at(i));
             const TTVFormat format = GetDVDVideoActiveFormat(record);
             ini.WriteString(section, QStringLiteral("FileName"), record.FileName);
-            WriteIniInteger(ini, section, QStringLiteral("FinishAction"), record.FinishAction);
+            WriteIniInteger(ini, section, QStringLiteral("FinishAction"),
+                            ZvtFinishActionCode(record.FinishAction));
             WriteIniInteger(ini, section, QStringLiteral("Length_Sec"), record.Length);
             WriteIniInteger(ini, section, QStringLiteral("Size_MB"), record.Size);
             ini.WriteString(section, QStringLiteral("Title"), record.Title);

@@ -410,11 +410,11 @@ TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefau
     });
     wizard->ShowSlideshowSettings(1);
     EXPECT_EQ(wizard->Project().GetSlideshow(1).Title, "Second");
-    EXPECT_EQ(wizard->Project().GetSlideshow(1).FinishAction, zfaReplay);
-    EXPECT_EQ(DefaultZvtSlideshowFinishAction, zfaReplay);
+    EXPECT_EQ(wizard->Project().GetSlideshow(1).FinishAction, TZvtFinishAction::zfaReplay);
+    EXPECT_EQ(DefaultZvtSlideshowFinishAction, ZvtFinishActionCode(TZvtFinishAction::zfaReplay));
     EXPECT_TRUE(Boxes.contains("You have not specified a title for your slideshow"));
     Browse(*wizard, {ProjectFile("C", "C")});
-    EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, zfaReplay);
+    EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, TZvtFinishAction::zfaReplay);
 }
 
 TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletesThePreparedVideos)
@@ -458,11 +458,11 @@ TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletes
 TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)
 {
     TdlgMultishowSlideshow dialog;
-    dialog.SetFinishAction(7);
-    EXPECT_EQ(dialog.GetFinishAction(), zfaReturnToMenu);
+    dialog.SetFinishAction(ZvtFinishActionFromCode(7));
+    EXPECT_EQ(dialog.GetFinishAction(), TZvtFinishAction::zfaReturnToMenu);
     EXPECT_EQ(dialog.cmbFinishAction->itemText(1), "Show next slideshow");
-    dialog.SetFinishAction(1);
-    EXPECT_EQ(dialog.GetFinishAction(), zfaNextSlideshow);
+    dialog.SetFinishAction(TZvtFinishAction::zfaNextSlideshow);
+    EXPECT_EQ(dialog.GetFinishAction(), TZvtFinishAction::zfaNextSlideshow);
 }
 
 // The program's help, tips and web pages as the wizard asks for them.

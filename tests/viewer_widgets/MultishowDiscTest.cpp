@@ -77,7 +77,7 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Beach")}) {
         const QString file = OnePhotoProject(name, int(disc.Slideshows.size()) + 1);
         TZvtSlideshow record = ReadProjectEntry(file);
-        record.FinishAction = zfaReturnToMenu;
+        record.FinishAction = TZvtFinishAction::zfaReturnToMenu;
         WriteZvtSlideshow(records, file, record, disc.Places);
         disc.Slideshows << file;
     }
