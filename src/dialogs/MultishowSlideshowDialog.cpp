@@ -193,15 +193,15 @@ QString TdlgMultishowDVDMenuImage::GetImageFile() const
     return edtBackgroundImage->text();
 }
 
-void TdlgMultishowDVDMenuImage::SetCrop(int position)
+void TdlgMultishowDVDMenuImage::SetCrop(TZvtCrop position)
 {
-    const int index = position & 127;
+    const int index = ZvtCropCode(position) & 127;
     cmbBackgroundImageCrop->setCurrentIndex(index <= 2 ? index : 1);
 }
 
-int TdlgMultishowDVDMenuImage::GetCrop() const
+TZvtCrop TdlgMultishowDVDMenuImage::GetCrop() const
 {
-    return cmbBackgroundImageCrop->currentIndex();
+    return ZvtCropFromCode(cmbBackgroundImageCrop->currentIndex());
 }
 
 } // namespace vtl

@@ -62,8 +62,8 @@ public:
 
     void SetImageFile(const QString &file);
     QString GetImageFile() const;
-    void SetCrop(int position);
-    int GetCrop() const;
+    void SetCrop(TZvtCrop position);
+    [[nodiscard]] TZvtCrop GetCrop() const;
 
     QLineEdit *edtBackgroundImage = nullptr;
     QPushButton *btnBackgroundImage = nullptr;

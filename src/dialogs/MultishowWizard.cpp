@@ -66,6 +66,12 @@ const QString MusicFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.ai
                                            "*.mpa, *.wav, *.wma, )|*.mp3;*.mp2;*.mpa;*.wav;*."
                                            "wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;");
 const QString ImageFilter = QStringLiteral("Images|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff");
+// The disc format a format list shows.
+TZvtDiscFormat ShownDiscFormat(const QComboBox &list)
+{
+    return ZvtDiscFormatFromCode(list.currentData().toInt());
+}
+
 const QString RegistryProduct = QStringLiteral("DVD Vantelo");
 const QString LastMenuTextureValue = QStringLiteral("LastUsedDVDMenuBackgroundSource");
 const QString MoreMenuTemplatesAddress = QStringLiteral("https://www.morvik.com/dvdmenus");
@@ -201,10 +207,10 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     FProject.NewProject();
     FProject.Settings.SetTVFormat(BurnDefaultsTVFormat());
     FProject.Settings.VideoQuality = std::clamp(BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
-    FProject.Settings.Format = BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC) ? zdfPC
-                               : BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC)
-                                   ? zdfDVDAndPC
-                                   : zdfDVD;
+    FProject.Settings.Format =
+        BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC)      ? TZvtDiscFormat::zdfPC
+        : BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC) ? TZvtDiscFormat::zdfDVDAndPC
+                                                                                 : TZvtDiscFormat::zdfDVD;
     FProject.Settings.AddPlayAll = AddPlayAllToMultishow;
     FProject.Settings.AddExit = AddExitToMultishow;
     ApplyProjectToControls();
@@ -327,9 +333,12 @@ void TdlgMultiShow::BuildOptionsPage()
     edtMultishowName = new QLineEdit;
     edtMultishowName->setObjectName(QStringLiteral("edtMultishowName"));
     cmbSlideshowFormat = new QComboBox;
-    cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"), zdfDVD);
-    cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"), zdfPC);
-    cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"), zdfDVDAndPC);
+    cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"),
+                                ZvtDiscFormatCode(TZvtDiscFormat::zdfDVD));
+    cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"),
+                                ZvtDiscFormatCode(TZvtDiscFormat::zdfPC));
+    cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"),
+                                ZvtDiscFormatCode(TZvtDiscFormat::zdfDVDAndPC));
     edtTVFormat = new QLineEdit;
     edtTVFormat->setReadOnly(true);
     btnTVFormat = NamedButton(QStringLiteral("..."), "btnTVFormat");
@@ -354,12 +363,12 @@ void TdlgMultiShow::BuildOptionsPage()
                                           QStringLiteral("Conversion with Alternate Encoder"));
     });
     connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
-        const bool pc = cmbSlideshowFormat->currentData().toInt() == zdfPC;
+        const bool pc = ShownDiscFormat(*cmbSlideshowFormat) == TZvtDiscFormat::zdfPC;
         edtTVFormat->setEnabled(!pc);
         btnTVFormat->setEnabled(!pc);
         if (FFilling)
             return;
-        FProject.Settings.Format = static_cast<TZvtDiscFormat>(cmbSlideshowFormat->currentData().toInt());
+        FProject.Settings.Format = ShownDiscFormat(*cmbSlideshowFormat);
         FProject.Modified = true;
         UpdateMenuOptions();
     });
@@ -541,9 +550,10 @@ void TdlgMultiShow::ConnectMenuPage()
     // laid out as PAL 4:3).
     const auto editMenu = [this](int mode) {
         try {
-            const TTVFormat tvFormat = mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC
-                                           ? TTVFormat::PAL
-                                           : FProject.MenuTVFormat();
+            const TTVFormat tvFormat =
+                mode == 1 && ShownDiscFormat(*cmbSlideshowFormat) == TZvtDiscFormat::zdfPC
+                    ? TTVFormat::PAL
+                    : FProject.MenuTVFormat();
             QString page;
             (void)EditMenu(mode, tvFormat, page);
         } catch (const std::exception &e) {
@@ -714,7 +724,8 @@ void TdlgMultiShow::ApplyProjectToControls()
     FFilling = true;
     const TZvtSettings &s = FProject.Settings;
     edtMultishowName->setText(s.MultishowName);
-    cmbSlideshowFormat->setCurrentIndex(std::max(0, cmbSlideshowFormat->findData(s.Format)));
+    cmbSlideshowFormat->setCurrentIndex(
+        std::max(0, cmbSlideshowFormat->findData(ZvtDiscFormatCode(s.Format))));
     cmbOutputQuality->setCurrentIndex(std::clamp(s.VideoQuality, 0, 3));
     SetTVFormat(s.TVFormat());
     chkAddPlayAll->setChecked(s.AddPlayAll);
@@ -742,7 +753,7 @@ void TdlgMultiShow::ReadControlsIntoProject()
 {
     TZvtSettings &s = FProject.Settings;
     s.MultishowName = edtMultishowName->text().trimmed();
-    s.Format = static_cast<TZvtDiscFormat>(cmbSlideshowFormat->currentData().toInt());
+    s.Format = ShownDiscFormat(*cmbSlideshowFormat);
     s.VideoQuality = cmbOutputQuality->currentIndex();
     s.AddPlayAll = chkAddPlayAll->isChecked();
     s.AddExit = chkAddExit->isChecked();
@@ -909,9 +920,9 @@ void TdlgMultiShow::ShowSlideshowSettings(int row)
 void TdlgMultiShow::UpdateMenuOptions()
 {
     const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
-    const int format = cmbSlideshowFormat->currentData().toInt();
+    const TZvtDiscFormat format = ShownDiscFormat(*cmbSlideshowFormat);
     chkAddPlayAll->setEnabled(kind != TMenuKind::CustomPage);
-    chkAddExit->setEnabled(kind != TMenuKind::CustomPage && format != zdfDVD);
+    chkAddExit->setEnabled(kind != TMenuKind::CustomPage && format != TZvtDiscFormat::zdfDVD);
 }
 
 void TdlgMultiShow::UpdateMenuForFormat()
@@ -932,7 +943,7 @@ QString TdlgMultiShow::MenuTexture(bool replaceLast)
         return {};
     const TMenuKind kind = FStyles.GetMenuKind(style);
     const int alignment = kind == TMenuKind::OwnPicture
-                              ? static_cast<int>(FProject.Settings.BackgroundImageCrop)
+                              ? ZvtCropCode(FProject.Settings.BackgroundImageCrop)
                               : FStyles.GetAlignment(FStyles.GetMenuPageFile(style, QString()));
     return MakeMenuTexture(FProject.Places.OutputFolder, source,
                            GetTVFormatFrameSize(FProject.MenuTVFormat()), alignment, replaceLast,
@@ -1056,7 +1067,7 @@ void TdlgMultiShow::SelectBackgroundImage()
     dialog.SetCrop(FProject.Settings.BackgroundImageCrop);
     if (dialog.exec() == QDialog::Accepted) {
         FProject.Settings.BackgroundImage = dialog.GetImageFile();
-        FProject.Settings.BackgroundImageCrop = static_cast<TZvtCrop>(dialog.GetCrop());
+        FProject.Settings.BackgroundImageCrop = dialog.GetCrop();
         FProject.Modified = true;
         UpdateMenuPreview();
     }
@@ -1197,7 +1208,7 @@ void TdlgMultiShow::TestSlideshow(int row)
     if (!QFileInfo(GetDVDVideoFilename(record, tvFormat, FProject.Places)).isFile()) {
         TMultishowDisc disc = MenuDisc();
         TMultishowBuild build(EnsureBurnWizard(), disc);
-        const int built = build.BuildSlideshow(row, false, zdfDVD);
+        const int built = build.BuildSlideshow(row, false, TZvtDiscFormat::zdfDVD);
         RefreshList();
         if (built != 1)
             return;

@@ -313,7 +313,7 @@ TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
 
 TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
 {
-    disc.Settings.Format = zdfPC;
+    disc.Settings.Format = TZvtDiscFormat::zdfPC;
     disc.ExitEnabled = true;
     // Menu music of a type the viewer does not look for, converted to MP3.
     AdvancedOptions.AudioConversionFormat_IsMP3 = true;

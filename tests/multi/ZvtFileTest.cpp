@@ -46,12 +46,12 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
 
     TZvtSettings settings;
     settings.MultishowName = "Holidays";
-    settings.Format = zdfDVDAndPC;
+    settings.Format = TZvtDiscFormat::zdfDVDAndPC;
     settings.VideoFormat = TTVFormat::PALWide;
     settings.VideoQuality = 2;
     settings.SelectedDVDMenuThemeFile = "/menus/Ocean.kvg";
     settings.BackgroundImage = "/pics/b.jpg";
-    settings.BackgroundImageCrop = zcBottom;
+    settings.BackgroundImageCrop = TZvtCrop::zcBottom;
     settings.MusicFilename = "/music/m.mp3";
     settings.AddPlayAll = true;
     settings.AddExit = false;
@@ -65,12 +65,12 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     TZvtSlideshowRecords back;
     TZvtFile(file).Load(read, shows, back, places);
     EXPECT_EQ(read.MultishowName, "Holidays");
-    EXPECT_EQ(read.Format, zdfDVDAndPC);
+    EXPECT_EQ(read.Format, TZvtDiscFormat::zdfDVDAndPC);
     EXPECT_EQ(read.VideoFormat, TTVFormat::PALWide);
     EXPECT_EQ(read.VideoQuality, 2);
     EXPECT_EQ(read.SelectedDVDMenuThemeFile, "/menus/Ocean.kvg");
     EXPECT_EQ(read.BackgroundImage, "/pics/b.jpg");
-    EXPECT_EQ(read.BackgroundImageCrop, zcBottom);
+    EXPECT_EQ(read.BackgroundImageCrop, TZvtCrop::zcBottom);
     EXPECT_EQ(read.MusicFilename, "/music/m.mp3");
     EXPECT_TRUE(read.AddPlayAll);
     EXPECT_FALSE(read.AddExit);

@@ -70,7 +70,7 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     disc.Places.OutputFolder = path("out") + u'/';
     disc.ZvtFileName = path("Holidays.zvt");
     disc.Settings.MultishowName = QStringLiteral("Holidays");
-    disc.Settings.Format = zdfPC;
+    disc.Settings.Format = TZvtDiscFormat::zdfPC;
     disc.Settings.VideoFormat = TTVFormat::PAL;
     disc.Settings.AddPlayAll = false;
     disc.MenuPageFile = QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/Classic.kvg");
