@@ -48,15 +48,6 @@
 namespace vtl {
 namespace {
 
-enum TMultishowPage : int
-{
-    mpIntro = 0,
-    mpProject = 1,
-    mpOptions = 2,
-    mpSlideshows = 3,
-    mpMenu = 4,
-};
-
 const QString SlideshowFilter = QStringLiteral(
     "Projects and Video "
     "Files|*.vtl;*.vantelo;*.avi;*.flic;*.fli;*.flc;*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;*."
@@ -66,12 +57,6 @@ const QString MusicFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.ai
                                            "*.mpa, *.wav, *.wma, )|*.mp3;*.mp2;*.mpa;*.wav;*."
                                            "wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;");
 const QString ImageFilter = QStringLiteral("Images|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff");
-// The disc format a format list shows.
-TZvtDiscFormat ShownDiscFormat(const QComboBox &list)
-{
-    return ZvtDiscFormatFromCode(list.currentData().toInt());
-}
-
 const QString RegistryProduct = QStringLiteral("DVD Vantelo");
 const QString LastMenuTextureValue = QStringLiteral("LastUsedDVDMenuBackgroundSource");
 const QString MoreMenuTemplatesAddress = QStringLiteral("https://www.morvik.com/dvdmenus");
@@ -80,6 +65,12 @@ const QString AlternateEncoderTip = QStringLiteral(
     "is only recommended if you are unsatisfied with the other quality options.");
 constexpr int AlternateQualityIndex = 3;
 constexpr int AlternateEncoderTipNumber = 1;
+
+// The disc format a format list shows.
+TZvtDiscFormat ShownDiscFormat(const QComboBox &list)
+{
+    return ZvtDiscFormatFromCode(list.currentData().toInt());
+}
 
 // A label that reads as a link.
 QLabel *LinkLabel(const QString &caption, const char *name)
@@ -220,7 +211,7 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
         ActiveMultishowProject.clear();
     edtOpenFilename->setText(ActiveMultishowProject);
     (ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
-    ShowPage(ActiveMultishowProject.isEmpty() ? mpIntro : mpProject);
+    ShowPage(ActiveMultishowProject.isEmpty() ? TMultishowPage::mpIntro : TMultishowPage::mpProject);
     UpdateRecentZvtFiles();
     FProject.Modified = false;
 }
@@ -615,19 +606,19 @@ void TdlgMultiShow::BuildButtonRow()
     });
 }
 
-int TdlgMultiShow::CurrentPage() const
+TMultishowPage TdlgMultiShow::CurrentPage() const
 {
-    return pgcPages->currentIndex();
+    return MultishowPageAt(pgcPages->currentIndex());
 }
 
-void TdlgMultiShow::ShowPage(int page)
+void TdlgMultiShow::ShowPage(TMultishowPage page)
 {
-    pgcPages->setCurrentIndex(page);
-    btnPrevious->setEnabled(page > mpIntro);
-    btnClose->setEnabled(page > mpProject);
-    if (page == mpProject)
+    pgcPages->setCurrentIndex(MultishowPageIndex(page));
+    btnPrevious->setEnabled(page > TMultishowPage::mpIntro);
+    btnClose->setEnabled(page > TMultishowPage::mpProject);
+    if (page == TMultishowPage::mpProject)
         emit rdbNewProject->toggled(rdbNewProject->isChecked());
-    if (page == mpMenu) {
+    if (page == TMultishowPage::mpMenu) {
         UpdateMenuOptions();
         UpdateMenuPreview();
     }
@@ -635,8 +626,8 @@ void TdlgMultiShow::ShowPage(int page)
 
 void TdlgMultiShow::btnPreviousClick()
 {
-    if (CurrentPage() > mpIntro)
-        ShowPage(CurrentPage() - 1);
+    if (CurrentPage() > TMultishowPage::mpIntro)
+        ShowPage(MultishowPageAt(MultishowPageIndex(CurrentPage()) - 1));
 }
 
 bool TdlgMultiShow::OpenProjectFile(const QString &file)
@@ -654,10 +645,10 @@ bool TdlgMultiShow::OpenProjectFile(const QString &file)
 void TdlgMultiShow::btnNextClick()
 {
     switch (CurrentPage()) {
-    case mpIntro:
-        ShowPage(mpProject);
+    case TMultishowPage::mpIntro:
+        ShowPage(TMultishowPage::mpProject);
         break;
-    case mpProject:
+    case TMultishowPage::mpProject:
         if (rdbNewProject->isChecked()) {
             if (!FProject.ZvtFileName.isEmpty()) {
                 if (!PrepareProjectSwitch())
@@ -665,7 +656,7 @@ void TdlgMultiShow::btnNextClick()
                 FProject.NewProject();
                 ApplyProjectToControls();
             }
-            ShowPage(mpOptions);
+            ShowPage(TMultishowPage::mpOptions);
         } else {
             const QString file = edtOpenFilename->text();
             if (file.isEmpty()) {
@@ -675,10 +666,10 @@ void TdlgMultiShow::btnNextClick()
             }
             if (file != FProject.ZvtFileName && (!PrepareProjectSwitch() || !OpenProjectFile(file)))
                 return;
-            ShowPage(mpOptions);
+            ShowPage(TMultishowPage::mpOptions);
         }
         break;
-    case mpOptions:
+    case TMultishowPage::mpOptions:
         ReadControlsIntoProject();
         if (FProject.Settings.MultishowName.isEmpty()) {
             MessageDlg(QStringLiteral("You have not specified a name for your multiple slideshow project."),
@@ -693,9 +684,9 @@ void TdlgMultiShow::btnNextClick()
             FProject.Modified = true;
         }
         RefreshList();
-        ShowPage(mpSlideshows);
+        ShowPage(TMultishowPage::mpSlideshows);
         break;
-    case mpSlideshows: {
+    case TMultishowPage::mpSlideshows: {
         if (FProject.GetSlideshowCount() == 0) {
             MessageDlg(QStringLiteral("You have not added any slideshows to this project."),
                        TMsgDlgType::mtError, mbOK);
@@ -708,10 +699,10 @@ void TdlgMultiShow::btnNextClick()
                        TMsgDlgType::mtError, mbOK);
             return;
         }
-        ShowPage(mpMenu);
+        ShowPage(TMultishowPage::mpMenu);
         break;
     }
-    case mpMenu:
+    case TMultishowPage::mpMenu:
         BuildDisc();
         break;
     default:
@@ -1244,7 +1235,7 @@ bool TdlgMultiShow::SaveProject(bool ask)
         if (answer == mrNo)
             return true;
     }
-    if (CurrentPage() >= mpOptions)
+    if (CurrentPage() >= TMultishowPage::mpOptions)
         ReadControlsIntoProject();
     if (!FProject.ZvtFileName.isEmpty())
         ActiveMultishowProject = FProject.ZvtFileName;
@@ -1462,10 +1453,11 @@ void TdlgMultiShow::PlayMenuMusic(bool down)
 
 void TdlgMultiShow::ShowHelp()
 {
-    const int page = CurrentPage();
-    WizardServices().ShowHelpTopic(page == mpSlideshows ? QStringLiteral("multishow.htm#Select_Slideshows")
-                                   : page == mpMenu     ? QStringLiteral("multishow.htm#DVD_Menu")
-                                                        : QStringLiteral("multishow.htm"));
+    const TMultishowPage page = CurrentPage();
+    WizardServices().ShowHelpTopic(page == TMultishowPage::mpSlideshows
+                                       ? QStringLiteral("multishow.htm#Select_Slideshows")
+                                   : page == TMultishowPage::mpMenu ? QStringLiteral("multishow.htm#DVD_Menu")
+                                                                    : QStringLiteral("multishow.htm"));
 }
 
 void TdlgMultiShow::UpdateRecentZvtFiles()

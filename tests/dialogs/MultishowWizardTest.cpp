@@ -135,9 +135,9 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     const QString clip = Clip("clip.mp4", 2.0);
     {
         auto wizard = Wizard();
-        EXPECT_EQ(wizard->CurrentPage(), 0);
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpIntro);
         NewProject(*wizard, "Trip");
-        EXPECT_EQ(wizard->CurrentPage(), 3);
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpSlideshows);
         EXPECT_EQ(wizard->Project().ZvtFileName, path("projects/Trip.zvt"));
         EXPECT_EQ(wizard->edtOpenFilename->text(), path("projects/Trip.zvt"));
 
@@ -158,10 +158,10 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     EXPECT_TRUE(QFileInfo::exists(path("projects/Trip.zvt")));
     ActiveMultishowProject = path("projects/Trip.zvt");
     auto wizard = Wizard();
-    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpProject);
     EXPECT_TRUE(wizard->rdbOpenProject->isChecked());
     wizard->btnNext->click();
-    EXPECT_EQ(wizard->CurrentPage(), 2);
+    EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpOptions);
     EXPECT_EQ(wizard->edtMultishowName->text(), "Trip");
     wizard->btnNext->click();
     EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, alps, clip}));
@@ -199,7 +199,7 @@ TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreview
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(wizard->GetMenuStyle(), "Ocean");
     // Without a preview picture of its own, the style shows the page rendered with the disc's entries.
     EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
@@ -298,7 +298,7 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
     NewProject(*wizard, "Trip");
     Browse(*wizard, shows);
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     wizard->chkMusicFilename->setChecked(false);
 
     // The user: whenever the burn wizard waits for a button (the burner page, or the generation page
@@ -550,7 +550,7 @@ TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositi
         NewProject(*wizard, "Trip");
         Browse(*wizard, shows);
         wizard->btnNext->click();
-        EXPECT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(wizard->GetMenuStyle(), "Panorama");
         wizard->chkMusicFilename->setChecked(false);
         played.clear();
@@ -589,7 +589,7 @@ TEST_F(MultishowWizardTest, ACustomMenuMadeBeforeTheListChangedIsOfferedForEditi
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     TEditorSeen seen;
     OnPageEditor(seen, true);
     wizard->btnEditMenu->click();
@@ -638,7 +638,7 @@ TEST_F(MultishowWizardTest, TheMenuMusicPlaysAndAMusicFileIsConvertedWhenChosen)
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4);
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
     EXPECT_FALSE(wizard->btnPlaySound->isEnabled()); // no music yet
     browser.File = path("tone.wav");
     wizard->btnMusicFilename->click();
@@ -783,7 +783,7 @@ TEST_F(MultishowWizardTest, ShiftOnTheListsLabelDeletesThePreparedVideosAndTheLa
     // The background fitted last for the user's own picture is remembered for the next run.
     project.Settings.BackgroundImage = Photo("own.jpg", 7);
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(wizard->GetMenuStyle(), BrowseForImageStyle);
     EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
     wizard->btnCancel->click();
@@ -807,7 +807,7 @@ TEST_F(MultishowWizardTest, TheMenuLabelsHiddenCommandsRenderPreviewsAndDesignAW
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4);
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
     // A plain click does nothing.
     QTest::mouseClick(wizard->lblMenuMusic, Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists(path("menus/Panorama_Preview.jpg")));
