@@ -123,12 +123,15 @@ TEST_F(ImageIOTest, EveryFormatLoadsAtItsSizeAndDepth)
 {
     const QImage picture = TestPicture(40, 30);
     const FormatCase cases[] = {
-        {"a.jpg", ioJPEG, 24, 12}, {"a.png", ioPNG, 24, 0},  {"a.tif", ioTIFF, 24, 0},
-        {"a.gif", ioGIF, 2, 8},    {"a.bmp", ioBMP, 24, 0},  {"a.ico", ioICO, 32, 0},
-        {"a.pcx", ioPCX, 24, 0},   {"a.tga", ioTGA, 24, 0},  {"a.ppm", ioPXM, 24, 0},
-        {"a.jp2", ioJP2, 24, 20},  {"a.j2k", ioJ2K, 24, 20}, {"a.xpm", ioXPM, 8, 0},
-        {"b.pgm", ioPXM, 8, -1},   {"b.pbm", ioPXM, 1, -1},  {"b.xbm", ioXBM, 1, -1},
-        {"a.cur", ioCUR, 32, 0},   {"a.dng", ioRAW, 24, -1},
+        {"a.jpg", TIOFileType::ioJPEG, 24, 12}, {"a.png", TIOFileType::ioPNG, 24, 0},
+        {"a.tif", TIOFileType::ioTIFF, 24, 0},  {"a.gif", TIOFileType::ioGIF, 2, 8},
+        {"a.bmp", TIOFileType::ioBMP, 24, 0},   {"a.ico", TIOFileType::ioICO, 32, 0},
+        {"a.pcx", TIOFileType::ioPCX, 24, 0},   {"a.tga", TIOFileType::ioTGA, 24, 0},
+        {"a.ppm", TIOFileType::ioPXM, 24, 0},   {"a.jp2", TIOFileType::ioJP2, 24, 20},
+        {"a.j2k", TIOFileType::ioJ2K, 24, 20},  {"a.xpm", TIOFileType::ioXPM, 8, 0},
+        {"b.pgm", TIOFileType::ioPXM, 8, -1},   {"b.pbm", TIOFileType::ioPXM, 1, -1},
+        {"b.xbm", TIOFileType::ioXBM, 1, -1},   {"a.cur", TIOFileType::ioCUR, 32, 0},
+        {"a.dng", TIOFileType::ioRAW, 24, -1},
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,18 +191,21 @@ TEST_F(ImageIOTest, FormatFactsMatchWhatSavesAndLoads)
         bool savesByContent;
     };
     const Case cases[] = {
-        {ioJPEG, true, true, true},   {ioPNG, true, true, true},        {ioTIFF, true, true, true},
-        {ioGIF, true, true, true},    {ioBMP, true, true, true},        {ioICO, true, true, true},
-        {ioCUR, false, true, false},  {ioPCX, true, true, true},        {ioTGA, true, true, true},
-        {ioPXM, true, true, true},    {ioJP2, true, true, false},       {ioJ2K, true, true, false},
-        {ioXBM, true, true, false},   {ioXPM, true, true, false},       {ioSVG, false, false, false},
-        {ioWMF, false, false, false}, {ioEMF, false, false, false},     {ioPDF, false, false, false},
-        {ioRAW, false, true, false},  {ioUnknown, false, false, false},
+        {TIOFileType::ioJPEG, true, true, true},   {TIOFileType::ioPNG, true, true, true},
+        {TIOFileType::ioTIFF, true, true, true},   {TIOFileType::ioGIF, true, true, true},
+        {TIOFileType::ioBMP, true, true, true},    {TIOFileType::ioICO, true, true, true},
+        {TIOFileType::ioCUR, false, true, false},  {TIOFileType::ioPCX, true, true, true},
+        {TIOFileType::ioTGA, true, true, true},    {TIOFileType::ioPXM, true, true, true},
+        {TIOFileType::ioJP2, true, true, false},   {TIOFileType::ioJ2K, true, true, false},
+        {TIOFileType::ioXBM, true, true, false},   {TIOFileType::ioXPM, true, true, false},
+        {TIOFileType::ioSVG, false, false, false}, {TIOFileType::ioWMF, false, false, false},
+        {TIOFileType::ioEMF, false, false, false}, {TIOFileType::ioPDF, false, false, false},
+        {TIOFileType::ioRAW, false, true, false},  {TIOFileType::ioUnknown, false, false, false},
     };
     TImageIO io;
     io.Bitmap() = TestPicture(40, 30);
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.fileType);
+        SCOPED_TRACE(static_cast<int>(c.fileType));
         EXPECT_EQ(TImageIO::CanWrite(c.fileType), c.writable);
         EXPECT_EQ(TImageIO::LoadsByContent(c.fileType), c.loadsByContent);
         EXPECT_EQ(TImageIO::SavesByContent(c.fileType), c.savesByContent);
@@ -740,7 +746,7 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
             break;
         case ioPDF_JPEG: {
             TImageIO jpeg;
-            ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, ioJPEG));
+            ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, TIOFileType::ioJPEG));
             EXPECT_EQ(jpeg.Bitmap().size(), picture.size());
             EXPECT_FALSE(jpeg.Params.EXIF_HasEXIF);
             break;
