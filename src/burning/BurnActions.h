@@ -23,7 +23,7 @@ public:
     virtual void Execute(TsbActionList &list);
 
 protected:
-    void DoStatus(const QString &text, int kind);
+    void DoStatus(const QString &text, TStatusKind kind);
     // Sets the burner's status text and reports it when the list shows stage texts.
     void Announce(const QString &text);
     // Sets the burner's status text, logs it and reports it when the list shows stage texts.
@@ -127,10 +127,10 @@ public:
 
     void Add(TsbAction *action, const QString &caption) { Items.push_back({action, caption}); }
     void Clear() { Items.clear(); }
-    void DoStatus(const QString &text, int kind) { emit OnStatus(text, kind); }
+    void DoStatus(const QString &text, TStatusKind kind) { emit OnStatus(text, kind); }
 
 signals:
-    void OnStatus(const QString &text, int kind);
+    void OnStatus(const QString &text, TStatusKind kind);
 };
 
 } // namespace vtl

@@ -337,17 +337,17 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
     job.Log().AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
 }
 
-void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, int kind)
+void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, TStatusKind kind)
 {
     const QString routine = QStringLiteral("BurnActionEvent");
-    if (kind == skError)
+    if (kind == TStatusKind::skError)
         job.Log().AddToLog(routine, QStringLiteral("Burn Error: ") + text, true);
-    else if (kind == skWarning)
+    else if (kind == TStatusKind::skWarning)
         job.Log().AddToLog(routine, QStringLiteral("Burn Warning: ") + text, true);
     else
         job.Log().AddToLog(routine, text);
     job.Log().LogOut(text, false, true);
-    if (kind == skError &&
+    if (kind == TStatusKind::skError &&
         text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
         ((StarBurnSettings.DiskBurnMode & 0xFF) == 0 || StarBurnSettings.DiskBurnMode == -1))
         StarBurnSettings.LastBurnGaveTAOError = true;
@@ -363,7 +363,7 @@ void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
             job,
             (erasing ? QStringLiteral("Erasing disk - %1%") : QStringLiteral("Burning disk - %1%"))
                 .arg(percent),
-            skInformation);
+            TStatusKind::skInformation);
     }
     const QString suffix =
         BurnDefaults.DisplayExtraBurnDetails ? QStringLiteral(" - %1%").arg(percent) : QString();
@@ -396,10 +396,12 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     QObject context;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
                      [this, &job](int percent) { BurnProgress(job, percent); });
-    QObject::connect(&FActionList, &TsbActionList::OnStatus, &context,
-                     [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
-    QObject::connect(&FBurner, &TsbBurner::OnStatus, &context,
-                     [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
+    QObject::connect(
+        &FActionList, &TsbActionList::OnStatus, &context,
+        [this, &job](const QString &text, TStatusKind kind) { BurnActionEvent(job, text, kind); });
+    QObject::connect(
+        &FBurner, &TsbBurner::OnStatus, &context,
+        [this, &job](const QString &text, TStatusKind kind) { BurnActionEvent(job, text, kind); });
     if (!FLogHook)
         QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context, [&job](const QString &text) {
             job.Log().AddToLog(QStringLiteral("BurnerLog"), text);
@@ -424,7 +426,7 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
                 if (error.isEmpty())
                     error = QStringLiteral("Burning failed");
                 job.Log().SetProgressBarState(2);
-                BurnActionEvent(job, error, skError);
+                BurnActionEvent(job, error, TStatusKind::skError);
                 break;
             }
         }

@@ -326,7 +326,8 @@ TEST_F(BurnerTest, EachStageOfABurnReportsItsStatus)
     TsbActionList list;
     list.Burner = &burner;
     QStringList reported;
-    QObject::connect(&list, &TsbActionList::OnStatus, [&](const QString &text, int) { reported << text; });
+    QObject::connect(&list, &TsbActionList::OnStatus,
+                     [&](const QString &text, TStatusKind) { reported << text; });
     for (const TCase &c : cases) {
         reported.clear();
         TsbStagedAction action;
