@@ -360,7 +360,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
         hooks.Log = [this](const QString &name, const QString &text) { Log(name, text); };
         try {
             if (LoadProjectForBuild(record.FileName, TProjectLoadMode::Build, contents, frames, hooks) !=
-                plcGoOn)
+                TProjectLoadCode::plcGoOn)
                 return mrGoBack;
         } catch (const std::exception &e) {
             FHost.Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
