@@ -57,9 +57,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the pictures in %s\n", qPrintable(folder));
         return 1;
     }
-    AddImagesFileDisplay = 3;
-    AddImagesThumbMode = _stlThumbnails;
-    CurrentSortMethod = 1;
+    AppSettings().AddImagesFileDisplay = 3;
+    AppSettings().AddImagesThumbMode = _stlThumbnails;
+    AppSettings().CurrentSortMethod = 1;
     QTemporaryDir caches;
     int shown = 0;
     const double cold = FirstScreenMs(folder, caches.path(), shown);

@@ -82,9 +82,9 @@ void AddPhotos(benchmark::State &state, int megapixels)
         QTemporaryDir dir;
         TMainSession session(TMainSessionParts{});
         // After the session, whose settings start from the defaults.
-        SourceFileCopying.Images = true;
-        DownsizeLargePhotos = megapixels;
-        AutoRotateCameraImages = false;
+        AppSettings().SourceFileCopying.Images = true;
+        AppSettings().DownsizeLargePhotos = megapixels;
+        AppSettings().AutoRotateCameraImages = false;
         session.Files().SetProjectFileName(dir.filePath(QStringLiteral("Show.vtl")));
         TAddFiles add(session);
         state.ResumeTiming();

@@ -135,8 +135,8 @@ int main(int argc, char **argv)
     const int photos = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
     SetDefaultGlobalSettings();
     QTemporaryDir dir;
-    TemporaryFolder = dir.path() + u'/';
-    LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
+    AppSettings().TemporaryFolder = dir.path() + u'/';
+    AppSettings().LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
     TScopedMessageHandler answers(
         [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });
     QDir().mkpath(dir.filePath(QStringLiteral("videos")));

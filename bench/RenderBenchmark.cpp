@@ -270,8 +270,8 @@ int main(int argc, char **argv)
     KeepFrameMemoryInProcess();
     SetDefaultGlobalSettings();
     QTemporaryDir dir;
-    TemporaryFolder = dir.path() + u'/';
-    LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
+    AppSettings().TemporaryFolder = dir.path() + u'/';
+    AppSettings().LoggingSettings.LogFileName = dir.filePath(QStringLiteral("VanteloLog.txt"));
     // Every question of the run is answered as a user going on would.
     TScopedMessageHandler answers(
         [](const TMessageRequest &r) { return (r.Buttons & mbYes) ? mrYes : mrOk; });

@@ -90,8 +90,8 @@ QString FlushLibraryMessages()
             QStringLiteral("%1 : %2").arg(QString::fromLatin1(severity), QString::fromLocal8Bit(text));
         const QByteArray level(severity);
         // The library's debug log holds every message; the burn log leaves its debugging out.
-        if (LoggingSettings.SBExtraLogging)
-            (void)AppendToLogFile(GetLogFileName(LoggingSettings, 3), line);
+        if (AppSettings().LoggingSettings.SBExtraLogging)
+            (void)AppendToLogFile(GetLogFileName(AppSettings().LoggingSettings, 3), line);
         if (level != "DEBUG" && level != "ALL")
             BurnLogger().Log(line);
         if (level == "SORRY" || level == "FAILURE" || level == "FATAL" || level == "ABORT")
@@ -122,7 +122,8 @@ void RunWorkerAndWait(const std::function<void()> &work)
 QStringList ConfiguredDriveAddresses()
 {
     QStringList addresses;
-    const QString sources[] = {qEnvironmentVariable("VTL_BURN_DRIVES"), StarBurnSettings.DiskBurnExtraDrives};
+    const QString sources[] = {qEnvironmentVariable("VTL_BURN_DRIVES"),
+                               AppSettings().StarBurnSettings.DiskBurnExtraDrives};
     for (const QString &source : sources)
         for (const QString &part : source.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString address = part.trimmed();

@@ -56,9 +56,9 @@ void TDiscJobBurner::PrepareBurnerList()
     const QString address = chosen ? chosen->Address : QString();
     FBurner.DestroyGrabber();
     // The library must run before drives are searched for.
-    if (!FLibraryStarted && !DisableBurnerSupport)
+    if (!FLibraryStarted && !AppSettings().DisableBurnerSupport)
         FLibraryStarted = InitializeStarBurn();
-    if (DisableBurnerSupport || !FLibraryStarted) {
+    if (AppSettings().DisableBurnerSupport || !FLibraryStarted) {
         FFinder.Devices.clear();
         FSearched = true;
         return;
@@ -69,14 +69,14 @@ void TDiscJobBurner::PrepareBurnerList()
     FSearched = true;
     for (std::size_t i = 0; i < FFinder.Devices.size(); ++i)
         if (!address.isEmpty() && FFinder.Devices[i].Address == address)
-            StarBurnSettings.DiskBurnSelectedDevice = int(i);
+            AppSettings().StarBurnSettings.DiskBurnSelectedDevice = int(i);
 }
 
 const TsbDeviceItem *TDiscJobBurner::GetSelectedDevice() const
 {
     if (FFinder.Devices.empty())
         return nullptr;
-    const int index = StarBurnSettings.DiskBurnSelectedDevice;
+    const int index = AppSettings().StarBurnSettings.DiskBurnSelectedDevice;
     if (index >= 0 && index < int(FFinder.Devices.size()))
         return &FFinder.Devices[std::size_t(index)];
     return &FFinder.Devices.back();
@@ -214,7 +214,7 @@ bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
         job.Log().AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
         return false;
     }
-    TBurnOptionsModel options(StarBurnSettings);
+    TBurnOptionsModel options(AppSettings().StarBurnSettings);
     options.Log = [&job](const QString &name, const QString &message) { job.Log().AddToLog(name, message); };
     options.LoadSettings();
     options.ValidateWriteModes(device->WriteModes, device->DiscType);
@@ -331,7 +331,8 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         job.Log().AddToLog(routine, QStringLiteral("Adding Burn action 1"));
         FActionList.Add(&FBurnAtOnceAction, QStringLiteral("Burning Files to Disk"));
     }
-    FBurner.EjectAfter = StarBurnSettings.BurnDiskEjectAfter && !job.State().ShutdownOnCompletion;
+    FBurner.EjectAfter =
+        AppSettings().StarBurnSettings.BurnDiskEjectAfter && !job.State().ShutdownOnCompletion;
     job.Log().AddToLog(routine, QStringLiteral("Eject After: ") +
                                     (FBurner.EjectAfter ? QStringLiteral("True") : QStringLiteral("False")));
     job.Log().AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
@@ -349,8 +350,9 @@ void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, TSt
     job.Log().LogOut(text, false, true);
     if (kind == TStatusKind::skError &&
         text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
-        ((StarBurnSettings.DiskBurnMode & 0xFF) == 0 || StarBurnSettings.DiskBurnMode == -1))
-        StarBurnSettings.LastBurnGaveTAOError = true;
+        ((AppSettings().StarBurnSettings.DiskBurnMode & 0xFF) == 0 ||
+         AppSettings().StarBurnSettings.DiskBurnMode == -1))
+        AppSettings().StarBurnSettings.LastBurnGaveTAOError = true;
 }
 
 void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
@@ -365,8 +367,9 @@ void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
                 .arg(percent),
             TStatusKind::skInformation);
     }
-    const QString suffix =
-        BurnDefaults.DisplayExtraBurnDetails ? QStringLiteral(" - %1%").arg(percent) : QString();
+    const QString suffix = AppSettings().BurnDefaults.DisplayExtraBurnDetails
+                               ? QStringLiteral(" - %1%").arg(percent)
+                               : QString();
     if (erasing)
         job.Log().UpdateProgress(QStringLiteral("Erasing Disk") + job.Log().FormatTaskNumber(4) + suffix,
                                  QStringLiteral("Erasing Disk"), 65, 7, percent, 100);
@@ -413,7 +416,7 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     try {
         BuildActionList(job);
         FActionList.Burner = &FBurner;
-        FActionList.ShowStageStatus = BurnDefaults.DisplayExtraBurnDetails;
+        FActionList.ShowStageStatus = AppSettings().BurnDefaults.DisplayExtraBurnDetails;
         for (const TsbActionItem &item : FActionList.Items) {
             job.Log().LogOut(QString(), true, true);
             job.Log().LogOut(item.Caption, true, true);

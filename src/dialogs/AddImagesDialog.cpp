@@ -201,7 +201,7 @@ void TAddImagesDialog::BuildWidgets()
     auto *filters = new QActionGroup(this);
     auto filterItem = [this, filters](const QString &caption, TAddImagesFilter filter) {
         QAction *a = popGrid->addAction(caption, this, [this, filter] {
-            AddImagesFileDisplay = static_cast<int>(filter);
+            AppSettings().AddImagesFileDisplay = static_cast<int>(filter);
             RefreshDirectory(false);
         });
         a->setCheckable(true);
@@ -216,8 +216,8 @@ void TAddImagesDialog::BuildWidgets()
     auto *sorts = new QActionGroup(this);
     auto sortItem = [this, sorts](const QString &caption, TSortMethod method, bool reverse) {
         QAction *a = popGrid->addAction(caption, this, [this, method, reverse] {
-            CurrentSortMethod = SortMethodCode(method);
-            CurrentSortReverse = reverse;
+            AppSettings().CurrentSortMethod = SortMethodCode(method);
+            AppSettings().CurrentSortReverse = reverse;
             DirThumbGrid->BeginUpdate();
             SortFiles();
             DirThumbGrid->UpdateGrid({});
@@ -313,7 +313,7 @@ QString TAddImagesDialog::Folder() const
 
 void TAddImagesDialog::setdirectory(const QString &folder)
 {
-    const auto filter = static_cast<TAddImagesFilter>(AddImagesFileDisplay);
+    const auto filter = static_cast<TAddImagesFilter>(AppSettings().AddImagesFileDisplay);
     lblFileTypes->setText(filter == TAddImagesFilter::Videos ? QStringLiteral("(Videos Only)   ")
                                                              : QStringLiteral("(Photos Only)   "));
     lblFileTypes->setVisible(filter == TAddImagesFilter::Photos || filter == TAddImagesFilter::Videos);
@@ -336,7 +336,8 @@ void TAddImagesDialog::setdirectory(const QString &folder)
 void TAddImagesDialog::SortFiles()
 {
     QStringList files = filebox->Items();
-    SortStringList(files, SortKind(SortMethodFromCode(CurrentSortMethod)), CurrentSortReverse);
+    SortStringList(files, SortKind(SortMethodFromCode(AppSettings().CurrentSortMethod)),
+                   AppSettings().CurrentSortReverse);
     filebox->SetItems(files);
 }
 
@@ -353,7 +354,7 @@ void TAddImagesDialog::RefreshDirectory(bool clearChecks)
     SortFiles();
     DirThumbGrid->UpdateGrid({.ResetLoading = true, .ClearChecks = clearChecks});
     DirThumbGrid->EndUpdate();
-    const auto filter = static_cast<TAddImagesFilter>(AddImagesFileDisplay);
+    const auto filter = static_cast<TAddImagesFilter>(AppSettings().AddImagesFileDisplay);
     const QString noun = filter == TAddImagesFilter::Photos   ? QStringLiteral("photo")
                          : filter == TAddImagesFilter::Videos ? QStringLiteral("video file")
                                                               : QStringLiteral("file");
@@ -438,27 +439,29 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
     if (FShown)
         return;
     FShown = true;
-    SetInsertAtCurrent(AddImagesDialogSettings.AtCurrentPosition);
+    SetInsertAtCurrent(AppSettings().AddImagesDialogSettings.AtCurrentPosition);
     cmbInsertPosition->setEnabled(FHooks.ProjectHasFrames);
-    const int mode = AddImagesThumbMode >= _stlSmallThumbs && AddImagesThumbMode <= _stlDetails
-                         ? AddImagesThumbMode
-                         : _stlThumbnails;
+    const int mode =
+        AppSettings().AddImagesThumbMode >= _stlSmallThumbs && AppSettings().AddImagesThumbMode <= _stlDetails
+            ? AppSettings().AddImagesThumbMode
+            : _stlThumbnails;
     DirThumbGrid->SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
     for (QAction *a : {rdbImagesOnly, rdbVideosOnly, tbiShowImagesAndVideos})
-        a->setChecked(a->data().toInt() == AddImagesFileDisplay);
-    const TSortMethod sort = SortMethodFromCode(CurrentSortMethod);
+        a->setChecked(a->data().toInt() == AppSettings().AddImagesFileDisplay);
+    const TSortMethod sort = SortMethodFromCode(AppSettings().CurrentSortMethod);
     mkSortName->setChecked(sort != TSortMethod::PhotoDate && sort != TSortMethod::Random);
-    mkSortCreateDate->setChecked(sort == TSortMethod::PhotoDate && !CurrentSortReverse);
-    mkSortCreateDateReversed->setChecked(sort == TSortMethod::PhotoDate && CurrentSortReverse);
+    mkSortCreateDate->setChecked(sort == TSortMethod::PhotoDate && !AppSettings().CurrentSortReverse);
+    mkSortCreateDateReversed->setChecked(sort == TSortMethod::PhotoDate && AppSettings().CurrentSortReverse);
     tbiRandomSort->setChecked(sort == TSortMethod::Random);
-    const TPoint size = AddImagesDialogSettings.WindowSize;
+    const TPoint size = AppSettings().AddImagesDialogSettings.WindowSize;
     if (size.X >= 100 && size.Y >= 100)
         resize(size.X, size.Y);
     else
         resize(DefaultWindowSize()); // the first use: room for a few rows of thumbnails
-    if (auto *splitter = findChild<QSplitter *>(); splitter && AddImagesDialogSettings.FolderWidth > 20)
-        splitter->setSizes(
-            {AddImagesDialogSettings.FolderWidth, width() - AddImagesDialogSettings.FolderWidth});
+    if (auto *splitter = findChild<QSplitter *>();
+        splitter && AppSettings().AddImagesDialogSettings.FolderWidth > 20)
+        splitter->setSizes({AppSettings().AddImagesDialogSettings.FolderWidth,
+                            width() - AppSettings().AddImagesDialogSettings.FolderWidth});
     DirThumbGrid->EndUpdate();
     DirThumbGrid->ClearSelection();
     DirThumbGrid->UncheckAll(false);
@@ -479,12 +482,12 @@ QSize TAddImagesDialog::DefaultWindowSize()
 
 void TAddImagesDialog::done(int result)
 {
-    AddImagesThumbMode = DirThumbGrid->DisplayMode();
-    AddImagesDialogSettings.WindowSize = TPoint{width(), height()};
+    AppSettings().AddImagesThumbMode = DirThumbGrid->DisplayMode();
+    AppSettings().AddImagesDialogSettings.WindowSize = TPoint{width(), height()};
     if (auto *splitter = findChild<QSplitter *>())
-        AddImagesDialogSettings.FolderWidth = splitter->sizes().value(0);
+        AppSettings().AddImagesDialogSettings.FolderWidth = splitter->sizes().value(0);
     if (cmbInsertPosition->isVisible())
-        AddImagesDialogSettings.AtCurrentPosition = GetInsertAtCurrent();
+        AppSettings().AddImagesDialogSettings.AtCurrentPosition = GetInsertAtCurrent();
     DirThumbGrid->CancelThreadedLoads();
     QDialog::done(result);
 }

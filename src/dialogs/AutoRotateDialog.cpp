@@ -133,7 +133,7 @@ void AutoRotateImages(QWidget *owner, QStringList &files, const TAutoRotateReque
         (void)RotateCheckedFiles(entries, files, request.Options, hooks);
     }
     if (request.ShowNeverPrompt && dialog.chkNeverPrompt->isChecked())
-        AutoRotateCameraImages = false;
+        AppSettings().AutoRotateCameraImages = false;
 }
 
 } // namespace vtl

@@ -237,22 +237,22 @@ void TdlgBurnDisk::ConnectPages()
     connect(FDestinationPage->btnFinish3, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnFinish3Click(false); }); });
     connect(FGenerationPage->popBurnOptions, &QMenu::aboutToShow, this, [=, this] {
-        FGenerationPage->tbiShowConversion->setChecked(BurnDefaults.ShowConversionPreview);
+        FGenerationPage->tbiShowConversion->setChecked(AppSettings().BurnDefaults.ShowConversionPreview);
         FGenerationPage->tbiMoreBurnDetail->setChecked(FJob->Log().GetExtraBurnDetails());
         FGenerationPage->tbiShutdownOnCompletion->setChecked(FJob->State().ShutdownOnCompletion);
     });
     connect(FGenerationPage->tbiShowConversion, &QAction::triggered, this, [this] {
-        BurnDefaults.ShowConversionPreview = !BurnDefaults.ShowConversionPreview;
-        FJob->ConversionPreview().SetOn(BurnDefaults.ShowConversionPreview);
+        AppSettings().BurnDefaults.ShowConversionPreview = !AppSettings().BurnDefaults.ShowConversionPreview;
+        FJob->ConversionPreview().SetOn(AppSettings().BurnDefaults.ShowConversionPreview);
         // Switched off, the window of the frames goes at once, not only at the next frame.
-        if (!BurnDefaults.ShowConversionPreview && FConversionPreviewForm &&
+        if (!AppSettings().BurnDefaults.ShowConversionPreview && FConversionPreviewForm &&
             FConversionPreviewForm->isVisible())
             FConversionPreviewForm->hide();
     });
     connect(FGenerationPage->tbiMoreBurnDetail, &QAction::triggered, this, [this] {
         const bool on = !FJob->Log().GetExtraBurnDetails();
         FJob->Log().SetExtraBurnDetails(on);
-        BurnDefaults.DisplayExtraBurnDetails = on;
+        AppSettings().BurnDefaults.DisplayExtraBurnDetails = on;
     });
     connect(FGenerationPage->tbiShutdownOnCompletion, &QAction::triggered, this,
             [this] { FJob->State().ShutdownOnCompletion = !FJob->State().ShutdownOnCompletion; });
@@ -723,14 +723,15 @@ void TdlgBurnDisk::btnBrowseClick()
                                     FDestinationPage->edtOutputFile->text(), chosen))
             return;
         chosen = IncludeTrailingSlash(chosen);
-        BurnDefaults.DefaultOutputFolder = chosen;
+        AppSettings().BurnDefaults.DefaultOutputFolder = chosen;
     } else {
         if (!FBrowser->SaveFile(this, GetOutputFileFilter(format), FDestinationPage->edtOutputFile->text(),
                                 chosen))
             return;
         if (QFileInfo(chosen).suffix().isEmpty())
             chosen += GetOutputFileExt(format);
-        BurnDefaults.DefaultOutputFolder = IncludeTrailingSlash(QFileInfo(chosen).absolutePath());
+        AppSettings().BurnDefaults.DefaultOutputFolder =
+            IncludeTrailingSlash(QFileInfo(chosen).absolutePath());
     }
     SetOutputPath(chosen);
 }
@@ -764,7 +765,7 @@ void TdlgBurnDisk::PrepareBurnerList()
 
 void TdlgBurnDisk::AskNoBurnerFound()
 {
-    if (DisableBurnerSupport || !StarBurnSettings.ShowNoBurnerWarning)
+    if (AppSettings().DisableBurnerSupport || !AppSettings().StarBurnSettings.ShowNoBurnerWarning)
         return;
     TMessageCheckOptions options;
     options.Caption = QStringLiteral("DVD/CD Burner Not Found!");
@@ -780,7 +781,7 @@ void TdlgBurnDisk::AskNoBurnerFound()
     bool dontShow = false;
     const int answer = MessageDlgDontShowAgain(options, dontShow);
     if (dontShow)
-        StarBurnSettings.ShowNoBurnerWarning = false;
+        AppSettings().StarBurnSettings.ShowNoBurnerWarning = false;
     if (answer == mrYes)
         WizardServices().ShowHelpTopic(FPages->HelpTopic());
 }
@@ -802,10 +803,11 @@ void TdlgBurnDisk::cmbBurnerChange()
     QComboBox &list = *FDestinationPage->cmbBurner;
     if (list.currentIndex() < 0)
         return;
-    StarBurnSettings.DiskBurnSelectedDevice = list.currentData().toInt();
-    FJob->Log().AddToLog(QStringLiteral("cbDrivesChange"), QStringLiteral("Selected Device %1: %2")
-                                                               .arg(StarBurnSettings.DiskBurnSelectedDevice)
-                                                               .arg(list.currentText()));
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = list.currentData().toInt();
+    FJob->Log().AddToLog(QStringLiteral("cbDrivesChange"),
+                         QStringLiteral("Selected Device %1: %2")
+                             .arg(AppSettings().StarBurnSettings.DiskBurnSelectedDevice)
+                             .arg(list.currentText()));
     UpdateOutputControls();
 }
 

@@ -108,7 +108,7 @@ TdlgBurnOptions::TdlgBurnOptions(QWidget *owner)
     layout->addWidget(pgcBurnerSettings);
     layout->addWidget(OKbtn, 0, Qt::AlignRight);
 
-    FModel.Stored = StarBurnSettings;
+    FModel.Stored = AppSettings().StarBurnSettings;
     FModel.LoadSettings();
     SetBurnMode(TreeBurnModeOf(FModel.Modes.Checked));
     chkFinalizeDisk->setChecked(FModel.Finalize);
@@ -196,7 +196,7 @@ TsbEraseOptions TdlgBurnOptions::GetEraseOptions()
 void TdlgBurnOptions::done(int result)
 {
     ReadControls();
-    StarBurnSettings = FModel.SavedSettings();
+    AppSettings().StarBurnSettings = FModel.SavedSettings();
     QDialog::done(result);
 }
 

@@ -73,7 +73,7 @@ TdlgCDMusicGrab::TdlgCDMusicGrab(QWidget *owner)
     connect(tmrStart, &QTimer::timeout, this, &TdlgCDMusicGrab::FindDrives);
     // The dialog keeps its drive under its own setting: the burn wizard's burner stays as it is.
     connect(cmbBurner, &QComboBox::activated, this, [this] {
-        StarBurnSettings.CDGrabSelectedDrive = SelectedSource();
+        AppSettings().StarBurnSettings.CDGrabSelectedDrive = SelectedSource();
         RefreshTracks();
     });
     connect(btnRefresh, &QPushButton::clicked, this, &TdlgCDMusicGrab::RefreshTracks);
@@ -94,7 +94,7 @@ void TdlgCDMusicGrab::FindDrives()
     tmrStart->stop();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString remembered =
-        SelectedSource().isEmpty() ? StarBurnSettings.CDGrabSelectedDrive : SelectedSource();
+        SelectedSource().isEmpty() ? AppSettings().StarBurnSettings.CDGrabSelectedDrive : SelectedSource();
     btnOK->setEnabled(false);
     cmbBurner->setEnabled(false);
     cmbBurner->clear();
@@ -189,8 +189,9 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
     TdlgCDMusicGrab dialog(owner);
     if (dialog.exec() != QDialog::Accepted || !dialog.SelectedTrack())
         return QString();
-    const QString extension =
-        AdvancedOptions.AudioConversionFormat_IsMP3 ? QStringLiteral(".mp3") : QStringLiteral(".wav");
+    const QString extension = AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3
+                                  ? QStringLiteral(".mp3")
+                                  : QStringLiteral(".wav");
     // The typed name stays one file inside the work folder.
     const QString target = GetUniqueFileName(IncludeTrailingSlash(workFolder) +
                                                  SafeTrackFileName(dialog.edtTrackName->text()) + extension,
@@ -198,7 +199,7 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
     if (target.isEmpty())
         return QString();
     QString error;
-    const QString work = TemporaryFolder.isEmpty() ? workFolder : TemporaryFolder;
+    const QString work = AppSettings().TemporaryFolder.isEmpty() ? workFolder : AppSettings().TemporaryFolder;
     std::atomic<bool> cancelled = false;
     TdlgProgress window([&cancelled] { cancelled = true; });
     // The grab runs on a worker while events are handled: the other windows wait for it.

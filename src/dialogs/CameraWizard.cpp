@@ -215,7 +215,7 @@ QString TdlgCameraWizard::SelectedSource() const
         return {};
     switch (GetSourceTypeOf(item->text())) {
     case TCameraSourceType::OtherFolder:
-        return CameraDialogSettings.LastCustomCameraFolder;
+        return AppSettings().CameraDialogSettings.LastCustomCameraFolder;
     case TCameraSourceType::Drive:
         return ExtractCaptionDrive(item->text());
     case TCameraSourceType::Device:
@@ -232,7 +232,7 @@ void TdlgCameraWizard::RefreshCameraList()
     lbxDevices->clear();
     lbxDevices->addItems(CameraDeviceEntries(FSearchAllDevices, FHooks.Devices));
     const QList<QListWidgetItem *> found =
-        lbxDevices->findItems(CameraDialogSettings.CameraSource, Qt::MatchExactly);
+        lbxDevices->findItems(AppSettings().CameraDialogSettings.CameraSource, Qt::MatchExactly);
     lbxDevices->setCurrentItem(found.isEmpty() ? lbxDevices->item(0) : found.first());
 }
 
@@ -244,10 +244,12 @@ void TdlgCameraWizard::reject()
 void TdlgCameraWizard::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    chkAcquireVideo->setChecked(CameraDialogSettings.AcquireVideoFiles);
-    const QString position = AddImagesDialogSettings.AtCurrentPosition ? AtCurrentPosition : AtEnd;
+    chkAcquireVideo->setChecked(AppSettings().CameraDialogSettings.AcquireVideoFiles);
+    const QString position =
+        AppSettings().AddImagesDialogSettings.AtCurrentPosition ? AtCurrentPosition : AtEnd;
     cmbInsertPosition->setCurrentText(
-        CameraDialogSettings.AddAcquiredImagesToProject || MustAddToSlideshow() ? position : DontAdd);
+        AppSettings().CameraDialogSettings.AddAcquiredImagesToProject || MustAddToSlideshow() ? position
+                                                                                              : DontAdd);
     cmbInsertPosition->setEnabled(!(MustAddToSlideshow() && FHooks.FrameCount && FHooks.FrameCount() == 0));
     RefreshCameraList();
     if (!FHooks.PicturesFolder || FHooks.PicturesFolder().isEmpty()) {
@@ -286,23 +288,23 @@ void TdlgCameraWizard::btnNext1Click()
         RefreshCameraList();
         return;
     }
-    CameraDialogSettings.AcquireVideoFiles = chkAcquireVideo->isChecked();
+    AppSettings().CameraDialogSettings.AcquireVideoFiles = chkAcquireVideo->isChecked();
     if (SelectedSourceType() == TCameraSourceType::OtherFolder) {
         const QString chosen =
             FHooks.BrowseForFolder
                 ? FHooks.BrowseForFolder(QStringLiteral("Select the Location to Retrieve Images From"),
-                                         CameraDialogSettings.LastCustomCameraFolder)
+                                         AppSettings().CameraDialogSettings.LastCustomCameraFolder)
                 : QString();
         if (chosen.isEmpty())
             return;
-        CameraDialogSettings.LastCustomCameraFolder = chosen;
+        AppSettings().CameraDialogSettings.LastCustomCameraFolder = chosen;
     }
     const QString source = SelectedSource();
     if (source.isEmpty()) {
         Inform(QStringLiteral("Please select a device to retrieve images from."));
         return;
     }
-    CameraDialogSettings.CameraSource = source;
+    AppSettings().CameraDialogSettings.CameraSource = source;
     if (AddToSlideshow())
         btnFinishClick();
     else
@@ -327,8 +329,8 @@ bool TdlgCameraWizard::RunImport()
         throw EError(QStringLiteral("Image Source Invalid"));
     const bool add = AddToSlideshow();
     if (add)
-        AddImagesDialogSettings.AtCurrentPosition = InsertAtCurrentPosition();
-    CameraDialogSettings.AddAcquiredImagesToProject = add;
+        AppSettings().AddImagesDialogSettings.AtCurrentPosition = InsertAtCurrentPosition();
+    AppSettings().CameraDialogSettings.AddAcquiredImagesToProject = add;
     if (add) {
         FDestinationFolder = FHooks.WorkFolder ? FHooks.WorkFolder() : QString();
     } else if (rdbMyPicFolder->isChecked() && rdbMyPicFolder->isEnabled()) {
@@ -401,7 +403,7 @@ bool TdlgCameraWizard::RunImport()
     } else if (source.startsWith(CameraDevicePrefix)) {
         FRetrieved = AcquireImagesFromCamera(source, mask, options);
     } else {
-        FRetrieved = AcquireImageFromScanner(source, options, JPEGSaveQuality);
+        FRetrieved = AcquireImageFromScanner(source, options, AppSettings().JPEGSaveQuality);
     }
     if (FRetrieved.isEmpty()) {
         Inform(type != TCameraSourceType::Device

@@ -280,10 +280,10 @@ void TEditImageDialog::BuildWidgets()
     QAction *noneItem = popSettings->addAction(QStringLiteral("None"));
     QAction *separator = popSettings->addSeparator();
     AddCropRatioMenuItems(popSettings, separator, noneItem, [this](QAction *item) {
-        OptimizeOutputForFormat = CropRatioItemFormat(item);
+        AppSettings().OptimizeOutputForFormat = CropRatioItemFormat(item);
         item->setChecked(true);
         UpdateCropLabel();
-        if (OptimizeOutputForFormat != TOutputFormat::None) {
+        if (AppSettings().OptimizeOutputForFormat != TOutputFormat::None) {
             (void)FSession.FitSelection(true);
             WriteCropBoxes();
             ieEdit->OverlayChanged();
@@ -518,10 +518,10 @@ void TEditImageDialog::UpdateSelectionControls()
 
 void TEditImageDialog::UpdateCropLabel()
 {
-    lblCropSettings->setText(CropRatioLabel(OptimizeOutputForFormat));
+    lblCropSettings->setText(CropRatioLabel(AppSettings().OptimizeOutputForFormat));
     for (QAction *a : popSettings->actions())
         if (a->isCheckable())
-            a->setChecked(CropRatioItemFormat(a) == OptimizeOutputForFormat);
+            a->setChecked(CropRatioItemFormat(a) == AppSettings().OptimizeOutputForFormat);
 }
 
 void TEditImageDialog::WriteCropBoxes()
@@ -601,7 +601,7 @@ void TEditImageDialog::Rotate()
 {
     if (!FSession.AllowEditing())
         return;
-    TRotateDialog dialog(this, FSession.Picture(), FRotateBackground, ShowPreview);
+    TRotateDialog dialog(this, FSession.Picture(), FRotateBackground, AppSettings().ShowPreview);
     if (dialog.exec() != QDialog::Accepted)
         return;
     FSession.SaveUndoStep();
@@ -677,7 +677,7 @@ void TEditImageDialog::SaveAs()
     if (file.isEmpty())
         return;
     FLastSaveName = file;
-    if (!FSession.SaveAs(file, JPEGSaveQuality)) {
+    if (!FSession.SaveAs(file, AppSettings().JPEGSaveQuality)) {
         MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);
         return;
     }
@@ -955,7 +955,7 @@ bool TEditImageDialog::SaveOnClose(QString &fileName)
     const TImageSaveChoice choice{FSession.FileName(), FCopyFileName,
                                   !FCopyFileName.isEmpty() && chkSaveChangesToCopy->isChecked()};
     QString written;
-    if (!FSession.SaveEdited(choice, JPEGSaveQuality, written)) {
+    if (!FSession.SaveEdited(choice, AppSettings().JPEGSaveQuality, written)) {
         MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);
         return false;
     }

@@ -10,7 +10,7 @@ namespace vtl {
 double FrameDesignAspect()
 {
     const double aspect =
-        GetOutputFormatAspectRatio(FormatOrDVD(OptimizeOutputForFormat), BurnDefaultsArePAL());
+        GetOutputFormatAspectRatio(FormatOrDVD(AppSettings().OptimizeOutputForFormat), BurnDefaultsArePAL());
     return aspect > 0 ? aspect : 4.0 / 3.0;
 }
 

@@ -67,7 +67,7 @@ const QString RevealTransparencyFileName = QStringLiteral("_kv_reveal_Trans.bmp"
 QSize DesignFrameSize()
 {
     QSize size;
-    GetOutputFormatFrameSize(FormatOrDVD(OptimizeOutputForFormat), BurnDefaultsArePAL(), size);
+    GetOutputFormatFrameSize(FormatOrDVD(AppSettings().OptimizeOutputForFormat), BurnDefaultsArePAL(), size);
     return size;
 }
 
@@ -172,10 +172,10 @@ void TdlgFrameProperties::CreateTimerMenuAndAreas()
     // The effect lists offer what the project allows.
     FillTransitionComboItems(
         *FTransitionPage->cmbImageTrans,
-        EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().Transitions));
+        EffectListFilter(false, AppSettings().HideEffectsNotUsedInProject, FSession.Project().Transitions));
     FillMotionEffectComboItems(
         *FMotionPage->cmbFMotionEffect,
-        EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().MotionEffects));
+        EffectListFilter(false, AppSettings().HideEffectsNotUsedInProject, FSession.Project().MotionEffects));
 
     popSettings = new QMenu(this);
     popSettings->setObjectName(QStringLiteral("popSettings"));
@@ -184,7 +184,7 @@ void TdlgFrameProperties::CreateTimerMenuAndAreas()
     QAction *separator = popSettings->addSeparator();
     separator->setObjectName(QStringLiteral("sepRatio"));
     AddCropRatioMenuItems(popSettings, separator, none, [this](QAction *item) {
-        OptimizeOutputForFormat = CropRatioItemFormat(item);
+        AppSettings().OptimizeOutputForFormat = CropRatioItemFormat(item);
         ApplyDesignFormat(true);
     });
 
@@ -573,18 +573,18 @@ void TdlgFrameProperties::UpdateTransitionControls()
 
 void TdlgFrameProperties::ApplyDesignFormat(bool reload)
 {
-    const QString link =
-        QStringLiteral("Design for: ") + GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("None"));
+    const QString link = QStringLiteral("Design for: ") +
+                         GetOutputFormatName(AppSettings().OptimizeOutputForFormat, QStringLiteral("None"));
     FMotionPage->lnkAspectRatio1->SetCaption(link);
     FBorderPage->lnkAspectRatio2->SetCaption(link);
     const double aspect = FrameDesignAspect();
-    const double locked = OptimizeOutputForFormat == TOutputFormat::None ? 0 : aspect;
+    const double locked = AppSettings().OptimizeOutputForFormat == TOutputFormat::None ? 0 : aspect;
     d->StartArea->Aspect = locked;
     d->EndArea->Aspect = locked;
     d->BorderArea->Aspect = locked;
     for (QAction *item : popSettings->actions())
         if (item->isCheckable())
-            item->setChecked(CropRatioItemFormat(item) == OptimizeOutputForFormat);
+            item->setChecked(CropRatioItemFormat(item) == AppSettings().OptimizeOutputForFormat);
     FGeneralPage->ieMainPreview->setFixedWidth(
         static_cast<int>(Round(FGeneralPage->ieMainPreview->height() * aspect)));
     for (TImageView *view :
@@ -764,7 +764,7 @@ void TdlgFrameProperties::UpdateMotionControls()
         const TRect work = PerMilleToRect(picture.size(), GetDisplayRect());
         TPanZoomRects rects;
         CalcMotionEffectRects({ClientOf(FMotionPage->ieStartSelectImage), picture.size(), type, work,
-                               AutoCropPercent(), MotionEffectZoomInLevel},
+                               AutoCropPercent(), AppSettings().MotionEffectZoomInLevel},
                               rects);
         TFrameMotionEffect shown;
         shown.SetEffectID(effect);
@@ -866,7 +866,7 @@ QString TdlgFrameProperties::BaseCaption() const
 
 void TdlgFrameProperties::ShowAreaCoordinates()
 {
-    if (!AdvancedOptions.ShowFrameTimingAndSelectionRects)
+    if (!AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects)
         return;
     // Corners in pixels of the picture file: the view's padding taken off, the preview's scale put back.
     const auto corners = [this](TImageView *view) {
@@ -943,7 +943,7 @@ void TdlgFrameProperties::ProposeArea(TImageView *view)
     TPanZoomRects rects;
     CalcMotionEffectRects({ClientOf(view), picture.size(), ProposedAreaEffect + 1,
                            PerMilleToRect(picture.size(), GetDisplayRect()), AutoCropPercent(),
-                           MotionEffectZoomInLevel},
+                           AppSettings().MotionEffectZoomInLevel},
                           rects);
     SetViewPerMille(view, RectToPerMille(picture.size(), rects.End));
 }
@@ -952,7 +952,7 @@ void TdlgFrameProperties::UpdateWarnings()
 {
     const double factor = FPreviewScale * (FEdit.Frame().TitlePage ? 2 : 1);
     QSize size = DesignFrameSize();
-    const QString name = GetOutputFormatName(OptimizeOutputForFormat, QStringLiteral("DVD"));
+    const QString name = GetOutputFormatName(AppSettings().OptimizeOutputForFormat, QStringLiteral("DVD"));
     const QString text = QualityWarningText.arg(name.isEmpty() ? QStringLiteral("DVD") : name);
     const auto tooSmall = [&](TImageView *view) {
         return SelectionTooSmall(GetViewSelectionRect(view->State()), factor, size);
@@ -1133,7 +1133,7 @@ void TdlgFrameProperties::PlayTransitionPreview()
                                               FTransitionPage->cmbWordDisplay->currentIndex() == 0);
     look.Word.FontName = project.WordTransitionFont;
     look.Word.Style = project.WordTransitionStyle;
-    look.Word.Size = WordTransitionQuality;
+    look.Word.Size = AppSettings().WordTransitionQuality;
     ApplyTransitionLook(look);
     (void)FTransitionPage->ieTransPreview->RunTransition(static_cast<TIETransitionType>(type),
                                                          std::max(durationMs, 1));
@@ -1179,7 +1179,7 @@ void TdlgFrameProperties::PlayMotionPreview()
         run.Effect.CustomEnd = GetMotionEffect().EndRect;
         run.Effect.DisplayRect = GetDisplayRect();
         run.Effect.Crop = AutoCropPercent();
-        run.Effect.ZoomInLevel = MotionEffectZoomInLevel;
+        run.Effect.ZoomInLevel = AppSettings().MotionEffectZoomInLevel;
         run.DurationMs = durationMs;
         run.PercentStationary = static_cast<double>(FMotionPage->spnPercentStationary->value()) / 100;
         (void)FMotionPage->ieMotionPreview->PlayMotionEffect(run);

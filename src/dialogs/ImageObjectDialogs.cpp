@@ -227,11 +227,11 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     layout->addWidget(lnkDownloadClipArt, 0, Qt::AlignLeft);
     layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject, .Leading = other}));
 
-    const QSize stored(InsertClipArtDialogSettings.InsertClipArtWindowSize.X,
-                       InsertClipArtDialogSettings.InsertClipArtWindowSize.Y);
+    const QSize stored(AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize.X,
+                       AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize.Y);
     resize(stored.width() >= 80 && stored.height() >= 80 ? stored : QSize(560, 400));
     if (FChosen.isEmpty())
-        FChosen = InsertClipArtDialogSettings.DefaultClipArtFilename;
+        FChosen = AppSettings().InsertClipArtDialogSettings.DefaultClipArtFilename;
     const QStringList categories = ClipArtCategories(FFolder);
     if (categories.isEmpty())
         MessageDlg(QStringLiteral("Your Clip Art cannot be found.  Please reinstall DVD Vantelo"),
@@ -240,9 +240,10 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     const QIcon folder(QPixmap::fromImage(FCategoryPicture));
     for (const QString &category : categories)
         cmbCategory->addItem(folder, category);
-    const QString wanted = InsertClipArtDialogSettings.InsertClipArtDialogShowAll || FChosen.isEmpty()
-                               ? AllClipArtCategory
-                               : QFileInfo(FChosen).dir().dirName();
+    const QString wanted =
+        AppSettings().InsertClipArtDialogSettings.InsertClipArtDialogShowAll || FChosen.isEmpty()
+            ? AllClipArtCategory
+            : QFileInfo(FChosen).dir().dirName();
     cmbCategory->setCurrentIndex(std::max(0, cmbCategory->findText(wanted)));
     FillFiles();
     connect(cmbCategory, &QComboBox::currentIndexChanged, this, [this] {
@@ -346,14 +347,14 @@ void TdlgInsertClipArt::accept()
         MessageDlg(QStringLiteral("You have not selected a file"), TMsgDlgType::mtError, mbOK);
         return;
     }
-    InsertClipArtDialogSettings.DefaultClipArtFilename = FChosen;
+    AppSettings().InsertClipArtDialogSettings.DefaultClipArtFilename = FChosen;
     QDialog::accept();
 }
 
 void TdlgInsertClipArt::done(int result)
 {
-    InsertClipArtDialogSettings.InsertClipArtWindowSize = TPoint{width(), height()};
-    InsertClipArtDialogSettings.InsertClipArtDialogShowAll = cmbCategory->currentIndex() <= 0;
+    AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize = TPoint{width(), height()};
+    AppSettings().InsertClipArtDialogSettings.InsertClipArtDialogShowAll = cmbCategory->currentIndex() <= 0;
     QDialog::done(result);
 }
 

@@ -113,7 +113,8 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     setObjectName(QStringLiteral("dlgInsertMap"));
     setWindowTitle(QStringLiteral("Insert Map"));
     FMap = new TSlippyMap(request.TileAddress.isEmpty()
-                              ? MapProviderTileAddress(AdvancedOptions.SlippyMapProvider, MapTileServer)
+                              ? MapProviderTileAddress(AppSettings().AdvancedOptions.SlippyMapProvider,
+                                                       AppSettings().MapTileServer)
                               : request.TileAddress,
                           request.CacheFolder.isEmpty() ? DefaultCacheFolder() : request.CacheFolder, this);
     FMap->SetZoom(4);
@@ -161,9 +162,9 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     QAction *noneItem = popAspectRatio->addAction(QStringLiteral("None"));
     QAction *separator = popAspectRatio->addSeparator();
     AddCropRatioMenuItems(popAspectRatio, separator, noneItem, [this](QAction *item) {
-        OptimizeOutputForFormat = CropRatioItemFormat(item);
+        AppSettings().OptimizeOutputForFormat = CropRatioItemFormat(item);
         item->setChecked(true);
-        SetDesignFormat(OptimizeOutputForFormat);
+        SetDesignFormat(AppSettings().OptimizeOutputForFormat);
     });
     connect(lnkAspectRatio, &TQStaticText::OnClick, this, [this] {
         popAspectRatio->popup(lnkAspectRatio->mapToGlobal(QPoint(0, lnkAspectRatio->height())));
@@ -178,7 +179,7 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     bottom->addWidget(btnCancel);
     bottom->addWidget(btnHelp);
     layout->addLayout(bottom);
-    SetDesignFormat(OptimizeOutputForFormat);
+    SetDesignFormat(AppSettings().OptimizeOutputForFormat);
 
     connect(btnHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("index.htm"), MessageBoxHost()); });
@@ -233,7 +234,7 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
         if (!request.Pins.isEmpty())
             FPins = request.Pins;
         else
-            cmbGoto->setCurrentIndex(cmbGoto->findText(DefaultMapCountry));
+            cmbGoto->setCurrentIndex(cmbGoto->findText(AppSettings().DefaultMapCountry));
     }
 }
 
@@ -242,11 +243,12 @@ TdlgInsertMap::~TdlgInsertMap() = default;
 QSize TdlgInsertMap::DesignSize() const
 {
     QSize size;
-    if (OptimizeOutputForFormat == TOutputFormat::Screen) {
+    if (AppSettings().OptimizeOutputForFormat == TOutputFormat::Screen) {
         const QScreen *screen = QGuiApplication::primaryScreen();
         size = screen ? screen->size() : QSize(1024, 768);
     } else {
-        GetOutputFormatFrameSize(FormatOrDVD(OptimizeOutputForFormat), BurnDefaultsArePAL(), size);
+        GetOutputFormatFrameSize(FormatOrDVD(AppSettings().OptimizeOutputForFormat), BurnDefaultsArePAL(),
+                                 size);
     }
     return size.isValid() && !size.isEmpty() ? size : QSize(720, 576);
 }
@@ -288,7 +290,7 @@ void TdlgInsertMap::tmrSetCountryTimer()
     const QString name = cmbGoto->currentText();
     if (name.isEmpty())
         return;
-    DefaultMapCountry = name;
+    AppSettings().DefaultMapCountry = name;
     for (const TMapCountry &country : FCountries)
         if (country.Name == name && country.Place.Valid)
             CenterMap(country.Place.Latitude, country.Place.Longitude);
@@ -364,7 +366,7 @@ bool TdlgInsertMap::SaveMapImage(const QString &fileName)
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(JPEGSaveQuality);
+    writer.setQuality(AppSettings().JPEGSaveQuality);
     const bool ok = writer.write(picture) && SaveFileAtomic(fileName, data);
     if (!ok)
         MessageDlg(QStringLiteral("The map could not be saved as %1.").arg(fileName), TMsgDlgType::mtError,

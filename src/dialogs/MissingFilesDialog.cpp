@@ -94,12 +94,12 @@ void TdlgMissingFiles::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     CheckProjectFiles(false);
-    chkAlwaysShowMissingFilesDlg->setChecked(AlwaysShowMissingFilesDlg);
+    chkAlwaysShowMissingFilesDlg->setChecked(AppSettings().AlwaysShowMissingFilesDlg);
 }
 
 void TdlgMissingFiles::done(int result)
 {
-    AlwaysShowMissingFilesDlg = chkAlwaysShowMissingFilesDlg->isChecked();
+    AppSettings().AlwaysShowMissingFilesDlg = chkAlwaysShowMissingFilesDlg->isChecked();
     QDialog::done(result);
 }
 

@@ -90,7 +90,8 @@ QString Duration(int seconds)
 // DVD frame; false when either step failed.
 bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
 {
-    const QString page = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
+    const QString page =
+        IncludeTrailingSlash(AppSettings().TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
     QString error;
     const std::unique_ptr<TTitlePageDocument> document =
         LoadMenuPageHidden(TPageEditorContext{}, build, &error);
@@ -197,21 +198,26 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     BuildPages();
     FProject.NewProject();
     FProject.Settings.SetTVFormat(BurnDefaultsTVFormat());
-    FProject.Settings.VideoQuality = std::clamp(BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
+    FProject.Settings.VideoQuality =
+        std::clamp(AppSettings().BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
     FProject.Settings.Format =
-        BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC)      ? TZvtDiscFormat::zdfPC
-        : BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC) ? TZvtDiscFormat::zdfDVDAndPC
-                                                                                 : TZvtDiscFormat::zdfDVD;
-    FProject.Settings.AddPlayAll = AddPlayAllToMultishow;
-    FProject.Settings.AddExit = AddExitToMultishow;
+        AppSettings().BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC)
+            ? TZvtDiscFormat::zdfPC
+        : AppSettings().BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC)
+            ? TZvtDiscFormat::zdfDVDAndPC
+            : TZvtDiscFormat::zdfDVD;
+    FProject.Settings.AddPlayAll = AppSettings().AddPlayAllToMultishow;
+    FProject.Settings.AddExit = AppSettings().AddExitToMultishow;
     ApplyProjectToControls();
     edtMusicFilename->setText(FHooks.DefaultMusicFile);
     edtMultishowFolder->setText(FHooks.DefaultProjectFolder);
-    if (!ActiveMultishowProject.isEmpty() && !QFileInfo(ActiveMultishowProject).isFile())
-        ActiveMultishowProject.clear();
-    edtOpenFilename->setText(ActiveMultishowProject);
-    (ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
-    ShowPage(ActiveMultishowProject.isEmpty() ? TMultishowPage::mpIntro : TMultishowPage::mpProject);
+    if (!AppSettings().ActiveMultishowProject.isEmpty() &&
+        !QFileInfo(AppSettings().ActiveMultishowProject).isFile())
+        AppSettings().ActiveMultishowProject.clear();
+    edtOpenFilename->setText(AppSettings().ActiveMultishowProject);
+    (AppSettings().ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
+    ShowPage(AppSettings().ActiveMultishowProject.isEmpty() ? TMultishowPage::mpIntro
+                                                            : TMultishowPage::mpProject);
     UpdateRecentZvtFiles();
     FProject.Modified = false;
 }
@@ -572,8 +578,10 @@ void TdlgMultiShow::ConnectMenuPage()
     connect(edtMusicFilename, &QLineEdit::textChanged, this, music_);
     connect(btnMusicFilename, &QPushButton::clicked, this, [this] { SelectMenuMusic(); });
     connect(btnPlaySound, &QPushButton::toggled, this, [this](bool down) { PlayMenuMusic(down); });
-    connect(chkAddPlayAll, &QCheckBox::clicked, this, [this](bool on) { AddPlayAllToMultishow = on; });
-    connect(chkAddExit, &QCheckBox::clicked, this, [this](bool on) { AddExitToMultishow = on; });
+    connect(chkAddPlayAll, &QCheckBox::clicked, this,
+            [this](bool on) { AppSettings().AddPlayAllToMultishow = on; });
+    connect(chkAddExit, &QCheckBox::clicked, this,
+            [this](bool on) { AppSettings().AddExitToMultishow = on; });
 }
 
 void TdlgMultiShow::BuildButtonRow()
@@ -600,7 +608,7 @@ void TdlgMultiShow::BuildButtonRow()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(); });
     connect(btnClose, &QPushButton::clicked, this, [this] {
-        if (!FProject.ZvtFileName.isEmpty() && !SaveProject(!AutoSaveProjects))
+        if (!FProject.ZvtFileName.isEmpty() && !SaveProject(!AppSettings().AutoSaveProjects))
             return;
         accept();
     });
@@ -901,7 +909,7 @@ void TdlgMultiShow::ShowSlideshowSettings(int row)
     if (dialog.exec() == QDialog::Accepted) {
         record.FinishAction = dialog.GetFinishAction();
         record.Title = dialog.GetTitle();
-        DefaultZvtSlideshowFinishAction = ZvtFinishActionCode(record.FinishAction);
+        AppSettings().DefaultZvtSlideshowFinishAction = ZvtFinishActionCode(record.FinishAction);
         FProject.SetSlideshow(row, record);
         FProject.Modified = true;
     }
@@ -969,7 +977,8 @@ QString TdlgMultiShow::RenderMenuPreview()
     const QString page = FProject.Settings.SelectedDVDMenuThemeFile;
     if (page.isEmpty() || !QFileInfo(page).isFile())
         return {};
-    const QString picture = IncludeTrailingSlash(TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
+    const QString picture =
+        IncludeTrailingSlash(AppSettings().TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
     return RenderMenuPicture(MenuDisc().MenuPageBuild(FProject.MenuTVFormat()), picture) ? picture
                                                                                          : QString();
 }
@@ -1175,7 +1184,7 @@ void TdlgMultiShow::BuildDisc()
 
 void TdlgMultiShow::OpenProjectInEditor(const QString &file)
 {
-    if (!SaveProject(!AutoSaveProjects))
+    if (!SaveProject(!AppSettings().AutoSaveProjects))
         return;
     ProjectToOpen = file;
     FProject.Modified = false;
@@ -1216,7 +1225,7 @@ bool TdlgMultiShow::PrepareProjectSwitch()
 {
     if (!SaveProject(true))
         return false;
-    if (AdvancedOptions.DeleteMultishowVideosWhenChangingProject)
+    if (AppSettings().AdvancedOptions.DeleteMultishowVideosWhenChangingProject)
         DeletePreparedVideos();
     return true;
 }
@@ -1238,7 +1247,7 @@ bool TdlgMultiShow::SaveProject(bool ask)
     if (CurrentPage() >= TMultishowPage::mpOptions)
         ReadControlsIntoProject();
     if (!FProject.ZvtFileName.isEmpty())
-        ActiveMultishowProject = FProject.ZvtFileName;
+        AppSettings().ActiveMultishowProject = FProject.ZvtFileName;
     if (!FProject.SaveZvtFile(FProject.ZvtFileName))
         return false;
     if (!FProject.ZvtFileName.isEmpty()) {
@@ -1254,7 +1263,8 @@ void TdlgMultiShow::done(int result)
 {
     if (!SaveProject(true))
         return;
-    BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(cmbOutputQuality->currentIndex());
+    AppSettings().BurnDefaults.SlideshowOutputQuality =
+        static_cast<std::uint8_t>(cmbOutputQuality->currentIndex());
     SetBurnDefaultsTVFormat(FProject.Settings.TVFormat());
     try {
         WriteAppRegString(RegistryProduct, QString(), LastMenuTextureValue, FLastMenuTexture);
@@ -1325,7 +1335,7 @@ void TdlgMultiShow::RebuildTemplatePreviews()
             build.Heading = QStringLiteral("My Slideshows");
             build.AlternateLayout = disc.AlternateLayout;
             build.BackgroundPicture = MenuTexture(true);
-            build.TemporaryFolder = TemporaryFolder;
+            build.TemporaryFolder = AppSettings().TemporaryFolder;
             for (int n = 1; n <= max - 2; ++n)
                 build.SlideshowEntries << FormatMenuEntry(n, QStringLiteral("Slideshow %1").arg(n));
             if (!RenderMenuPicture(build, picture))
@@ -1403,8 +1413,9 @@ void TdlgMultiShow::SelectMenuMusic()
     if (file.isEmpty())
         return;
     if (FHooks.ConvertMusicFileIfNeeded) {
-        const QString ext =
-            AdvancedOptions.AudioConversionFormat_IsMP3 ? QStringLiteral(".mp3") : QStringLiteral(".wav");
+        const QString ext = AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3
+                                ? QStringLiteral(".mp3")
+                                : QStringLiteral(".wav");
         const QString target = GetUniqueFileName(IncludeTrailingSlash(edtMultishowFolder->text()) +
                                                      QFileInfo(file).completeBaseName() + ext,
                                                  QStringLiteral(" "));

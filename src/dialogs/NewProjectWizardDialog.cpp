@@ -90,9 +90,9 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         edtSSFolder->setText(folder);
         FSession.Files().SetDefaultProjectFolder(folder);
     });
-    chkSkipWizard->setChecked(SkipNewProjectWizard);
+    chkSkipWizard->setChecked(AppSettings().SkipNewProjectWizard);
     connect(chkSkipWizard, &QCheckBox::toggled, this, [this](bool skip) {
-        SkipNewProjectWizard = skip;
+        AppSettings().SkipNewProjectWizard = skip;
         btnNext->setText(skip ? QStringLiteral("OK") : QStringLiteral("Next"));
     });
 
@@ -256,8 +256,8 @@ void TdlgNewProject::showEvent(QShowEvent *event)
     FStarted = true;
     FWizard.Start();
     FTitlePageFile.clear();
-    FReveal = DefaultRevealEffect;
-    SelectTemplate(DefaultTemplate);
+    FReveal = AppSettings().DefaultRevealEffect;
+    SelectTemplate(AppSettings().DefaultTemplate);
     UpdateTemplatePreview();
     edtSSFolder->setText(FWizard.SuggestedFolder());
     edtSSName->setText(FWizard.SuggestedName());
@@ -442,7 +442,7 @@ void TdlgNewProject::FinishTitlePage()
     const QString name = GetSelectedTemplate();
     if (!name.isEmpty()) {
         if (name != FromPhotoTemplate)
-            DefaultTemplate = name;
+            AppSettings().DefaultTemplate = name;
         CreateTitlePage(false);
         if (TitlePageExists() && FHooks.InsertTitlePage)
             FHooks.InsertTitlePage(FTitlePageFile, FReveal);

@@ -210,7 +210,7 @@ void TdlgTitlePageBackground::accept()
                    mbOK);
         return;
     }
-    DefaultTitleBackground = DefaultBackgroundText(FChoice);
+    AppSettings().DefaultTitleBackground = DefaultBackgroundText(FChoice);
     QDialog::accept();
 }
 

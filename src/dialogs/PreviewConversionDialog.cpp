@@ -31,7 +31,8 @@ void TdlgPreviewConversion::ShowAt(QSize clientSize)
 {
     if (isVisible())
         return;
-    move(BurnDefaults.PreviewConversiondlgPosX, BurnDefaults.PreviewConversiondlgPosY);
+    move(AppSettings().BurnDefaults.PreviewConversiondlgPosX,
+         AppSettings().BurnDefaults.PreviewConversiondlgPosY);
     resize(clientSize.expandedTo(QSize(1, 1)));
     show();
 }
@@ -44,9 +45,9 @@ void TdlgPreviewConversion::ShowPicture(const QImage &picture)
 void TdlgPreviewConversion::closeEvent(QCloseEvent *event)
 {
     // The user closed it: the preview stays off until switched on again.
-    BurnDefaults.PreviewConversiondlgPosX = x();
-    BurnDefaults.PreviewConversiondlgPosY = y();
-    BurnDefaults.ShowConversionPreview = false;
+    AppSettings().BurnDefaults.PreviewConversiondlgPosX = x();
+    AppSettings().BurnDefaults.PreviewConversiondlgPosY = y();
+    AppSettings().BurnDefaults.ShowConversionPreview = false;
     FPreview.SetOn(false);
     QWidget::closeEvent(event);
 }

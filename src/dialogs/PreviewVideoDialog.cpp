@@ -94,7 +94,8 @@ void PlayVideoFile(QWidget *Owner, const QString &FileName)
 {
     Q_UNUSED(Owner); // the preview runs without owner
     const QString mediaPlayer = GetMediaPlayerPath();
-    switch (VideoDisplayMethodFor(FileName, TestVideoSettings.DisplayMethod, !mediaPlayer.isEmpty())) {
+    switch (VideoDisplayMethodFor(FileName, AppSettings().TestVideoSettings.DisplayMethod,
+                                  !mediaPlayer.isEmpty())) {
     case 1:
         StartWithFile(mediaPlayer, FileName);
         break;

@@ -144,7 +144,7 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     QAction *none = popFormats->addAction(QStringLiteral("None"));
     QAction *separator = popFormats->addSeparator();
     AddCropRatioMenuItems(popFormats, separator, none, [this](QAction *item) {
-        OptimizeOutputForFormat = CropRatioItemFormat(item);
+        AppSettings().OptimizeOutputForFormat = CropRatioItemFormat(item);
         item->setChecked(true);
         LayOutViews();
         RequestPreview(true);
@@ -217,7 +217,8 @@ void TdlgRevealEffect::SetViewBackground(TColor colour)
 void TdlgRevealEffect::LayOutViews()
 {
     constexpr int ViewWidth = 192;
-    const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+    const double aspect =
+        GetOutputFormatAspectRatio(AppSettings().OptimizeOutputForFormat, BurnDefaultsArePAL());
     const int height = static_cast<int>(std::lround(ViewWidth / (aspect > 0 ? aspect : 4.0 / 3.0)));
     for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview})
         view->setFixedSize(ViewWidth, height);

@@ -174,7 +174,7 @@ void TdlgAddShape::accept()
 
 void TdlgAddShape::done(int result)
 {
-    DefaultShapeStyle = Style();
+    AppSettings().DefaultShapeStyle = Style();
     QDialog::done(result);
 }
 

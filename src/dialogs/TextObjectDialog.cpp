@@ -149,7 +149,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
         chkAllButtons =
             Named(new QCheckBox(QStringLiteral("Use these options for all DVD buttons in this menu"), this),
                   "chkAllButtons");
-        chkAllButtons->setChecked(SetStyleForAllDVDButtons);
+        chkAllButtons->setChecked(AppSettings().SetStyleForAllDVDButtons);
         form->addRow(chkAllButtons);
     }
     auto *row = new QHBoxLayout;
@@ -215,7 +215,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     });
     if (chkAllButtons)
         connect(chkAllButtons, &QCheckBox::toggled, this, [this](bool on) {
-            SetStyleForAllDVDButtons = on;
+            AppSettings().SetStyleForAllDVDButtons = on;
             if (FLoading)
                 return;
             if (on)

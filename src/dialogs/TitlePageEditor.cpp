@@ -75,7 +75,7 @@ TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditor
     BuildWindow();
     FillStyleTemplates();
     FPal = BurnDefaultsArePAL();
-    SetDesignFormat(true, OptimizeOutputForFormat, true, FPal);
+    SetDesignFormat(true, AppSettings().OptimizeOutputForFormat, true, FPal);
     SetEditorMode(TPageEditorMode::TitleFrame);
     UpdateObjectCommands();
 }
@@ -135,7 +135,7 @@ void TdlgTitlePageEditor::BuildWindow()
     pnlImageEditor->setObjectName(QStringLiteral("pnlImageEditor"));
     auto *holder = new QHBoxLayout(pnlImageEditor);
     holder->setContentsMargins(0, 0, 0, 0);
-    FFrame = new TfrmTitlePageEditor_EditFrame(pnlImageEditor, SnapDesignerToGrid);
+    FFrame = new TfrmTitlePageEditor_EditFrame(pnlImageEditor, AppSettings().SnapDesignerToGrid);
     FSnapshots =
         std::make_unique<TPageFileSnapshot>([this]() -> TPageSurface & { return FDocument->Surface(); });
     FFrame->SnapshotStore = FSnapshots.get();
@@ -165,7 +165,7 @@ void TdlgTitlePageEditor::BuildWindow()
             return;
         SelectStyleTemplate(data);
         FrameToDocument();
-        DefaultTemplate = data;
+        AppSettings().DefaultTemplate = data;
         if (!FDocument->ApplyStyleTemplate(data.isEmpty() ? NoTemplateName : data))
             MessageDlg(QStringLiteral("Unable to load the template \"%1\".").arg(data), TMsgDlgType::mtError,
                        mbOK);
@@ -180,7 +180,7 @@ void TdlgTitlePageEditor::BuildWindow()
         a->setData(OutputFormatCode(format));
         a->setActionGroup(group);
         connect(a, &QAction::triggered, this, [this, format] {
-            OptimizeOutputForFormat = format;
+            AppSettings().OptimizeOutputForFormat = format;
             SetDesignFormat(false, format, true, FPal);
             try {
                 FrameToDocument();
@@ -248,7 +248,7 @@ void TdlgTitlePageEditor::FillStyleTemplates()
         names << info.completeBaseName();
     SetUpStyleTemplateList(*cmbStyleTemplate, names, FDocument->Context().TemplatesFolder);
     FFillingTemplates = false;
-    SelectStyleTemplate(DefaultTemplate);
+    SelectStyleTemplate(AppSettings().DefaultTemplate);
 }
 
 void TdlgTitlePageEditor::SelectStyleTemplate(const QString &name)
@@ -366,7 +366,8 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
     QAction *snap = popDebug->addAction(QStringLiteral("Snap to Grid"));
     snap->setCheckable(true);
     connect(snap, &QAction::triggered, this, [this] {
-        (void)FFrame->SetGridStep(FFrame->GetGridStep() > 1 ? 0 : std::max(8, SnapDesignerToGrid));
+        (void)FFrame->SetGridStep(FFrame->GetGridStep() > 1 ? 0
+                                                            : std::max(8, AppSettings().SnapDesignerToGrid));
     });
     QAction *positions = popDebug->addAction(QStringLiteral("Show Label Position"));
     positions->setObjectName(QStringLiteral("pitShowLabelPosition"));
@@ -565,7 +566,7 @@ bool TdlgTitlePageEditor::LoadPage(const QString &file, bool showErrors)
     if (!ok && showErrors && !error.isEmpty())
         MessageDlg(error, TMsgDlgType::mtError, mbOK);
     SetEditorMode(FDocument->Mode);
-    SelectStyleTemplate(DefaultTemplate);
+    SelectStyleTemplate(AppSettings().DefaultTemplate);
     DocumentToFrame();
     return ok;
 }
@@ -578,7 +579,8 @@ void TdlgTitlePageEditor::SavePage(const QString &file)
 
 std::unique_ptr<QTemporaryFile> TdlgTitlePageEditor::SaveWorkingCopy(const QString &pattern)
 {
-    const QString folder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
+    const QString folder =
+        AppSettings().TemporaryFolder.isEmpty() ? QDir::tempPath() : AppSettings().TemporaryFolder;
     auto copy = std::make_unique<QTemporaryFile>(QDir(folder).filePath(pattern));
     FrameToDocument();
     if (!copy->open())
@@ -728,7 +730,8 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
     build.Heading = request.Heading;
     build.AlternateLayout = request.AlternateLayout;
     build.BackgroundPicture = request.BackgroundPicture;
-    build.TemporaryFolder = TemporaryFolder.isEmpty() ? QDir::tempPath() : TemporaryFolder;
+    build.TemporaryFolder =
+        AppSettings().TemporaryFolder.isEmpty() ? QDir::tempPath() : AppSettings().TemporaryFolder;
     if (request.Mode == TMenuPageRequest::TMode::BuildPCMenu) {
         const QString file = BuildMenuPageHidden(FDocument->Context(), build);
         if (file.isEmpty())
@@ -888,12 +891,12 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
                 style |= fsUnderline;
             font.Style = style;
             FDocument->SetTextFont(font);
-            DefaultTextAlignment = label->Label().Alignment;
-            DefaultTextBackgroundColor = label->Label().BackgroundColor();
+            AppSettings().DefaultTextAlignment = label->Label().Alignment;
+            AppSettings().DefaultTextBackgroundColor = label->Label().BackgroundColor();
         } else {
             FButtonFont = TButtonFont{label->Label().Font, label->Label().FontColor};
-            DefaultDVDButtonAlignment = label->Label().Alignment;
-            DefaultDVDButtonColor = label->Label().BackgroundColor();
+            AppSettings().DefaultDVDButtonAlignment = label->Label().Alignment;
+            AppSettings().DefaultDVDButtonColor = label->Label().BackgroundColor();
         }
     }
     FFrame->FormDesigner1().UpdateGrabs();
@@ -908,9 +911,10 @@ void TdlgTitlePageEditor::AddText(bool button)
     options.Button = button;
     options.Caption = FDocument->MainText;
     options.Font = &font;
-    options.Alignment =
-        static_cast<TAlignment>(std::clamp(button ? DefaultDVDButtonAlignment : DefaultTextAlignment, 0, 2));
-    options.BackgroundColor = button ? DefaultDVDButtonColor : DefaultTextBackgroundColor;
+    options.Alignment = static_cast<TAlignment>(std::clamp(
+        button ? AppSettings().DefaultDVDButtonAlignment : AppSettings().DefaultTextAlignment, 0, 2));
+    options.BackgroundColor =
+        button ? AppSettings().DefaultDVDButtonColor : AppSettings().DefaultTextBackgroundColor;
     options.RevealMode = button ? TRevealMode::Both : DefaultTextRevealMode;
     options.LinkIndex = 1;
     TVtlLabelControl *object = FFrame->CreateTextObject(options);
@@ -943,9 +947,9 @@ void TdlgTitlePageEditor::AddShape()
 {
     FFrame->SaveUndo(QStringLiteral("Add Shape"));
     TShapeObjectOptions options;
-    options.Shape = static_cast<TQShapeType>(std::clamp(DefaultShapeStyle.ShapeType, 0, 74));
+    options.Shape = static_cast<TQShapeType>(std::clamp(AppSettings().DefaultShapeStyle.ShapeType, 0, 74));
     TQShapeObjectControl *shape = FFrame->CreateShapeObject(options);
-    ApplyShapeStyle(shape->Shape(), DefaultShapeStyle);
+    ApplyShapeStyle(shape->Shape(), AppSettings().DefaultShapeStyle);
     TdlgAddShape dialog(QStringLiteral("Add Shape"), this);
     dialog.Preset(shape->Shape());
     if (dialog.exec() != QDialog::Accepted) {
@@ -1069,8 +1073,8 @@ void TdlgTitlePageEditor::ChangeStyleTemplate(const QString &name)
 {
     if (name.isEmpty())
         return;
-    FFrame->SaveUndo(QStringLiteral("Change Style"), DefaultTemplate);
-    DefaultTemplate = name;
+    FFrame->SaveUndo(QStringLiteral("Change Style"), AppSettings().DefaultTemplate);
+    AppSettings().DefaultTemplate = name;
     FFrame->FormDesigner1().SelectNone();
     FrameToDocument();
     if (!FDocument->ApplyStyleTemplate(name))
@@ -1085,7 +1089,7 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
 {
     const QString folder = FDocument->Context().TemplatesFolder;
     // The page itself is kept aside and comes back afterwards.
-    const QString keptTemplate = DefaultTemplate;
+    const QString keptTemplate = AppSettings().DefaultTemplate;
     const std::unique_ptr<QTemporaryFile> kept = SaveWorkingCopy(QStringLiteral("_kv_temp_XXXXXX.kvg"));
     for (const QString &name : cmbStyleTemplate->Items()) {
         if (name == NoTemplateName)
@@ -1120,7 +1124,7 @@ void TdlgTitlePageEditor::CreateTemplatePreviews()
     }
     if (kept)
         (void)FDocument->LoadPage(kept->fileName());
-    DefaultTemplate = keptTemplate;
+    AppSettings().DefaultTemplate = keptTemplate;
     DocumentToFrame();
     FillStyleTemplates();
 }
@@ -1147,20 +1151,21 @@ void TdlgTitlePageEditor::accept()
     if (chkUseRevealEffect->isChecked()) {
         const TRevealSettings &r = FDocument->Reveal;
         const int transition = GetRevealTransition(r.Transition);
-        for (TRevealSettings *d : {&DefaultRevealEffect, &DefaultPhotoWithTextRevealEffect}) {
+        for (TRevealSettings *d :
+             {&AppSettings().DefaultRevealEffect, &AppSettings().DefaultPhotoWithTextRevealEffect}) {
             d->Transition = static_cast<std::int16_t>(transition);
             d->PercentStationary = r.PercentStationary;
         }
         if (FDocument->Mode == TPageEditorMode::TitleFrame)
-            DefaultRevealEffect.Enabled = true;
+            AppSettings().DefaultRevealEffect.Enabled = true;
         else if (FDocument->Mode == TPageEditorMode::PhotoText)
-            DefaultPhotoWithTextRevealEffect.Enabled = true;
+            AppSettings().DefaultPhotoWithTextRevealEffect.Enabled = true;
     } else if (chkUseRevealEffect->isVisible()) {
         // Unchecked: new pages of this kind start without a reveal effect.
         if (FDocument->Mode == TPageEditorMode::TitleFrame)
-            DefaultRevealEffect.Enabled = false;
+            AppSettings().DefaultRevealEffect.Enabled = false;
         else if (FDocument->Mode == TPageEditorMode::PhotoText)
-            DefaultPhotoWithTextRevealEffect.Enabled = false;
+            AppSettings().DefaultPhotoWithTextRevealEffect.Enabled = false;
     }
     QDialog::accept();
 }

@@ -161,15 +161,15 @@ namespace {
 TDownsizeRequest DownsizeRequestFor(const QString &fileName)
 {
     TDownsizeRequest request;
-    if (DownsizeLargePhotos <= 0 || !HasImageExtension(fileName))
+    if (AppSettings().DownsizeLargePhotos <= 0 || !HasImageExtension(fileName))
         return request;
     request.Source = fileName;
     request.TargetName = FileMatchesExtList(fileName, GetReadOnlyImageExtensions())
                              ? QFileInfo(fileName).completeBaseName() + QStringLiteral(".jpg")
                              : FileNameOf(fileName);
-    request.Limit = GetDownsizeLimit(DownsizeLargePhotos);
-    request.Filter = AdvancedOptions.SlideshowPreviewQuality == 2 ? 2 : 1;
-    request.Quality = JPEGSaveQuality;
+    request.Limit = GetDownsizeLimit(AppSettings().DownsizeLargePhotos);
+    request.Filter = AppSettings().AdvancedOptions.SlideshowPreviewQuality == 2 ? 2 : 1;
+    request.Quality = AppSettings().JPEGSaveQuality;
     return request;
 }
 
@@ -399,7 +399,7 @@ bool TAddFiles::AddPhotosFromDialog(bool addAtEnd)
     } catch (const std::exception &e) {
         d->Session.View().Ask(QStringLiteral("Image addition error (2): ") + QString::fromUtf8(e.what()),
                               TMsgDlgType::mtError, mbOK);
-        AdvancedOptions.FixInvalidWindowHandleError = true;
+        AppSettings().AdvancedOptions.FixInvalidWindowHandleError = true;
     }
     session.View().RepaintThumbGrid();
     session.View().DoSelectStatus();
@@ -417,7 +417,7 @@ void TAddFiles::AddFilesToProject(const QStringList &chosenFiles, bool insertAtC
     int position = session.FrameList().ItemIndex();
     // One snapshot takes back the whole add, whatever part of it is done.
     session.Files().SaveUndo(QStringLiteral("Add Photos"));
-    if (AutoRotateCameraImages)
+    if (AppSettings().AutoRotateCameraImages)
         Tools().AutoRotateImages(files, !fromCamera, session.Files().GetWorkFolder(true));
 
     struct THide
@@ -572,7 +572,7 @@ bool TAddFiles::ConvertVideoToWorkFolder(QString &fileName)
         target = GetUniqueWorkFilename(base + QStringLiteral(".mpeg"));
         format = CopyFileOnlyFormat;
     } else {
-        format = AdvancedOptions.VideoConversionFormat;
+        format = AppSettings().AdvancedOptions.VideoConversionFormat;
         target = GetUniqueWorkFilename(base + GetConversionFormatExtension(format));
     }
     if (target.isEmpty())

@@ -105,39 +105,39 @@ int DiskCacheCountOfChoice(TDiskCacheChoice choice)
 TApplicationOptions ReadApplicationOptions(const TMainSettings &settings)
 {
     TApplicationOptions o;
-    o.ConfirmFrameRemoval = ConfirmFrameRemoval;
-    o.HideEffectsNotUsedInProject = HideEffectsNotUsedInProject;
-    o.AutoSaveProjects = AutoSaveProjects;
-    o.CopyImages = SourceFileCopying.Images;
-    o.CopyVideos = SourceFileCopying.Videos;
-    o.CopyMusic = SourceFileCopying.Music;
-    o.DownsizeLargePhotos = DownsizeLargePhotos > 0;
-    o.DownsizeMegapixels = DownsizeLargePhotos > 0 ? DownsizeLargePhotos : 20;
-    o.AutoRotateCameraImages = AutoRotateCameraImages;
-    o.VideoDisplaySize = VideoDisplaySize;
-    o.AccuratePreviewTiming = AccuratePreviewTiming;
-    o.PreviewQuality = AdvancedOptions.SlideshowPreviewQuality;
+    o.ConfirmFrameRemoval = AppSettings().ConfirmFrameRemoval;
+    o.HideEffectsNotUsedInProject = AppSettings().HideEffectsNotUsedInProject;
+    o.AutoSaveProjects = AppSettings().AutoSaveProjects;
+    o.CopyImages = AppSettings().SourceFileCopying.Images;
+    o.CopyVideos = AppSettings().SourceFileCopying.Videos;
+    o.CopyMusic = AppSettings().SourceFileCopying.Music;
+    o.DownsizeLargePhotos = AppSettings().DownsizeLargePhotos > 0;
+    o.DownsizeMegapixels = AppSettings().DownsizeLargePhotos > 0 ? AppSettings().DownsizeLargePhotos : 20;
+    o.AutoRotateCameraImages = AppSettings().AutoRotateCameraImages;
+    o.VideoDisplaySize = AppSettings().VideoDisplaySize;
+    o.AccuratePreviewTiming = AppSettings().AccuratePreviewTiming;
+    o.PreviewQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality;
     o.ThumbnailSize = QSize(settings.ThumbGrid.ThumbnailWidth, settings.ThumbGrid.ThumbnailHeight);
     o.FilmStripSize = QSize(settings.ThumbGrid.LargeThumbnailWidth, settings.ThumbGrid.LargeThumbnailHeight);
-    o.ShowFilenamesInGrid = ShowFilenamesInGrid;
+    o.ShowFilenamesInGrid = AppSettings().ShowFilenamesInGrid;
     o.ShowFileExtensions = !settings.ThumbGrid.HideFileExtensions;
     o.UIStyle = settings.UIStyle;
-    o.DisplayStartUpDialog = DisplayStartUpDialog;
+    o.DisplayStartUpDialog = AppSettings().DisplayStartUpDialog;
     const auto on = std::count(settings.TipEnabled.begin(), settings.TipEnabled.end(), true);
     o.UsageTips = on == 0                                                         ? TUsageTipsState::AllOff
                   : on == static_cast<std::ptrdiff_t>(settings.TipEnabled.size()) ? TUsageTipsState::AllOn
                                                                                   : TUsageTipsState::Mixed;
-    o.ShowTipOfTheDay = ShowTipOfTheDay;
-    o.ShowButtonGlyphs = !DisableAllButtonGlyphs;
-    o.SnapToGrid = SnapDesignerToGrid > 1;
-    o.SnapGridSize = SnapDesignerToGrid > 1 ? SnapDesignerToGrid : 8;
-    o.ShowTVSafeAreas = TVSafeAreaSettings.Enabled;
-    o.SafeAreaHorz = SafeAreaText(TVSafeAreaSettings.HorzSafeArea);
-    o.SafeAreaVert = SafeAreaText(TVSafeAreaSettings.VertSafeArea);
-    o.ExternalEditor = ExtView;
-    o.JPEGSaveQuality = JPEGSaveQuality;
-    o.TemporaryFolder = TemporaryFolder;
-    o.VideoFilesFolder = VideoFilesFolder;
+    o.ShowTipOfTheDay = AppSettings().ShowTipOfTheDay;
+    o.ShowButtonGlyphs = !AppSettings().DisableAllButtonGlyphs;
+    o.SnapToGrid = AppSettings().SnapDesignerToGrid > 1;
+    o.SnapGridSize = AppSettings().SnapDesignerToGrid > 1 ? AppSettings().SnapDesignerToGrid : 8;
+    o.ShowTVSafeAreas = AppSettings().TVSafeAreaSettings.Enabled;
+    o.SafeAreaHorz = SafeAreaText(AppSettings().TVSafeAreaSettings.HorzSafeArea);
+    o.SafeAreaVert = SafeAreaText(AppSettings().TVSafeAreaSettings.VertSafeArea);
+    o.ExternalEditor = AppSettings().ExtView;
+    o.JPEGSaveQuality = AppSettings().JPEGSaveQuality;
+    o.TemporaryFolder = AppSettings().TemporaryFolder;
+    o.VideoFilesFolder = AppSettings().VideoFilesFolder;
     return o;
 }
 
@@ -155,117 +155,119 @@ QString CheckApplicationOptions(const TApplicationOptions &options)
 
 bool TemporaryFolderNeedsConfirmation(const TApplicationOptions &options)
 {
-    return FolderWithSlash(options.TemporaryFolder) != TemporaryFolder &&
+    return FolderWithSlash(options.TemporaryFolder) != AppSettings().TemporaryFolder &&
            HasNonAsciiChars(options.TemporaryFolder);
 }
 
 TOptionsChanges StoreApplicationOptions(const TApplicationOptions &o, TMainSettings &settings)
 {
     TOptionsChanges changes;
-    AdvancedOptions.SlideshowPreviewQuality = o.PreviewQuality;
-    TVSafeAreaSettings.Enabled = o.ShowTVSafeAreas;
+    AppSettings().AdvancedOptions.SlideshowPreviewQuality = o.PreviewQuality;
+    AppSettings().TVSafeAreaSettings.Enabled = o.ShowTVSafeAreas;
     if (o.ShowTVSafeAreas) {
-        (void)ParsePercent(o.SafeAreaHorz, TVSafeAreaSettings.HorzSafeArea);
-        (void)ParsePercent(o.SafeAreaVert, TVSafeAreaSettings.VertSafeArea);
+        (void)ParsePercent(o.SafeAreaHorz, AppSettings().TVSafeAreaSettings.HorzSafeArea);
+        (void)ParsePercent(o.SafeAreaVert, AppSettings().TVSafeAreaSettings.VertSafeArea);
     }
-    changes.EffectListsChanged = o.HideEffectsNotUsedInProject != HideEffectsNotUsedInProject;
-    HideEffectsNotUsedInProject = o.HideEffectsNotUsedInProject;
+    changes.EffectListsChanged = o.HideEffectsNotUsedInProject != AppSettings().HideEffectsNotUsedInProject;
+    AppSettings().HideEffectsNotUsedInProject = o.HideEffectsNotUsedInProject;
     settings.ThumbGrid.ThumbnailWidth = o.ThumbnailSize.width();
     settings.ThumbGrid.ThumbnailHeight = o.ThumbnailSize.height();
     settings.ThumbGrid.LargeThumbnailWidth = o.FilmStripSize.width();
     settings.ThumbGrid.LargeThumbnailHeight = o.FilmStripSize.height();
-    SnapDesignerToGrid = o.SnapToGrid ? o.SnapGridSize : 0;
+    AppSettings().SnapDesignerToGrid = o.SnapToGrid ? o.SnapGridSize : 0;
     if (o.UsageTips != TUsageTipsState::Mixed)
         settings.TipEnabled.fill(o.UsageTips == TUsageTipsState::AllOn);
-    AutoRotateCameraImages = o.AutoRotateCameraImages;
-    AutoSaveProjects = o.AutoSaveProjects;
-    VideoDisplaySize = o.VideoDisplaySize;
-    if (o.AccuratePreviewTiming != AccuratePreviewTiming)
-        ViewerDefaults.AccurateSlideshowTiming = o.AccuratePreviewTiming;
-    AccuratePreviewTiming = o.AccuratePreviewTiming;
-    SourceFileCopying.Images = o.CopyImages;
-    SourceFileCopying.Videos = o.CopyVideos;
-    SourceFileCopying.Music = o.CopyMusic;
-    JPEGSaveQuality = o.JPEGSaveQuality;
-    ConfirmFrameRemoval = o.ConfirmFrameRemoval;
-    changes.GridTextsChanged = o.ShowFilenamesInGrid != ShowFilenamesInGrid ||
+    AppSettings().AutoRotateCameraImages = o.AutoRotateCameraImages;
+    AppSettings().AutoSaveProjects = o.AutoSaveProjects;
+    AppSettings().VideoDisplaySize = o.VideoDisplaySize;
+    if (o.AccuratePreviewTiming != AppSettings().AccuratePreviewTiming)
+        AppSettings().ViewerDefaults.AccurateSlideshowTiming = o.AccuratePreviewTiming;
+    AppSettings().AccuratePreviewTiming = o.AccuratePreviewTiming;
+    AppSettings().SourceFileCopying.Images = o.CopyImages;
+    AppSettings().SourceFileCopying.Videos = o.CopyVideos;
+    AppSettings().SourceFileCopying.Music = o.CopyMusic;
+    AppSettings().JPEGSaveQuality = o.JPEGSaveQuality;
+    AppSettings().ConfirmFrameRemoval = o.ConfirmFrameRemoval;
+    changes.GridTextsChanged = o.ShowFilenamesInGrid != AppSettings().ShowFilenamesInGrid ||
                                o.ShowFileExtensions == settings.ThumbGrid.HideFileExtensions;
-    ShowFilenamesInGrid = o.ShowFilenamesInGrid;
+    AppSettings().ShowFilenamesInGrid = o.ShowFilenamesInGrid;
     settings.ThumbGrid.HideFileExtensions = !o.ShowFileExtensions;
     const QString folder = FolderWithSlash(o.TemporaryFolder);
-    changes.TemporaryFolderChanged = folder != TemporaryFolder;
-    TemporaryFolder = folder;
-    VideoFilesFolder = FolderWithSlash(o.VideoFilesFolder);
-    DownsizeLargePhotos = o.DownsizeLargePhotos ? o.DownsizeMegapixels : 0;
-    ExtView = o.ExternalEditor;
+    changes.TemporaryFolderChanged = folder != AppSettings().TemporaryFolder;
+    AppSettings().TemporaryFolder = folder;
+    AppSettings().VideoFilesFolder = FolderWithSlash(o.VideoFilesFolder);
+    AppSettings().DownsizeLargePhotos = o.DownsizeLargePhotos ? o.DownsizeMegapixels : 0;
+    AppSettings().ExtView = o.ExternalEditor;
     settings.UIStyle = o.UIStyle;
-    DisplayStartUpDialog = o.DisplayStartUpDialog;
-    ShowTipOfTheDay = o.ShowTipOfTheDay;
-    DisableAllButtonGlyphs = !o.ShowButtonGlyphs;
+    AppSettings().DisplayStartUpDialog = o.DisplayStartUpDialog;
+    AppSettings().ShowTipOfTheDay = o.ShowTipOfTheDay;
+    AppSettings().DisableAllButtonGlyphs = !o.ShowButtonGlyphs;
     return changes;
 }
 
 void StoreShowButtonGlyphs(bool show)
 {
-    DisableAllButtonGlyphs = !show;
+    AppSettings().DisableAllButtonGlyphs = !show;
 }
 
 TAdvancedApplicationOptions ReadAdvancedOptions(const TMainSettings &settings)
 {
     TAdvancedApplicationOptions o;
-    o.PreviewAtOutputRatio = AdvancedOptions.PreviewSlideshowAtOutputRatio;
-    o.ShowFrameTiming = AdvancedOptions.ShowFrameTimingAndSelectionRects;
-    o.DeleteMultishowVideos = AdvancedOptions.DeleteMultishowVideosWhenChangingProject;
-    o.DeleteRemovedProjectFiles = AdvancedOptions.DeleteRemovedProjectFiles;
-    o.PowerPointQuality = AdvancedOptions.PowerPointFrameCreateAsEMF ? 1 : 0;
+    o.PreviewAtOutputRatio = AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio;
+    o.ShowFrameTiming = AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects;
+    o.DeleteMultishowVideos = AppSettings().AdvancedOptions.DeleteMultishowVideosWhenChangingProject;
+    o.DeleteRemovedProjectFiles = AppSettings().AdvancedOptions.DeleteRemovedProjectFiles;
+    o.PowerPointQuality = AppSettings().AdvancedOptions.PowerPointFrameCreateAsEMF ? 1 : 0;
     o.DiskCache = DiskCacheChoice(settings.ThumbGrid.DiskCacheMaxCacheCount);
-    o.MinDiskSpaceWarning = MinimumDiskSpaceWarning > 0;
-    o.MinDiskSpaceMB = MinimumDiskSpaceWarning > 0 ? MinimumDiskSpaceWarning : 1000;
-    o.TruncateMusicList = VideoOutputOptions.TruncateMusicListWhenStretching;
-    o.MapProvider = AdvancedOptions.SlippyMapProvider;
-    o.VideoBorders = BurnDefaults.HorzMargin > 0;
-    o.VideoBorderPercent = BurnDefaults.HorzMargin > 0 ? BurnDefaults.HorzMargin : 3;
-    o.AdjustDVDResolution = AdvancedOptions.AdjustDVDResolutionForTVPixels;
-    o.BurnTransport = StarBurnSettings.Transport;
-    o.AC3Audio = VideoOutputOptions.UseAC3ForDVDMPEGAudio;
-    o.OverrideAspectRatio = VideoOutputOptions.OverrideAspectRatio;
-    o.TestSlideshowMethod = TestVideoSettings.DisplayMethod;
-    o.MP3AudioConversion = AdvancedOptions.AudioConversionFormat_IsMP3;
-    o.VideoConversionFormat = AdvancedOptions.VideoConversionFormat;
+    o.MinDiskSpaceWarning = AppSettings().MinimumDiskSpaceWarning > 0;
+    o.MinDiskSpaceMB =
+        AppSettings().MinimumDiskSpaceWarning > 0 ? AppSettings().MinimumDiskSpaceWarning : 1000;
+    o.TruncateMusicList = AppSettings().VideoOutputOptions.TruncateMusicListWhenStretching;
+    o.MapProvider = AppSettings().AdvancedOptions.SlippyMapProvider;
+    o.VideoBorders = AppSettings().BurnDefaults.HorzMargin > 0;
+    o.VideoBorderPercent =
+        AppSettings().BurnDefaults.HorzMargin > 0 ? AppSettings().BurnDefaults.HorzMargin : 3;
+    o.AdjustDVDResolution = AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
+    o.BurnTransport = AppSettings().StarBurnSettings.Transport;
+    o.AC3Audio = AppSettings().VideoOutputOptions.UseAC3ForDVDMPEGAudio;
+    o.OverrideAspectRatio = AppSettings().VideoOutputOptions.OverrideAspectRatio;
+    o.TestSlideshowMethod = AppSettings().TestVideoSettings.DisplayMethod;
+    o.MP3AudioConversion = AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3;
+    o.VideoConversionFormat = AppSettings().AdvancedOptions.VideoConversionFormat;
     o.MemoryHandling =
-        static_cast<TMemoryHandling>(std::min<int>(AdvancedOptions.LimitInMemoryBitmapSize, 2));
+        static_cast<TMemoryHandling>(std::min<int>(AppSettings().AdvancedOptions.LimitInMemoryBitmapSize, 2));
     o.DisableUndo = !settings.CanUndoLastEdit;
     return o;
 }
 
 void StoreAdvancedOptions(const TAdvancedApplicationOptions &o, TMainSettings &settings)
 {
-    AdvancedOptions.PreviewSlideshowAtOutputRatio = o.PreviewAtOutputRatio;
-    AdvancedOptions.ShowFrameTimingAndSelectionRects = o.ShowFrameTiming;
-    AdvancedOptions.DeleteMultishowVideosWhenChangingProject = o.DeleteMultishowVideos;
-    AdvancedOptions.DeleteRemovedProjectFiles = o.DeleteRemovedProjectFiles;
-    AdvancedOptions.PowerPointFrameCreateAsEMF = o.PowerPointQuality == 1;
+    AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio = o.PreviewAtOutputRatio;
+    AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects = o.ShowFrameTiming;
+    AppSettings().AdvancedOptions.DeleteMultishowVideosWhenChangingProject = o.DeleteMultishowVideos;
+    AppSettings().AdvancedOptions.DeleteRemovedProjectFiles = o.DeleteRemovedProjectFiles;
+    AppSettings().AdvancedOptions.PowerPointFrameCreateAsEMF = o.PowerPointQuality == 1;
     settings.ThumbGrid.DiskCacheMaxCacheCount = DiskCacheCountOfChoice(o.DiskCache);
     settings.ThumbGrid.JPEGThumbnails = o.DiskCache == TDiskCacheChoice::Small;
-    MinimumDiskSpaceWarning = o.MinDiskSpaceWarning ? o.MinDiskSpaceMB : 0;
-    VideoOutputOptions.TruncateMusicListWhenStretching = o.TruncateMusicList;
-    AdvancedOptions.SlippyMapProvider = o.MapProvider;
+    AppSettings().MinimumDiskSpaceWarning = o.MinDiskSpaceWarning ? o.MinDiskSpaceMB : 0;
+    AppSettings().VideoOutputOptions.TruncateMusicListWhenStretching = o.TruncateMusicList;
+    AppSettings().AdvancedOptions.SlippyMapProvider = o.MapProvider;
     if (!o.VideoBorders) {
-        BurnDefaults.HorzMargin = 0;
-        BurnDefaults.VertMargin = 0;
-    } else if (o.VideoBorderPercent != BurnDefaults.HorzMargin) {
-        BurnDefaults.HorzMargin = o.VideoBorderPercent;
-        BurnDefaults.VertMargin = o.VideoBorderPercent;
+        AppSettings().BurnDefaults.HorzMargin = 0;
+        AppSettings().BurnDefaults.VertMargin = 0;
+    } else if (o.VideoBorderPercent != AppSettings().BurnDefaults.HorzMargin) {
+        AppSettings().BurnDefaults.HorzMargin = o.VideoBorderPercent;
+        AppSettings().BurnDefaults.VertMargin = o.VideoBorderPercent;
     }
-    AdvancedOptions.AdjustDVDResolutionForTVPixels = o.AdjustDVDResolution;
-    StarBurnSettings.Transport = static_cast<std::uint8_t>(std::clamp(o.BurnTransport, 0, 2));
-    VideoOutputOptions.UseAC3ForDVDMPEGAudio = o.AC3Audio;
-    VideoOutputOptions.OverrideAspectRatio = o.OverrideAspectRatio;
-    TestVideoSettings.DisplayMethod = o.TestSlideshowMethod;
-    AdvancedOptions.AudioConversionFormat_IsMP3 = o.MP3AudioConversion;
+    AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels = o.AdjustDVDResolution;
+    AppSettings().StarBurnSettings.Transport = static_cast<std::uint8_t>(std::clamp(o.BurnTransport, 0, 2));
+    AppSettings().VideoOutputOptions.UseAC3ForDVDMPEGAudio = o.AC3Audio;
+    AppSettings().VideoOutputOptions.OverrideAspectRatio = o.OverrideAspectRatio;
+    AppSettings().TestVideoSettings.DisplayMethod = o.TestSlideshowMethod;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = o.MP3AudioConversion;
     if (!o.VideoConversionFormat.isEmpty())
-        AdvancedOptions.VideoConversionFormat = o.VideoConversionFormat;
-    AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(o.MemoryHandling);
+        AppSettings().AdvancedOptions.VideoConversionFormat = o.VideoConversionFormat;
+    AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(o.MemoryHandling);
     settings.CanUndoLastEdit = !o.DisableUndo;
 }
 

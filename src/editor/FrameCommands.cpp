@@ -325,9 +325,9 @@ void TFrameCommands::actRemoveExecute()
         return;
 
     QString question;
-    if (count == 1 && ConfirmFrameRemoval == 0)
+    if (count == 1 && AppSettings().ConfirmFrameRemoval == 0)
         question = RemoveOneFrameQuestion.arg(BareFileName(name));
-    else if (count > 1 && ConfirmFrameRemoval < 2)
+    else if (count > 1 && AppSettings().ConfirmFrameRemoval < 2)
         question = RemoveFramesQuestion.arg(count);
     if (!question.isEmpty()) {
         bool alwaysConfirm = true;
@@ -340,7 +340,7 @@ void TFrameCommands::actRemoveExecute()
         if (d->Session.View().AskUser(CheckBoxRequest(options, alwaysConfirm)) != mrYes)
             return;
         if (!alwaysConfirm)
-            ConfirmFrameRemoval = count == 1 ? 1 : 2;
+            AppSettings().ConfirmFrameRemoval = count == 1 ? 1 : 2;
     }
 
     session.StorePosition();
@@ -400,7 +400,7 @@ bool TurnImageFile(const QString &image, int angle)
     transform.Angle = angle;
     transform.Background = 0xFFFFFF;
     transform.AllowLossless = true;
-    transform.Quality = JPEGSaveQuality;
+    transform.Quality = AppSettings().JPEGSaveQuality;
     try {
         TIEFunctions ie;
         return ie.TransformImageFile(image, image, transform);
@@ -595,8 +595,9 @@ TRevealSettings TFrameCommands::GetFrameRevealProps()
     const TMotionEffectId effect = d->Tools->PanelMotionEffect();
     if (!IsRevealMotionEffect(effect)) {
         reveal.Enabled = false;
-        reveal.Transition = static_cast<std::int16_t>(RevealTransitionOf(DefaultRevealEffect.Transition));
-        reveal.PercentStationary = DefaultPhotoWithTextRevealEffect.PercentStationary;
+        reveal.Transition =
+            static_cast<std::int16_t>(RevealTransitionOf(AppSettings().DefaultRevealEffect.Transition));
+        reveal.PercentStationary = AppSettings().DefaultPhotoWithTextRevealEffect.PercentStationary;
     } else {
         reveal.Enabled = true;
         reveal.Transition = static_cast<std::int16_t>(RevealEffectTransition(effect));
@@ -669,10 +670,10 @@ void TFrameCommands::actEditTextExecute(bool convertToPage)
             }
         }
     } else {
-        TRevealSettings reveal =
-            panelEffect == TMotionEffectId::ProjectDefault && DefaultPhotoWithTextRevealEffect.Enabled
-                ? DefaultPhotoWithTextRevealEffect
-                : GetFrameRevealProps();
+        TRevealSettings reveal = panelEffect == TMotionEffectId::ProjectDefault &&
+                                         AppSettings().DefaultPhotoWithTextRevealEffect.Enabled
+                                     ? AppSettings().DefaultPhotoWithTextRevealEffect
+                                     : GetFrameRevealProps();
         QString page;
         bool saved;
         if (convertToPage) {
@@ -773,11 +774,11 @@ void TFrameCommands::actTitleFrameExecute(bool blank)
     const bool soundtrackBefore = d->AddFiles.CanUseVideoSoundtrack();
     session.Files().SaveUndo(blank ? QStringLiteral("Insert Blank Frame")
                                    : QStringLiteral("Insert Title Frame"));
-    TRevealSettings reveal = DefaultRevealEffect;
+    TRevealSettings reveal = AppSettings().DefaultRevealEffect;
     QString page;
-    const bool saved =
-        blank ? d->Tools->EditTitleFrame(page, QString(), QString(), reveal)
-              : d->Tools->EditTitleFrame(page, DefaultTemplate, session.Files().GetSlideshowTitle(), reveal);
+    const bool saved = blank ? d->Tools->EditTitleFrame(page, QString(), QString(), reveal)
+                             : d->Tools->EditTitleFrame(page, AppSettings().DefaultTemplate,
+                                                        session.Files().GetSlideshowTitle(), reveal);
     if (saved && !page.isEmpty()) {
         try {
             d->InsertNewFrame(position, page);
@@ -993,11 +994,11 @@ void TFrameCommands::actOpenInEditorExecute()
     QStringList files;
     if (!d->ImageCommandFrames(current, files))
         return;
-    if (ExtView.isEmpty()) {
+    if (AppSettings().ExtView.isEmpty()) {
         if (d->Session.View().Ask(NoPhotoEditorQuestion, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return;
-        ExtView = d->Tools->SelectPhotoEditor(ExtView);
-        if (ExtView.isEmpty())
+        AppSettings().ExtView = d->Tools->SelectPhotoEditor(AppSettings().ExtView);
+        if (AppSettings().ExtView.isEmpty())
             return;
     }
 
@@ -1009,9 +1010,10 @@ void TFrameCommands::actOpenInEditorExecute()
                 mrOk)
             return false;
         // The name goes to the editor as one argument of its own, whatever characters it holds.
-        if (!d->Tools->StartEditor(ExtView, {image})) {
-            d->Session.View().Ask(QStringLiteral("Your photo editor, %1, could not be started.").arg(ExtView),
-                                  TMsgDlgType::mtError, mbOK);
+        if (!d->Tools->StartEditor(AppSettings().ExtView, {image})) {
+            d->Session.View().Ask(
+                QStringLiteral("Your photo editor, %1, could not be started.").arg(AppSettings().ExtView),
+                TMsgDlgType::mtError, mbOK);
             return false;
         }
         if (HasTitlePageExt(frame))
@@ -1093,12 +1095,12 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
     TMainSession &session = d->Session;
     TThumbnailItemList &list = d->List();
     TSortChoice choice;
-    choice.SortType = SortMethodFromCode(CurrentSortMethod);
-    choice.Reverse = CurrentSortReverse;
+    choice.SortType = SortMethodFromCode(AppSettings().CurrentSortMethod);
+    choice.Reverse = AppSettings().CurrentSortReverse;
     if (!d->Tools->ShowSortDialog(list.SelectedCount() > 1, choice))
         return;
-    CurrentSortMethod = SortMethodCode(choice.SortType);
-    CurrentSortReverse = choice.Reverse;
+    AppSettings().CurrentSortMethod = SortMethodCode(choice.SortType);
+    AppSettings().CurrentSortReverse = choice.Reverse;
 
     QStringList items = list.Items();
     QList<int> selectedRows;

@@ -64,7 +64,7 @@ int DropFiles(TAddFiles &add, QStringList files, int position, bool internalDrag
 {
     if (files.isEmpty())
         return 0;
-    if (ConfirmDragDrop && !internalDrag &&
+    if (AppSettings().ConfirmDragDrop && !internalDrag &&
         add.Session().View().Ask(GetDropQuestion(files), TMsgDlgType::mtConfirmation, mbOK | mbCancel) !=
             mrOk)
         return 0;

@@ -84,7 +84,7 @@ void TMainFullScreen::DoFullScreen(bool on, bool keepPlacement)
         QRect viewRect;
         // The full-screen picture keeps the output's proportions, whether a run plays or frames are
         // stepped through by hand.
-        if (AdvancedOptions.PreviewSlideshowAtOutputRatio) {
+        if (AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio) {
             const QRect screen = FView.ScreenRect();
             if (!screen.isEmpty())
                 viewRect = GetOutputFrameArea(QRect(QPoint(0, 0), screen.size()));
@@ -297,12 +297,13 @@ void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
         ZoomStep(action.Command == TKeyCommand::ZoomIn);
         return;
     case TKeyCommand::FlashDebugging:
-        FlashDebugging = FlashDebugging >= 4 ? 0 : FlashDebugging + 1;
-        FSession.View().Ask(FlashingFixText + QString::number(FlashDebugging), TMsgDlgType::mtInformation,
-                            mbOK);
+        AppSettings().FlashDebugging =
+            AppSettings().FlashDebugging >= 4 ? 0 : AppSettings().FlashDebugging + 1;
+        FSession.View().Ask(FlashingFixText + QString::number(AppSettings().FlashDebugging),
+                            TMsgDlgType::mtInformation, mbOK);
         return;
     case TKeyCommand::MclLogging:
-        LoggingSettings.MCLDebugLogging =
+        AppSettings().LoggingSettings.MCLDebugLogging =
             AskSwitch(QStringLiteral("Are you sure you want to enable extra MPEG conversion logging?"));
         return;
     case TKeyCommand::DebugPreviewClosure:
@@ -311,14 +312,14 @@ void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
         return;
     case TKeyCommand::BurnerLogging: {
         const QString error = SetBurnerSdkLogging(
-            LoggingSettings,
+            AppSettings().LoggingSettings,
             AskSwitch(QStringLiteral("Are you sure you want to enable extra Disk Burner logging?")));
         if (!error.isEmpty())
             FSession.View().Ask(error, TMsgDlgType::mtError, mbOK);
         return;
     }
     case TKeyCommand::AdvancedLogging:
-        LoggingSettings.AdvancedDebugLogging =
+        AppSettings().LoggingSettings.AdvancedDebugLogging =
             AskSwitch(QStringLiteral("Are you sure you want to enable advanced debug logging?"));
         // The window installs the exception logger when it is on.
         FView.RunKeyCommand(action);

@@ -120,7 +120,8 @@ void ThumbgridShowFilename(TMainSession &session, int mode, int index, const QSt
         mode == gdmThumbnails
             ? 0
             : session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
-    const TCellTexts t = GetThumbCellTexts(mode, index, caption, time, start, ShowFilenamesInGrid);
+    const TCellTexts t =
+        GetThumbCellTexts(mode, index, caption, time, start, AppSettings().ShowFilenamesInGrid);
     caption = t.Caption;
     line1 = t.Line1;
     line2 = t.Line2;

@@ -335,8 +335,8 @@ TRect TImageEditSession::FitSelection(bool apply)
     if (HasSelection())
         input.Selection = Selection();
     input.Picture = FPicture.size();
-    input.Ratio = CropRatioOfFormat(OptimizeOutputForFormat);
-    input.Locked = FCropMode && OptimizeOutputForFormat != TOutputFormat::None;
+    input.Ratio = CropRatioOfFormat(AppSettings().OptimizeOutputForFormat);
+    input.Locked = FCropMode && AppSettings().OptimizeOutputForFormat != TOutputFormat::None;
     input.Grip = FGrip;
     input.MouseDownRect = FMouseDownRect;
     const TRect fitted = FitSelectionToRatio(input);

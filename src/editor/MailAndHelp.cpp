@@ -161,7 +161,7 @@ QStringList GetDebugAttachments(TLoggingSettings &settings, const QString &proje
 
 void imgEmailLinkClick(TMainSession &session)
 {
-    const QString address = ViewerDefaults.ButtonSendEmailTo.trimmed();
+    const QString address = AppSettings().ViewerDefaults.ButtonSendEmailTo.trimmed();
     if (address.isEmpty())
         return;
     const QUrl url = MakeMailtoUrl(address, session.Files().GetSlideshowTitle());
@@ -183,7 +183,7 @@ void imgEmailLinkClick(TMainSession &session)
 
 void imgWebPageLinkClick(TMainSession &session)
 {
-    const QString page = ViewerDefaults.ButtonWebPageTo.trimmed();
+    const QString page = AppSettings().ViewerDefaults.ButtonWebPageTo.trimmed();
     if (page.isEmpty())
         return;
     const QUrl url = QUrl::fromUserInput(page);
@@ -197,7 +197,7 @@ void EmailDebugFiles(TMainSession &session)
     TMailMessage mail;
     mail.Subject = QStringLiteral("DVD Vantelo Technical Support");
     mail.RecipientAddress = GetSupportMailAddress();
-    mail.Attachments = GetDebugAttachments(LoggingSettings, session.Files().ProjectFileName());
+    mail.Attachments = GetDebugAttachments(AppSettings().LoggingSettings, session.Files().ProjectFileName());
     QString error;
     if (!SendMail(mail, error)) {
         session.AddToSlideshowLog(QStringLiteral("EmailDebugFiles"), error);

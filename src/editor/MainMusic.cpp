@@ -444,12 +444,12 @@ bool TMainMusic::StopNarrationRecording()
 
 bool TMainMusic::ConvertMusicFileIfNeeded(QString &file, const QString &target, bool showErrors)
 {
-    if (!MusicNeedsConversion(file, ConvertWAVtoMP3))
+    if (!MusicNeedsConversion(file, AppSettings().ConvertWAVtoMP3))
         return true;
     QString out = target;
     if (out.isEmpty()) {
-        const bool mp3 =
-            AdvancedOptions.AudioConversionFormat_IsMP3 || FileHasExt(file, QStringLiteral(".wav"));
+        const bool mp3 = AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 ||
+                         FileHasExt(file, QStringLiteral(".wav"));
         out = GetUniqueFileName(FSession.Files().GetWorkFolder(true) + QFileInfo(file).completeBaseName() +
                                     (mp3 ? QStringLiteral(".mp3") : QStringLiteral(".wav")),
                                 QStringLiteral(" "));

@@ -102,10 +102,11 @@ void TMainSessionDialogsHost::ImportPresentation(TMainSession &session, const QS
     QSize box = session.Folders().GetPowerPointFrameSize(CurrentScreenFacts());
     if (box.width() < 100 || box.height() < 100)
         box = QSize(1024, 768); // no screen: the presentation program's own default box
-    ImportPresentationFile(session, file, merge,
-                           PresentationPictureBox(box, AdvancedOptions.PowerPointFrameCreateAsEMF
-                                                           ? TPresentationQuality::Highest
-                                                           : TPresentationQuality::Standard));
+    ImportPresentationFile(
+        session, file, merge,
+        PresentationPictureBox(box, AppSettings().AdvancedOptions.PowerPointFrameCreateAsEMF
+                                        ? TPresentationQuality::Highest
+                                        : TPresentationQuality::Standard));
 }
 
 void TBurnActionStandIn::Execute(TMainSession &session)
@@ -135,9 +136,9 @@ struct TMainSession::TPrivate
         , StartUp(session,
                   [this] {
                       OutputServices->AdjustDVDResolutionForTVPixels =
-                          AdvancedOptions.AdjustDVDResolutionForTVPixels;
+                          AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
                       OutputServices->TruncateMusicListWhenStretching =
-                          VideoOutputOptions.TruncateMusicListWhenStretching;
+                          AppSettings().VideoOutputOptions.TruncateMusicListWhenStretching;
                   })
         , StartTimes(session)
         , Details(session)
@@ -527,10 +528,10 @@ void TMainSession::readposition()
 
 void TMainSession::AddToSlideshowLog(const QString &routine, const QString &text)
 {
-    if (!LoggingSettings.AdvancedDebugLogging && !d->CommandLine.Debug)
+    if (!AppSettings().LoggingSettings.AdvancedDebugLogging && !d->CommandLine.Debug)
         return;
     const std::uint64_t seconds = (Clock().TickCount() / 1000) % 10000;
-    AppendToLogFile(GetLogFileName(LoggingSettings, 5),
+    AppendToLogFile(GetLogFileName(AppSettings().LoggingSettings, 5),
                     QString::number(seconds) + QStringLiteral(" [") + routine + QStringLiteral("] ") + text,
                     false, QString(), QString(), 3);
 }

@@ -123,7 +123,7 @@ bool TMainToolsHost::RenderPageToImageFile(const QString &pageFile, const QStrin
 {
     TPageRenderInput input;
     input.PageFile = pageFile;
-    return RenderPage(input, target, TPageRenderRequest::Page, 0, 0, JPEGSaveQuality).Ok;
+    return RenderPage(input, target, TPageRenderRequest::Page, 0, 0, AppSettings().JPEGSaveQuality).Ok;
 }
 
 QString NeedsWindowText(const QString &what)
@@ -234,7 +234,7 @@ void TMainTools::ShowHelpTopic(const QString &topic)
 
 void TMainTools::actShowDebugFolderExecute()
 {
-    const QString folder = QFileInfo(GetLogFileName(LoggingSettings, 0)).absolutePath();
+    const QString folder = QFileInfo(GetLogFileName(AppSettings().LoggingSettings, 0)).absolutePath();
     QDir().mkpath(folder);
     if (!FHost.OpenDocument(folder))
         ShowError(FSession.View(), QStringLiteral("Cannot open the folder ") + folder);
@@ -298,7 +298,7 @@ void TMainTools::ConvertVideoFileDialog()
     QString source;
     if (!FSession.Dialogs().ExecuteOpenDialog(open, source))
         return;
-    const QString format = AdvancedOptions.VideoConversionFormat;
+    const QString format = AppSettings().AdvancedOptions.VideoConversionFormat;
     const QString ext = GetConversionFormatExtension(format);
     TFileDialogRequest save;
     save.Title = QStringLiteral("Specify your save filename");
@@ -330,7 +330,7 @@ bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
                 throw EError(QStringLiteral("Cannot convert file"));
         } else {
             TIEFunctions ie;
-            if (!ie.ConvertImageFile(source, target, {.Quality = JPEGSaveQuality}))
+            if (!ie.ConvertImageFile(source, target, {.Quality = AppSettings().JPEGSaveQuality}))
                 throw EError(QStringLiteral("Cannot convert file"));
         }
         return true;
@@ -348,7 +348,7 @@ void TMainTools::ShowFrameStartTimes()
 
 void TMainTools::OpenLogFile()
 {
-    (void)FHost.OpenDocument(GetLogFileName(LoggingSettings, 0));
+    (void)FHost.OpenDocument(GetLogFileName(AppSettings().LoggingSettings, 0));
 }
 
 void TMainTools::EmptyMediaCaches()
@@ -377,7 +377,8 @@ void TMainTools::AppException(const std::exception &exception)
 
 void TMainTools::AppException(const QString &message)
 {
-    (void)AppendToLogFile(GetLogFileName(LoggingSettings, 0), QStringLiteral("AppException: ") + message);
+    (void)AppendToLogFile(GetLogFileName(AppSettings().LoggingSettings, 0),
+                          QStringLiteral("AppException: ") + message);
     ShowError(FSession.View(), message);
 }
 

@@ -92,7 +92,7 @@ TMissingFilesCheck TMissingFiles::CheckProjectFiles()
     }
     report << QString() << QStringLiteral("Failures: %1").arg(check.Items.size()) << check.Heading1
            << check.Heading2 << check.Heading3;
-    (void)SaveFileAtomic(GetLogFileName(LoggingSettings, 4),
+    (void)SaveFileAtomic(GetLogFileName(AppSettings().LoggingSettings, 4),
                          (report.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return check;
 }

@@ -155,9 +155,9 @@ void TNewProjectWizard::FillTickedSelections(const TNewProjectStyle &style)
 {
     TVtlProject &project = FSession.Project();
     if (style.Transitions && project.Transitions.isEmpty())
-        project.Transitions = GetAllowedTransitions(CurrentTransitionSelection);
+        project.Transitions = GetAllowedTransitions(AppSettings().CurrentTransitionSelection);
     if (style.MotionEffects && project.MotionEffects.isEmpty())
-        project.MotionEffects = GetAllowedMotionEffects(CurrentMotionEffectsSelection);
+        project.MotionEffects = GetAllowedMotionEffects(AppSettings().CurrentMotionEffectsSelection);
 }
 
 TNewProjectStyle TNewProjectWizard::ProjectStyle() const

@@ -111,7 +111,7 @@ void TOutputWizards::BurnSlideshow(TSlideshowOutput output)
         break;
     }
     project.AutoCropPercent = std::min(project.AutoCropPercent, MaxOutputAutoCrop);
-    setup.Quality = BurnDefaults.SlideshowOutputQuality;
+    setup.Quality = AppSettings().BurnDefaults.SlideshowOutputQuality;
     setup.Chapters = FSession.ChapterList();
     setup.Music = FSession.MusicList();
     setup.FrameRecords = &FSession.FrameRecords();
@@ -139,7 +139,7 @@ void TOutputWizards::BurnSingleVideo(const QString &fileName)
     TBurnWizardSetup setup;
     setup.Mode = TBurnJobMode::SingleVideo;
     setup.Caption = QStringLiteral("Burn single video: ") + fileName;
-    setup.Quality = BurnDefaults.SlideshowOutputQuality;
+    setup.Quality = AppSettings().BurnDefaults.SlideshowOutputQuality;
     setup.SourceVideo = fileName;
     setup.SlideshowName = WithoutFolderAndExt(fileName);
     const std::unique_ptr<TBurnWizardDialog> wizard = FHost.CreateBurnWizard();
@@ -156,7 +156,7 @@ void TOutputWizards::ShowMultishow(const QString &fileName)
     if (FSession.GetFrameCount() > 0 && !FSession.Files().PromptToSaveProject(false))
         return;
     if (!fileName.isEmpty())
-        ActiveMultishowProject = fileName;
+        AppSettings().ActiveMultishowProject = fileName;
     QString open;
     {
         const std::unique_ptr<TMultiShowDialog> wizard = FHost.CreateMultiShow();

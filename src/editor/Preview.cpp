@@ -166,7 +166,7 @@ bool TMainPreview::PreviewShowsEffects() const
 
 bool TMainPreview::IsRandomPlayOrder() const
 {
-    return ViewerDefaults.RandomPlayOrder && !d->State.FSetTimingMode;
+    return AppSettings().ViewerDefaults.RandomPlayOrder && !d->State.FSetTimingMode;
 }
 
 void TMainPreview::BuildRandomOrder(int current)
@@ -252,7 +252,7 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
         if (IsRandomPlayOrder())
             BuildRandomOrder(d->Session.GetCurrentFrameIndex());
 
-        d->View.SetHighQuality(AdvancedOptions.SlideshowPreviewQuality == 2);
+        d->View.SetHighQuality(AppSettings().AdvancedOptions.SlideshowPreviewQuality == 2);
         s.FStartMusicAfterVideos = false;
         d->Hooks.PlayBackgroundMusic(startOffset);
         s.FFirstPreviewFrame = d->Session.GetCurrentFrameIndex() == 0;
@@ -434,7 +434,7 @@ int TMainPreview::GetFrameInterval()
         d->Session.StartTimes().GetFrameDisplayTime(d->Session.GetFrameFilename(index), false, index, true);
     const std::int64_t nominal = Round(displayTime * 1000);
     d->Log(routine, QStringLiteral("Image Delay: %1").arg(nominal));
-    const int maxSpeedUp = AccuratePreviewTiming ? 80 : 30;
+    const int maxSpeedUp = AppSettings().AccuratePreviewTiming ? 80 : 30;
     d->Log(routine, QStringLiteral("MaxSpeedUp: %1").arg(maxSpeedUp));
     if (!s.FSlideshowTimeRunning || IsRandomPlayOrder())
         return static_cast<int>(std::clamp<std::int64_t>(nominal, 0, INT32_MAX));
@@ -456,7 +456,7 @@ int TMainPreview::GetFrameInterval()
                             .arg(elapsed, 0, 'f', 1)
                             .arg(target, 0, 'f', 1)
                             .arg(static_cast<double>(interval) / 1000.0, 0, 'f', 1));
-        if (AccuratePreviewTiming)
+        if (AppSettings().AccuratePreviewTiming)
             s.FTimingSlipText =
                 TimingSlipFormat.arg(static_cast<double>(minimum - remaining) / 1000.0, 0, 'f', 1);
     } else {
@@ -556,14 +556,15 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
             QFile::remove(host.GetInitialImageFileName(showFile));
             // The show file's name serves every page: an earlier page's mask never passes for this one.
             QFile::remove(host.GetTransparencyFileName(showFile));
-            if (!host.CreateTitlePageImage(file, showFile,
-                                           {.WithInitial = reveal,
-                                            .Direct = false,
-                                            .Background = project.Background,
-                                            .VertMargin = 0,
-                                            .HorzMargin = 0,
-                                            .Quality = AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
-                                            .Size = d->View.ViewSize()}))
+            if (!host.CreateTitlePageImage(
+                    file, showFile,
+                    {.WithInitial = reveal,
+                     .Direct = false,
+                     .Background = project.Background,
+                     .VertMargin = 0,
+                     .HorzMargin = 0,
+                     .Quality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
+                     .Size = d->View.ViewSize()}))
                 throw ELoadError(LoadErrorText.toStdString());
             loadimagefile(showFile, true, [this, file, showFile, reveal] {
                 if (!reveal) {
@@ -667,7 +668,7 @@ void TMainPreview::ClearCurrentFile()
 bool TMainPreview::LoadProgress(int percent)
 {
     // The drawing workaround modes 1 and 4 leave loads alone.
-    if (FlashDebugging == 1 || FlashDebugging == 4)
+    if (AppSettings().FlashDebugging == 1 || AppSettings().FlashDebugging == 4)
         return true;
     TMainSessionState &shared = d->Shared();
     // The picture is read on a worker: the window answers meanwhile, and a click on another frame
@@ -807,7 +808,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage, std::function
                 d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
             else
                 d->View.ShowMotionStart(effect, displayRect, project.AutoCropPercent);
-            if (AdvancedOptions.ShowFrameTimingAndSelectionRects) {
+            if (AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects) {
                 const double start =
                     d->Session.StartTimes().GetFrameStartTime(index, TStartTimeKind::FullyShown, true);
                 s.FFrameTimingText = QStringLiteral("Frame #%1 starts at %2")
@@ -1098,7 +1099,7 @@ void TMainPreview::SetPaused(bool paused, bool alsoMusic)
     d->View.PauseTransition(paused);
     d->Hooks.PauseMediaPlayers(paused, alsoMusic);
     if (paused) {
-        AccuratePreviewTiming = false;
+        AppSettings().AccuratePreviewTiming = false;
         return;
     }
     if (d->TimerEnabled)

@@ -111,7 +111,7 @@ void TPreviewCommands::actPreviewSSExecute(TPreviewSender sender)
     // mode of the run alone: a set-timing run still offers its recorded times when it ends.
     const bool stopping = sender == TPreviewSender::None || (running && FView.PreviewActionChecked());
     if (sender != TPreviewSender::None && sender != TPreviewSender::LoopLabel)
-        ViewerDefaults.RandomPlayOrder = false;
+        AppSettings().ViewerDefaults.RandomPlayOrder = false;
     if (!stopping) {
         preview.FSetTimingMode = sender == TPreviewSender::PreviewAndSetTiming;
         if (preview.FSetTimingMode) {
@@ -266,7 +266,7 @@ TSlideshowMenuState TPreviewCommands::popSlideshowPopup()
     menu.NextChapter = {!running, menu.NextFrame.Enabled, false};
     menu.RestartSlideshow.Visible = false;
     menu.RandomPlayOrder = {previewOn, true, FPreview.IsRandomPlayOrder()};
-    menu.PauseSlideshow = {running && !AccuratePreviewTiming, true, FPreview.State().FPaused};
+    menu.PauseSlideshow = {running && !AppSettings().AccuratePreviewTiming, true, FPreview.State().FPaused};
     menu.LoopSlideshow = {previewOn, true, FPreview.State().FLoopPreview};
     menu.MuteAudio.Checked = FView.GetMute();
     menu.SlideshowMenu.Visible = false;
@@ -287,7 +287,7 @@ void TPreviewCommands::pitLoopSlideshowClick()
 
 void TPreviewCommands::pitRandomPlayOrderClick()
 {
-    ViewerDefaults.RandomPlayOrder = !ViewerDefaults.RandomPlayOrder;
+    AppSettings().ViewerDefaults.RandomPlayOrder = !AppSettings().ViewerDefaults.RandomPlayOrder;
     if (FPreview.IsRandomPlayOrder())
         FPreview.BuildRandomOrder(FSession.GetCurrentFrameIndex());
     FPreview.NextFrame(false);

@@ -10,7 +10,7 @@ namespace vtl {
 
 void TPreviewOverlay::DisableFrameCaption()
 {
-    if (FlashDebugging == 2 || FlashDebugging == 4)
+    if (AppSettings().FlashDebugging == 2 || AppSettings().FlashDebugging == 4)
         return;
     FPreviewCaption.clear();
     FFrameTimingText.clear();
@@ -30,7 +30,7 @@ void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, co
 void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
                             const TState &state)
 {
-    if (FlashDebugging == 3 || FlashDebugging == 4)
+    if (AppSettings().FlashDebugging == 3 || AppSettings().FlashDebugging == 4)
         return;
     DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
     if (!state.PreviewRunning)
@@ -39,7 +39,7 @@ void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProje
     // In the frame's place within the view, as the videos draw it over their frames: a view of another
     // shape (a wide screen) never has it over the bars beside the picture.
     FLogo.Draw(canvas, GetOutputFrameArea(rect), project.FrameCaptions.CaptionMargin, project.Logo);
-    if (AdvancedOptions.ShowFrameTimingAndSelectionRects && !FFrameTimingText.isEmpty()) {
+    if (AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects && !FFrameTimingText.isEmpty()) {
         const TFrameCaptions &c = project.FrameCaptions;
         TCanvasTextOptions options;
         options.Alignment = TTextAlignment::Left;

@@ -82,7 +82,7 @@ void TProjectDialogs::ShowStartUpDialog()
     }
     FSession.AddToSlideshowLog(QStringLiteral("WMGetStarted"), QStringLiteral("Create New"));
     FSession.Files().PromptToCreateNewProject();
-    if (AdvancedOptions.FixInvalidWindowHandleError)
+    if (AppSettings().AdvancedOptions.FixInvalidWindowHandleError)
         FHost.FreeAddImagesDialog();
 }
 

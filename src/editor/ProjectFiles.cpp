@@ -110,7 +110,7 @@ bool TProjectFiles::PromptToSaveProject(bool alwaysAsk)
         (FProjectFileName.isEmpty() && FSession.GetFrameCount() == 0))
         return true;
     int answer = mrNone;
-    if (AutoSaveProjects && !alwaysAsk && !FProjectFileName.isEmpty()) {
+    if (AppSettings().AutoSaveProjects && !alwaysAsk && !FProjectFileName.isEmpty()) {
         answer = mrYes;
     } else {
         QString text = QStringLiteral("Your Slideshow project");
@@ -365,7 +365,7 @@ void TProjectFiles::ReadProjectIntoSession(const QString &file, bool merge, bool
         FProjectChanged = relocated;
         if (!merge)
             AddToRecentProjects(file);
-        if (missing && AlwaysShowMissingFilesDlg)
+        if (missing && AppSettings().AlwaysShowMissingFilesDlg)
             FSession.StartUp().RequestMissingFilesDialog();
     }
     FSession.AddToSlideshowLog(routine, QStringLiteral("End, count: %1").arg(FSession.GetFrameCount()));
@@ -955,7 +955,7 @@ void TProjectFiles::ImportFrameListFromCSV(const QString &fileName, bool append)
     }
     FSession.Music().SetDefaultMusicIfNone();
     FProjectChanged = false;
-    if (missing && AlwaysShowMissingFilesDlg)
+    if (missing && AppSettings().AlwaysShowMissingFilesDlg)
         FSession.StartUp().RequestMissingFilesDialog();
 }
 
@@ -993,19 +993,19 @@ bool TProjectFiles::ShouldCopyToWorkFolder(const QString &file, bool whenInWorkF
     if (IsInWorkFolder(file, GetWorkFolder(false)))
         return whenInWorkFolder;
     if (IsRemovableOrCDDrive(file))
-        return SourceFileCopying.Removable;
+        return AppSettings().SourceFileCopying.Removable;
     if (IsSupportedVideoFile(file))
-        return SourceFileCopying.Videos;
+        return AppSettings().SourceFileCopying.Videos;
     if (IsAudioFile(file))
-        return SourceFileCopying.Music;
+        return AppSettings().SourceFileCopying.Music;
     if (IsTitlePageFile(file))
         return true;
-    return SourceFileCopying.Images;
+    return AppSettings().SourceFileCopying.Images;
 }
 
 void TProjectFiles::DeleteWorkFile(const QString &file)
 {
-    if (AdvancedOptions.DeleteRemovedProjectFiles && !file.isEmpty() &&
+    if (AppSettings().AdvancedOptions.DeleteRemovedProjectFiles && !file.isEmpty() &&
         IsInWorkFolder(file, GetWorkFolder(false)))
         DeleteFileIfExists(file);
 }

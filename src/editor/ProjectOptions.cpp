@@ -251,11 +251,13 @@ void TProjectOptions::Load(bool soundPanelShown)
     if (soundPanelShown)
         FState.VideoSoundChosen = project.UseVideoSoundTrack && CanUseVideoSoundtrack();
     FState.TransitionsOn = !project.Transitions.isEmpty();
-    FState.TransitionSelection =
-        FState.TransitionsOn ? project.Transitions : GetAllowedTransitions(CurrentTransitionSelection);
+    FState.TransitionSelection = FState.TransitionsOn
+                                     ? project.Transitions
+                                     : GetAllowedTransitions(AppSettings().CurrentTransitionSelection);
     FState.MotionOn = !project.MotionEffects.isEmpty();
-    FState.MotionSelection =
-        FState.MotionOn ? project.MotionEffects : GetAllowedMotionEffects(CurrentMotionEffectsSelection);
+    FState.MotionSelection = FState.MotionOn
+                                 ? project.MotionEffects
+                                 : GetAllowedMotionEffects(AppSettings().CurrentMotionEffectsSelection);
     // Effects beyond the stored string are allowed.
     while (FState.MotionSelection.size() < MotionSelectionLength)
         FState.MotionSelection += u'1';
@@ -264,8 +266,8 @@ void TProjectOptions::Load(bool soundPanelShown)
     FState.LogoChecked = project.Logo.IsLogoEnabled();
     FState.Music = FSession.GetActiveMusicList();
     FState.Playback = project.MusicPlayback;
-    FState.Zoom = ZoomLevelToChoice(MotionEffectZoomInLevel);
-    FState.ZoomCustom = MotionEffectZoomInLevel;
+    FState.Zoom = ZoomLevelToChoice(AppSettings().MotionEffectZoomInLevel);
+    FState.ZoomCustom = AppSettings().MotionEffectZoomInLevel;
     ValidateMusicList();
 }
 
@@ -452,10 +454,10 @@ TVtlProject TProjectOptions::BuildProject()
     p.FadeInOutDuration = w.FadeInOutDuration;
     p.Transitions = StoredTransitions();
     if (FState.TransitionsOn)
-        CurrentTransitionSelection = p.Transitions;
+        AppSettings().CurrentTransitionSelection = p.Transitions;
     p.MotionEffects = StoredMotionEffects();
     if (FState.MotionOn)
-        CurrentMotionEffectsSelection = p.MotionEffects;
+        AppSettings().CurrentMotionEffectsSelection = p.MotionEffects;
     p.SetSlideshowFade(FState.TransitionsOn ? ShowFadeFromCode(FState.FadeIndex) : TShowFade::None);
     p.LoopSlideshow = w.LoopSlideshow;
     p.BackgroundMusicLength = FState.MusicLength;
@@ -493,7 +495,7 @@ std::optional<TOptionsRefusal> TProjectOptions::Confirm()
     }
     FSession.Files().SaveUndo(QStringLiteral("Set Project Options"));
     TVtlProject project = BuildProject();
-    MotionEffectZoomInLevel = ChoiceToZoomLevel(FState.Zoom, FState.ZoomCustom);
+    AppSettings().MotionEffectZoomInLevel = ChoiceToZoomLevel(FState.Zoom, FState.ZoomCustom);
     FSession.MusicList() = FState.Music;
     FSession.Project() = project;
     DeleteRemovedFiles();
@@ -505,7 +507,7 @@ std::optional<TOptionsRefusal> TProjectOptions::Confirm()
 
 void TProjectOptions::DeleteRemovedFiles()
 {
-    if (!AdvancedOptions.DeleteRemovedProjectFiles)
+    if (!AppSettings().AdvancedOptions.DeleteRemovedProjectFiles)
         return;
     const QString work = FSession.Files().GetWorkFolder(false);
     if (work.isEmpty())
@@ -534,7 +536,7 @@ void TProjectOptions::Discard()
 void TProjectOptions::FramesRetimed()
 {
     FState.Project.DefaultDelay = FSession.Project().DefaultDelay;
-    AccuratePreviewTiming = true;
+    AppSettings().AccuratePreviewTiming = true;
 }
 
 TTransitionLook TProjectOptions::PreviewLook(bool coin) const
@@ -545,7 +547,7 @@ TTransitionLook TProjectOptions::PreviewLook(bool coin) const
     look.Word.Word = p.WordTransitionText;
     look.Word.FontName = p.WordTransitionFont;
     look.Word.Style = p.WordTransitionStyle;
-    look.Word.Size = WordTransitionQuality;
+    look.Word.Size = AppSettings().WordTransitionQuality;
     return look;
 }
 
@@ -569,7 +571,7 @@ bool TProjectOptions::WriteDefaults(int page)
         WriteDefault(QStringLiteral("DefaultMotionEffectsSelection"),
                      FState.MotionOn ? selection : EffectsOffSetting);
         if (FState.MotionOn)
-            CurrentMotionEffectsSelection = selection;
+            AppSettings().CurrentMotionEffectsSelection = selection;
         return true;
     }
     case poTransitions: {
@@ -588,7 +590,7 @@ bool TProjectOptions::WriteDefaults(int page)
         WriteDefault(QStringLiteral("WordTransitionFont"), w.WordTransitionFont);
         WriteDefault(QStringLiteral("WordTransitionStyle"), FontStyleToText(w.WordTransitionStyle));
         if (FState.TransitionsOn)
-            CurrentTransitionSelection = selection;
+            AppSettings().CurrentTransitionSelection = selection;
         return true;
     }
     case poMusic: {

@@ -39,12 +39,12 @@ QString CheckLogoFile(const QString &file)
 
 bool AlignAllFramesByDefault()
 {
-    return AlwaysAlignAllFramesToMusic;
+    return AppSettings().AlwaysAlignAllFramesToMusic;
 }
 
 void RememberAlignChoice(bool alignAll)
 {
-    AlwaysAlignAllFramesToMusic = alignAll;
+    AppSettings().AlwaysAlignAllFramesToMusic = alignAll;
 }
 
 QString CheckSyncRange(const TSyncFramesChoice &choice)

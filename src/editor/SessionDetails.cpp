@@ -34,8 +34,8 @@ void TSessionDetails::UpdateSlideshowDetails()
     input.LengthSeconds = FSession.StartTimes().GetSlideshowLength(true);
     input.MusicPlayback = FSession.Project().MusicPlayback;
     input.StretchedLengthText = FStretchedLengthText;
-    input.ShowEstimatedVCDSize = ShowEstimatedVCDSize;
-    input.VCDFormat = SlideshowFormatFromCode(BurnDefaults.VCDFormat, TSlideshowFormat::DVD);
+    input.ShowEstimatedVCDSize = AppSettings().ShowEstimatedVCDSize;
+    input.VCDFormat = SlideshowFormatFromCode(AppSettings().BurnDefaults.VCDFormat, TSlideshowFormat::DVD);
     FDetails = MakeSlideshowDetails(input);
     FSession.Project().SlideshowLength = FDetails.LengthSeconds;
     if (FDetails.LengthSeconds > 0)
@@ -60,7 +60,7 @@ void TSessionDetails::RestoreApplicationTitle()
 
 void TSessionDetails::ToggleEstimatedVCDSize()
 {
-    ShowEstimatedVCDSize = !ShowEstimatedVCDSize;
+    AppSettings().ShowEstimatedVCDSize = !AppSettings().ShowEstimatedVCDSize;
     UpdateSlideshowDetails();
 }
 

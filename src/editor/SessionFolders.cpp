@@ -82,8 +82,8 @@ QString TSessionFolders::GetFolder(TFolderKind kind)
     case TFolderKind::DVDMenus:
         return GetProgramFolder() + QStringLiteral("DVDMenus/");
     case TFolderKind::Videos: {
-        if (!VideoFilesFolder.isEmpty())
-            return IncludeTrailingSlash(VideoFilesFolder);
+        if (!AppSettings().VideoFilesFolder.isEmpty())
+            return IncludeTrailingSlash(AppSettings().VideoFilesFolder);
         if (FVideosFolder.isEmpty()) {
             const QString projects = GetFolder(TFolderKind::Projects);
             const QString videos = projects + QStringLiteral("Videos/");

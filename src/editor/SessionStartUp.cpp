@@ -103,8 +103,8 @@ void TSessionStartUp::Setup()
             QString file = cl.File;
             if (cl.TitlePageRefused)
                 FSession.View().Ask(TitlePageStartMessage, TMsgDlgType::mtInformation, mbOK);
-            if (file.isEmpty() && !cl.HasCamera && !DisplayStartUpDialog && !lastProject.isEmpty() &&
-                SafeFileExists(lastProject))
+            if (file.isEmpty() && !cl.HasCamera && !AppSettings().DisplayStartUpDialog &&
+                !lastProject.isEmpty() && SafeFileExists(lastProject))
                 file = lastProject;
 
             if ((file.isEmpty() && !cl.HasCamera) || cl.Debug || cl.SafeMode) {
@@ -138,7 +138,7 @@ void TSessionStartUp::Setup()
     }
     EndSetUp();
     FFirstShow = false;
-    if (!FShowStartupDialog && ShowTipOfTheDay)
+    if (!FShowStartupDialog && AppSettings().ShowTipOfTheDay)
         FShowTipOfDay = true;
 }
 
@@ -181,12 +181,12 @@ bool TSessionStartUp::HandleMessage(TMainMessage message)
         if (!IsAutoMode())
             FSession.Dialogs().ShowStartUpDialog(FSession);
         FStartupFileHandled = true;
-        if (ShowTipOfTheDay)
+        if (AppSettings().ShowTipOfTheDay)
             FShowTipOfDay = true;
         break;
     case TMainMessage::CameraSource: {
         const QString source = TakePendingCameraSource();
-        CameraDialogSettings.CameraSource = source;
+        AppSettings().CameraDialogSettings.CameraSource = source;
         FSession.Dialogs().RunCameraImport(FSession, source);
         break;
     }

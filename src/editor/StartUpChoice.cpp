@@ -28,12 +28,12 @@ bool RecentProjectAvailable(const QString &project, TQuestionHost &questions)
 
 bool ShowStartUpDialogSetting()
 {
-    return DisplayStartUpDialog;
+    return AppSettings().DisplayStartUpDialog;
 }
 
 void SetShowStartUpDialogSetting(bool show)
 {
-    DisplayStartUpDialog = show;
+    AppSettings().DisplayStartUpDialog = show;
 }
 
 } // namespace vtl

@@ -14,75 +14,11 @@
 
 namespace vtl {
 
-TBurnDefaults BurnDefaults;
-TStarBurnSettings StarBurnSettings;
-TLoggingSettings LoggingSettings;
-TAdvancedOptions AdvancedOptions;
-TVtlViewerSettings ViewerDefaults;
-TCameraDialogSettings CameraDialogSettings;
-TInsertClipArtDialogSettings InsertClipArtDialogSettings;
-TShapeStyle DefaultShapeStyle;
-TAddImagesDialogSettings AddImagesDialogSettings;
-TTVSafeAreaSettings TVSafeAreaSettings;
-TRevealSettings DefaultRevealEffect;
-TRevealSettings DefaultPhotoWithTextRevealEffect;
-TPCSlideshowSettings PCSlideshowSettings;
-TTestVideoSettings TestVideoSettings;
-TVideoOutputOptions VideoOutputOptions;
-TSourceFileCopying SourceFileCopying;
-
-QString ExtView;
-QString XMLEncoding;
-std::int32_t DefaultZvtSlideshowFinishAction;
-bool DisplayStartUpDialog;
-bool AccuratePreviewTiming;
-bool ShowTipOfTheDay;
-bool AlwaysAlignAllFramesToMusic;
-bool AutoSaveProjects;
-bool AddPlayAllToMultishow;
-bool AddExitToMultishow;
-QString DefaultMapCountry;
-QString MapTileServer;
-std::int16_t WordTransitionQuality;
-QString ActiveMultishowProject;
-QString VideoFilesFolder;
-QString TemporaryFolder;
-bool Launch16bitNames;
-bool ShowEstimatedVCDSize;
-std::int32_t MotionEffectZoomInLevel;
-bool AutoRotateCameraImages;
-bool SetStyleForAllDVDButtons;
-bool ShowPreview;
-std::int32_t AddImagesThumbMode;
-std::int32_t AddImagesFileDisplay;
-TOutputFormat OptimizeOutputForFormat;
-bool ConfirmDragDrop;
-std::int32_t MinimumDiskSpaceWarning;
-std::int32_t DownsizeLargePhotos;
-std::int32_t JPEGSaveQuality;
-std::int32_t ConfirmFrameRemoval;
-bool DisableAllButtonGlyphs;
-bool ShowFilenamesInGrid;
-bool DisableBurnerSupport;
-bool SkipNewProjectWizard;
-bool HideEffectsNotUsedInProject;
-bool AlwaysShowMissingFilesDlg;
-QString DefaultTitleBackground;
-QString DefaultTemplate;
-std::int32_t DefaultTextAlignment;
-TColor DefaultTextBackgroundColor;
-std::int32_t DefaultDVDButtonAlignment;
-TColor DefaultDVDButtonColor;
-QString CurrentMotionEffectsSelection;
-QString CurrentTransitionSelection;
-std::int32_t SnapDesignerToGrid;
-bool DoNotSetRatioFlag;
-std::int32_t CurrentSortMethod;
-bool CurrentSortReverse;
-std::int32_t VideoDisplaySize;
-std::int32_t FlashDebugging;
-bool AlwaysShowFrameCaptionsBox;
-bool ConvertWAVtoMP3;
+TAppSettings &AppSettings()
+{
+    static TAppSettings settings;
+    return settings;
+}
 
 namespace {
 
@@ -91,172 +27,172 @@ namespace {
 const QString BitmapMemoryHandlingValue = QStringLiteral("BitmapMemoryHandling");
 const QString OldBitmapMemoryHandlingValue = QStringLiteral("LimitInMemoryBitmapSize");
 
-// Every plain value of this unit: its registry name, its variable and its default. An operation
+// Every plain value of the settings: its registry name, its field and its default. An operation
 // (defaults, reader, writer) is an object with one member per kind of value. Values with rules of
 // their own are handled beside the visits.
-template <class Op> void VisitGlobalSettings(Op &op)
+template <class Op> void VisitGlobalSettings(Op &op, TAppSettings &s)
 {
     // Single globals, first part (in the reader's order).
-    op.String("ExtView", ExtView, "");
-    op.String("XMLEncoding", XMLEncoding, "");
+    op.String("ExtView", s.ExtView, "");
+    op.String("XMLEncoding", s.XMLEncoding, "");
 
-    op.Point("AddImagesWindowSize", AddImagesDialogSettings.WindowSize, 0, 0);
-    op.Int("AddImagesFolderWidth", AddImagesDialogSettings.FolderWidth, 0);
-    op.Bool("AddImagesAtCurrentPosition", AddImagesDialogSettings.AtCurrentPosition, true);
+    op.Point("AddImagesWindowSize", s.AddImagesDialogSettings.WindowSize, 0, 0);
+    op.Int("AddImagesFolderWidth", s.AddImagesDialogSettings.FolderWidth, 0);
+    op.Bool("AddImagesAtCurrentPosition", s.AddImagesDialogSettings.AtCurrentPosition, true);
 
-    op.Int("DefaultZvtSlideshowFinishAction", DefaultZvtSlideshowFinishAction, 0);
-    op.Bool("DisplayStartUpDialog", DisplayStartUpDialog, true);
-    op.Bool("AccuratePreviewTiming", AccuratePreviewTiming, false);
-    op.Bool("ShowTipOfTheDay", ShowTipOfTheDay, true);
-    op.Bool("AlwaysAlignAllFramesToMusic", AlwaysAlignAllFramesToMusic, false);
-    op.Bool("AutoSaveProjects", AutoSaveProjects, true);
-    op.Bool("AddPlayAllToMultishow", AddPlayAllToMultishow, false);
-    op.Bool("AddExitToMultishow", AddExitToMultishow, true);
-    op.String("DefaultMapCountry", DefaultMapCountry, "Mexico");
-    op.String("MapTileServer", MapTileServer, "https://tile.openstreetmap.org/{z}/{x}/{y}.png");
-    op.Int("WordTransitionQuality", WordTransitionQuality, 200);
-    op.String("ActiveMultishowProject", ActiveMultishowProject, "");
-    op.String("VideoFilesFolder", VideoFilesFolder, "");
+    op.Int("DefaultZvtSlideshowFinishAction", s.DefaultZvtSlideshowFinishAction, 0);
+    op.Bool("DisplayStartUpDialog", s.DisplayStartUpDialog, true);
+    op.Bool("AccuratePreviewTiming", s.AccuratePreviewTiming, false);
+    op.Bool("ShowTipOfTheDay", s.ShowTipOfTheDay, true);
+    op.Bool("AlwaysAlignAllFramesToMusic", s.AlwaysAlignAllFramesToMusic, false);
+    op.Bool("AutoSaveProjects", s.AutoSaveProjects, true);
+    op.Bool("AddPlayAllToMultishow", s.AddPlayAllToMultishow, false);
+    op.Bool("AddExitToMultishow", s.AddExitToMultishow, true);
+    op.String("DefaultMapCountry", s.DefaultMapCountry, "Mexico");
+    op.String("MapTileServer", s.MapTileServer, "https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    op.Int("WordTransitionQuality", s.WordTransitionQuality, 200);
+    op.String("ActiveMultishowProject", s.ActiveMultishowProject, "");
+    op.String("VideoFilesFolder", s.VideoFilesFolder, "");
 
     // BurnDefaults (TVFormat apart).
-    op.Int("VCDFormat", BurnDefaults.VCDFormat, 4);
-    op.Int("SlideshowOutputQuality", BurnDefaults.SlideshowOutputQuality, 1);
-    op.Int("HorzMargin", BurnDefaults.HorzMargin, 0);
-    op.Int("VertMargin", BurnDefaults.VertMargin, 0);
-    op.Point("MPEGCustomDimensions", BurnDefaults.MPEGCustomDimensions, 0, 0);
-    op.Bool("MPEGAddAutoRun", BurnDefaults.MPEGAddAutoRun, true);
-    op.Bool("DefaultOutputToFile", BurnDefaults.DefaultOutputToFile, false);
-    op.String("DefaultOutputFolder", BurnDefaults.DefaultOutputFolder, "");
-    op.Bool("ShowConversionPreview", BurnDefaults.ShowConversionPreview, false);
-    op.Int("PreviewConversiondlgPosX", BurnDefaults.PreviewConversiondlgPosX, 150);
-    op.Int("PreviewConversiondlgPosY", BurnDefaults.PreviewConversiondlgPosY, 100);
-    op.Bool("DisplayExtraBurnDetails", BurnDefaults.DisplayExtraBurnDetails, false);
-    op.Int("YouTubeSize", BurnDefaults.YouTubeSize, 3);
+    op.Int("VCDFormat", s.BurnDefaults.VCDFormat, 4);
+    op.Int("SlideshowOutputQuality", s.BurnDefaults.SlideshowOutputQuality, 1);
+    op.Int("HorzMargin", s.BurnDefaults.HorzMargin, 0);
+    op.Int("VertMargin", s.BurnDefaults.VertMargin, 0);
+    op.Point("MPEGCustomDimensions", s.BurnDefaults.MPEGCustomDimensions, 0, 0);
+    op.Bool("MPEGAddAutoRun", s.BurnDefaults.MPEGAddAutoRun, true);
+    op.Bool("DefaultOutputToFile", s.BurnDefaults.DefaultOutputToFile, false);
+    op.String("DefaultOutputFolder", s.BurnDefaults.DefaultOutputFolder, "");
+    op.Bool("ShowConversionPreview", s.BurnDefaults.ShowConversionPreview, false);
+    op.Int("PreviewConversiondlgPosX", s.BurnDefaults.PreviewConversiondlgPosX, 150);
+    op.Int("PreviewConversiondlgPosY", s.BurnDefaults.PreviewConversiondlgPosY, 100);
+    op.Bool("DisplayExtraBurnDetails", s.BurnDefaults.DisplayExtraBurnDetails, false);
+    op.Int("YouTubeSize", s.BurnDefaults.YouTubeSize, 3);
 
     // StarBurnSettings (Transport apart).
-    op.Int("DiskBurnSelectedDevice", StarBurnSettings.DiskBurnSelectedDevice, -1);
-    op.Int("DiskBurnMode", StarBurnSettings.DiskBurnMode, -1);
-    op.Bool("DiskBurnPerformOPC", StarBurnSettings.DiskBurnPerformOPC, true);
-    op.Bool("DiskBurnMultiSession", StarBurnSettings.DiskBurnMultiSession, false);
-    op.String("DiskBurnSpeed", StarBurnSettings.DiskBurnSpeed, "");
-    op.Bool("DiskBurnQuickErase", StarBurnSettings.DiskBurnQuickErase, true);
-    op.Bool("BurnDiskEjectAfter", StarBurnSettings.BurnDiskEjectAfter, true);
-    op.Bool("LastBurnGaveTAOError", StarBurnSettings.LastBurnGaveTAOError, false);
-    op.String("DiskBurnExtraDrives", StarBurnSettings.DiskBurnExtraDrives, "");
-    op.Bool("ShowNoBurnerWarning", StarBurnSettings.ShowNoBurnerWarning, true);
-    op.String("CDGrabSelectedDrive", StarBurnSettings.CDGrabSelectedDrive, "");
+    op.Int("DiskBurnSelectedDevice", s.StarBurnSettings.DiskBurnSelectedDevice, -1);
+    op.Int("DiskBurnMode", s.StarBurnSettings.DiskBurnMode, -1);
+    op.Bool("DiskBurnPerformOPC", s.StarBurnSettings.DiskBurnPerformOPC, true);
+    op.Bool("DiskBurnMultiSession", s.StarBurnSettings.DiskBurnMultiSession, false);
+    op.String("DiskBurnSpeed", s.StarBurnSettings.DiskBurnSpeed, "");
+    op.Bool("DiskBurnQuickErase", s.StarBurnSettings.DiskBurnQuickErase, true);
+    op.Bool("BurnDiskEjectAfter", s.StarBurnSettings.BurnDiskEjectAfter, true);
+    op.Bool("LastBurnGaveTAOError", s.StarBurnSettings.LastBurnGaveTAOError, false);
+    op.String("DiskBurnExtraDrives", s.StarBurnSettings.DiskBurnExtraDrives, "");
+    op.Bool("ShowNoBurnerWarning", s.StarBurnSettings.ShowNoBurnerWarning, true);
+    op.String("CDGrabSelectedDrive", s.StarBurnSettings.CDGrabSelectedDrive, "");
 
     // LoggingSettings (LogFileName is not stored).
-    op.Bool("SBExtraLogging", LoggingSettings.SBExtraLogging, false);
-    op.Bool("LogCreation", LoggingSettings.LogCreation, true);
-    op.Bool("MCLDebugLogging", LoggingSettings.MCLDebugLogging, false);
-    op.Bool("AdvancedDebugLogging", LoggingSettings.AdvancedDebugLogging, false);
+    op.Bool("SBExtraLogging", s.LoggingSettings.SBExtraLogging, false);
+    op.Bool("LogCreation", s.LoggingSettings.LogCreation, true);
+    op.Bool("MCLDebugLogging", s.LoggingSettings.MCLDebugLogging, false);
+    op.Bool("AdvancedDebugLogging", s.LoggingSettings.AdvancedDebugLogging, false);
 
     // AdvancedOptions (the bitmap memory handling apart).
-    op.Int("SlideshowPreviewQuality", AdvancedOptions.SlideshowPreviewQuality, 1);
-    op.String("VideoConversionFormat", AdvancedOptions.VideoConversionFormat, "");
-    op.Bool("AudioConversionFormat_IsMP3", AdvancedOptions.AudioConversionFormat_IsMP3, true);
-    op.Bool("ConfirmPCSlideshowLooping", AdvancedOptions.ConfirmPCSlideshowLooping, false);
-    op.Bool("PowerPointFrameCreateAsEMF", AdvancedOptions.PowerPointFrameCreateAsEMF, false);
+    op.Int("SlideshowPreviewQuality", s.AdvancedOptions.SlideshowPreviewQuality, 1);
+    op.String("VideoConversionFormat", s.AdvancedOptions.VideoConversionFormat, "");
+    op.Bool("AudioConversionFormat_IsMP3", s.AdvancedOptions.AudioConversionFormat_IsMP3, true);
+    op.Bool("ConfirmPCSlideshowLooping", s.AdvancedOptions.ConfirmPCSlideshowLooping, false);
+    op.Bool("PowerPointFrameCreateAsEMF", s.AdvancedOptions.PowerPointFrameCreateAsEMF, false);
     op.Bool("DeleteMultishowVideosWhenChangingProject",
-            AdvancedOptions.DeleteMultishowVideosWhenChangingProject, true);
-    op.Bool("DeleteRemovedProjectFiles", AdvancedOptions.DeleteRemovedProjectFiles, false);
-    op.Bool("ShowFrameTimingAndSelectionRects", AdvancedOptions.ShowFrameTimingAndSelectionRects, false);
-    op.Bool("PreviewSlideshowAtOutputRatio", AdvancedOptions.PreviewSlideshowAtOutputRatio, false);
-    op.Bool("AdjustDVDResolutionForTVPixels", AdvancedOptions.AdjustDVDResolutionForTVPixels, true);
-    op.Bool("FixInvalidWindowHandleError", AdvancedOptions.FixInvalidWindowHandleError, false);
-    op.Int("SlippyMapProvider", AdvancedOptions.SlippyMapProvider, 0);
+            s.AdvancedOptions.DeleteMultishowVideosWhenChangingProject, true);
+    op.Bool("DeleteRemovedProjectFiles", s.AdvancedOptions.DeleteRemovedProjectFiles, false);
+    op.Bool("ShowFrameTimingAndSelectionRects", s.AdvancedOptions.ShowFrameTimingAndSelectionRects, false);
+    op.Bool("PreviewSlideshowAtOutputRatio", s.AdvancedOptions.PreviewSlideshowAtOutputRatio, false);
+    op.Bool("AdjustDVDResolutionForTVPixels", s.AdvancedOptions.AdjustDVDResolutionForTVPixels, true);
+    op.Bool("FixInvalidWindowHandleError", s.AdvancedOptions.FixInvalidWindowHandleError, false);
+    op.Int("SlippyMapProvider", s.AdvancedOptions.SlippyMapProvider, 0);
 
     // ViewerDefaults (PlayMusic and HighQualitySlideshow are not stored here).
-    op.Int("ViewerSlideshowLoopingMode", ViewerDefaults.SlideshowLooping, 1);
-    op.Bool("ViewerSlideshowManualAdvance", ViewerDefaults.SlideshowManualAdvanced, false);
-    op.Bool("ViewerSlideshowAccurateTiming", ViewerDefaults.AccurateSlideshowTiming, false);
-    op.Bool("ViewerAddNavigationToolbar", ViewerDefaults.SlideshowNavigationToolbar, true);
-    op.Bool("ViewerAddPrintingButton", ViewerDefaults.AddPrintingButton, false);
-    op.Bool("ViewerAddDVDChapterButtons", ViewerDefaults.AddDVDChapterButtons, false);
-    op.String("ViewerButtonSendEmailTo", ViewerDefaults.ButtonSendEmailTo, "");
-    op.String("ViewerButtonWebPageTo", ViewerDefaults.ButtonWebPageTo, "");
-    op.Int("ViewerMotionEffectMaxZoom", ViewerDefaults.MotionEffectMaxZoom, 20);
-    op.Int("ViewerVideoDisplaySize", ViewerDefaults.VideoDisplaySize, 200);
-    op.Bool("ViewerRandomPlayOrder", ViewerDefaults.RandomPlayOrder, false);
+    op.Int("ViewerSlideshowLoopingMode", s.ViewerDefaults.SlideshowLooping, 1);
+    op.Bool("ViewerSlideshowManualAdvance", s.ViewerDefaults.SlideshowManualAdvanced, false);
+    op.Bool("ViewerSlideshowAccurateTiming", s.ViewerDefaults.AccurateSlideshowTiming, false);
+    op.Bool("ViewerAddNavigationToolbar", s.ViewerDefaults.SlideshowNavigationToolbar, true);
+    op.Bool("ViewerAddPrintingButton", s.ViewerDefaults.AddPrintingButton, false);
+    op.Bool("ViewerAddDVDChapterButtons", s.ViewerDefaults.AddDVDChapterButtons, false);
+    op.String("ViewerButtonSendEmailTo", s.ViewerDefaults.ButtonSendEmailTo, "");
+    op.String("ViewerButtonWebPageTo", s.ViewerDefaults.ButtonWebPageTo, "");
+    op.Int("ViewerMotionEffectMaxZoom", s.ViewerDefaults.MotionEffectMaxZoom, 20);
+    op.Int("ViewerVideoDisplaySize", s.ViewerDefaults.VideoDisplaySize, 200);
+    op.Bool("ViewerRandomPlayOrder", s.ViewerDefaults.RandomPlayOrder, false);
 
     // CameraDialogSettings.
-    op.String("CameraSource", CameraDialogSettings.CameraSource, "");
-    op.String("LastCustomCameraFolder", CameraDialogSettings.LastCustomCameraFolder, "");
-    op.Bool("AcquireVideoFiles", CameraDialogSettings.AcquireVideoFiles, false);
-    op.Bool("AddAcquiredImagesToProject", CameraDialogSettings.AddAcquiredImagesToProject, true);
+    op.String("CameraSource", s.CameraDialogSettings.CameraSource, "");
+    op.String("LastCustomCameraFolder", s.CameraDialogSettings.LastCustomCameraFolder, "");
+    op.Bool("AcquireVideoFiles", s.CameraDialogSettings.AcquireVideoFiles, false);
+    op.Bool("AddAcquiredImagesToProject", s.CameraDialogSettings.AddAcquiredImagesToProject, true);
 
     // InsertClipArtDialogSettings.
-    op.Point("InsertClipArtWindowSize", InsertClipArtDialogSettings.InsertClipArtWindowSize, 0, 0);
-    op.String("DefaultClipArtFilename", InsertClipArtDialogSettings.DefaultClipArtFilename, "");
-    op.Bool("InsertClipArtDialogShowAll", InsertClipArtDialogSettings.InsertClipArtDialogShowAll, true);
+    op.Point("InsertClipArtWindowSize", s.InsertClipArtDialogSettings.InsertClipArtWindowSize, 0, 0);
+    op.String("DefaultClipArtFilename", s.InsertClipArtDialogSettings.DefaultClipArtFilename, "");
+    op.Bool("InsertClipArtDialogShowAll", s.InsertClipArtDialogSettings.InsertClipArtDialogShowAll, true);
 
     // DefaultShapeStyle.
-    op.Int("DefaultShapeType", DefaultShapeStyle.ShapeType, 0);
-    op.Bool("DefaultShapeFramed", DefaultShapeStyle.Framed, true);
-    op.Color("DefaultShapeFrameColor", DefaultShapeStyle.FrameColor, 0x00000000);
-    op.Int("DefaultShapeFrameWidth", DefaultShapeStyle.FrameWidth, 1);
-    op.Bool("DefaultShapeFilled", DefaultShapeStyle.Filled, true);
-    op.Int("DefaultShapeGradient", DefaultShapeStyle.Gradient, 0);
-    op.Color("DefaultShapeFillColor1", DefaultShapeStyle.FillColor1, 0x0000FFFF);
-    op.Color("DefaultShapeFillColor2", DefaultShapeStyle.FillColor2, 0x000000FF);
+    op.Int("DefaultShapeType", s.DefaultShapeStyle.ShapeType, 0);
+    op.Bool("DefaultShapeFramed", s.DefaultShapeStyle.Framed, true);
+    op.Color("DefaultShapeFrameColor", s.DefaultShapeStyle.FrameColor, 0x00000000);
+    op.Int("DefaultShapeFrameWidth", s.DefaultShapeStyle.FrameWidth, 1);
+    op.Bool("DefaultShapeFilled", s.DefaultShapeStyle.Filled, true);
+    op.Int("DefaultShapeGradient", s.DefaultShapeStyle.Gradient, 0);
+    op.Color("DefaultShapeFillColor1", s.DefaultShapeStyle.FillColor1, 0x0000FFFF);
+    op.Color("DefaultShapeFillColor2", s.DefaultShapeStyle.FillColor2, 0x000000FF);
 
     // Further records.
-    op.Bool("DrawTVSafeAreasEnabled", TVSafeAreaSettings.Enabled, false);
-    op.Float("DrawTVSafeAreasHorzSafeArea", TVSafeAreaSettings.HorzSafeArea, 3.5f);
-    op.Float("DrawTVSafeAreasVertSafeArea", TVSafeAreaSettings.VertSafeArea, 3.5f);
-    op.Int("DefaultRevealEffectTransition", DefaultRevealEffect.Transition, 5);
-    op.Bool("DefaultTitlePageRevealEffectEnabled", DefaultRevealEffect.Enabled, true);
-    op.Float("DefaultRevealEffectPercentStationery", DefaultRevealEffect.PercentStationary, 0.5f);
-    op.Point("PCSlideshowTitlePageSize", PCSlideshowSettings.TitlePageSize, 1600, 1200);
-    op.Bool("PCSlideshowAutoRun", PCSlideshowSettings.AutoRun, true);
-    op.Bool("PCSlideshowShrinkLargeImages", PCSlideshowSettings.ShrinkLargeImages, false);
-    op.Bool("TestVideoTruncatePreview", TestVideoSettings.TruncatePreview, true);
-    op.Int("TestVideoPreviewLength", TestVideoSettings.PreviewLength, 180);
-    op.Int("TestVideoDisplayMethod", TestVideoSettings.DisplayMethod, 0);
-    op.Bool("UseAC3ForDVDMPEGAudio", VideoOutputOptions.UseAC3ForDVDMPEGAudio, false);
-    op.Int("OverrideAspectRatio", VideoOutputOptions.OverrideAspectRatio, -1);
-    op.Bool("UseJPEGFormatTempImages", VideoOutputOptions.UseJPEGFormatTempImages, true);
-    op.Bool("ContinueVideoUntilAudioStops", VideoOutputOptions.ContinueVideoUntilAudioStops, false);
-    op.Bool("TruncateMusicListWhenStretching", VideoOutputOptions.TruncateMusicListWhenStretching, true);
+    op.Bool("DrawTVSafeAreasEnabled", s.TVSafeAreaSettings.Enabled, false);
+    op.Float("DrawTVSafeAreasHorzSafeArea", s.TVSafeAreaSettings.HorzSafeArea, 3.5f);
+    op.Float("DrawTVSafeAreasVertSafeArea", s.TVSafeAreaSettings.VertSafeArea, 3.5f);
+    op.Int("DefaultRevealEffectTransition", s.DefaultRevealEffect.Transition, 5);
+    op.Bool("DefaultTitlePageRevealEffectEnabled", s.DefaultRevealEffect.Enabled, true);
+    op.Float("DefaultRevealEffectPercentStationery", s.DefaultRevealEffect.PercentStationary, 0.5f);
+    op.Point("PCSlideshowTitlePageSize", s.PCSlideshowSettings.TitlePageSize, 1600, 1200);
+    op.Bool("PCSlideshowAutoRun", s.PCSlideshowSettings.AutoRun, true);
+    op.Bool("PCSlideshowShrinkLargeImages", s.PCSlideshowSettings.ShrinkLargeImages, false);
+    op.Bool("TestVideoTruncatePreview", s.TestVideoSettings.TruncatePreview, true);
+    op.Int("TestVideoPreviewLength", s.TestVideoSettings.PreviewLength, 180);
+    op.Int("TestVideoDisplayMethod", s.TestVideoSettings.DisplayMethod, 0);
+    op.Bool("UseAC3ForDVDMPEGAudio", s.VideoOutputOptions.UseAC3ForDVDMPEGAudio, false);
+    op.Int("OverrideAspectRatio", s.VideoOutputOptions.OverrideAspectRatio, -1);
+    op.Bool("UseJPEGFormatTempImages", s.VideoOutputOptions.UseJPEGFormatTempImages, true);
+    op.Bool("ContinueVideoUntilAudioStops", s.VideoOutputOptions.ContinueVideoUntilAudioStops, false);
+    op.Bool("TruncateMusicListWhenStretching", s.VideoOutputOptions.TruncateMusicListWhenStretching, true);
 
     // Single globals, second part.
-    op.Bool("Launch16bitNames", Launch16bitNames, false);
-    op.Bool("ShowEstimatedVCDSize", ShowEstimatedVCDSize, true);
-    op.Int("MotionEffectZoomInLevel", MotionEffectZoomInLevel, 20);
-    op.Bool("AutoRotateCameraImages", AutoRotateCameraImages, true);
-    op.Bool("SetStyleForAllDVDButtons", SetStyleForAllDVDButtons, false);
-    op.Bool("ShowPreview", ShowPreview, true);
-    op.Int("AddImagesThumbMode", AddImagesThumbMode, 2);
-    op.Int("AddImagesFileDisplay", AddImagesFileDisplay, 3);
-    op.Choice("OptimizeOutputForFormat", OptimizeOutputForFormat, OutputFormatCode(TOutputFormat::DVD),
+    op.Bool("Launch16bitNames", s.Launch16bitNames, false);
+    op.Bool("ShowEstimatedVCDSize", s.ShowEstimatedVCDSize, true);
+    op.Int("MotionEffectZoomInLevel", s.MotionEffectZoomInLevel, 20);
+    op.Bool("AutoRotateCameraImages", s.AutoRotateCameraImages, true);
+    op.Bool("SetStyleForAllDVDButtons", s.SetStyleForAllDVDButtons, false);
+    op.Bool("ShowPreview", s.ShowPreview, true);
+    op.Int("AddImagesThumbMode", s.AddImagesThumbMode, 2);
+    op.Int("AddImagesFileDisplay", s.AddImagesFileDisplay, 3);
+    op.Choice("OptimizeOutputForFormat", s.OptimizeOutputForFormat, OutputFormatCode(TOutputFormat::DVD),
               OutputFormatCode(TOutputFormat::None), OutputFormatCode(TOutputFormat::Screen));
-    op.Bool("ConfirmDragDrop", ConfirmDragDrop, false);
-    op.Int("MinimumDiskSpaceWarning", MinimumDiskSpaceWarning, 200);
-    op.Int("DownsizeLargePhotos", DownsizeLargePhotos, 20);
-    op.Int("JPEGSaveQuality", JPEGSaveQuality, 95);
-    op.Int("ConfirmFrameRemoval", ConfirmFrameRemoval, 0);
-    op.Bool("DisableAllButtonGlyphs", DisableAllButtonGlyphs, true);
-    op.Bool("ShowFilenamesInGrid", ShowFilenamesInGrid, false);
-    op.Bool("DisableBurnerSupport", DisableBurnerSupport, false);
-    op.Bool("SkipNewProjectWizard", SkipNewProjectWizard, false);
-    op.Bool("HideEffectsNotUsedInProject", HideEffectsNotUsedInProject, true);
-    op.Bool("AlwaysShowMissingFilesDlg", AlwaysShowMissingFilesDlg, true);
-    op.String("DefaultTitleBackground", DefaultTitleBackground, "#FFFFFF");
-    op.Int("DefaultTextAlignment", DefaultTextAlignment, 2);
-    op.Color("DefaultTextBackgroundColor", DefaultTextBackgroundColor, clNone);
-    op.Int("DefaultDVDButtonAlignment", DefaultDVDButtonAlignment, 2);
-    op.Color("DefaultDVDButtonColor", DefaultDVDButtonColor, clNone);
-    op.String("CurrentMotionEffectsSelection", CurrentMotionEffectsSelection, "");
-    op.String("CurrentTransitionSelection", CurrentTransitionSelection, "");
-    op.Int("SnapDesignerToGrid", SnapDesignerToGrid, 0);
-    op.Bool("DoNotSetRatioFlag", DoNotSetRatioFlag, false);
-    op.Int("CurrentSortMethod", CurrentSortMethod, 1);
-    op.Bool("CurrentSortReverse", CurrentSortReverse, false);
-    op.Int("VideoDisplaySize", VideoDisplaySize, 200);
-    op.Int("FlashDebugging", FlashDebugging, 0);
-    op.Bool("AlwaysShowFrameCaptionsBox", AlwaysShowFrameCaptionsBox, false);
-    op.Bool("ConvertWAVtoMP3", ConvertWAVtoMP3, false);
+    op.Bool("ConfirmDragDrop", s.ConfirmDragDrop, false);
+    op.Int("MinimumDiskSpaceWarning", s.MinimumDiskSpaceWarning, 200);
+    op.Int("DownsizeLargePhotos", s.DownsizeLargePhotos, 20);
+    op.Int("JPEGSaveQuality", s.JPEGSaveQuality, 95);
+    op.Int("ConfirmFrameRemoval", s.ConfirmFrameRemoval, 0);
+    op.Bool("DisableAllButtonGlyphs", s.DisableAllButtonGlyphs, true);
+    op.Bool("ShowFilenamesInGrid", s.ShowFilenamesInGrid, false);
+    op.Bool("DisableBurnerSupport", s.DisableBurnerSupport, false);
+    op.Bool("SkipNewProjectWizard", s.SkipNewProjectWizard, false);
+    op.Bool("HideEffectsNotUsedInProject", s.HideEffectsNotUsedInProject, true);
+    op.Bool("AlwaysShowMissingFilesDlg", s.AlwaysShowMissingFilesDlg, true);
+    op.String("DefaultTitleBackground", s.DefaultTitleBackground, "#FFFFFF");
+    op.Int("DefaultTextAlignment", s.DefaultTextAlignment, 2);
+    op.Color("DefaultTextBackgroundColor", s.DefaultTextBackgroundColor, clNone);
+    op.Int("DefaultDVDButtonAlignment", s.DefaultDVDButtonAlignment, 2);
+    op.Color("DefaultDVDButtonColor", s.DefaultDVDButtonColor, clNone);
+    op.String("CurrentMotionEffectsSelection", s.CurrentMotionEffectsSelection, "");
+    op.String("CurrentTransitionSelection", s.CurrentTransitionSelection, "");
+    op.Int("SnapDesignerToGrid", s.SnapDesignerToGrid, 0);
+    op.Bool("DoNotSetRatioFlag", s.DoNotSetRatioFlag, false);
+    op.Int("CurrentSortMethod", s.CurrentSortMethod, 1);
+    op.Bool("CurrentSortReverse", s.CurrentSortReverse, false);
+    op.Int("VideoDisplaySize", s.VideoDisplaySize, 200);
+    op.Int("FlashDebugging", s.FlashDebugging, 0);
+    op.Bool("AlwaysShowFrameCaptionsBox", s.AlwaysShowFrameCaptionsBox, false);
+    op.Bool("ConvertWAVtoMP3", s.ConvertWAVtoMP3, false);
 }
 
 using namespace settings;
@@ -268,10 +204,10 @@ const QString SourceCopyingNames[4] = {
     QStringLiteral("SourceFileCopyingImages"), QStringLiteral("SourceFileCopyingVideos"),
     QStringLiteral("SourceFileCopyingMusic"), QStringLiteral("SourceFileCopyingRemovable")};
 
-std::array<bool *, 4> SourceCopyingFields()
+std::array<bool *, 4> SourceCopyingFields(TAppSettings &s)
 {
-    return {&SourceFileCopying.Images, &SourceFileCopying.Videos, &SourceFileCopying.Music,
-            &SourceFileCopying.Removable};
+    return {&s.SourceFileCopying.Images, &s.SourceFileCopying.Videos, &s.SourceFileCopying.Music,
+            &s.SourceFileCopying.Removable};
 }
 
 // Megabytes free on the drive that holds path (its nearest existing folder); -1 when unknown.
@@ -330,74 +266,77 @@ TSourceFileCopying SourceFileCopyingForFreeSpace(std::int64_t freeMB)
 
 void SetDefaultGlobalSettings(const QLocale &locale)
 {
+    TAppSettings &s = AppSettings();
     DefaultsOp op;
-    VisitGlobalSettings(op);
-    BurnDefaults.TVFormat = TVFormatCode(TVFormatOf(IsPALLocale(locale), false));
-    StarBurnSettings.Transport = 0; // SPTI: there is no Windows 9x here
-    LoggingSettings.LogFileName.clear();
-    AdvancedOptions.LimitInMemoryBitmapSize = 1;
-    ViewerDefaults.PlayMusic = true;
-    ViewerDefaults.HighQualitySlideshow = false;
-    DefaultPhotoWithTextRevealEffect = DefaultRevealEffect;
-    DefaultPhotoWithTextRevealEffect.Enabled = false;
-    DefaultTemplate = QStringLiteral("Plain (Black)");
-    TemporaryFolder.clear();
-    SourceFileCopying = SourceFileCopyingForFreeSpace(0);
+    VisitGlobalSettings(op, s);
+    s.BurnDefaults.TVFormat = TVFormatCode(TVFormatOf(IsPALLocale(locale), false));
+    s.StarBurnSettings.Transport = 0; // SPTI: there is no Windows 9x here
+    s.LoggingSettings.LogFileName.clear();
+    s.AdvancedOptions.LimitInMemoryBitmapSize = 1;
+    s.ViewerDefaults.PlayMusic = true;
+    s.ViewerDefaults.HighQualitySlideshow = false;
+    s.DefaultPhotoWithTextRevealEffect = s.DefaultRevealEffect;
+    s.DefaultPhotoWithTextRevealEffect.Enabled = false;
+    s.DefaultTemplate = QStringLiteral("Plain (Black)");
+    s.TemporaryFolder.clear();
+    s.SourceFileCopying = SourceFileCopyingForFreeSpace(0);
 }
 
 void ReadGlobalSettings(TRegistry &reg, const QLocale &locale)
 {
+    TAppSettings &s = AppSettings();
     ReaderOp op{reg};
-    VisitGlobalSettings(op);
+    VisitGlobalSettings(op, s);
 
     // A TV format that is none of the four follows the locale.
-    BurnDefaults.TVFormat = static_cast<std::uint8_t>(ReadChoiceValue(
+    s.BurnDefaults.TVFormat = static_cast<std::uint8_t>(ReadChoiceValue(
         reg, QStringLiteral("TVFormat"), TVFormatCode(TTVFormat::NTSC), TVFormatCode(TTVFormat::PALWide),
         TVFormatCode(TVFormatOf(IsPALLocale(locale), false))));
 
     // The transport (SPTI, ASPI or SPTD); without a value, the older SPTI switch decides.
     if (reg.ReadString(QStringLiteral("DiskBurnBurnTransport")).isEmpty())
-        StarBurnSettings.Transport = ReadRegBoolDef(reg, QStringLiteral("DiskBurnUseSpti"), true) ? 0 : 1;
+        s.StarBurnSettings.Transport = ReadRegBoolDef(reg, QStringLiteral("DiskBurnUseSpti"), true) ? 0 : 1;
     else
-        StarBurnSettings.Transport =
+        s.StarBurnSettings.Transport =
             static_cast<std::uint8_t>(ReadChoiceValue(reg, QStringLiteral("DiskBurnBurnTransport"), 0, 2, 0));
 
     // The bitmap memory handling (0 to 2): its own value, else the one older versions read.
     const int memory = ReadChoiceValue(reg, OldBitmapMemoryHandlingValue, 0, 2, 1);
-    AdvancedOptions.LimitInMemoryBitmapSize =
+    s.AdvancedOptions.LimitInMemoryBitmapSize =
         static_cast<std::uint8_t>(ReadChoiceValue(reg, BitmapMemoryHandlingValue, 0, 2, memory));
 
-    ViewerDefaults.PlayMusic = true;
-    DefaultPhotoWithTextRevealEffect = DefaultRevealEffect;
-    DefaultPhotoWithTextRevealEffect.Enabled =
+    s.ViewerDefaults.PlayMusic = true;
+    s.DefaultPhotoWithTextRevealEffect = s.DefaultRevealEffect;
+    s.DefaultPhotoWithTextRevealEffect.Enabled =
         ReadRegBoolDef(reg, QStringLiteral("DefaultPhotoWithTextRevealEffectEnabled"), false);
 
     const QString templateName = reg.ReadString(QStringLiteral("DefaultTemplate"));
-    DefaultTemplate = templateName.isEmpty() ? QStringLiteral("Plain (Black)") : templateName;
+    s.DefaultTemplate = templateName.isEmpty() ? QStringLiteral("Plain (Black)") : templateName;
     // An empty temporary folder is the program's private one of this run, which must not be stored:
     // it is gone at the next start.
-    TemporaryFolder = IncludeTrailingSlash(reg.ReadString(QStringLiteral("TemporaryFolder")));
-    if (TemporaryFolder.isEmpty()) {
-        TemporaryFolder = GetTempFolder();
-        DefaultTemporaryFolder = TemporaryFolder;
+    s.TemporaryFolder = IncludeTrailingSlash(reg.ReadString(QStringLiteral("TemporaryFolder")));
+    if (s.TemporaryFolder.isEmpty()) {
+        s.TemporaryFolder = GetTempFolder();
+        DefaultTemporaryFolder = s.TemporaryFolder;
     }
 }
 
 void WriteGlobalSettings(TRegistry &reg)
 {
+    TAppSettings &s = AppSettings();
     TRegistryBatch batch;
     WriterOp op{reg};
-    VisitGlobalSettings(op);
-    WriteRegInteger(reg, QStringLiteral("TVFormat"), BurnDefaults.TVFormat);
-    WriteRegInteger(reg, QStringLiteral("DiskBurnBurnTransport"), StarBurnSettings.Transport);
-    WriteRegInteger(reg, BitmapMemoryHandlingValue, AdvancedOptions.LimitInMemoryBitmapSize);
+    VisitGlobalSettings(op, s);
+    WriteRegInteger(reg, QStringLiteral("TVFormat"), s.BurnDefaults.TVFormat);
+    WriteRegInteger(reg, QStringLiteral("DiskBurnBurnTransport"), s.StarBurnSettings.Transport);
+    WriteRegInteger(reg, BitmapMemoryHandlingValue, s.AdvancedOptions.LimitInMemoryBitmapSize);
     WriteRegBool(reg, QStringLiteral("DefaultPhotoWithTextRevealEffectEnabled"),
-                 DefaultPhotoWithTextRevealEffect.Enabled);
+                 s.DefaultPhotoWithTextRevealEffect.Enabled);
     reg.WriteString(QStringLiteral("DefaultTemplate"),
-                    DefaultTemplate.isEmpty() ? QStringLiteral("None") : DefaultTemplate);
+                    s.DefaultTemplate.isEmpty() ? QStringLiteral("None") : s.DefaultTemplate);
     reg.WriteString(QStringLiteral("TemporaryFolder"),
-                    TemporaryFolder == DefaultTemporaryFolder ? QString() : TemporaryFolder);
-    const auto fields = SourceCopyingFields();
+                    s.TemporaryFolder == DefaultTemporaryFolder ? QString() : s.TemporaryFolder);
+    const auto fields = SourceCopyingFields(s);
     for (int i = 0; i < 4; ++i)
         WriteRegBool(reg, SourceCopyingNames[i], *fields[i]);
     batch.Commit();
@@ -405,7 +344,8 @@ void WriteGlobalSettings(TRegistry &reg)
 
 bool ReadSourceFileCopying(TRegistry &reg, const QString &folder)
 {
-    const auto fields = SourceCopyingFields();
+    TAppSettings &s = AppSettings();
+    const auto fields = SourceCopyingFields(s);
     bool values[4];
     bool valid = true;
     for (int i = 0; i < 4 && valid; ++i) {
@@ -416,7 +356,7 @@ bool ReadSourceFileCopying(TRegistry &reg, const QString &folder)
         }
     }
     if (!valid) {
-        SourceFileCopying = SourceFileCopyingForFreeSpace(FreeMegabytes(folder));
+        s.SourceFileCopying = SourceFileCopyingForFreeSpace(FreeMegabytes(folder));
         return false;
     }
     for (int i = 0; i < 4; ++i)
@@ -425,7 +365,7 @@ bool ReadSourceFileCopying(TRegistry &reg, const QString &folder)
 }
 
 namespace {
-// The globals hold their defaults from the start of the program on.
+// The settings hold their defaults from the start of the program on.
 [[maybe_unused]] const bool DefaultsSet = (SetDefaultGlobalSettings(QLocale::system()), true);
 } // namespace
 

@@ -257,7 +257,7 @@ void TMainSettings::AnswerKeepDebugLogging(bool keep)
 {
     FQuestions.KeepDebugLogging = false;
     if (!keep)
-        DisableDebugLogging(LoggingSettings);
+        DisableDebugLogging(AppSettings().LoggingSettings);
 }
 
 void TMainSettings::AnswerVisitMakerSite(bool visit)
@@ -282,7 +282,7 @@ void TMainSettings::ReadMainKey(TRegistry &reg)
     const QString storedVersion = reg.ReadString(QStringLiteral("Version"));
     if (safeMode) {
         LastProject.clear();
-        DisplayStartUpDialog = true;
+        AppSettings().DisplayStartUpDialog = true;
     } else {
         LastProject = reg.ReadString(QStringLiteral("LastProject"));
     }
@@ -319,10 +319,10 @@ void TMainSettings::ReadFolders(TRegistry &reg)
 
 void TMainSettings::ReadDebugLogging()
 {
-    if (LoggingSettings.SBExtraLogging && QRandomGenerator::global()->bounded(5) == 0 &&
+    if (AppSettings().LoggingSettings.SBExtraLogging && QRandomGenerator::global()->bounded(5) == 0 &&
         Hooks.DeleteBurnerDebugLog)
         Hooks.DeleteBurnerDebugLog();
-    FQuestions.KeepDebugLogging = IsDebugLoggingOn(LoggingSettings);
+    FQuestions.KeepDebugLogging = IsDebugLoggingOn(AppSettings().LoggingSettings);
 }
 
 bool TMainSettings::ReadLastSiteVisit(TRegistry &reg)

@@ -727,12 +727,12 @@ QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on)
 
 TTVFormat BurnDefaultsTVFormat()
 {
-    return TVFormatFromCode(BurnDefaults.TVFormat, TTVFormat::NTSC);
+    return TVFormatFromCode(AppSettings().BurnDefaults.TVFormat, TTVFormat::NTSC);
 }
 
 void SetBurnDefaultsTVFormat(TTVFormat format)
 {
-    BurnDefaults.TVFormat = static_cast<std::uint8_t>(TVFormatCode(format));
+    AppSettings().BurnDefaults.TVFormat = static_cast<std::uint8_t>(TVFormatCode(format));
 }
 
 bool BurnDefaultsArePAL()

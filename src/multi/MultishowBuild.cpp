@@ -64,7 +64,7 @@ QString NameOf(const QString &file)
 
 QString TempName(const QString &name)
 {
-    return IncludeTrailingSlash(TemporaryFolder) + name;
+    return IncludeTrailingSlash(AppSettings().TemporaryFolder) + name;
 }
 
 } // namespace
@@ -145,7 +145,7 @@ TMenuPageBuild TMultishowDisc::MenuPageBuild(TTVFormat tvFormat) const
     build.Heading = Settings.MultishowName;
     build.AlternateLayout = AlternateLayout;
     build.BackgroundPicture = MenuBackground;
-    build.TemporaryFolder = TemporaryFolder;
+    build.TemporaryFolder = AppSettings().TemporaryFolder;
     return build;
 }
 
@@ -262,7 +262,7 @@ TMultishowBuildResult TMultishowBuild::Build()
         QString music = FDisc.Settings.MusicFilename;
         if (FDisc.IsPC() && !music.isEmpty() && !FileMatchesExtList(music, QStringLiteral("*.mp3;*.wav;"))) {
             // The viewer finds the menu's music beside the menu file as MP3 or WAV.
-            pcMusic = TempName(NameOf(music) + (AdvancedOptions.AudioConversionFormat_IsMP3
+            pcMusic = TempName(NameOf(music) + (AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3
                                                     ? QStringLiteral(".mp3")
                                                     : QStringLiteral(".wav")));
             if (MclConvertAudioFile(music, pcMusic, {}) != 0)

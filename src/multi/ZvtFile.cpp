@@ -48,9 +48,9 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     s.VideoFormat = TVFormatFromCode(
         ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), TVFormatCode(s.VideoFormat)) & 127,
         TTVFormat::PAL);
-    s.VideoQuality =
-        ReadIniInteger(ini, Settings, QStringLiteral("VideoQuality"), BurnDefaults.SlideshowOutputQuality) &
-        127;
+    s.VideoQuality = ReadIniInteger(ini, Settings, QStringLiteral("VideoQuality"),
+                                    AppSettings().BurnDefaults.SlideshowOutputQuality) &
+                     127;
     s.CustomMenuFilename = ini.ReadString(Settings, QStringLiteral("CustomMenuFilename"), QString());
     s.BackgroundImageCrop = ZvtCropFromCode(ReadIniInteger(
         ini, Settings, QStringLiteral("BackgroundImageCrop"), ZvtCropCode(TZvtCrop::zcCenter)));
@@ -58,8 +58,9 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     s.SelectedDVDMenuThemeFile =
         ini.ReadString(Settings, QStringLiteral("SelectedDVDMenuThemeFile"), QString());
     s.MusicFilename = ini.ReadString(Settings, QStringLiteral("MusicFilename"), QString());
-    s.AddPlayAll = ReadIniBool(ini, Settings, QStringLiteral("AddPlayAll"), AddPlayAllToMultishow);
-    s.AddExit = ReadIniBool(ini, Settings, QStringLiteral("AddExit"), AddExitToMultishow);
+    s.AddPlayAll =
+        ReadIniBool(ini, Settings, QStringLiteral("AddPlayAll"), AppSettings().AddPlayAllToMultishow);
+    s.AddExit = ReadIniBool(ini, Settings, QStringLiteral("AddExit"), AppSettings().AddExitToMultishow);
     const int count =
         std::clamp(ReadIniInteger(ini, Settings, QStringLiteral("SlideshowsCount"), 0), 0, MaxZvtSlideshows);
 
@@ -94,7 +95,7 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
                                 ini.ReadString(section, QStringLiteral("DVDVideoChapters"), QString()));
         }
         SetDVDVideoQuality(record, ReadIniInteger(ini, section, QStringLiteral("DVDVideoQuality"),
-                                                  BurnDefaults.SlideshowOutputQuality));
+                                                  AppSettings().BurnDefaults.SlideshowOutputQuality));
         if (GetFileKind(record, true) == TZvtFileKind::Project) {
             const TZvtSlideshow project = ReadProjectEntry(file);
             record.Length = project.Length;

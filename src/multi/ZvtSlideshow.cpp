@@ -56,8 +56,9 @@ bool InsideFolder(const QString &file, const QString &folder)
 TZvtSlideshow InitZvtSlideshow()
 {
     TZvtSlideshow record;
-    record.FinishAction = ZvtFinishActionFromCode(static_cast<std::uint8_t>(DefaultZvtSlideshowFinishAction));
-    record.DVDVideoQuality = BurnDefaults.SlideshowOutputQuality;
+    record.FinishAction =
+        ZvtFinishActionFromCode(static_cast<std::uint8_t>(AppSettings().DefaultZvtSlideshowFinishAction));
+    record.DVDVideoQuality = AppSettings().BurnDefaults.SlideshowOutputQuality;
     return record;
 }
 
@@ -168,7 +169,7 @@ void ClearDVDVideo(TZvtSlideshow &record, TTVFormat format, const TZvtPlaces &pl
         record.DVDVideoFilename.clear();
         record.DVDVideoChapters.clear();
         record.DVDVideoBuildDate = 0;
-        record.DVDVideoQuality = BurnDefaults.SlideshowOutputQuality;
+        record.DVDVideoQuality = AppSettings().BurnDefaults.SlideshowOutputQuality;
     }
 }
 
@@ -256,8 +257,8 @@ TZvtSlideshow ReadZvtSlideshow(const TZvtSlideshowRecords &records, const QStrin
         SetDVDVideoBuildDate(record, format, records.ReadDateTime(fileName, FieldBuildDate, 0));
         SetDVDVideoChapters(record, format, records.ReadString(fileName, FieldChapters));
     }
-    SetDVDVideoQuality(record,
-                       records.ReadInteger(fileName, FieldQuality, BurnDefaults.SlideshowOutputQuality));
+    SetDVDVideoQuality(record, records.ReadInteger(fileName, FieldQuality,
+                                                   AppSettings().BurnDefaults.SlideshowOutputQuality));
     return record;
 }
 

@@ -133,7 +133,7 @@ TWizardPage TBurnDiskJob::FormShow()
         FLog->AddToLog(routine, QStringLiteral("Default Start"));
         break;
     }
-    FLog->SetExtraBurnDetails(BurnDefaults.DisplayExtraBurnDetails);
+    FLog->SetExtraBurnDetails(AppSettings().BurnDefaults.DisplayExtraBurnDetails);
     FLog->AddToLog(routine, QStringLiteral("End"));
     return page;
 }
@@ -149,27 +149,29 @@ bool TBurnDiskJob::FormClose(int modalResult)
                            mode != TBurnJobMode::MultishowVideo && mode != TBurnJobMode::MultishowProject;
     if (writeBack) {
         SetBurnDefaultsTVFormat(FRequest->GetTVFormat());
-        ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
-        ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
+        AppSettings().ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
+        AppSettings().ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
         const bool formatModes = mode == TBurnJobMode::Project || mode == TBurnJobMode::SingleVideo ||
                                  mode == TBurnJobMode::MultishowCompile;
         if (formatModes)
-            BurnDefaults.VCDFormat = SlideshowFormatCode(FRequest->GetSelectedSlideshowFormat());
+            AppSettings().BurnDefaults.VCDFormat =
+                SlideshowFormatCode(FRequest->GetSelectedSlideshowFormat());
         if (mode <= TBurnJobMode::YouTubeVideo) {
-            BurnDefaults.SlideshowOutputQuality = static_cast<std::uint8_t>(pages.OutputQuality);
-            BurnDefaults.YouTubeSize = pages.YouTubeSizeIndex;
+            AppSettings().BurnDefaults.SlideshowOutputQuality =
+                static_cast<std::uint8_t>(pages.OutputQuality);
+            AppSettings().BurnDefaults.YouTubeSize = pages.YouTubeSizeIndex;
         }
         if (formatModes)
-            BurnDefaults.DefaultOutputToFile = pages.SaveToFile;
-        BurnDefaults.MPEGCustomDimensions =
+            AppSettings().BurnDefaults.DefaultOutputToFile = pages.SaveToFile;
+        AppSettings().BurnDefaults.MPEGCustomDimensions =
             Point(pages.CustomVideoSize.width(), pages.CustomVideoSize.height());
-        BurnDefaults.MPEGAddAutoRun = FRequest->GetAddAutoRun();
+        AppSettings().BurnDefaults.MPEGAddAutoRun = FRequest->GetAddAutoRun();
         FFolders->DeleteWorkFolders();
         FLog->WriteBurnSummary();
         FLog->Close();
         if (FState->KeepBurnLog) {
-            const QString main = vtl::GetLogFileName(LoggingSettings, 0);
-            const QString burnLog = vtl::GetLogFileName(LoggingSettings, 2);
+            const QString main = vtl::GetLogFileName(AppSettings().LoggingSettings, 0);
+            const QString burnLog = vtl::GetLogFileName(AppSettings().LoggingSettings, 2);
             // A convenience copy: the log itself stays where it is whether or not the copy is made.
             if (SafeFileExists(main))
                 (void)CopyFileVerified(main, burnLog, false);
@@ -209,9 +211,9 @@ void TBurnDiskJob::LogCancel(const QString &message)
 
 int TBurnDiskJob::GetPreviewLengthLimit() const
 {
-    const int stored = TestVideoSettings.PreviewLength;
-    if (!FState->PreviewRun || !FRequest->CanTruncatePreview() || !TestVideoSettings.TruncatePreview ||
-        stored <= 0)
+    const int stored = AppSettings().TestVideoSettings.PreviewLength;
+    if (!FState->PreviewRun || !FRequest->CanTruncatePreview() ||
+        !AppSettings().TestVideoSettings.TruncatePreview || stored <= 0)
         return -1;
     return FEstimates->GetTotalDisplayTime() + 10 > float(stored) ? stored : -1;
 }

@@ -173,7 +173,7 @@ bool TBurnEstimates::CheckOutputDiskSpace(const QString &output)
 bool TBurnEstimates::CheckMinimumDiskSpace()
 {
     const QString routine = QStringLiteral("CheckMinimumDiskSpace");
-    if (FState.LowSpaceWarned || MinimumDiskSpaceWarning == 0)
+    if (FState.LowSpaceWarned || AppSettings().MinimumDiskSpaceWarning == 0)
         return true;
     const QString folder = FFolders.GetTempFolder();
     if (folder.isEmpty())
@@ -186,7 +186,7 @@ bool TBurnEstimates::CheckMinimumDiskSpace()
                 routine, QStringLiteral("The free space of the %1 drive could not be read.").arg(drive));
         const std::int64_t freeMB = free / 1048576;
         FLog.LogDetail(routine, drive + QStringLiteral(" Space: %1").arg(freeMB));
-        if (MinimumDiskSpaceWarning >= freeMB) {
+        if (AppSettings().MinimumDiskSpaceWarning >= freeMB) {
             FState.LowSpaceWarned = true;
             FLog.AddToLog(
                 routine,
@@ -361,10 +361,10 @@ std::int64_t TBurnEstimates::EstimateOutputSizeKB()
 {
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     if (format == TSlideshowFormat::PC)
-        return EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
+        return EstimatePCSlideshowSizeKB(AppSettings().PCSlideshowSettings.ShrinkLargeImages);
     if (IsDVDPCFormat(format))
         return EstimateVideoSize(TSlideshowFormat::DVD, FTotalDisplayTime) +
-               EstimatePCSlideshowSizeKB(PCSlideshowSettings.ShrinkLargeImages);
+               EstimatePCSlideshowSizeKB(AppSettings().PCSlideshowSettings.ShrinkLargeImages);
     if (format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images)
         return EstimateFramesSizeKB(FRequest.Pages().ShrinkLargeImages);
     return EstimateVideoSize(format, FTotalDisplayTime);

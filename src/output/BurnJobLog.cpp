@@ -43,11 +43,11 @@ TBurnJobLog::~TBurnJobLog() = default;
 void TBurnJobLog::Start()
 {
     FLogStarted = true;
-    if (LoggingSettings.LogCreation) {
+    if (AppSettings().LoggingSettings.LogCreation) {
         FHost.SetImageErrorLog([this](const QString &message) { IEFuncLogError(message); });
-        const QString main = vtl::GetLogFileName(LoggingSettings, 0);
+        const QString main = vtl::GetLogFileName(AppSettings().LoggingSettings, 0);
         if (SafeFileExists(main)) {
-            const QString old = vtl::GetLogFileName(LoggingSettings, 1);
+            const QString old = vtl::GetLogFileName(AppSettings().LoggingSettings, 1);
             DeleteFileIfExists(old);
             // A log that cannot be moved aside is cleared and used again.
             QFile::rename(main, old);
@@ -82,17 +82,17 @@ void TBurnJobLog::AddToLog(const QString &routine, const QString &message, bool 
 
 void TBurnJobLog::LogDetail(const QString &routine, const QString &message)
 {
-    if (LoggingSettings.AdvancedDebugLogging)
+    if (AppSettings().LoggingSettings.AdvancedDebugLogging)
         AddToLog(routine, message);
 }
 
 void TBurnJobLog::WriteSlideshowLogLine(const QString &line)
 {
     const QString text = QString::number((TickMs() - FLogStartTick) / 1000) + QStringLiteral(" - ") + line;
-    if (LoggingSettings.MCLDebugLogging || LoggingSettings.AdvancedDebugLogging) {
+    if (AppSettings().LoggingSettings.MCLDebugLogging || AppSettings().LoggingSettings.AdvancedDebugLogging) {
         // Straight into the file, so that nothing is lost when the program stops.
         FSlideshowLog->Close();
-        AppendToLogFile(vtl::GetLogFileName(LoggingSettings, 0), text);
+        AppendToLogFile(vtl::GetLogFileName(AppSettings().LoggingSettings, 0), text);
     } else {
         FSlideshowLog->Log(text);
     }

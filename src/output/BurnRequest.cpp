@@ -104,29 +104,30 @@ TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
     , FLog(log)
 {
     SetDefaultProjectSettings(FProject);
-    if (BurnDefaults.MPEGCustomDimensions.X > 0)
-        FPages.CustomVideoSize =
-            QSize(BurnDefaults.MPEGCustomDimensions.X, BurnDefaults.MPEGCustomDimensions.Y);
-    SetSelectedSlideshowFormat(SlideshowFormatFromCode(BurnDefaults.VCDFormat, TSlideshowFormat::DVD));
+    if (AppSettings().BurnDefaults.MPEGCustomDimensions.X > 0)
+        FPages.CustomVideoSize = QSize(AppSettings().BurnDefaults.MPEGCustomDimensions.X,
+                                       AppSettings().BurnDefaults.MPEGCustomDimensions.Y);
+    SetSelectedSlideshowFormat(
+        SlideshowFormatFromCode(AppSettings().BurnDefaults.VCDFormat, TSlideshowFormat::DVD));
     SetTVFormat(BurnDefaultsTVFormat());
-    FPages.OutputQuality = BurnDefaults.SlideshowOutputQuality;
-    FPages.YouTubeSizeIndex = BurnDefaults.YouTubeSize;
-    FAddAutoRun = BurnDefaults.MPEGAddAutoRun;
-    FHorzMargin = BurnDefaults.HorzMargin;
-    FVertMargin = BurnDefaults.VertMargin;
-    FPages.SaveToFile = BurnDefaults.DefaultOutputToFile;
-    FPages.ImageSSNavToolbar = ViewerDefaults.SlideshowNavigationToolbar;
-    FPages.ImageSSManualAdvance = ViewerDefaults.SlideshowManualAdvanced;
-    if (BurnDefaults.DefaultOutputFolder.isEmpty())
-        BurnDefaults.DefaultOutputFolder =
+    FPages.OutputQuality = AppSettings().BurnDefaults.SlideshowOutputQuality;
+    FPages.YouTubeSizeIndex = AppSettings().BurnDefaults.YouTubeSize;
+    FAddAutoRun = AppSettings().BurnDefaults.MPEGAddAutoRun;
+    FHorzMargin = AppSettings().BurnDefaults.HorzMargin;
+    FVertMargin = AppSettings().BurnDefaults.VertMargin;
+    FPages.SaveToFile = AppSettings().BurnDefaults.DefaultOutputToFile;
+    FPages.ImageSSNavToolbar = AppSettings().ViewerDefaults.SlideshowNavigationToolbar;
+    FPages.ImageSSManualAdvance = AppSettings().ViewerDefaults.SlideshowManualAdvanced;
+    if (AppSettings().BurnDefaults.DefaultOutputFolder.isEmpty())
+        AppSettings().BurnDefaults.DefaultOutputFolder =
             IncludeTrailingSlash(GetMyVideosFolder().isEmpty() ? QDir::homePath() : GetMyVideosFolder()) +
             QStringLiteral("Slideshows/");
-    FPages.OutputFile =
-        IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder) + GetSlideshowName() + QStringLiteral(".mpeg");
-    if (PCSlideshowSettings.TitlePageSize.X > 0)
-        FPages.TitlePageSize =
-            QSize(PCSlideshowSettings.TitlePageSize.X, PCSlideshowSettings.TitlePageSize.Y);
-    FPages.ShrinkLargeImages = PCSlideshowSettings.ShrinkLargeImages;
+    FPages.OutputFile = IncludeTrailingSlash(AppSettings().BurnDefaults.DefaultOutputFolder) +
+                        GetSlideshowName() + QStringLiteral(".mpeg");
+    if (AppSettings().PCSlideshowSettings.TitlePageSize.X > 0)
+        FPages.TitlePageSize = QSize(AppSettings().PCSlideshowSettings.TitlePageSize.X,
+                                     AppSettings().PCSlideshowSettings.TitlePageSize.Y);
+    FPages.ShrinkLargeImages = AppSettings().PCSlideshowSettings.ShrinkLargeImages;
     FYouTubeLimits =
         ReadYouTubeLimits(IncludeTrailingSlash(FHost.GetProgramFolder()) + QStringLiteral("YouTube.ini"));
 }
@@ -266,7 +267,7 @@ void TBurnRequest::PrepareSpecial(TBurnJobMode mode, const QString &purpose, TSl
     TBurnJobSetup setup;
     setup.Mode = mode;
     setup.Purpose = purpose;
-    setup.Quality = BurnDefaults.SlideshowOutputQuality;
+    setup.Quality = AppSettings().BurnDefaults.SlideshowOutputQuality;
     setup.Format = format;
     setup.SlideshowName = slideshowName;
     SetDefaultProjectSettings(setup.Project);
@@ -437,12 +438,13 @@ QString TBurnRequest::GetDiscLabel() const
 
 QString TBurnRequest::GetTempImageExtension() const
 {
-    return VideoOutputOptions.UseJPEGFormatTempImages ? QStringLiteral(".jpg") : QStringLiteral(".bmp");
+    return AppSettings().VideoOutputOptions.UseJPEGFormatTempImages ? QStringLiteral(".jpg")
+                                                                    : QStringLiteral(".bmp");
 }
 
 QString TBurnRequest::GetMemoryUsageHint() const
 {
-    if (AdvancedOptions.LimitInMemoryBitmapSize == 0)
+    if (AppSettings().AdvancedOptions.LimitInMemoryBitmapSize == 0)
         return {};
     return QStringLiteral(
         "\r\n\r\nNote: If this error continues select View > Options, Other, Advanced and set "

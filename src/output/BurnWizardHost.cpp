@@ -36,7 +36,9 @@ bool TBurnWizardHost::CanUseVideoSoundtrack(const QStringList &frames, TOutputFo
 
 TOutputFormat GetDesignOutputFormat()
 {
-    return OptimizeOutputForFormat == TOutputFormat::None ? TOutputFormat::Screen : OptimizeOutputForFormat;
+    return AppSettings().OptimizeOutputForFormat == TOutputFormat::None
+               ? TOutputFormat::Screen
+               : AppSettings().OptimizeOutputForFormat;
 }
 
 bool VideoSoundtrackUsable(const QStringList &frames, TOutputFormat outputFormat)

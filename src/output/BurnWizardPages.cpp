@@ -476,7 +476,7 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
     TBurnPageChoices &pages = FJob.Request().Pages();
     TOutputTarget target;
     const QString output = pages.OutputFile;
-    const QString folder = IncludeTrailingSlash(BurnDefaults.DefaultOutputFolder);
+    const QString folder = IncludeTrailingSlash(AppSettings().BurnDefaults.DefaultOutputFolder);
     const QString base =
         HasExtension(output) ? output : folder + FJob.Request().GetSlideshowName() + QStringLiteral(".mpeg");
     const TBurnJobMode mode = FJob.Request().GetMode();
@@ -524,9 +524,9 @@ bool TBurnWizardPages::Next1()
     if (format == TSlideshowFormat::None)
         return Inform(QStringLiteral("You need to select a Slideshow Format to proceed."));
     if (format == TSlideshowFormat::VCD)
-        ShowEstimatedVCDSize = true;
+        AppSettings().ShowEstimatedVCDSize = true;
     else if (format == TSlideshowFormat::SVCD)
-        ShowEstimatedVCDSize = false;
+        AppSettings().ShowEstimatedVCDSize = false;
 
     FJob.Log().AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") +
                                                              GetDVDAuthorPath() + QStringLiteral("): ") +
@@ -556,7 +556,7 @@ bool TBurnWizardPages::Next1()
             if (answer == mrNo)
                 return false;
         }
-        if (BurnDefaults.VCDFormat != SlideshowFormatCode(TSlideshowFormat::YouTube))
+        if (AppSettings().BurnDefaults.VCDFormat != SlideshowFormatCode(TSlideshowFormat::YouTube))
             FJob.Request().Pages().SaveToFile = true;
     }
     if (format == TSlideshowFormat::PC)
@@ -606,9 +606,9 @@ QString TBurnWizardPages::HelpTopic() const
 void TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty)
 {
     const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
-    if (!StarBurnSettings.LastBurnGaveTAOError || !burnerListEmpty || !IsVideoCDFormat(format))
+    if (!AppSettings().StarBurnSettings.LastBurnGaveTAOError || !burnerListEmpty || !IsVideoCDFormat(format))
         return;
-    const int burnMode = StarBurnSettings.DiskBurnMode;
+    const int burnMode = AppSettings().StarBurnSettings.DiskBurnMode;
     if (burnMode == BurnModeUnset || (burnMode & 0xFF) == BurnModeTrackAtOnce) {
         if (FJob.Questions().Ask(
                 QStringLiteral(
@@ -616,11 +616,11 @@ void TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty)
                     "that you change to the \"Session at Once\" Burn Mode.  Do you want DVD "
                     "Vantelo to make this change for you?"),
                 TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes) {
-            StarBurnSettings.DiskBurnMode = BurnModeSessionAtOnce;
+            AppSettings().StarBurnSettings.DiskBurnMode = BurnModeSessionAtOnce;
             FJob.Log().AddToLog(QStringLiteral("tab_3Show"), QStringLiteral("Burn mode: Session at Once"));
         }
     }
-    StarBurnSettings.LastBurnGaveTAOError = false;
+    AppSettings().StarBurnSettings.LastBurnGaveTAOError = false;
 }
 
 bool TBurnWizardPages::ValidateSelectedDevice()
@@ -640,17 +640,17 @@ bool TBurnWizardPages::ValidateSelectedDevice()
 TPreviewLength TBurnWizardPages::PreviewLengthChoice() const
 {
     TPreviewLength choice;
-    const int stored = TestVideoSettings.PreviewLength;
+    const int stored = AppSettings().TestVideoSettings.PreviewLength;
     choice.Minutes = std::clamp(stored / 60, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes);
-    choice.Truncate =
-        TestVideoSettings.TruncatePreview && float(stored) < FJob.Estimates().GetTotalDisplayTime();
+    choice.Truncate = AppSettings().TestVideoSettings.TruncatePreview &&
+                      float(stored) < FJob.Estimates().GetTotalDisplayTime();
     return choice;
 }
 
 void TBurnWizardPages::StorePreviewLength(const TPreviewLength &choice)
 {
-    TestVideoSettings.TruncatePreview = choice.Truncate;
-    TestVideoSettings.PreviewLength =
+    AppSettings().TestVideoSettings.TruncatePreview = choice.Truncate;
+    AppSettings().TestVideoSettings.PreviewLength =
         std::clamp(choice.Minutes, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes) * 60;
 }
 
@@ -846,17 +846,17 @@ void SendEmailVideo(TBurnDiskJob &job)
 TVtlViewerSettings GetViewerSettings(const TBurnDiskJob &job)
 {
     const TBurnPageChoices &pages = job.Request().Pages();
-    TVtlViewerSettings viewer = ViewerDefaults;
+    TVtlViewerSettings viewer = AppSettings().ViewerDefaults;
     if (!job.Request().GetProject().LoopSlideshow)
         viewer.SlideshowLooping = 0;
     else
-        viewer.SlideshowLooping = AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
+        viewer.SlideshowLooping = AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping ? 1 : 2;
     viewer.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
     viewer.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
-    viewer.MotionEffectMaxZoom = MotionEffectZoomInLevel;
-    viewer.VideoDisplaySize = VideoDisplaySize;
-    viewer.AccurateSlideshowTiming = AccuratePreviewTiming;
-    viewer.HighQualitySlideshow = AdvancedOptions.SlideshowPreviewQuality == 2;
+    viewer.MotionEffectMaxZoom = AppSettings().MotionEffectZoomInLevel;
+    viewer.VideoDisplaySize = AppSettings().VideoDisplaySize;
+    viewer.AccurateSlideshowTiming = AppSettings().AccuratePreviewTiming;
+    viewer.HighQualitySlideshow = AppSettings().AdvancedOptions.SlideshowPreviewQuality == 2;
     return viewer;
 }
 
@@ -868,16 +868,16 @@ TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job)
     TPCSlideshowOptionValues values;
     values.TitlePageSize = pages.TitlePageSize;
     values.ShrinkLargeImages = pages.ShrinkLargeImages;
-    values.PrintButton = ViewerDefaults.AddPrintingButton;
-    values.ChapterButtons = ViewerDefaults.AddDVDChapterButtons;
+    values.PrintButton = AppSettings().ViewerDefaults.AddPrintingButton;
+    values.ChapterButtons = AppSettings().ViewerDefaults.AddDVDChapterButtons;
     values.ChapterButtonsEnabled = pages.ImageSSNavToolbar;
-    values.EmailAddress = ViewerDefaults.ButtonSendEmailTo;
+    values.EmailAddress = AppSettings().ViewerDefaults.ButtonSendEmailTo;
     values.EmailButton = !values.EmailAddress.isEmpty();
-    values.WebAddress = ViewerDefaults.ButtonWebPageTo;
+    values.WebAddress = AppSettings().ViewerDefaults.ButtonWebPageTo;
     values.WebButton = !values.WebAddress.isEmpty();
-    values.PromptBeforeLooping = AdvancedOptions.ConfirmPCSlideshowLooping;
+    values.PromptBeforeLooping = AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping;
     values.PromptBeforeLoopingEnabled = job.Request().GetProject().LoopSlideshow;
-    values.RandomPlayOrder = ViewerDefaults.RandomPlayOrder;
+    values.RandomPlayOrder = AppSettings().ViewerDefaults.RandomPlayOrder;
     return values;
 }
 
@@ -886,14 +886,15 @@ void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &
     TBurnPageChoices &pages = job.Request().Pages();
     pages.TitlePageSize = values.TitlePageSize;
     pages.ShrinkLargeImages = values.ShrinkLargeImages;
-    PCSlideshowSettings.TitlePageSize = Point(values.TitlePageSize.width(), values.TitlePageSize.height());
-    PCSlideshowSettings.ShrinkLargeImages = values.ShrinkLargeImages;
-    ViewerDefaults.AddPrintingButton = values.PrintButton;
-    ViewerDefaults.AddDVDChapterButtons = values.ChapterButtons;
-    ViewerDefaults.ButtonSendEmailTo = values.EmailButton ? values.EmailAddress : QString();
-    ViewerDefaults.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
-    AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
-    ViewerDefaults.RandomPlayOrder = values.RandomPlayOrder;
+    AppSettings().PCSlideshowSettings.TitlePageSize =
+        Point(values.TitlePageSize.width(), values.TitlePageSize.height());
+    AppSettings().PCSlideshowSettings.ShrinkLargeImages = values.ShrinkLargeImages;
+    AppSettings().ViewerDefaults.AddPrintingButton = values.PrintButton;
+    AppSettings().ViewerDefaults.AddDVDChapterButtons = values.ChapterButtons;
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = values.EmailButton ? values.EmailAddress : QString();
+    AppSettings().ViewerDefaults.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
+    AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
+    AppSettings().ViewerDefaults.RandomPlayOrder = values.RandomPlayOrder;
     job.Folders().SetOutputChanged(true);
     job.Estimates().CalculateTotals(-1);
 }

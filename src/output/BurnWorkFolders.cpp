@@ -40,7 +40,8 @@ TBurnWorkFolders::TBurnWorkFolders(TBurnWizardHost &host, const TBurnRequest &re
 {
     // Every job has a private folder of its own, so that two jobs never share or delete each
     // other's work files.
-    const QString base = SafeDirectoryExists(TemporaryFolder) ? TemporaryFolder : QString();
+    const QString base =
+        SafeDirectoryExists(AppSettings().TemporaryFolder) ? AppSettings().TemporaryFolder : QString();
     FTemp = std::make_unique<TTempFolder>(base);
 }
 
@@ -65,7 +66,7 @@ QString TBurnWorkFolders::GetWorkFolder()
             FWorkFolder = FTemp->Folder();
         if (FWorkFolder.isEmpty())
             throw EError(QStringLiteral("Unable to create a temporary folder in %1")
-                             .arg(StrOrDefault(TemporaryFolder, QDir::tempPath())));
+                             .arg(StrOrDefault(AppSettings().TemporaryFolder, QDir::tempPath())));
     }
     ++FWorkFolderUses;
     return FWorkFolder;

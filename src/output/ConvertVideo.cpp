@@ -55,9 +55,9 @@ QString GetConversionToolPath()
 
 QString GetConversionLogFile()
 {
-    if (!LoggingSettings.MCLDebugLogging && !LoggingSettings.AdvancedDebugLogging)
+    if (!AppSettings().LoggingSettings.MCLDebugLogging && !AppSettings().LoggingSettings.AdvancedDebugLogging)
         return {};
-    return GetLogFileName(LoggingSettings, 7);
+    return GetLogFileName(AppSettings().LoggingSettings, 7);
 }
 
 QString GetConversionSettingsFile()

@@ -43,7 +43,7 @@ bool DVDAuthorAvailable()
 
 QString GetXMLEncoding()
 {
-    return XMLEncoding.isEmpty() ? QStringLiteral("UTF-8") : XMLEncoding;
+    return AppSettings().XMLEncoding.isEmpty() ? QStringLiteral("UTF-8") : AppSettings().XMLEncoding;
 }
 
 QString EscapeXMLValue(const QString &value)

@@ -46,7 +46,7 @@ TTransitionLook GetTransitionLook(const TTransitionInto &transition, const TVtlP
     look.Word.Word = transition.WordText;
     look.Word.FontName = project.WordTransitionFont;
     look.Word.Style = project.WordTransitionStyle;
-    look.Word.Size = WordTransitionQuality;
+    look.Word.Size = AppSettings().WordTransitionQuality;
     return look;
 }
 

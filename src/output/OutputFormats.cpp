@@ -318,7 +318,8 @@ float GetOutputFormatAspectRatio(TOutputFormat format, bool isPAL)
 
 QRect GetOutputFrameArea(const QRect &box)
 {
-    const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+    const double aspect =
+        GetOutputFormatAspectRatio(AppSettings().OptimizeOutputForFormat, BurnDefaultsArePAL());
     if (aspect <= 0 || box.isEmpty())
         return box;
     TRect fit;

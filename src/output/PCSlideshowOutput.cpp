@@ -462,7 +462,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                                             .Background = background,
                                             .VertMargin = 0,
                                             .HorzMargin = 0,
-                                            .Quality = JPEGSaveQuality,
+                                            .Quality = AppSettings().JPEGSaveQuality,
                                             .Size = size}))
                     throw EError(QStringLiteral("Image with Text save error"));
                 Job.Folders().AddTempFile(dest);
@@ -496,16 +496,16 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
                     style.W = pageSize.width();
                     style.H = pageSize.height();
                     style.Quality = 2;
-                    if (!CreateThumbnailFile(file, dest, style, JPEGSaveQuality))
+                    if (!CreateThumbnailFile(file, dest, style, AppSettings().JPEGSaveQuality))
                         throw EError(QStringLiteral("Error encountered resizing image"));
                 } else if (!numbered.isEmpty()) {
                     dest = Job.Folders().GenerateKVTTempFile(numbered, false, true);
                     Job.Folders().AddTempFile(dest);
-                    const bool ok =
-                        ExtOf(file).compare(ExtOf(numbered), Qt::CaseInsensitive) == 0
-                            ? CopyFileVerified(file, dest, false)
-                            : images.ConvertImageFile(file, dest,
-                                                      {.Quality = JPEGSaveQuality, .FalseExtAllowed = true});
+                    const bool ok = ExtOf(file).compare(ExtOf(numbered), Qt::CaseInsensitive) == 0
+                                        ? CopyFileVerified(file, dest, false)
+                                        : images.ConvertImageFile(file, dest,
+                                                                  {.Quality = AppSettings().JPEGSaveQuality,
+                                                                   .FalseExtAllowed = true});
                     if (!ok)
                         dest = build.MakeUniqueWorkCopy(file);
                 } else {
@@ -781,20 +781,21 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
         TPCSlideshowOutput files(job);
         const TVtlViewerSettings viewer = GetViewerSettings(job);
         if (!needOther)
-            return files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, QString(),
+            return files.GeneratePCSlideshowFileList(AppSettings().PCSlideshowSettings, viewer, QString(),
                                                      action == TOutputAction::SaveDVDPC && !preview, preview,
                                                      folder);
 
-        PCSlideshowSettings.TitlePageSize =
+        AppSettings().PCSlideshowSettings.TitlePageSize =
             TPoint{job.Request().Pages().TitlePageSize.width(), job.Request().Pages().TitlePageSize.height()};
-        PCSlideshowSettings.ShrinkLargeImages = job.Request().Pages().ShrinkLargeImages;
+        AppSettings().PCSlideshowSettings.ShrinkLargeImages = job.Request().Pages().ShrinkLargeImages;
         QString numbered;
         if (action == TOutputAction::BurnImages || action == TOutputAction::SaveImages) {
             numbered = SlideshowFileName(outputInfo.fileName());
             if (ExtOf(numbered).isEmpty())
                 numbered += QStringLiteral(".jpg");
         }
-        if (!files.GeneratePCSlideshowFileList(PCSlideshowSettings, viewer, numbered, false, preview, folder))
+        if (!files.GeneratePCSlideshowFileList(AppSettings().PCSlideshowSettings, viewer, numbered, false,
+                                               preview, folder))
             return false;
         if (action != TOutputAction::BurnPDF && action != TOutputAction::SavePDF)
             return true;

@@ -81,15 +81,15 @@ QImage To24Bit(const QImage &image)
 TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
 {
     TRenderSettings s;
-    s.MCLDebugLogging = LoggingSettings.MCLDebugLogging;
-    s.AdvancedDebugLogging = LoggingSettings.AdvancedDebugLogging;
-    s.UseAC3ForDVDMPEGAudio = VideoOutputOptions.UseAC3ForDVDMPEGAudio;
-    s.OverrideAspectRatio = VideoOutputOptions.OverrideAspectRatio;
-    s.ContinueVideoUntilAudioStops = VideoOutputOptions.ContinueVideoUntilAudioStops;
-    s.AdjustDVDResolutionForTVPixels = AdvancedOptions.AdjustDVDResolutionForTVPixels;
-    s.BitmapMemoryHandling = AdvancedOptions.LimitInMemoryBitmapSize;
-    s.DisplayExtraBurnDetails = BurnDefaults.DisplayExtraBurnDetails;
-    s.WordTransitionQuality = vtl::WordTransitionQuality;
+    s.MCLDebugLogging = AppSettings().LoggingSettings.MCLDebugLogging;
+    s.AdvancedDebugLogging = AppSettings().LoggingSettings.AdvancedDebugLogging;
+    s.UseAC3ForDVDMPEGAudio = AppSettings().VideoOutputOptions.UseAC3ForDVDMPEGAudio;
+    s.OverrideAspectRatio = AppSettings().VideoOutputOptions.OverrideAspectRatio;
+    s.ContinueVideoUntilAudioStops = AppSettings().VideoOutputOptions.ContinueVideoUntilAudioStops;
+    s.AdjustDVDResolutionForTVPixels = AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
+    s.BitmapMemoryHandling = AppSettings().AdvancedOptions.LimitInMemoryBitmapSize;
+    s.DisplayExtraBurnDetails = AppSettings().BurnDefaults.DisplayExtraBurnDetails;
+    s.WordTransitionQuality = AppSettings().WordTransitionQuality;
     s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
     return s;
 }
@@ -1740,7 +1740,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoF
     const std::uint8_t jobState = job.State().JobState;
     job.State().JobState = jsPreparing;
     if (d->S.MCLDebugLogging) {
-        MclLogStart(QFileInfo(LoggingSettings.LogFileName).absolutePath() + QStringLiteral("/MclLog.txt"));
+        MclLogStart(QFileInfo(AppSettings().LoggingSettings.LogFileName).absolutePath() +
+                    QStringLiteral("/MclLog.txt"));
         MclLogExtra(true);
     }
     if (!continuation)
@@ -1839,7 +1840,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoF
         job.State().JobState = jobState;
         d->ResetRenderer();
         const QSize image = d->ImageSize();
-        job.ConversionPreview().Begin(BurnDefaults.ShowConversionPreview, video / 3, image / 3);
+        job.ConversionPreview().Begin(AppSettings().BurnDefaults.ShowConversionPreview, video / 3, image / 3);
         const int fileFormat = MclVideoGetFileFormat(handle);
         job.Log().AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
         const bool expectFail = fileFormat > MCL_FORMAT_LOAD_FAILED;

@@ -272,9 +272,9 @@ QSize GetScreenDimensions()
 
 QSize GetPageImageSize()
 {
-    int zoom = MotionEffectZoomInLevel;
-    if (zoom < 50 && AdvancedOptions.SlideshowPreviewQuality != 0 &&
-        AdvancedOptions.LimitInMemoryBitmapSize != 0)
+    int zoom = AppSettings().MotionEffectZoomInLevel;
+    if (zoom < 50 && AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0 &&
+        AppSettings().AdvancedOptions.LimitInMemoryBitmapSize != 0)
         zoom = 50;
     const QSize screen = GetScreenDimensions();
     return {static_cast<int>(Round(screen.width() * (100.0 + zoom) / 100.0)),
@@ -362,7 +362,7 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
         TPageRenderOptions options;
         options.Width = width;
         options.Height = height;
-        options.HighQuality = AdvancedOptions.SlideshowPreviewQuality != 0;
+        options.HighQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0;
         options.Direct = request != TPageRenderRequest::TransparencyMask;
         options.Kind = request == TPageRenderRequest::TransparencyMask ? TPageRenderKind::Transparency
                                                                        : TPageRenderKind::Page;

@@ -72,17 +72,17 @@ void TTitlePageDocument::StartTitleFrame(const QString &pictureOrTemplate, const
 {
     Mode = TPageEditorMode::TitleFrame;
     TPageStyle &style = FSurface->Style;
-    SetDefaultBackground(style, DefaultTitleBackground);
+    SetDefaultBackground(style, AppSettings().DefaultTitleBackground);
     style.DrawMethod = TTextureDrawMethod::Tile;
     QString picture;
     if (!pictureOrTemplate.isEmpty()) {
         if (IsImageFile(pictureOrTemplate))
             picture = pictureOrTemplate;
         else
-            DefaultTemplate = pictureOrTemplate;
+            AppSettings().DefaultTemplate = pictureOrTemplate;
     }
-    if (!DefaultTemplate.isEmpty())
-        (void)ApplyStyleTemplate(DefaultTemplate);
+    if (!AppSettings().DefaultTemplate.isEmpty())
+        (void)ApplyStyleTemplate(AppSettings().DefaultTemplate);
     if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
         TVtlImage image;
         try {
@@ -126,7 +126,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
 {
     if (name.isEmpty() || name == NoTemplateName) {
         std::erase_if(FSurface->Objects, [](const auto &o) { return IsTemplateObject(*o); });
-        SetDefaultBackground(FSurface->Style, DefaultTitleBackground);
+        SetDefaultBackground(FSurface->Style, AppSettings().DefaultTitleBackground);
         FSurface->Style.Template.clear();
         ForgetTemporaryTexture();
         return true;
@@ -163,9 +163,9 @@ QSize TemplateTextureSize()
 {
     const bool pal = BurnDefaultsArePAL();
     QSize size;
-    if (OptimizeOutputForFormat == TOutputFormat::Screen)
+    if (AppSettings().OptimizeOutputForFormat == TOutputFormat::Screen)
         return GetScreenDimensions();
-    GetOutputFormatFrameSize(FormatOrDVD(OptimizeOutputForFormat), pal, size);
+    GetOutputFormatFrameSize(FormatOrDVD(AppSettings().OptimizeOutputForFormat), pal, size);
     return size;
 }
 
@@ -251,9 +251,10 @@ TPageObject &TTitlePageDocument::AddText(const QString &caption, bool button)
     label.SetTextShadowColor(clGray);
     label.SetTextShadowStyle(_tssNoShadow);
     label.RevealEffectMode = button ? TRevealMode::Both : DefaultTextRevealMode;
-    label.Alignment =
-        static_cast<TAlignment>(std::clamp(button ? DefaultDVDButtonAlignment : DefaultTextAlignment, 0, 2));
-    label.SetBackgroundColor(button ? DefaultDVDButtonColor : DefaultTextBackgroundColor);
+    label.Alignment = static_cast<TAlignment>(std::clamp(
+        button ? AppSettings().DefaultDVDButtonAlignment : AppSettings().DefaultTextAlignment, 0, 2));
+    label.SetBackgroundColor(button ? AppSettings().DefaultDVDButtonColor
+                                    : AppSettings().DefaultTextBackgroundColor);
     if (button) {
         label.SetDVDButtonStyle(FSurface->Style.ButtonStyle);
         label.SetDVDButtonEnabled(true);
@@ -315,7 +316,7 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
     const bool hasSource = ok && loaded.Value().HasSourcePhoto;
     SetTextFont(FSurface->DefaultFont);
     if (readMode == TPageReadMode::Page && !hasSource && Mode != TPageEditorMode::DVDMenu)
-        DefaultTemplate = FSurface->Style.Template;
+        AppSettings().DefaultTemplate = FSurface->Style.Template;
     if (Mode != TPageEditorMode::DVDMenu)
         Mode = hasSource ? TPageEditorMode::PhotoText : TPageEditorMode::TitleFrame;
     for (const auto &o : FSurface->Objects)

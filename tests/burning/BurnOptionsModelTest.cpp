@@ -94,7 +94,7 @@ TEST_F(BurnOptionsModelTest, ModesGiveBurnModes)
 
 TEST_F(BurnOptionsModelTest, TheGivenRecordIsTheStartAndTheProgramsSettingsAreLeftAlone)
 {
-    const TStarBurnSettings program = StarBurnSettings;
+    const TStarBurnSettings program = AppSettings().StarBurnSettings;
     TStarBurnSettings stored;
     stored.DiskBurnMode = wmDiskAtOncePQ;
     stored.DiskBurnMultiSession = true;
@@ -116,7 +116,7 @@ TEST_F(BurnOptionsModelTest, TheGivenRecordIsTheStartAndTheProgramsSettingsAreLe
     EXPECT_FALSE(saved.DiskBurnMultiSession);
     EXPECT_EQ(saved.DiskBurnSpeed, QStringLiteral("2.0x or 2770 KB/sec"));
     EXPECT_EQ(saved.DiskBurnExtraDrives, stored.DiskBurnExtraDrives) << "the other values stay";
-    EXPECT_EQ(StarBurnSettings, program);
+    EXPECT_EQ(AppSettings().StarBurnSettings, program);
 }
 
 } // namespace

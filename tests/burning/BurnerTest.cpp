@@ -72,12 +72,12 @@ TEST_F(BurnerTest, FileDrivesAreFoundAndDescribed)
     qputenv("VTL_BURN_DRIVES",
             (Drive(QStringLiteral("a.iso")) + QStringLiteral(";") + Drive(QStringLiteral("b.iso")))
                 .toLocal8Bit());
-    StarBurnSettings.DiskBurnExtraDrives =
+    AppSettings().StarBurnSettings.DiskBurnExtraDrives =
         Drive(QStringLiteral("b.iso")) + QStringLiteral(";") + Drive(QStringLiteral("c.iso"));
     TsbDeviceFinder finder;
     finder.Find();
     qunsetenv("VTL_BURN_DRIVES");
-    StarBurnSettings.DiskBurnExtraDrives.clear();
+    AppSettings().StarBurnSettings.DiskBurnExtraDrives.clear();
     ASSERT_EQ(finder.Devices.size(), 3u);
     EXPECT_EQ(finder.Devices[0].Address, Drive(QStringLiteral("a.iso")));
     EXPECT_EQ(finder.Devices[2].Address, Drive(QStringLiteral("c.iso")));

@@ -39,13 +39,13 @@ protected:
         QDir().mkpath(path("Viewer"));
         for (const char *name : {"Autorun.inf", "VanteloViewer", "imglib32.dll"})
             writeAll(path(QStringLiteral("Viewer/") + name), QByteArray("viewer file ") + name);
-        PCSlideshowSettings = TPCSlideshowSettings{TPoint{800, 600}, true, false};
+        AppSettings().PCSlideshowSettings = TPCSlideshowSettings{TPoint{800, 600}, true, false};
         tone = path("tone.wav");
         writeToneWav(tone, 2.0);
         frames = {Photo("a.jpg", 1), Photo("b.jpg", 2)};
         // The file drive is the only drive.
         qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-        StarBurnSettings.DiskBurnSelectedDevice = 0;
+        AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
     }
     void TearDown() override
     {
@@ -185,11 +185,11 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
         << burner.BurnerListText().toStdString();
     EXPECT_GT(burner.DiscFreeBytes(), 0);
     // No drive: the caller's own message stands.
-    DisableBurnerSupport = true;
+    AppSettings().DisableBurnerSupport = true;
     TDiscJobBurner none;
     reason = QStringLiteral("caller's");
     EXPECT_FALSE(none.ValidateSelectedDevice(reason, NoQuestionHost()));
-    DisableBurnerSupport = false;
+    AppSettings().DisableBurnerSupport = false;
     EXPECT_EQ(reason, QStringLiteral("caller's"));
     EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);
     EXPECT_EQ(none.DiscFreeBytes(), -1);
@@ -216,10 +216,10 @@ TEST_F(DiscJobBurnerTest, AFailingDriveEndsTheJobWithItsMessage)
     EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete")));
 
     // With burner support switched off no drive is searched and the job says so.
-    DisableBurnerSupport = true;
+    AppSettings().DisableBurnerSupport = true;
     TDiscJobBurner none;
     const TCreationResult nothing = TCreationJob(*job, renderer, &none).Run();
-    DisableBurnerSupport = false;
+    AppSettings().DisableBurnerSupport = false;
     EXPECT_EQ(nothing.CreationError, QStringLiteral("No burner is available"));
     EXPECT_TRUE(none.Devices().empty());
 }

@@ -24,13 +24,13 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        FFilter = AddImagesFileDisplay;
-        FSort = CurrentSortMethod;
-        FReverse = CurrentSortReverse;
-        FSettings = AddImagesDialogSettings;
-        AddImagesFileDisplay = 3;
-        CurrentSortMethod = 1;
-        CurrentSortReverse = false;
+        FFilter = AppSettings().AddImagesFileDisplay;
+        FSort = AppSettings().CurrentSortMethod;
+        FReverse = AppSettings().CurrentSortReverse;
+        FSettings = AppSettings().AddImagesDialogSettings;
+        AppSettings().AddImagesFileDisplay = 3;
+        AppSettings().CurrentSortMethod = 1;
+        AppSettings().CurrentSortReverse = false;
         folder = path(QStringLiteral("photos"));
         QDir().mkpath(folder);
         for (const char *name :
@@ -39,10 +39,10 @@ protected:
     }
     void TearDown() override
     {
-        AddImagesFileDisplay = FFilter;
-        CurrentSortMethod = FSort;
-        CurrentSortReverse = FReverse;
-        AddImagesDialogSettings = FSettings;
+        AppSettings().AddImagesFileDisplay = FFilter;
+        AppSettings().CurrentSortMethod = FSort;
+        AppSettings().CurrentSortReverse = FReverse;
+        AppSettings().AddImagesDialogSettings = FSettings;
     }
     QStringList Names(const TAddImagesDialog &dialog) const
     {
@@ -94,7 +94,7 @@ TEST_F(AddImagesDialogTest, DoubleClickChecksSizesShowAndPagesHaveTheirPreview)
     ASSERT_TRUE(red.save(real + QStringLiteral("/Page_Preview.jpg")));
     writeAll(real + QStringLiteral("/Page.kvg"), "x");
     folder = real;
-    AddImagesDialogSettings.WindowSize = {0, 0};
+    AppSettings().AddImagesDialogSettings.WindowSize = {0, 0};
     TAddImagesHooks hooks;
     hooks.DefaultFolder = folder;
     TAddImagesDialog dialog(nullptr, hooks);
@@ -150,7 +150,7 @@ TEST_F(AddImagesDialogTest, FiltersListPhotosWithPagesOrVideosOnly)
         EXPECT_FALSE(d.lblFileTypes->font().bold());
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
-    EXPECT_EQ(AddImagesFileDisplay, 1);
+    EXPECT_EQ(AppSettings().AddImagesFileDisplay, 1);
 }
 
 TEST_F(AddImagesDialogTest, AddSelectedAsksAboutHighlightedFilesWhenNoneIsChecked)
@@ -186,7 +186,7 @@ TEST_F(AddImagesDialogTest, AddSelectedAsksAboutHighlightedFilesWhenNoneIsChecke
 
 TEST_F(AddImagesDialogTest, InsertPositionNeedsFramesAndIsKept)
 {
-    AddImagesDialogSettings.AtCurrentPosition = true;
+    AppSettings().AddImagesDialogSettings.AtCurrentPosition = true;
     TAddImagesHooks hooks;
     hooks.DefaultFolder = folder;
     hooks.ProjectHasFrames = false;
@@ -197,7 +197,7 @@ TEST_F(AddImagesDialogTest, InsertPositionNeedsFramesAndIsKept)
         d.SetInsertAtCurrent(false);
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
     });
-    EXPECT_FALSE(AddImagesDialogSettings.AtCurrentPosition);
+    EXPECT_FALSE(AppSettings().AddImagesDialogSettings.AtCurrentPosition);
 }
 
 // The red part of a rendered cell.

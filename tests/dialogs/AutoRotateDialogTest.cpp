@@ -27,7 +27,7 @@ protected:
     {
         QDir(dir.path()).mkpath("work");
         QDir(dir.path()).mkpath("card");
-        AutoRotateCameraImages = true;
+        AppSettings().AutoRotateCameraImages = true;
     }
     // A 40 x 20 JPEG with the orientation tag given.
     QString Photo(const QString &name, int orientation)
@@ -76,7 +76,7 @@ TEST_F(AutoRotateDialogTest, OKTurnsTheCheckedPhotoIntoACopy)
     EXPECT_EQ(QImage(path("work/turned.jpg")).size(), QSize(20, 40));
     EXPECT_EQ(TIEFunctions().GetJPEGOrientationEx(path("work/turned.jpg"), false), 1);
     EXPECT_EQ(readAll(turned), before);
-    EXPECT_TRUE(AutoRotateCameraImages);
+    EXPECT_TRUE(AppSettings().AutoRotateCameraImages);
 }
 
 // Every turn keeps the photo's date and caption, also where the picture has to be encoded anew (edges
@@ -125,7 +125,7 @@ TEST_F(AutoRotateDialogTest, NeverPromptWithCancelSwitchesTheSettingOffAndTurnsN
         dialog.btnCancel->click();
     });
     AutoRotateImages(nullptr, files, request, {});
-    EXPECT_FALSE(AutoRotateCameraImages);
+    EXPECT_FALSE(AppSettings().AutoRotateCameraImages);
     EXPECT_EQ(files, QStringList{turned});
     EXPECT_TRUE(QDir(path("work")).isEmpty());
 }

@@ -126,11 +126,11 @@ protected:
     {
         BurnDiskTest::SetUp();
         QDir().mkpath(path("out"));
-        BurnDefaults.DefaultOutputFolder = path("out") + u'/';
-        BurnDefaults.TVFormat = 1;
+        AppSettings().BurnDefaults.DefaultOutputFolder = path("out") + u'/';
+        AppSettings().BurnDefaults.TVFormat = 1;
         host.FreeBytes = std::int64_t(1) << 40;
         // This machine has no burner: the question about it is asked only where a test wants it.
-        StarBurnSettings.ShowNoBurnerWarning = false;
+        AppSettings().StarBurnSettings.ShowNoBurnerWarning = false;
     }
     void TearDown() override
     {
@@ -305,7 +305,7 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
 
 TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
 {
-    BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::OtherVideoFile);
+    AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::OtherVideoFile);
     TdlgBurnDisk &w = Open();
     EXPECT_TRUE(w.IsOtherVideoFileSelected());
     w.FormatPage().btnNext1->click();
@@ -428,7 +428,7 @@ TEST_F(BurnDiskDialogTest, TheCodecListOffersOnlyCodecsThatWrite)
         {TSlideshowFormat::AVIRLE, TSlideshowFormat::AVIUncompressed, "AVI (Uncompressed)", "rawvideo"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(SlideshowFormatCode(c.Saved));
-        BurnDefaults.VCDFormat = SlideshowFormatCode(c.Saved);
+        AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(c.Saved);
         TdlgBurnDisk &w = Open();
         w.FormatPage().btnNext1->click();
         ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
@@ -479,7 +479,7 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     w.DestinationPage().btnBrowse->click();
     EXPECT_EQ(browser.Captions, QStringList{"Select a folder for your Slideshow Project"});
     EXPECT_EQ(w.DestinationPage().edtOutputFile->text(), path("chosen") + u'/');
-    EXPECT_EQ(BurnDefaults.DefaultOutputFolder, path("chosen") + u'/');
+    EXPECT_EQ(AppSettings().BurnDefaults.DefaultOutputFolder, path("chosen") + u'/');
 
     // Finish without an output, then burning without a burner: the page stays.
     w.DestinationPage().edtOutputFile->clear();
@@ -527,7 +527,7 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     qputenv("VTL_BURN_DRIVES",
             (QStringLiteral("stdio:") + path("one.iso") + u';' + QStringLiteral("stdio:") + path("two.iso"))
                 .toLocal8Bit());
-    StarBurnSettings.DiskBurnSelectedDevice = 1;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 1;
     TdlgBurnDisk &w = Open();
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
@@ -542,7 +542,7 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     // Choosing the first drive stores it.
     list.setCurrentIndex(0);
     emit list.activated(0);
-    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 0);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSelectedDevice, 0);
 
     // "Options..." shows the chosen drive's facts in the burn options dialog.
     // The drives are searched again first, so the dialog is looked for until it shows.
@@ -582,7 +582,7 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     w.DestinationPage().bAdvance->click();
     poll.stop();
     EXPECT_TRUE(shownDrive.startsWith(QStringLiteral("Device: one.iso  "))) << shownDrive.toStdString();
-    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 2);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSelectedDevice, 2);
     EXPECT_TRUE(list.currentText().startsWith(QStringLiteral("one.iso"))) << list.currentText().toStdString();
     qunsetenv("VTL_BURN_DRIVES");
     // The drives' log lines and the options dialog's go into the job's log.
@@ -595,8 +595,8 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
 TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
 {
     qunsetenv("VTL_BURN_DRIVES");
-    StarBurnSettings.DiskBurnExtraDrives.clear();
-    StarBurnSettings.ShowNoBurnerWarning = true;
+    AppSettings().StarBurnSettings.DiskBurnExtraDrives.clear();
+    AppSettings().StarBurnSettings.ShowNoBurnerWarning = true;
     bool tick = false;
     QStringList captions;
     OnBox = [&](const TMessageRequest &request) {
@@ -638,7 +638,7 @@ TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
     w.DestinationPage().btnPrevious3->click();
     w.SettingsPage().btnNext2->click();
     EXPECT_EQ(captions.count(caption), 2);
-    EXPECT_FALSE(StarBurnSettings.ShowNoBurnerWarning);
+    EXPECT_FALSE(AppSettings().StarBurnSettings.ShowNoBurnerWarning);
     w.DestinationPage().btnPrevious3->click();
     w.SettingsPage().btnNext2->click();
     EXPECT_EQ(captions.count(caption), 2);
@@ -648,8 +648,8 @@ TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
 TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)
 {
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-    StarBurnSettings.DiskBurnSelectedDevice = 0;
-    BurnDefaults.DisplayExtraBurnDetails = true;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    AppSettings().BurnDefaults.DisplayExtraBurnDetails = true;
     TdlgBurnDisk &w = Open();
     ASSERT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     w.FormatPage().btnNext1->click();
@@ -689,8 +689,8 @@ TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)
 TEST_F(BurnDiskDialogTest, BurnVideoWithAMissingPlayerIsRefusedBeforeTheRender)
 {
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-    StarBurnSettings.DiskBurnSelectedDevice = 0;
-    BurnDefaults.MPEGAddAutoRun = true;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    AppSettings().BurnDefaults.MPEGAddAutoRun = true;
     host.ViewerExe = path("nowhere/VanteloViewer");
     TdlgBurnDisk &w = Open();
     SelectRow("8");
@@ -724,9 +724,9 @@ TEST_F(BurnDiskDialogTest, AWriteErrorInTrackAtOnceSuggestsSessionAtOnce)
     } cases[] = {{0, mrYes, true, 1}, {-1, mrNo, true, -1}, {2, mrYes, false, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Mode);
-        StarBurnSettings.LastBurnGaveTAOError = true;
-        StarBurnSettings.DiskBurnMode = c.Mode;
-        BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::VCD);
+        AppSettings().StarBurnSettings.LastBurnGaveTAOError = true;
+        AppSettings().StarBurnSettings.DiskBurnMode = c.Mode;
+        AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::VCD);
         TdlgBurnDisk &w = Open();
         w.FormatPage().btnNext1->click();
         ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
@@ -738,8 +738,8 @@ TEST_F(BurnDiskDialogTest, AWriteErrorInTrackAtOnceSuggestsSessionAtOnce)
             "A write error was encountered when you last burned a disk.  It is recommended that you change "
             "to the \"Session at Once\" Burn Mode.  Do you want DVD Vantelo to make this change for you?");
         EXPECT_EQ(asked, c.Asked) << Boxes.join(" | ").toStdString();
-        EXPECT_EQ(StarBurnSettings.DiskBurnMode, c.After);
-        EXPECT_FALSE(StarBurnSettings.LastBurnGaveTAOError);
+        EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnMode, c.After);
+        EXPECT_FALSE(AppSettings().StarBurnSettings.LastBurnGaveTAOError);
         // Once only.
         Boxes.clear();
         w.DestinationPage().btnPrevious3->click();
@@ -763,7 +763,7 @@ TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
               0);
     const qint64 size = QFileInfo(path("disc.iso")).size();
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
     TdlgBurnDisk &w = Open();
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
@@ -889,9 +889,9 @@ TEST_F(BurnDiskDialogTest, APageFilledWithAPhotoShowsItInEveryVideoAsInThePrevie
     const QString photo = path("quarters.jpg");
     ASSERT_TRUE(picture.save(photo, "JPEG", 95));
 
-    DefaultTitleBackground = QStringLiteral("#FFFFFF");
-    DefaultTemplate.clear();
-    OptimizeOutputForFormat = TOutputFormat::DVD;
+    AppSettings().DefaultTitleBackground = QStringLiteral("#FFFFFF");
+    AppSettings().DefaultTemplate.clear();
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
     TPageEditorContext context;
     context.WorkFolder = path("work");
     context.TemplatesFolder = path("Templates");
@@ -1000,7 +1000,7 @@ TEST_F(BurnDiskDialogTest, APageFilledWithAPhotoShowsItInEveryVideoAsInThePrevie
 
 TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
 {
-    ViewerDefaults.ButtonSendEmailTo = "me@example.com";
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = "me@example.com";
     TdlgBurnDisk &w = Open();
     SelectRow("5");
     w.FormatPage().btnNext1->click();
@@ -1015,7 +1015,7 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
         d.findChild<QPushButton *>("btnOK")->click();
     });
     w.SettingsPage().btnOtherPCSlideshowSettings->click();
-    EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
+    EXPECT_TRUE(AppSettings().ViewerDefaults.ButtonSendEmailTo.isEmpty());
     EXPECT_TRUE(w.Job().Request().Pages().ShrinkLargeImages);
     EXPECT_TRUE(w.SettingsPage().chkShrinkLargeImages->isChecked());
 }
@@ -1103,7 +1103,7 @@ TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
     const QString viewer = WriteArgsStub(path("viewer"));
     MediaPlayerProgram = player;
     DefaultViewerProgram = viewer;
-    TestVideoSettings.DisplayMethod = 1;
+    AppSettings().TestVideoSettings.DisplayMethod = 1;
     w.CompletionPage().lnkLaunch1->Click();
     EXPECT_EQ(TakeStubArgs(player), QStringList{output});
     w.CompletionPage().lnkLaunch2->Click();
@@ -1307,7 +1307,7 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     // Burning is chosen, but a test run needs no burner. The preview plays in the media player.
     const QString player = WriteArgsStub(path("player"));
     MediaPlayerProgram = player;
-    TestVideoSettings.DisplayMethod = 1;
+    AppSettings().TestVideoSettings.DisplayMethod = 1;
     w.DestinationPage().rdbBurnToDisk->click();
     // The whole slideshow: its length is shorter than the stored test length.
     bool asked = false;
@@ -1445,7 +1445,7 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
 
 TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
 {
-    BurnDefaults.DisplayExtraBurnDetails = false;
+    AppSettings().BurnDefaults.DisplayExtraBurnDetails = false;
     TdlgBurnDisk &w = Open();
     EXPECT_TRUE(w.GenerationPage().pbrBuffer->isHidden());
     EXPECT_TRUE(w.GenerationPage().lblBuffer->isHidden());
@@ -1454,10 +1454,10 @@ TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
     ASSERT_TRUE(more && shutdown);
     more->trigger();
     EXPECT_TRUE(w.Job().Log().GetExtraBurnDetails());
-    EXPECT_TRUE(BurnDefaults.DisplayExtraBurnDetails) << "the choice is kept for the next job";
+    EXPECT_TRUE(AppSettings().BurnDefaults.DisplayExtraBurnDetails) << "the choice is kept for the next job";
     EXPECT_FALSE(w.GenerationPage().pbrBuffer->isHidden());
     more->trigger();
-    EXPECT_FALSE(BurnDefaults.DisplayExtraBurnDetails);
+    EXPECT_FALSE(AppSettings().BurnDefaults.DisplayExtraBurnDetails);
     EXPECT_TRUE(w.GenerationPage().pbrBuffer->isHidden());
     shutdown->trigger();
     EXPECT_TRUE(w.Job().State().ShutdownOnCompletion);
@@ -1496,9 +1496,9 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     const QString player = WriteArgsStub(path("player"));
     MediaPlayerProgram = player;
-    TestVideoSettings.DisplayMethod = 1;
-    ASSERT_TRUE(TestVideoSettings.TruncatePreview);
-    ASSERT_EQ(TestVideoSettings.PreviewLength, 180);
+    AppSettings().TestVideoSettings.DisplayMethod = 1;
+    ASSERT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
+    ASSERT_EQ(AppSettings().TestVideoSettings.PreviewLength, 180);
 
     bool asked = false;
     WhenModal<TdlgTestSlideshow>([&](TdlgTestSlideshow &d) {
@@ -1517,8 +1517,8 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination) << Boxes.join(" | ").toStdString();
-    EXPECT_TRUE(TestVideoSettings.TruncatePreview);
-    EXPECT_EQ(TestVideoSettings.PreviewLength, 60);
+    EXPECT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
+    EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 60);
     const QStringList played = TakeStubArgs(player);
     ASSERT_EQ(played.size(), 1);
     // The preview is named as what it holds: a "Burn Video" test after the slideshow.
@@ -1544,8 +1544,8 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     QCoreApplication::processEvents();
     EXPECT_TRUE(jobsEnded->isEmpty());
-    EXPECT_TRUE(TestVideoSettings.TruncatePreview);
-    EXPECT_EQ(TestVideoSettings.PreviewLength, 60);
+    EXPECT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
+    EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 60);
 }
 
 // With "Show Preview of Generation" on, a small window shows the frames as they are encoded, at its
@@ -1563,9 +1563,9 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
     for (const TEnd end : {TEnd::Kept, TEnd::Closed, TEnd::Unticked}) {
         SCOPED_TRACE(static_cast<int>(end));
         const bool closeIt = end != TEnd::Kept;
-        BurnDefaults.ShowConversionPreview = true;
-        BurnDefaults.PreviewConversiondlgPosX = 40;
-        BurnDefaults.PreviewConversiondlgPosY = 30;
+        AppSettings().BurnDefaults.ShowConversionPreview = true;
+        AppSettings().BurnDefaults.PreviewConversiondlgPosX = 40;
+        AppSettings().BurnDefaults.PreviewConversiondlgPosY = 30;
         TdlgBurnDisk &w = Open();
         ChooseSmallMP4(w, QSize(480, 360));
         ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
@@ -1626,9 +1626,10 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
         // The window went with the conversion; the setting is what the user left.
         QCoreApplication::processEvents();
         EXPECT_EQ(w.ConversionPreviewForm(), nullptr);
-        EXPECT_EQ(BurnDefaults.ShowConversionPreview, !closeIt);
+        EXPECT_EQ(AppSettings().BurnDefaults.ShowConversionPreview, !closeIt);
         if (end == TEnd::Closed) {
-            EXPECT_EQ(QPoint(BurnDefaults.PreviewConversiondlgPosX, BurnDefaults.PreviewConversiondlgPosY),
+            EXPECT_EQ(QPoint(AppSettings().BurnDefaults.PreviewConversiondlgPosX,
+                             AppSettings().BurnDefaults.PreviewConversiondlgPosY),
                       closedAt);
         }
     }

@@ -17,14 +17,14 @@ namespace {
 class BurnOptionsDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { saved = StarBurnSettings; }
-    void TearDown() override { StarBurnSettings = saved; }
+    void SetUp() override { saved = AppSettings().StarBurnSettings; }
+    void TearDown() override { AppSettings().StarBurnSettings = saved; }
     TStarBurnSettings saved;
 };
 
 TEST_F(BurnOptionsDialogTest, ADVDOffersOnlyTrackAtOnce)
 {
-    StarBurnSettings.DiskBurnMode = wmDiskAtOncePQ;
+    AppSettings().StarBurnSettings.DiskBurnMode = wmDiskAtOncePQ;
     TdlgBurnOptions dialog;
     EXPECT_TRUE(dialog.rdbDiskAtOncePQ->isChecked());
     dialog.PrepareSettings({true, true, true, true}, DISC_TYPE_DVDPLUSR, {5540, 11080});
@@ -42,9 +42,9 @@ TEST_F(BurnOptionsDialogTest, ADVDOffersOnlyTrackAtOnce)
 
 TEST_F(BurnOptionsDialogTest, FinalizingOnlyWithTrackAtOnceAndChoicesStoredOnClose)
 {
-    StarBurnSettings.DiskBurnMode = wmTrackAtOnce;
-    StarBurnSettings.DiskBurnMultiSession = false;
-    StarBurnSettings.DiskBurnSpeed.clear();
+    AppSettings().StarBurnSettings.DiskBurnMode = wmTrackAtOnce;
+    AppSettings().StarBurnSettings.DiskBurnMultiSession = false;
+    AppSettings().StarBurnSettings.DiskBurnSpeed.clear();
     TdlgBurnOptions dialog;
     dialog.show();
     dialog.PrepareSettings({true, true, true, true}, DISC_TYPE_CDR, {1760, 2816, 4224});
@@ -58,22 +58,22 @@ TEST_F(BurnOptionsDialogTest, FinalizingOnlyWithTrackAtOnceAndChoicesStoredOnClo
     EXPECT_EQ(options.SpeedFactor, 10);
     EXPECT_EQ(options.SpeedInKB, 1760);
     QTest::mouseClick(dialog.OKbtn, Qt::LeftButton);
-    EXPECT_EQ(StarBurnSettings.DiskBurnMode, wmSessionAtOnce);
-    EXPECT_EQ(StarBurnSettings.DiskBurnSpeed, QStringLiteral("10.0x or 1760 KB/sec"));
-    EXPECT_FALSE(StarBurnSettings.DiskBurnMultiSession);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnMode, wmSessionAtOnce);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSpeed, QStringLiteral("10.0x or 1760 KB/sec"));
+    EXPECT_FALSE(AppSettings().StarBurnSettings.DiskBurnMultiSession);
     // Back to Track at Once, not finalized, the fastest speed.
     QTest::mouseClick(dialog.rdbTrackAtOnce, Qt::LeftButton);
     EXPECT_TRUE(dialog.chkFinalizeDisk->isEnabled());
     dialog.chkFinalizeDisk->setChecked(false);
     dialog.cmbSpeed->setCurrentIndex(2);
     dialog.accept();
-    EXPECT_TRUE(StarBurnSettings.DiskBurnMultiSession);
-    EXPECT_TRUE(StarBurnSettings.DiskBurnSpeed.isEmpty());
+    EXPECT_TRUE(AppSettings().StarBurnSettings.DiskBurnMultiSession);
+    EXPECT_TRUE(AppSettings().StarBurnSettings.DiskBurnSpeed.isEmpty());
 }
 
 TEST_F(BurnOptionsDialogTest, TheCheckedButtonIsTheSelectedModeAndItsStoredNumber)
 {
-    StarBurnSettings.DiskBurnMode = wmTrackAtOnce;
+    AppSettings().StarBurnSettings.DiskBurnMode = wmTrackAtOnce;
     TdlgBurnOptions dialog;
     dialog.show();
     dialog.PrepareSettings({true, true, true, true}, DISC_TYPE_CDR, {1760});
@@ -92,7 +92,7 @@ TEST_F(BurnOptionsDialogTest, TheCheckedButtonIsTheSelectedModeAndItsStoredNumbe
         EXPECT_EQ(dialog.GetSelectedBurnMode(), c.Mode) << c.Stored;
         EXPECT_EQ(dialog.GetBurnOptions().BurnMode, c.Mode) << c.Stored;
         dialog.accept();
-        EXPECT_EQ(StarBurnSettings.DiskBurnMode, c.Stored);
+        EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnMode, c.Stored);
     }
     for (const auto &c : cases) {
         dialog.SetBurnMode(c.Mode);

@@ -35,18 +35,18 @@ protected:
         TempDirTest::SetUp();
         cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
         qputenv("VTL_BURN_DRIVES", cue.toLocal8Bit());
-        savedBurner = StarBurnSettings;
-        savedAdvanced = AdvancedOptions;
-        savedTemp = TemporaryFolder;
-        TemporaryFolder.clear();
+        savedBurner = AppSettings().StarBurnSettings;
+        savedAdvanced = AppSettings().AdvancedOptions;
+        savedTemp = AppSettings().TemporaryFolder;
+        AppSettings().TemporaryFolder.clear();
         QDir().mkpath(path(QStringLiteral("work")));
     }
     void TearDown() override
     {
         qunsetenv("VTL_BURN_DRIVES");
-        StarBurnSettings = savedBurner;
-        AdvancedOptions = savedAdvanced;
-        TemporaryFolder = savedTemp;
+        AppSettings().StarBurnSettings = savedBurner;
+        AppSettings().AdvancedOptions = savedAdvanced;
+        AppSettings().TemporaryFolder = savedTemp;
     }
 
     // Grabs through the modal dialog: the second track, named as given.
@@ -134,9 +134,9 @@ TEST_F(CDMusicGrabDialogTest, ListsTheAudioTracksOfTheDisc)
 
 TEST_F(CDMusicGrabDialogTest, ACancelledGrabLeavesNoFileAndTheBurnerChoiceAlone)
 {
-    StarBurnSettings.DiskBurnSelectedDevice = 3;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 3;
     for (const bool mp3 : {false, true}) {
-        AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
+        AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
         EXPECT_TRUE(GrabAndCancel()) << mp3;
         EXPECT_TRUE(QDir(path(QStringLiteral("work"))).entryList(QDir::Files).isEmpty())
             << QDir(path(QStringLiteral("work"))).entryList(QDir::Files).join(u' ').toStdString();
@@ -145,25 +145,25 @@ TEST_F(CDMusicGrabDialogTest, ACancelledGrabLeavesNoFileAndTheBurnerChoiceAlone)
         boxes.clear();
     }
     // The dialog keeps its own drive; the burn wizard's burner stays as it was.
-    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 3);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSelectedDevice, 3);
     TdlgCDMusicGrab dialog;
     dialog.show();
     ASSERT_TRUE(test::WaitFor([&] { return dialog.cmbMusicTrack->count() == 2; }, 20000));
     EXPECT_EQ(dialog.cmbBurner->currentText(), QStringLiteral("disc.cue"));
     EXPECT_EQ(dialog.cmbBurner->currentData().toString(), cue);
     emit dialog.cmbBurner->activated(0);
-    EXPECT_EQ(StarBurnSettings.CDGrabSelectedDrive, cue);
-    EXPECT_EQ(StarBurnSettings.DiskBurnSelectedDevice, 3);
+    EXPECT_EQ(AppSettings().StarBurnSettings.CDGrabSelectedDrive, cue);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSelectedDevice, 3);
 }
 
 TEST_F(CDMusicGrabDialogTest, GrabsTheTrackIntoTheWorkFolder)
 {
-    AdvancedOptions.AudioConversionFormat_IsMP3 = false;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = false;
     const QString wav = GrabSecondTrack(QStringLiteral("  ../Song  "));
     EXPECT_EQ(wav, path(QStringLiteral("work/__Song.wav")));
     EXPECT_EQ(test::readAll(wav).mid(44), samples.at(1));
     // The same name again gets the next free name; MP3 preferred gives an MP3.
-    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = true;
     test::writeAll(path(QStringLiteral("work/Song.mp3")), "taken");
     const QString mp3 = GrabSecondTrack(QStringLiteral("Song"));
     EXPECT_EQ(mp3, path(QStringLiteral("work/Song (2).mp3")));
@@ -175,7 +175,7 @@ TEST_F(CDMusicGrabDialogTest, TheProgressWindowNamesTheReadingAndTheConversion)
     const QString retrieving = QStringLiteral("Retrieving CD Music File");
     const QString converting = QStringLiteral("Converting Audio File");
     for (const bool mp3 : {false, true}) {
-        AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
+        AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
         // What the progress window says at each percent reported (999 ends the display).
         std::vector<std::pair<int, QString>> shown;
         const QString file = GrabSecondTrack(QStringLiteral("Shown"), [&](int percent) {
@@ -211,7 +211,7 @@ TEST_F(CDMusicGrabDialogTest, ALongGrabKeepsItsWindowAliveAndStopsAtCancel)
     // Four minutes of sound as the second track, converted to MP3: seconds of work.
     cue = test::WriteAudioCDImage(tempDir.path(), QStringLiteral("long"), {150, 4 * 60 * 75}, 0, samples);
     qputenv("VTL_BURN_DRIVES", cue.toLocal8Bit());
-    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = true;
     // Watches the progress window from this thread's timer: it only runs while the thread is free.
     QList<int> seen;
     QElapsedTimer sinceCancel;

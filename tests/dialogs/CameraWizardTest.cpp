@@ -46,7 +46,7 @@ protected:
         SetCameraVolumeLister([this] {
             return QList<TCameraVolume>{{path("card/"), "Holiday", TVolumeKind::Removable}};
         });
-        CameraDialogSettings = {};
+        AppSettings().CameraDialogSettings = {};
         hooks.WorkFolder = [this] { return path("work"); };
         hooks.PicturesFolder = [this] { return path("Pictures"); };
         hooks.FrameCount = [] { return 0; };
@@ -91,8 +91,8 @@ TEST_F(CameraWizardTest, NumberedNamesInADatedFolderTwiceTheSameDay)
               (QStringList{"Photo 2.JPG", "Photo 3.JPG", "Photo.JPG"}));
     EXPECT_EQ(readAll(path("Pictures/" + date + "/Photo 3.JPG")), "IMG_3.JPG");
     EXPECT_EQ(messages, QStringList{"3 photos were retrieved from your device."});
-    EXPECT_FALSE(CameraDialogSettings.AddAcquiredImagesToProject);
-    EXPECT_EQ(CameraDialogSettings.CameraSource, path("card/"));
+    EXPECT_FALSE(AppSettings().CameraDialogSettings.AddAcquiredImagesToProject);
+    EXPECT_EQ(AppSettings().CameraDialogSettings.CameraSource, path("card/"));
     ASSERT_EQ(RunToDatedFolder(), mrOk);
     EXPECT_EQ(QDir(path("Pictures/" + date + " 2")).entryList(QDir::Files).size(), 3);
     EXPECT_TRUE(added.isEmpty());
@@ -113,7 +113,7 @@ TEST_F(CameraWizardTest, StraightIntoTheSlideshowWithTheCameraNames)
     });
     ASSERT_EQ(wizard.exec(), mrOk);
     EXPECT_EQ(added, (QStringList{path("work/IMG_1.JPG"), path("work/IMG_2.JPG"), path("work/IMG_3.JPG")}));
-    EXPECT_TRUE(CameraDialogSettings.AddAcquiredImagesToProject);
+    EXPECT_TRUE(AppSettings().CameraDialogSettings.AddAcquiredImagesToProject);
 }
 
 TEST_F(CameraWizardTest, RefusalsKeepTheWizardOpen)

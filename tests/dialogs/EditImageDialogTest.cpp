@@ -1,6 +1,7 @@
 // The image editor window, its rotate and border dialogs and the crop-ratio menu, driven offscreen.
 #include "DialogTestSupport.h"
 #include "SavedPictures.h"
+#include "SettingsScope.h"
 
 #include "dialogs/AddBorderDialog.h"
 #include "dialogs/AdjustColorsDialog.h"
@@ -155,8 +156,8 @@ TEST_F(EditImageDialogTest, ViewOnlyHasNoOKNoEditingAndNeverAsksToSave)
 
 TEST_F(EditImageDialogTest, CropModeAppliesTheFittedSelection)
 {
-    const TOutputFormat savedFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = TOutputFormat::None;
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
     const QString png = WritePicture(QStringLiteral("crop.png"), Picture(200, 100));
     TScopedMessageHandler answers([](const TMessageRequest &) { return mrYes; });
     WhenEditorLoaded([](TEditImageDialog &editor) {
@@ -178,7 +179,6 @@ TEST_F(EditImageDialogTest, CropModeAppliesTheFittedSelection)
     });
     QString file = png;
     EXPECT_TRUE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
-    OptimizeOutputForFormat = savedFormat;
 }
 
 // A mouse event on the editor's view at a picture position.
@@ -206,8 +206,8 @@ QPoint ClientPoint(TEditImageDialog &editor, QPoint picture)
 
 TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
 {
-    const TOutputFormat savedFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = TOutputFormat::None;
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
     const QString png = WritePicture(QStringLiteral("grips.png"), Picture(200, 150));
     WhenEditorLoaded([](TEditImageDialog &editor) {
         editor.actShrinkToFit->setChecked(false);
@@ -241,7 +241,6 @@ TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
     });
     QString file = png;
     EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
-    OptimizeOutputForFormat = savedFormat;
 }
 
 TEST_F(EditImageDialogTest, AdjustColorsPreviewsLiveAndAppliesOnOK)
@@ -585,8 +584,8 @@ TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)
 
 TEST(CropRatioMenuTest, InsertsTheFormatsAfterTheSeparatorAndChecksTheSetting)
 {
-    const TOutputFormat saved = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
     QMenu menu;
     QAction *none = menu.addAction(QStringLiteral("None"));
     QAction *separator = menu.addSeparator();
@@ -612,7 +611,6 @@ TEST(CropRatioMenuTest, InsertsTheFormatsAfterTheSeparatorAndChecksTheSetting)
     actions.at(3)->trigger();
     EXPECT_EQ(clicked, 1);
     EXPECT_FALSE(actions.at(5)->isChecked());
-    OptimizeOutputForFormat = saved;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // frame size.
 #include "dialogs/InsertMapDialog.h"
 #include "DialogTestSupport.h"
+#include "SettingsScope.h"
 #include "editor/MailAndHelp.h"
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
@@ -86,10 +87,10 @@ protected:
     {
         SetMapLoopbackHttpAllowed(true);
         TSessionFolders::SetProgramFolder(VTL_SHIPPED_DATA);
-        OptimizeOutputForFormat = TOutputFormat::DVD;
-        FTVFormat = BurnDefaults.TVFormat;
-        BurnDefaults.TVFormat = 1; // PAL
-        DefaultMapCountry = "Mexico";
+        AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
+        FTVFormat = AppSettings().BurnDefaults.TVFormat;
+        AppSettings().BurnDefaults.TVFormat = 1; // PAL
+        AppSettings().DefaultMapCountry = "Mexico";
         QDir().mkpath(path("work"));
         request.TileAddress = server.Address();
         request.CacheFolder = path("cache");
@@ -102,9 +103,9 @@ protected:
         SetMapLoopbackHttpAllowed(false);
         TSessionFolders::SetProgramFolder(QString());
         QLocale::setDefault(QLocale::c());
-        BurnDefaults.TVFormat = FTVFormat;
+        AppSettings().BurnDefaults.TVFormat = FTVFormat;
     }
-    decltype(BurnDefaults.TVFormat) FTVFormat{};
+    decltype(AppSettings().BurnDefaults.TVFormat) FTVFormat{};
     // The map drawn once and its tiles waited for.
     static void WaitForTiles(TdlgInsertMap &dialog)
     {
@@ -233,7 +234,7 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
             svcd = item;
     ASSERT_NE(svcd, nullptr);
     svcd->trigger();
-    EXPECT_EQ(OptimizeOutputForFormat, TOutputFormat::SVCD);
+    EXPECT_EQ(AppSettings().OptimizeOutputForFormat, TOutputFormat::SVCD);
     EXPECT_EQ(dialog.lnkAspectRatio->Caption(), "Design for: SVCD");
     EXPECT_EQ(dialog.MapPicture().size(), dialog.DesignSize());
     QSize svcdSize;
@@ -291,11 +292,10 @@ TEST(MapProviderTest, EachChoiceHasItsTileSource)
     EXPECT_EQ(addresses.size(), 7);
 
     // The dialog fetches from the provider chosen in the options.
-    const int before = AdvancedOptions.SlippyMapProvider;
-    AdvancedOptions.SlippyMapProvider = 8;
+    const TSettingsScope settings;
+    AppSettings().AdvancedOptions.SlippyMapProvider = 8;
     TdlgInsertMap dialog(TInsertMapRequest{});
-    EXPECT_EQ(dialog.Map().TileAddress(), MapProviderTileAddress(8, MapTileServer));
-    AdvancedOptions.SlippyMapProvider = before;
+    EXPECT_EQ(dialog.Map().TileAddress(), MapProviderTileAddress(8, AppSettings().MapTileServer));
 }
 
 TEST_F(InsertMapDialogTest, CancelSavesNothing)

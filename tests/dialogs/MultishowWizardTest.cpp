@@ -156,7 +156,7 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
         EXPECT_FALSE(wizard->isVisible());
     }
     EXPECT_TRUE(QFileInfo::exists(path("projects/Trip.zvt")));
-    ActiveMultishowProject = path("projects/Trip.zvt");
+    AppSettings().ActiveMultishowProject = path("projects/Trip.zvt");
     auto wizard = Wizard();
     EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpProject);
     EXPECT_TRUE(wizard->rdbOpenProject->isChecked());
@@ -280,7 +280,7 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
     TPageSurface page(720, 576);
     FillMenuPage(page, QString(), 4);
     SavePageFile(page, path("menus/Ocean.kvg"));
-    BurnDefaults.VCDFormat = 12;
+    AppSettings().BurnDefaults.VCDFormat = 12;
     // Two one-photo slideshows of two seconds each.
     QStringList shows;
     for (const char *name : {"Alps", "Beach"}) {
@@ -411,7 +411,8 @@ TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefau
     wizard->ShowSlideshowSettings(1);
     EXPECT_EQ(wizard->Project().GetSlideshow(1).Title, "Second");
     EXPECT_EQ(wizard->Project().GetSlideshow(1).FinishAction, TZvtFinishAction::zfaReplay);
-    EXPECT_EQ(DefaultZvtSlideshowFinishAction, ZvtFinishActionCode(TZvtFinishAction::zfaReplay));
+    EXPECT_EQ(AppSettings().DefaultZvtSlideshowFinishAction,
+              ZvtFinishActionCode(TZvtFinishAction::zfaReplay));
     EXPECT_TRUE(Boxes.contains("You have not specified a title for your slideshow"));
     Browse(*wizard, {ProjectFile("C", "C")});
     EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, TZvtFinishAction::zfaReplay);
@@ -434,8 +435,8 @@ TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletes
     const QString video = GetDefaultDVDVideoFilename(record, first.Settings.TVFormat(), first.Places);
     writeAll(video, "mpeg");
 
-    AdvancedOptions.DeleteMultishowVideosWhenChangingProject = true;
-    ActiveMultishowProject = path("projects/First.zvt");
+    AppSettings().AdvancedOptions.DeleteMultishowVideosWhenChangingProject = true;
+    AppSettings().ActiveMultishowProject = path("projects/First.zvt");
     auto wizard = Wizard();
     wizard->btnNext->click(); // opens First
     ASSERT_EQ(wizard->Project().Slideshows, QStringList{alps});
@@ -545,7 +546,7 @@ TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositi
     // The light pixels of the menu's first frame in the band where the 4:3 layout has its first
     // button and the widescreen one has none.
     const auto lightInBand = [&](int tvFormat) {
-        BurnDefaults.TVFormat = static_cast<std::uint8_t>(tvFormat);
+        AppSettings().BurnDefaults.TVFormat = static_cast<std::uint8_t>(tvFormat);
         auto wizard = Wizard();
         NewProject(*wizard, "Trip");
         Browse(*wizard, shows);
@@ -633,7 +634,7 @@ TEST_F(MultishowWizardTest, TheMenuMusicPlaysAndAMusicFileIsConvertedWhenChosen)
         file = target;
         return true;
     };
-    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = true;
     auto wizard = Wizard();
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps")});

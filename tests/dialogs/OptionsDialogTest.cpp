@@ -44,8 +44,8 @@ protected:
     {
         TempDirTest::SetUp();
         Settings.SetDefaults();
-        TemporaryFolder = path("work") + QLatin1Char('/');
-        QDir().mkpath(TemporaryFolder);
+        AppSettings().TemporaryFolder = path("work") + QLatin1Char('/');
+        QDir().mkpath(AppSettings().TemporaryFolder);
         Hooks.DeleteWorkFiles = [this] { ++Sweeps; };
         Hooks.WriteSettings = [this] {
             ++Writes;
@@ -91,8 +91,8 @@ TEST_F(OptionsDialogTest, ThumbnailSizeShowsItsPreset)
 
 TEST_F(OptionsDialogTest, ShownValuesAndTheirStoredForms)
 {
-    VideoDisplaySize = 5;
-    MinimumDiskSpaceWarning = 0;
+    AppSettings().VideoDisplaySize = 5;
+    AppSettings().MinimumDiskSpaceWarning = 0;
     for (int tip = 0; tip < UsageTipCount; ++tip)
         Settings.TipEnabled[tip] = tip < 10;
     const auto tips = Settings.TipEnabled;
@@ -101,7 +101,7 @@ TEST_F(OptionsDialogTest, ShownValuesAndTheirStoredForms)
     EXPECT_EQ(dialog.chkShowUsageTips->checkState(), Qt::PartiallyChecked);
     dialog.OKBtnClick();
     EXPECT_EQ(dialog.result(), mrOk);
-    EXPECT_EQ(VideoDisplaySize, 0);
+    EXPECT_EQ(AppSettings().VideoDisplaySize, 0);
     EXPECT_EQ(Settings.TipEnabled, tips);
     EXPECT_EQ(Writes, 1);
     EXPECT_EQ(Sweeps, 1) << "every OK sweeps the work files, also when nothing changed";
@@ -113,9 +113,9 @@ TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
     Settings.writereg();
     const QByteArray stored = readAll(TRegistry::StoreFileName());
     ASSERT_FALSE(stored.isEmpty());
-    const TTVSafeAreaSettings safe = TVSafeAreaSettings;
+    const TTVSafeAreaSettings safe = AppSettings().TVSafeAreaSettings;
     const TThumbGridSettings grid = Settings.ThumbGrid;
-    const bool glyphs = DisableAllButtonGlyphs;
+    const bool glyphs = AppSettings().DisableAllButtonGlyphs;
 
     TdlgOptions dialog(Settings, Hooks);
     dialog.cmbThumbSize->setCurrentIndex(static_cast<int>(TThumbSizeChoice::Big));
@@ -129,9 +129,9 @@ TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
     EXPECT_EQ(Messages, QStringList{"You have not specified a valid safe area"});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
-    EXPECT_EQ(TVSafeAreaSettings, safe);
+    EXPECT_EQ(AppSettings().TVSafeAreaSettings, safe);
     EXPECT_EQ(Settings.ThumbGrid, grid);
-    EXPECT_EQ(DisableAllButtonGlyphs, glyphs);
+    EXPECT_EQ(AppSettings().DisableAllButtonGlyphs, glyphs);
     EXPECT_EQ(Writes, 0);
 
     // Cancel after the refusal keeps the old settings too.
@@ -193,7 +193,7 @@ TEST_F(OptionsDialogTest, NetworkTemporaryFolderIsRefused)
     dialog.OKBtnClick();
     EXPECT_EQ(Messages, QStringList{"Please specify a valid temporary folder"});
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(TemporaryFolder, path("work") + QLatin1Char('/'));
+    EXPECT_EQ(AppSettings().TemporaryFolder, path("work") + QLatin1Char('/'));
 }
 
 TEST_F(OptionsDialogTest, ChangedTemporaryFolderSweepsWorkFiles)
@@ -205,7 +205,7 @@ TEST_F(OptionsDialogTest, ChangedTemporaryFolderSweepsWorkFiles)
     EXPECT_EQ(dialog.edtTempFolder->text(), other);
     dialog.OKBtnClick();
     EXPECT_EQ(dialog.result(), mrOk);
-    EXPECT_EQ(TemporaryFolder, other + QLatin1Char('/'));
+    EXPECT_EQ(AppSettings().TemporaryFolder, other + QLatin1Char('/'));
     EXPECT_EQ(Sweeps, 1);
     EXPECT_TRUE(dialog.Changes().TemporaryFolderChanged);
 }
@@ -223,7 +223,7 @@ TEST_F(OptionsDialogTest, NonAsciiTemporaryFolderAsksFirst)
     dialog.OKBtnClick();
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(TemporaryFolder, path("work") + QLatin1Char('/'));
+    EXPECT_EQ(AppSettings().TemporaryFolder, path("work") + QLatin1Char('/'));
 }
 
 TEST_F(OptionsDialogTest, AdvancedDiskCacheOf750IsStoredAs500)
@@ -231,7 +231,7 @@ TEST_F(OptionsDialogTest, AdvancedDiskCacheOf750IsStoredAs500)
     Settings.ThumbGrid.DiskCacheMaxCacheCount = 750;
     TdlgAdvOptions dialog(Settings);
     EXPECT_EQ(dialog.cmbDiskCacheMaxCount->currentText(), QStringLiteral("Typical (5 MB)"));
-    EXPECT_FALSE(dialog.spnMinDiskSpaceWarning->isEnabled() && MinimumDiskSpaceWarning == 0);
+    EXPECT_FALSE(dialog.spnMinDiskSpaceWarning->isEnabled() && AppSettings().MinimumDiskSpaceWarning == 0);
     dialog.show();
     QTest::mouseClick(Button(dialog, "btnOK"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), mrOk);
@@ -347,7 +347,7 @@ int GlyphPixels(QWidget *button, TGlyphColour colour)
 
 TEST_F(OptionsDialogTest, ShowImagesOnButtonsTakesEffectAtOnceInEveryWindow)
 {
-    DisableAllButtonGlyphs = false;
+    AppSettings().DisableAllButtonGlyphs = false;
     SetButtonGlyphsHidden(false);
     // Another window with its OK/Cancel row stands open beside the options.
     QDialog other;
@@ -374,7 +374,7 @@ TEST_F(OptionsDialogTest, ShowImagesOnButtonsTakesEffectAtOnceInEveryWindow)
     EXPECT_GT(GlyphPixels(otherCancel, TGlyphColour::Red), 10);
 
     dialog.chkShowButtonGlyphs->click();
-    EXPECT_TRUE(DisableAllButtonGlyphs);
+    EXPECT_TRUE(AppSettings().DisableAllButtonGlyphs);
     if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))
         dialog.grab().save(qEnvironmentVariable("VTL_GRAB_FOLDER") + QStringLiteral("/OptionsNoGlyphs.png"));
     EXPECT_EQ(GlyphPixels(ok, TGlyphColour::Green), 0);
@@ -383,7 +383,7 @@ TEST_F(OptionsDialogTest, ShowImagesOnButtonsTakesEffectAtOnceInEveryWindow)
     EXPECT_EQ(GlyphPixels(otherCancel, TGlyphColour::Red), 0);
 
     dialog.chkShowButtonGlyphs->click();
-    EXPECT_FALSE(DisableAllButtonGlyphs);
+    EXPECT_FALSE(AppSettings().DisableAllButtonGlyphs);
     EXPECT_GT(GlyphPixels(ok, TGlyphColour::Green), 10);
     EXPECT_GT(GlyphPixels(otherCancel, TGlyphColour::Red), 10);
     SetButtonGlyphsHidden(false);

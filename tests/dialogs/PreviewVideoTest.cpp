@@ -286,7 +286,7 @@ protected:
     {
         DefaultViewerProgram = "xdg-open";
         MediaPlayerProgram.clear();
-        TestVideoSettings.DisplayMethod = 0;
+        AppSettings().TestVideoSettings.DisplayMethod = 0;
     }
 
     QString Stub(const QString &name) { return WriteArgsStub(path(name)); }
@@ -305,13 +305,13 @@ TEST_F(PreviewVideoPlayerTest, OutsidePlayerGetsTheFileAsOneArgument)
     const QString player = Stub("player");
     MediaPlayerProgram = player;
     EXPECT_EQ(GetMediaPlayerPath(), player);
-    TestVideoSettings.DisplayMethod = 1;
+    AppSettings().TestVideoSettings.DisplayMethod = 1;
     PlayVideoFile(nullptr, video);
     EXPECT_EQ((QStringList{video}), ArgsOf(player));
 
     const QString viewer = Stub("viewer");
     DefaultViewerProgram = viewer;
-    TestVideoSettings.DisplayMethod = 0;
+    AppSettings().TestVideoSettings.DisplayMethod = 0;
     PlayVideoFile(nullptr, video);
     EXPECT_EQ((QStringList{video}), ArgsOf(viewer));
 
@@ -333,7 +333,7 @@ TEST_F(PreviewVideoPlayerTest, TheMediaPlayerIsThePlayerFoundOnThisMachine)
     qputenv("PATH", QFile::encodeName(path("bin")) + ":" + savedPath);
     MediaPlayerCandidates = {"vtl-no-such-player", "vtl-test-player"};
     EXPECT_EQ(GetMediaPlayerPath(), player);
-    TestVideoSettings.DisplayMethod = 1;
+    AppSettings().TestVideoSettings.DisplayMethod = 1;
     PlayVideoFile(nullptr, video);
     EXPECT_EQ((QStringList{video}), ArgsOf(player));
     MediaPlayerCandidates = savedCandidates;

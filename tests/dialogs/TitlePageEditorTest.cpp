@@ -2,6 +2,7 @@
 #include "DialogTestSupport.h"
 #include "ModalSupport.h"
 #include "PageFixtures.h"
+#include "SettingsScope.h"
 
 #include "dialogs/DVDMenuButtonStyleDialog.h"
 #include "dialogs/ImageObjectDialogs.h"
@@ -90,12 +91,12 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        DefaultTitleBackground = "#FFFFFF";
-        DefaultTemplate.clear();
-        OptimizeOutputForFormat = TOutputFormat::DVD;
-        BurnDefaults.TVFormat = 1;
-        TemporaryFolder = path("tmp") + "/";
-        QDir().mkpath(TemporaryFolder);
+        AppSettings().DefaultTitleBackground = "#FFFFFF";
+        AppSettings().DefaultTemplate.clear();
+        AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
+        AppSettings().BurnDefaults.TVFormat = 1;
+        AppSettings().TemporaryFolder = path("tmp") + "/";
+        QDir().mkpath(AppSettings().TemporaryFolder);
         context.WorkFolder = path("work");
         context.TemplatesFolder = path("Templates");
         QDir().mkpath(context.TemplatesFolder);
@@ -108,7 +109,7 @@ protected:
     void TearDown() override
     {
         SetMessageHandler(oldHandler);
-        TemporaryFolder.clear();
+        AppSettings().TemporaryFolder.clear();
     }
 
     // A menu page with buttons linking to 1 and -2 (exit), or none.
@@ -215,7 +216,7 @@ TEST_P(TitlePageEditorOKTest, OKWithTheAddedObjectSelectedClosesTheEditor)
     hooks.ClipArtFolder = path("ClipArt");
     QDir().mkpath(hooks.ClipArtFolder + "/Shapes");
     FilledImage(16, 16, qRgb(0, 0, 255)).save(hooks.ClipArtFolder + "/Shapes/blue.png");
-    InsertClipArtDialogSettings = {};
+    AppSettings().InsertClipArtDialogSettings = {};
     auto editor = std::make_unique<TdlgTitlePageEditor>(context, hooks);
     QString page;
     TRevealSettings reveal;
@@ -261,7 +262,7 @@ TEST_F(TitlePageEditorTest, AddedObjectsCascade)
     hooks.ClipArtFolder = path("ClipArt");
     QDir().mkpath(hooks.ClipArtFolder + "/Shapes");
     FilledImage(16, 16, qRgb(0, 0, 255)).save(hooks.ClipArtFolder + "/Shapes/blue.png");
-    InsertClipArtDialogSettings = {};
+    AppSettings().InsertClipArtDialogSettings = {};
     TdlgTitlePageEditor editor(context, hooks);
     QString page;
     TRevealSettings reveal;
@@ -339,7 +340,7 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
     editor.Document().StartTitleFrame(QString(), "Keep me");
     editor.DocumentToFrame();
     ASSERT_EQ(editor.EditFrame().size(), QSize(720, 576));
-    TemporaryFolder = path("missing/folder") + "/"; // no working copy can be made there
+    AppSettings().TemporaryFolder = path("missing/folder") + "/"; // no working copy can be made there
     editor.SetDesignFormat(false, TOutputFormat::VCD, false, true);
     QSize vcd;
     GetOutputFormatFrameSize(TOutputFormat::VCD, true, vcd);
@@ -350,7 +351,7 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
     EXPECT_LE(labels[0]->geometry().right(), vcd.width());
 
     // With a working copy the page is read back onto the new surface.
-    TemporaryFolder = path("tmp") + "/";
+    AppSettings().TemporaryFolder = path("tmp") + "/";
     editor.SetDesignFormat(false, TOutputFormat::DVD, false, true);
     EXPECT_EQ(editor.EditFrame().size(), QSize(720, 576));
     ASSERT_EQ(Labels(editor.EditFrame()).size(), 1u);
@@ -461,7 +462,7 @@ TEST_F(TitlePageEditorTest, TextDialogCancelRestoresEveryButtonsOwnStyle)
         editor.reject();
     });
     (void)editor.EditMenuPage(request);
-    SetStyleForAllDVDButtons = false;
+    AppSettings().SetStyleForAllDVDButtons = false;
 }
 
 TEST_F(TitlePageEditorTest, RevealDialogTimesItsPreviewAndCancelRestoresTheModes)
@@ -495,8 +496,8 @@ TEST_F(TitlePageEditorTest, AllClipArtListsOnlyTheClipArtFoldersFiles)
     QDir().mkpath(root + "/Shapes");
     FilledImage(16, 16, qRgb(0, 0, 255)).save(root + "/Shapes/blue.png");
     FilledImage(16, 16, qRgb(0, 0, 255)).save(root + "/stray.png");
-    InsertClipArtDialogSettings = {};
-    InsertClipArtDialogSettings.InsertClipArtDialogShowAll = true;
+    AppSettings().InsertClipArtDialogSettings = {};
+    AppSettings().InsertClipArtDialogSettings.InsertClipArtDialogShowAll = true;
     ASSERT_TRUE(QFileInfo::exists(root + "/Shapes/blue.png"));
     ASSERT_EQ(ClipArtFiles(root, AllClipArtCategory).size(), 1);
     TdlgInsertClipArt dialog(root, QString());
@@ -583,7 +584,7 @@ TVtlLabelControl *MainText(TfrmTitlePageEditor_EditFrame &frame)
 TEST_F(TitlePageEditorTest, EveryShippedStyleFillsThePageToItsLastRow)
 {
     context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
-    DefaultTemplate = NoTemplateName;
+    AppSettings().DefaultTemplate = NoTemplateName;
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
     editor.DocumentToFrame();
@@ -612,7 +613,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleFillsThePageToItsLastRow)
 TEST_F(TitlePageEditorTest, EveryShippedStyleLooksOnThePageAsItsPreview)
 {
     context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
-    DefaultTemplate = NoTemplateName;
+    AppSettings().DefaultTemplate = NoTemplateName;
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), QStringLiteral("My Slideshow"));
     editor.DocumentToFrame();
@@ -677,7 +678,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
     context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
     TPageDefaultFont chosen;
     context.DefaultFontChanged = [&chosen](const TPageDefaultFont &font) { chosen = font; };
-    DefaultTemplate = NoTemplateName;
+    AppSettings().DefaultTemplate = NoTemplateName;
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
     editor.DocumentToFrame();
@@ -695,7 +696,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
         const int items = ini.ReadInteger("PageInfo", "Items", 0);
 
         editor.cmbStyleTemplate->SetText(editor.cmbStyleTemplate->Items().value(i));
-        EXPECT_EQ(DefaultTemplate, name);
+        EXPECT_EQ(AppSettings().DefaultTemplate, name);
         EXPECT_EQ(chosen.Name, fontName);
         TVtlLabelControl *text = MainText(frame);
         ASSERT_NE(text, nullptr);
@@ -721,7 +722,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
         editor.cmbStyleTemplate->Items().value(editor.cmbStyleTemplate->Items().size() - 2);
     frame.tbiUndoClick();
     EXPECT_EQ(editor.cmbStyleTemplate->Text(), beforeLast);
-    EXPECT_EQ(DefaultTemplate, beforeLast);
+    EXPECT_EQ(AppSettings().DefaultTemplate, beforeLast);
 
     // The style box draws each template over its preview picture.
     TComboDropList &styles = *editor.cmbStyleTemplate;
@@ -747,7 +748,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
 TEST_F(TitlePageEditorTest, TheStyleBoxDropsDownRightAlignedWithItsTemplatesPreviews)
 {
     context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
-    DefaultTemplate = NoTemplateName;
+    AppSettings().DefaultTemplate = NoTemplateName;
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
     editor.DocumentToFrame();
@@ -861,14 +862,13 @@ TEST_F(TitlePageEditorTest, TheTVSafeOutlineShowsWhenTheOptionIsOn)
             red += IsNear(shot.pixel(x, j), Qt::red, 60) + IsNear(shot.pixel(w - x, j), Qt::red, 60);
         return red;
     };
-    const TTVSafeAreaSettings kept = TVSafeAreaSettings;
-    TVSafeAreaSettings.Enabled = false;
+    const TSettingsScope settings;
+    AppSettings().TVSafeAreaSettings.Enabled = false;
     EXPECT_EQ(redOnTheOutline(), 0);
-    TVSafeAreaSettings = {true, 10.0f, 10.0f};
+    AppSettings().TVSafeAreaSettings = {true, 10.0f, 10.0f};
     frame.update();
     const int red = redOnTheOutline();
     KeepGrab(frame.grab().toImage(), "TVSafeOutline.png");
-    TVSafeAreaSettings = kept;
     // Dotted: every third pixel or so of all four sides.
     EXPECT_GT(red, (w + h) / 4);
 }
@@ -1157,8 +1157,8 @@ int CountNear(const QImage &image, QColor colour, int tolerance = 60)
 TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProjectsBackground)
 {
     RecordingLauncher launcher;
-    const TOutputFormat before = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = TOutputFormat::DVD;
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
     TdlgTitlePageEditor editor(context);
     editor.Document().StartTitleFrame(QString(), "Reveal me");
     editor.DocumentToFrame();
@@ -1195,7 +1195,7 @@ TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProject
             wide = item;
     ASSERT_NE(wide, nullptr);
     wide->trigger();
-    EXPECT_EQ(OptimizeOutputForFormat, TOutputFormat::WidescreenDVD);
+    EXPECT_EQ(AppSettings().OptimizeOutputForFormat, TOutputFormat::WidescreenDVD);
     EXPECT_NEAR(aspect(dialog.ieEndSelectImage), shapeOf(TOutputFormat::WidescreenDVD), 0.02);
     EXPECT_NEAR(aspect(dialog.ieMotionPreview), shapeOf(TOutputFormat::WidescreenDVD), 0.02);
     EXPECT_GT(aspect(dialog.ieMotionPreview), 1.6);
@@ -1215,7 +1215,6 @@ TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProject
     EXPECT_TRUE(launcher.Opened.first().toString().endsWith("index19.htm#Reveal_Effects"))
         << launcher.Opened.first().toString().toStdString();
     dialog.reject();
-    OptimizeOutputForFormat = before;
 }
 
 TVtlLabelControl *LabelWithText(TfrmTitlePageEditor_EditFrame &frame, const QString &text)

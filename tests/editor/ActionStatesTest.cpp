@@ -1,5 +1,6 @@
 // The update rule of the main window's actions and the list of recent projects.
 #include "SessionTestSupport.h"
+#include "SettingsScope.h"
 
 #include "editor/ActionStates.h"
 #include "model/Globals.h"
@@ -275,8 +276,8 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     session->SelectFrame(1);
     session->FrameList().SetSelected(0, true);
     session->State().FCurrentFile = session->GetFrameFilename(1);
-    const TOutputFormat oldFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = TOutputFormat::Screen; // designed for the computer screen
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::Screen; // designed for the computer screen
     TActionUpdateFacts f = GatherActionUpdateFacts(*session, {true, _stlDetails, true});
     EXPECT_EQ(f.FrameCount, 3);
     EXPECT_EQ(f.SelectedCount, 2);
@@ -288,11 +289,10 @@ TEST_F(SessionActionsTest, FactsComeFromTheSession)
     EXPECT_EQ(f.GridDisplayMode, _stlDetails);
     EXPECT_FALSE(f.HasProjectFileName);
     EXPECT_TRUE(f.ScreenOutputFormat);
-    OptimizeOutputForFormat = TOutputFormat::DVD; // a DVD
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD; // a DVD
     EXPECT_FALSE(GatherActionUpdateFacts(*session, {}).ScreenOutputFormat);
-    OptimizeOutputForFormat = TOutputFormat::None; // none: no disc to arrange the videos for
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None; // none: no disc to arrange the videos for
     EXPECT_TRUE(GatherActionUpdateFacts(*session, {}).ScreenOutputFormat);
-    OptimizeOutputForFormat = oldFormat;
 
     session->State().FCurrentFile = session->GetFrameFilename(2);
     f = GatherActionUpdateFacts(*session, {});

@@ -60,7 +60,7 @@ protected:
         Session = MakeSession();
         QDir().mkpath(path("shows"));
         Session->Files().SetProjectFileName(path("shows/Trip.vtl"));
-        SourceFileCopying = TSourceFileCopying();
+        AppSettings().SourceFileCopying = TSourceFileCopying();
         Add = std::make_unique<TAddFiles>(*Session, &Tools);
     }
     void TearDown() override
@@ -121,7 +121,7 @@ TEST_F(AddFilesTest, LargePhotosAreReplacedByASmallerCopyInTheWorkFolder)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File.toStdString() + " " + std::to_string(c.Megapixels));
         Session->FrameList().Clear();
-        DownsizeLargePhotos = c.Megapixels;
+        AppSettings().DownsizeLargePhotos = c.Megapixels;
         Add->AddFilesToProject({c.File}, false, false);
         ASSERT_EQ(Frames().size(), 1);
         const QString frame = Frames().first();
@@ -143,7 +143,7 @@ TEST_F(AddFilesTest, LargePhotosAreReplacedByASmallerCopyInTheWorkFolder)
 // free names, with the bytes of the single-photo path.
 TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
 {
-    DownsizeLargePhotos = 1; // a limit of 1254 pixels
+    AppSettings().DownsizeLargePhotos = 1; // a limit of 1254 pixels
     QStringList files;
     for (int i = 0; i < 6; ++i)
         files << Photo(QStringLiteral("in%1/photo.jpg").arg(i % 2), {1400 + 10 * i, 900});
@@ -161,7 +161,7 @@ TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
             path(QStringLiteral("single%1.%2").arg(i).arg(QFileInfo(files.at(i)).suffix()));
         TThumbnailStyle style;
         style.W = style.H = limit;
-        ASSERT_TRUE(CreateThumbnailFile(files.at(i), single, style, JPEGSaveQuality));
+        ASSERT_TRUE(CreateThumbnailFile(files.at(i), single, style, AppSettings().JPEGSaveQuality));
         EXPECT_EQ(readAll(frames.at(i)), readAll(single));
     }
 }
@@ -170,7 +170,7 @@ TEST_F(AddFilesTest, ManyLargePhotosAreDownsizedInOrderAsOneAtATime)
 // as the picture shows.
 TEST_F(AddFilesTest, DownsizedJpegCopiesKeepTheLookAndTurnAsTheirOrientationSays)
 {
-    DownsizeLargePhotos = 1; // a limit of 1254 pixels
+    AppSettings().DownsizeLargePhotos = 1; // a limit of 1254 pixels
     const int limit = GetDownsizeLimit(1);
     QImage picture(1500, 1000, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 40));
@@ -254,7 +254,7 @@ TEST_F(AddFilesTest, DuplicateQuestionAnsweredAllNoCancel)
     EXPECT_EQ(Frames(), (QStringList{a, a, a}));
 
     // A copy made for a duplicate that is left out does not stay in the work folder.
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     ScriptedMessages no({mrNo});
     Add->AddFilesToProject({a}, false, false);
     EXPECT_EQ(no.Count(question), 1);
@@ -313,7 +313,7 @@ TEST_F(AddFilesTest, InsertPositionsOfAnAdd)
 
 TEST_F(AddFilesTest, DropPositionsMovesAndCopies)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     QStringList frames;
     for (const char *name : {"A", "B", "C", "D", "E"})
         frames << Photo(QStringLiteral("src/%1.jpg").arg(name), {40 + int(frames.size()), 30});
@@ -429,7 +429,7 @@ TEST_F(AddFilesTest, FreeWorkNamesAgainstDiskFramesAndMusic)
 
     // A frame whose work file is gone keeps its name: a copy never takes it over.
     Session->Files().AppendFrame(Work() + "photo 4.jpg");
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     const QString source = Photo("in/photo.jpg");
     Add->AddFilesToProject({source}, false, false);
     EXPECT_EQ(Frames().last(), Work() + "photo 5.jpg");
@@ -471,7 +471,7 @@ TEST_F(AddFilesTest, CaptionsFromIptcCameraTextAndDescripDat)
         {quoted, "A day, at the beach second"}, {plain, "Hello world"}, {bare, ""},
     };
     // Copies are made, so the description is read from the original and kept for the copy.
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File.toStdString());
         Session->FrameList().Clear();
@@ -598,7 +598,7 @@ TEST_F(AddFilesTest, BadFileEndsTheAddAndOneUndoTakesItBack)
 
 TEST_F(AddFilesTest, WorkFolderThatCannotBeWrittenLinksTheRestOnYes)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     const QString a = Photo("in/a.jpg", {60, 40});
     const QString b = Photo("in/b.jpg", {61, 40});
     const QString c = Photo("in/c.jpg", {62, 40});
@@ -647,7 +647,7 @@ public:
 
 TEST_F(AddFilesTest, CancelledProgressKeepsWhatWasAdded)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     const QString a = Photo("in/a.jpg", {60, 40});
     const QString b = Photo("in/b.jpg", {61, 40});
     const QString c = Photo("in/c.jpg", {62, 40});
@@ -715,7 +715,7 @@ TEST_F(AddFilesTest, AddImagesDialogAnswers)
     Add->AddFilesToProject({c}, false, false);
     EXPECT_EQ(Session->GetFrameFilename(Session->GetFrameCount() - 1), copy);
     Tools.TurnInto.clear();
-    AutoRotateCameraImages = false;
+    AppSettings().AutoRotateCameraImages = false;
     Tools.Rotated.clear();
     Add->AddFilesToProject({b}, false, false);
     EXPECT_TRUE(Tools.Rotated.isEmpty());

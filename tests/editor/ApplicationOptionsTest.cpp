@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         Settings.SetDefaults();
-        TemporaryFolder = QStringLiteral("/tmp/vtl-work/");
+        AppSettings().TemporaryFolder = QStringLiteral("/tmp/vtl-work/");
     }
     TVtlProject Project;
     TMainSettings Settings{Project};
@@ -110,13 +110,13 @@ TEST_F(ApplicationOptionsTest, RefusedValuesAreNamed)
 TEST_F(ApplicationOptionsTest, ReadThenStoreChangesNothing)
 {
     const TThumbGridSettings grid = Settings.ThumbGrid;
-    const TTVSafeAreaSettings safe = TVSafeAreaSettings;
+    const TTVSafeAreaSettings safe = AppSettings().TVSafeAreaSettings;
     const TOptionsChanges changes = StoreApplicationOptions(ReadApplicationOptions(Settings), Settings);
     EXPECT_FALSE(changes.EffectListsChanged);
     EXPECT_FALSE(changes.GridTextsChanged);
     EXPECT_FALSE(changes.TemporaryFolderChanged);
     EXPECT_EQ(Settings.ThumbGrid, grid);
-    EXPECT_EQ(TVSafeAreaSettings, safe);
+    EXPECT_EQ(AppSettings().TVSafeAreaSettings, safe);
     StoreAdvancedOptions(ReadAdvancedOptions(Settings), Settings);
     EXPECT_EQ(Settings.ThumbGrid, grid);
 }
@@ -132,19 +132,19 @@ TEST_F(ApplicationOptionsTest, StoredValuesFollowTheChoices)
     options.TemporaryFolder = QStringLiteral("/tmp/other");
     options.ShowFileExtensions = !options.ShowFileExtensions;
     options.HideEffectsNotUsedInProject = !options.HideEffectsNotUsedInProject;
-    options.AccuratePreviewTiming = !AccuratePreviewTiming;
+    options.AccuratePreviewTiming = !AppSettings().AccuratePreviewTiming;
     options.UsageTips = TUsageTipsState::AllOff;
     ASSERT_EQ(CheckApplicationOptions(options), QString());
     const TOptionsChanges changes = StoreApplicationOptions(options, Settings);
     EXPECT_TRUE(changes.EffectListsChanged);
     EXPECT_TRUE(changes.GridTextsChanged);
     EXPECT_TRUE(changes.TemporaryFolderChanged);
-    EXPECT_EQ(DownsizeLargePhotos, 0);
-    EXPECT_EQ(SnapDesignerToGrid, 0);
-    EXPECT_FLOAT_EQ(TVSafeAreaSettings.HorzSafeArea, 4.5F);
-    EXPECT_FLOAT_EQ(TVSafeAreaSettings.VertSafeArea, 6.0F);
-    EXPECT_EQ(TemporaryFolder, QStringLiteral("/tmp/other/"));
-    EXPECT_EQ(ViewerDefaults.AccurateSlideshowTiming, options.AccuratePreviewTiming);
+    EXPECT_EQ(AppSettings().DownsizeLargePhotos, 0);
+    EXPECT_EQ(AppSettings().SnapDesignerToGrid, 0);
+    EXPECT_FLOAT_EQ(AppSettings().TVSafeAreaSettings.HorzSafeArea, 4.5F);
+    EXPECT_FLOAT_EQ(AppSettings().TVSafeAreaSettings.VertSafeArea, 6.0F);
+    EXPECT_EQ(AppSettings().TemporaryFolder, QStringLiteral("/tmp/other/"));
+    EXPECT_EQ(AppSettings().ViewerDefaults.AccurateSlideshowTiming, options.AccuratePreviewTiming);
     EXPECT_EQ(std::count(Settings.TipEnabled.begin(), Settings.TipEnabled.end(), true), 0);
 }
 
@@ -162,8 +162,8 @@ TEST_F(ApplicationOptionsTest, MixedUsageTipsStayAsTheyAre)
 TEST_F(ApplicationOptionsTest, AdvancedValues)
 {
     Settings.ThumbGrid.DiskCacheMaxCacheCount = 750;
-    MinimumDiskSpaceWarning = 0;
-    BurnDefaults.HorzMargin = 0;
+    AppSettings().MinimumDiskSpaceWarning = 0;
+    AppSettings().BurnDefaults.HorzMargin = 0;
     TAdvancedApplicationOptions options = ReadAdvancedOptions(Settings);
     EXPECT_EQ(options.DiskCache, TDiskCacheChoice::Typical);
     EXPECT_FALSE(options.MinDiskSpaceWarning);
@@ -172,7 +172,7 @@ TEST_F(ApplicationOptionsTest, AdvancedValues)
     EXPECT_EQ(options.VideoBorderPercent, 3);
     StoreAdvancedOptions(options, Settings);
     EXPECT_EQ(Settings.ThumbGrid.DiskCacheMaxCacheCount, 500);
-    EXPECT_EQ(MinimumDiskSpaceWarning, 0);
+    EXPECT_EQ(AppSettings().MinimumDiskSpaceWarning, 0);
 
     options.DiskCache = TDiskCacheChoice::Small;
     options.VideoBorders = true;
@@ -182,9 +182,9 @@ TEST_F(ApplicationOptionsTest, AdvancedValues)
     StoreAdvancedOptions(options, Settings);
     EXPECT_EQ(Settings.ThumbGrid.DiskCacheMaxCacheCount, 100);
     EXPECT_TRUE(Settings.ThumbGrid.JPEGThumbnails);
-    EXPECT_EQ(BurnDefaults.HorzMargin, 5);
-    EXPECT_EQ(BurnDefaults.VertMargin, 5);
-    EXPECT_EQ(AdvancedOptions.LimitInMemoryBitmapSize, 2);
+    EXPECT_EQ(AppSettings().BurnDefaults.HorzMargin, 5);
+    EXPECT_EQ(AppSettings().BurnDefaults.VertMargin, 5);
+    EXPECT_EQ(AppSettings().AdvancedOptions.LimitInMemoryBitmapSize, 2);
     EXPECT_FALSE(Settings.CanUndoLastEdit);
 }
 

@@ -165,8 +165,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        oldCopying = SourceFileCopying;
-        SourceFileCopying = TSourceFileCopying();
+        oldCopying = AppSettings().SourceFileCopying;
+        AppSettings().SourceFileCopying = TSourceFileCopying();
         session = MakeSession();
         session->SetView(&view);
         view.Session = session.get();
@@ -180,7 +180,7 @@ protected:
         commands.reset();
         addFiles.reset();
         session.reset();
-        SourceFileCopying = oldCopying;
+        AppSettings().SourceFileCopying = oldCopying;
         SessionTest::TearDown();
     }
 
@@ -256,7 +256,7 @@ TEST_F(FrameCommandsTest, RemovalAsksByCountAndSettingAndTheCheckBoxStoresTheSet
         Frames("abcd");
         Select(c.selected, 1);
         session->Undo().Clear(true);
-        ConfirmFrameRemoval = c.setting;
+        AppSettings().ConfirmFrameRemoval = c.setting;
         CheckBoxMessages messages(c.answer, c.clearBox);
         commands->actRemoveExecute();
 
@@ -275,7 +275,7 @@ TEST_F(FrameCommandsTest, RemovalAsksByCountAndSettingAndTheCheckBoxStoresTheSet
                           : QString("Are you sure you want to remove these %1 files from your project?")
                                 .arg(c.selected.size()));
         }
-        EXPECT_EQ(ConfirmFrameRemoval, c.settingAfter);
+        EXPECT_EQ(AppSettings().ConfirmFrameRemoval, c.settingAfter);
         EXPECT_EQ(Order(), c.orderAfter);
         const bool removed = c.orderAfter != "abcd";
         EXPECT_EQ(session->Undo().CanUndo(), removed);
@@ -289,7 +289,7 @@ TEST_F(FrameCommandsTest, OneUndoBringsRemovedFramesBackWithTheirChapterMarks)
     Frames("abcd");
     session->ChapterList() << session->GetFrameFilename(2);
     Select("bc", 1);
-    ConfirmFrameRemoval = 0;
+    AppSettings().ConfirmFrameRemoval = 0;
     commands->actRemoveExecute();
     EXPECT_EQ(Order(), "ad");
     EXPECT_TRUE(session->ChapterList().isEmpty());
@@ -306,7 +306,7 @@ TEST_F(FrameCommandsTest, RemovingTheLastFrameInFullScreenSaysSoAndLeavesFullScr
     Frames("a");
     session->State().FFullScreen = true;
     session->State().FFullScreenIndex = 0;
-    ConfirmFrameRemoval = 2;
+    AppSettings().ConfirmFrameRemoval = 2;
     ScriptedMessages messages;
     commands->actRemoveExecute();
     EXPECT_EQ(session->GetFrameCount(), 0);
@@ -373,7 +373,7 @@ TEST_F(FrameCommandsTest, SevenLaunchesAskOnceBeforeTheFifth)
         Frames("abcdefg");
         Select("abcdefg", 0);
         tools.Launched.clear();
-        ExtView = "/opt/editor/bin/photo-editor";
+        AppSettings().ExtView = "/opt/editor/bin/photo-editor";
         ScriptedMessages messages({answer});
         commands->actOpenInEditorExecute();
         EXPECT_EQ(messages.Texts,
@@ -397,7 +397,7 @@ TEST_F(FrameCommandsTest, AMissingEditorIsAskedForOnce)
     for (const Case &c : {Case{mrNo, "", 0}, Case{mrYes, "", 0}, Case{mrYes, "/usr/bin/editor", 1}}) {
         Frames("a");
         Select("a", 0);
-        ExtView.clear();
+        AppSettings().ExtView.clear();
         tools.EditorAnswer = c.chosen;
         tools.Launched.clear();
         tools.Calls.clear();
@@ -406,7 +406,7 @@ TEST_F(FrameCommandsTest, AMissingEditorIsAskedForOnce)
         EXPECT_EQ(messages.Texts.value(0),
                   "You have not specified your photo editor.  Do you want to do this now?");
         EXPECT_EQ(tools.Calls.count("SelectPhotoEditor"), c.answer == mrYes ? 1 : 0);
-        EXPECT_EQ(ExtView, c.chosen);
+        EXPECT_EQ(AppSettings().ExtView, c.chosen);
         EXPECT_EQ(tools.Launched.size(), c.launches);
     }
 }
@@ -415,7 +415,7 @@ TEST_F(FrameCommandsTest, AnEditorThatDoesNotStartSaysSoAndStops)
 {
     Frames("abc");
     Select("abc", 0);
-    ExtView = "/nowhere/editor";
+    AppSettings().ExtView = "/nowhere/editor";
     tools.StartResult = false;
     ScriptedMessages messages;
     commands->actOpenInEditorExecute();
@@ -678,8 +678,8 @@ TEST_F(FrameCommandsTest, MapFramesComeFromTheMapDialogWithPinsForTheSelection)
 
 TEST_F(FrameCommandsTest, TitleAndBlankFramesGoBeforeTheCurrentFrameWithTheRevealDefaults)
 {
-    DefaultRevealEffect = TRevealSettings{7, true, 0.25f};
-    DefaultTemplate = "Plain (Black)";
+    AppSettings().DefaultRevealEffect = TRevealSettings{7, true, 0.25f};
+    AppSettings().DefaultTemplate = "Plain (Black)";
     struct Case
     {
         bool blank;
@@ -762,8 +762,8 @@ TEST_F(FrameCommandsTest, RevealEffectOfAPageIsStoredWhenConfirmed)
 
 TEST_F(FrameCommandsTest, RevealPropsFollowThePanelsChoice)
 {
-    DefaultRevealEffect = TRevealSettings{0, true, 0.5f};
-    DefaultPhotoWithTextRevealEffect = TRevealSettings{0, false, 0.3f};
+    AppSettings().DefaultRevealEffect = TRevealSettings{0, true, 0.5f};
+    AppSettings().DefaultPhotoWithTextRevealEffect = TRevealSettings{0, false, 0.3f};
     Frames("a");
     Select("a", 0);
     session->FrameRecords().SetEffectPercentStationary(Photo("a"), 0.7f);
@@ -903,7 +903,8 @@ TEST_F(FrameCommandsTest, SortTakesTheDialogsChoices)
         EXPECT_EQ(QFileInfo(session->FrameList().Item(session->FrameList().ItemIndex())).completeBaseName(),
                   "c");
         EXPECT_EQ(session->Undo().UndoDescription(), "Sort Slideshow");
-        EXPECT_EQ(CurrentSortMethod, SortMethodCode(c.type)) << "the method is remembered as its number";
+        EXPECT_EQ(AppSettings().CurrentSortMethod, SortMethodCode(c.type))
+            << "the method is remembered as its number";
     }
 }
 

@@ -20,15 +20,15 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        oldCopying = SourceFileCopying;
-        SourceFileCopying = TSourceFileCopying();
+        oldCopying = AppSettings().SourceFileCopying;
+        AppSettings().SourceFileCopying = TSourceFileCopying();
         session = MakeSession();
         QDir().mkpath(path("Show"));
         SetProjectWorkFolder(session->Project(), path("Show"));
     }
     void TearDown() override
     {
-        SourceFileCopying = oldCopying;
+        AppSettings().SourceFileCopying = oldCopying;
         SessionTest::TearDown();
     }
     // A small real picture: the add path reads each picture's header.
@@ -105,7 +105,7 @@ TEST_F(FrameDropsTest, PositionsOfMovesAndNewFiles)
 
 TEST_F(FrameDropsTest, InternalDragMakesNoCopiesWhileANewFileIsCopied)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     Frames("abc");
     TAddFilesOptions drag;
     drag.Reposition = true;
@@ -120,7 +120,7 @@ TEST_F(FrameDropsTest, InternalDragMakesNoCopiesWhileANewFileIsCopied)
 
 TEST_F(FrameDropsTest, AFailedCopyAnsweredYesLinksAndNoStops)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     Frames("a");
     const QString x = Photo("x"), y = Photo("y"), z = Photo("z"), w = Photo("w");
     // A disk that takes no more bytes: every copy fails.
@@ -264,7 +264,7 @@ TEST_F(FrameDropsTest, AnEmptyPasteTakesNoUndoStepAndAPictureIsSavedFirst)
 
 TEST_F(FrameDropsTest, DropsFromOutsideAskWhenSetAndComeInNameOrderWhileAFrameDragNeverAsks)
 {
-    ConfirmDragDrop = true;
+    AppSettings().ConfirmDragDrop = true;
     Frames("ab");
     TAddFiles add(*session);
     const QStringList dropped{Picture("pics/Y.jpg"), Photo("x"), Photo("c")};

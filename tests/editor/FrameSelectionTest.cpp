@@ -1,6 +1,7 @@
 // Action states for a selection, moving selected frames, the drop question and the frame property
 // writes of the frame panel.
 #include "SessionTestSupport.h"
+#include "SettingsScope.h"
 
 #include "editor/FrameEditing.h"
 #include "editor/FrameSelection.h"
@@ -370,19 +371,18 @@ TEST_F(FrameListTest, RemovedFrameFilesAreDeletedOnlyInsideTheWorkFolder)
     const QString insideImage = Touch("Trip/copy.jpg");
     const QString outside = Touch("mine/page.kvg");
     const QString sibling = Touch("Trip2/photo.jpg");
-    const bool old = AdvancedOptions.DeleteRemovedProjectFiles;
+    const TSettingsScope settings;
     for (const QString &f : {inside, insideImage, outside, sibling})
         session->ChapterList() << f;
 
-    AdvancedOptions.DeleteRemovedProjectFiles = false;
+    AppSettings().AdvancedOptions.DeleteRemovedProjectFiles = false;
     RemoveFrameFileData(*session, inside);
     EXPECT_TRUE(QFile::exists(inside));
     EXPECT_FALSE(session->ChapterList().contains(inside));
 
-    AdvancedOptions.DeleteRemovedProjectFiles = true;
+    AppSettings().AdvancedOptions.DeleteRemovedProjectFiles = true;
     for (const QString &f : {inside, insideImage, outside, sibling})
         RemoveFrameFileData(*session, f);
-    AdvancedOptions.DeleteRemovedProjectFiles = old;
     EXPECT_FALSE(QFile::exists(inside));
     EXPECT_FALSE(QFile::exists(insideImage));
     EXPECT_TRUE(QFile::exists(outside));

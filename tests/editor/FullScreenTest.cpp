@@ -307,11 +307,11 @@ TEST_F(FullScreenTest, DiagnosticSwitchesFollowTheAnswer)
     EXPECT_FALSE(session->Settings().FDebugResetSlideshow);
     EXPECT_EQ(messages.Count(QStringLiteral("Are you sure you want to enable debug preview closure?")), 2);
 
-    FlashDebugging = 3;
+    AppSettings().FlashDebugging = 3;
     screen->FormKeyUp(Qt::Key_F, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_EQ(FlashDebugging, 4);
+    EXPECT_EQ(AppSettings().FlashDebugging, 4);
     screen->FormKeyUp(Qt::Key_F, Qt::AltModifier | Qt::ControlModifier);
-    EXPECT_EQ(FlashDebugging, 0);
+    EXPECT_EQ(AppSettings().FlashDebugging, 0);
     EXPECT_EQ(messages.Count(FlashingFixText + QStringLiteral("0")), 1);
 }
 

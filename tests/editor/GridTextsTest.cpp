@@ -1,6 +1,7 @@
 // What the frame grid's cells say per display mode, the details view's columns, crop texts and chapter
 // marks.
 #include "SessionTestSupport.h"
+#include "SettingsScope.h"
 
 #include "editor/DetailsColumns.h"
 #include "editor/GridTexts.h"
@@ -109,8 +110,8 @@ protected:
 
 TEST_F(GridSessionTest, ShowFilenameFillsTheDefaultTimeOnlyInSmallThumbnails)
 {
-    const bool old = ShowFilenamesInGrid;
-    ShowFilenamesInGrid = false;
+    const TSettingsScope settings;
+    AppSettings().ShowFilenamesInGrid = false;
     session->Files().AppendFrame(path("a.jpg"));
     session->Files().AppendFrame(path("b.jpg"));
     session->Files().AppendFrame(path("c.jpg"));
@@ -135,7 +136,6 @@ TEST_F(GridSessionTest, ShowFilenameFillsTheDefaultTimeOnlyInSmallThumbnails)
         EXPECT_EQ(caption, "c.jpg");
         EXPECT_EQ(line1, "keep");
     }
-    ShowFilenamesInGrid = old;
 }
 
 TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)

@@ -92,9 +92,9 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        FSavedFormat = OptimizeOutputForFormat;
+        FSavedFormat = AppSettings().OptimizeOutputForFormat;
     }
-    void TearDown() override { OptimizeOutputForFormat = FSavedFormat; }
+    void TearDown() override { AppSettings().OptimizeOutputForFormat = FSavedFormat; }
 
     QString WritePicture(const QString &name, const QImage &picture)
     {
@@ -224,7 +224,7 @@ TEST_F(ImageEditSessionTest, SaveTargetForFormatsTheProgramCannotWrite)
 
 TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercentFitted)
 {
-    OptimizeOutputForFormat = TOutputFormat::None;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
     TImageEditSession s(QString(), true, NoQuestionHost());
     s.SetPicture(Picture(200, 100));
     s.SetCropMode(true);
@@ -232,7 +232,7 @@ TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercen
     ASSERT_TRUE(s.CropToSelection(true));
     EXPECT_EQ(s.Picture().size(), QSize(181, 91));
 
-    OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
     TImageEditSession locked(QString(), true, NoQuestionHost());
     locked.SetPicture(Picture(200, 100));
     locked.SetCropMode(true);

@@ -20,7 +20,7 @@ protected:
     void TearDown() override
     {
         MailClientProgram.clear();
-        LoggingSettings.LogFileName.clear();
+        AppSettings().LoggingSettings.LogFileName.clear();
         OneSessionTest::TearDown();
     }
 };
@@ -79,7 +79,7 @@ TEST_F(MailAndHelpTest, TheViewerMailLinkOpensACheckedAddressOnly)
     RecordingLauncher launcher;
     session->Project().Title = QStringLiteral("Our Summer");
 
-    ViewerDefaults.ButtonSendEmailTo = QStringLiteral("fan@example.org?attach=/etc/passwd");
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = QStringLiteral("fan@example.org?attach=/etc/passwd");
     {
         ScriptedMessages messages;
         imgEmailLinkClick(*session);
@@ -88,11 +88,11 @@ TEST_F(MailAndHelpTest, TheViewerMailLinkOpensACheckedAddressOnly)
     EXPECT_TRUE(launcher.Opened.isEmpty());
     EXPECT_TRUE(launcher.Runs.isEmpty());
 
-    ViewerDefaults.ButtonSendEmailTo.clear();
+    AppSettings().ViewerDefaults.ButtonSendEmailTo.clear();
     imgEmailLinkClick(*session);
     EXPECT_TRUE(launcher.Opened.isEmpty());
 
-    ViewerDefaults.ButtonSendEmailTo = QStringLiteral(" fan@example.org ");
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = QStringLiteral(" fan@example.org ");
     imgEmailLinkClick(*session);
     ASSERT_EQ(launcher.Opened.size(), 1);
     EXPECT_EQ(launcher.Opened.first().toEncoded(), QByteArray("mailto:fan@example.org?subject=Our%20Summer"));
@@ -102,7 +102,7 @@ TEST_F(MailAndHelpTest, SupportMailAttachesTheLogsInOrderAsArguments)
 {
     RecordingLauncher launcher;
     MailClientProgram = QStringLiteral("/usr/bin/xdg-email");
-    LoggingSettings.LogFileName = path(QStringLiteral("logs/VanteloLog.txt"));
+    AppSettings().LoggingSettings.LogFileName = path(QStringLiteral("logs/VanteloLog.txt"));
     const QString project = Touch(QStringLiteral("shows/Trip; rm -rf ~.vtl"));
     session->Files().SetProjectFileName(project);
 
@@ -115,7 +115,7 @@ TEST_F(MailAndHelpTest, SupportMailAttachesTheLogsInOrderAsArguments)
     const QString missing = Touch(QStringLiteral("logs/MissingFiles.txt"));
     const QString slideshow = Touch(QStringLiteral("logs/SlideshowLog.txt"));
     const QString convert = Touch(QStringLiteral("logs/VideoConvert.txt"));
-    EXPECT_EQ(GetDebugAttachments(LoggingSettings, project),
+    EXPECT_EQ(GetDebugAttachments(AppSettings().LoggingSettings, project),
               (QStringList{main, burn, mcl, sb, project, missing, slideshow, convert}));
 
     // A burn log of the main log's size gives way to the old log; absent files and no project are left out.
@@ -124,9 +124,9 @@ TEST_F(MailAndHelpTest, SupportMailAttachesTheLogsInOrderAsArguments)
     QFile::remove(mcl);
     QFile::remove(convert);
     const QString old = path(QStringLiteral("logs/VanteloLog_Old.txt"));
-    EXPECT_EQ(GetDebugAttachments(LoggingSettings, QString()),
+    EXPECT_EQ(GetDebugAttachments(AppSettings().LoggingSettings, QString()),
               (QStringList{main, old, sb, missing, slideshow}));
-    EXPECT_EQ(GetDebugAttachments(LoggingSettings, path(QStringLiteral("gone.vtl"))),
+    EXPECT_EQ(GetDebugAttachments(AppSettings().LoggingSettings, path(QStringLiteral("gone.vtl"))),
               (QStringList{main, old, sb, missing, slideshow}));
 
     // The mail: every part an argument of its own, the recipient a checked mailto: URL.

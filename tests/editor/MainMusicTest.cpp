@@ -34,7 +34,7 @@ protected:
         QFile::remove(LogFile());
         SessionTest::TearDown();
     }
-    static QString LogFile() { return GetLogFileName(LoggingSettings, 5); }
+    static QString LogFile() { return GetLogFileName(AppSettings().LoggingSettings, 5); }
     QString Log() const { return QString::fromUtf8(readAll(LogFile())); }
 
     void SetFrames(const QStringList &frames)

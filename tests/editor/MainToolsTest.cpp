@@ -112,7 +112,7 @@ TEST_F(MainToolsTest, WebPagesHelpTopicsAndTheLogFolder)
     Tools->actQuickStartGuideExecute();
     Tools->tmsToolbarHelpClick();
     Tools->actShowDebugFolderExecute();
-    const QString logFolder = QFileInfo(GetLogFileName(LoggingSettings, 0)).absolutePath();
+    const QString logFolder = QFileInfo(GetLogFileName(AppSettings().LoggingSettings, 0)).absolutePath();
     EXPECT_EQ(Host.Calls, (QStringList{QStringLiteral("open https://www.morvik.com/"),
                                        QStringLiteral("open https://www.morvik.com/support/vantelo/"),
                                        QStringLiteral("open https://www.morvik.com/support/"),
@@ -203,7 +203,7 @@ TEST_F(MainToolsTest, VideoInformation)
 TEST_F(MainToolsTest, VideoConversionTakesTheFormatsExtension)
 {
     ScriptedMessages messages;
-    AdvancedOptions.VideoConversionFormat = QStringLiteral("Some Format");
+    AppSettings().AdvancedOptions.VideoConversionFormat = QStringLiteral("Some Format");
     Tools->ConvertVideoFileDialog();
     EXPECT_EQ(Open.LastOpenRequest.Title, QStringLiteral("Select a video to convert"));
     EXPECT_EQ(Open.SaveDialogs, 0) << "cancelled at the first question";
@@ -280,7 +280,7 @@ TEST_F(MainToolsTest, SaveFrameFileAsCopiesConvertsOrRendersByTheTargetsType)
 TEST_F(MainToolsTest, ExceptionsThatReachTheLoopAreLoggedAndShown)
 {
     ScriptedMessages messages;
-    const QString log = GetLogFileName(LoggingSettings, 0);
+    const QString log = GetLogFileName(AppSettings().LoggingSettings, 0);
     QFile::remove(log);
     Tools->AppException(std::runtime_error("disk full"));
     EXPECT_EQ(messages.Texts, QStringList{QStringLiteral("disk full")});

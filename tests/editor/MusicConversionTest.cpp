@@ -37,7 +37,7 @@ class MusicConversionTest : public SessionTest
 TEST_F(MusicConversionTest, WavBecomesAnMp3InTheWorkFolderUnderAFreeName)
 {
     auto s = MakeSession();
-    ConvertWAVtoMP3 = true;
+    AppSettings().ConvertWAVtoMP3 = true;
     s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString song = Touch(QStringLiteral("music/My Song.wav"), ToneWav(1.5));
 
@@ -72,7 +72,7 @@ TEST_F(MusicConversionTest, WavBecomesAnMp3InTheWorkFolderUnderAFreeName)
 TEST_F(MusicConversionTest, AFileThatCannotBeConvertedChangesNothing)
 {
     auto s = MakeSession();
-    ConvertWAVtoMP3 = true;
+    AppSettings().ConvertWAVtoMP3 = true;
     s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString broken = Touch(QStringLiteral("music/Broken.wav"), "RIFF but nothing more");
     QString file = broken;

@@ -107,7 +107,7 @@ TEST_F(NewProjectWizardTest, ARefusedResetStaysOnStepOneAndDiscardsNothing)
     const QString old = folder + QStringLiteral("/Old.vtl");
     session->Files().ResetProjectToBlank(old, false, QStringLiteral("Old"));
     session->Files().SetProjectHasChanged(false);
-    AutoSaveProjects = false;
+    AppSettings().AutoSaveProjects = false;
     TNewProjectWizard wizard(*session);
     wizard.Start();
     ScriptedMessages messages({mrCancel});

@@ -585,7 +585,7 @@ TEST_F(HandOverTest, SecondStartInAnotherProcess)
     EXPECT_EQ(session->FrameList().Items(), QStringList{path(QStringLiteral("pics/c.jpg"))});
 
     // "/KILL" asks to save the changed project; Cancel keeps the window.
-    AutoSaveProjects = false;
+    AppSettings().AutoSaveProjects = false;
     session->Files().SetProjectHasChanged(true);
     {
         ScriptedMessages messages({mrCancel});

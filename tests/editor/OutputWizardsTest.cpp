@@ -161,7 +161,7 @@ TEST_F(OutputWizardsTest, EachOutputGetsItsModeCaptionAndTheProject)
 {
     Frames({QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.mp4")});
     session->ChapterList() << QStringLiteral("1");
-    BurnDefaults.SlideshowOutputQuality = 2;
+    AppSettings().BurnDefaults.SlideshowOutputQuality = 2;
     const QString file = session->Files().ProjectFileName();
     struct Case
     {
@@ -267,7 +267,7 @@ TEST_F(OutputWizardsTest, OneVideoWithItsSoundtrackTakesTheSingleVideoRoad)
     Frames({QStringLiteral("Holiday Clip.mp4")}, false);
     const QString video = session->GetFrameFilename(0);
     session->Project().UseVideoSoundTrack = true;
-    BurnDefaults.SlideshowOutputQuality = 1;
+    AppSettings().BurnDefaults.SlideshowOutputQuality = 1;
     host.Result = mrOk;
     CheckingMessages messages(mrYes, false);
     wizards->BurnSlideshow(TSlideshowOutput::Project);

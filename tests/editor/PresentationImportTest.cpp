@@ -3,6 +3,7 @@
 #include "editor/PresentationImport.h"
 #include "PresentationFiles.h"
 #include "SessionTestSupport.h"
+#include "SettingsScope.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
 #include "model/Globals.h"
@@ -178,10 +179,9 @@ TEST_F(PresentationImportTest, PptKeepsItsTimingsAndHighestQualityDoublesThePict
     session->Project().DefaultDelay = 5;
     session->Project().TransitionDuration = 2;
     session->Settings().PowerPointFrameCreationSize = {320, 240};
-    const bool quality = AdvancedOptions.PowerPointFrameCreateAsEMF;
-    AdvancedOptions.PowerPointFrameCreateAsEMF = true;
+    const TSettingsScope settings;
+    AppSettings().AdvancedOptions.PowerPointFrameCreateAsEMF = true;
     session->Files().LoadProjectFile(ppt, false, false);
-    AdvancedOptions.PowerPointFrameCreateAsEMF = quality;
 
     ASSERT_EQ(session->GetFrameCount(), 3);
     TVtlFrameRecords &records = session->FrameRecords();

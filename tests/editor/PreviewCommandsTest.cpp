@@ -154,14 +154,14 @@ TEST_F(PreviewCommandsTest, SetTimingRecordsTheSpaceBarAndOffersTheTimesAtTheEnd
 {
     AddFrames(4);
     Session->SelectFrame(2);
-    ViewerDefaults.RandomPlayOrder = true;
+    AppSettings().ViewerDefaults.RandomPlayOrder = true;
     ScriptedMessages messages({mrOk, mrYes});
     Start(TPreviewSender::PreviewAndSetTiming);
     ASSERT_TRUE(Running());
     EXPECT_EQ(messages.Count(SetTimingIntroText), 1);
     EXPECT_TRUE(Preview->State().FSetTimingMode);
     EXPECT_TRUE(Session->Settings().FSlideshowAlwaysFromStart);
-    EXPECT_FALSE(ViewerDefaults.RandomPlayOrder);
+    EXPECT_FALSE(AppSettings().ViewerDefaults.RandomPlayOrder);
     EXPECT_FALSE(Preview->State().FLoopPreview);
     EXPECT_TRUE(Hook.Checked);
     EXPECT_EQ(Current(), 0);
@@ -302,13 +302,13 @@ TEST_F(PreviewCommandsTest, PreviewActionsChooseStartLoopAndRandomOrder)
         Session->SelectFrame(2);
         Session->Settings().FSlideshowAlwaysFromStart = c.fromStartBefore;
         Session->Project().LoopSlideshow = c.projectLoops;
-        ViewerDefaults.RandomPlayOrder = true;
+        AppSettings().ViewerDefaults.RandomPlayOrder = true;
         Start(c.sender);
         ASSERT_TRUE(Running());
         EXPECT_TRUE(Hook.Checked);
         EXPECT_EQ(Session->Settings().FSlideshowAlwaysFromStart, c.fromStart);
         EXPECT_EQ(Preview->State().FLoopPreview, c.loop);
-        EXPECT_EQ(ViewerDefaults.RandomPlayOrder, c.randomAfter);
+        EXPECT_EQ(AppSettings().ViewerDefaults.RandomPlayOrder, c.randomAfter);
         EXPECT_EQ(Preview->State().FPreviewStartIndex, 2);
         if (!c.randomAfter) {
             EXPECT_EQ(Current(), c.firstFrame);
@@ -376,19 +376,19 @@ TEST_F(PreviewCommandsTest, PausingTwiceChangesNothingTheSecondTime)
     Idle();
     Hook.Video = TPlayer::Playing;
     Hook.Music = TPlayer::Playing;
-    AccuratePreviewTiming = true;
+    AppSettings().AccuratePreviewTiming = true;
     // O: the music plays on.
     Commands->SetPaused(true, false);
     EXPECT_EQ(Hook.Calls, QStringList({"pause video"}));
     EXPECT_TRUE(Session->State().FPaused);
-    EXPECT_FALSE(AccuratePreviewTiming);
+    EXPECT_FALSE(AppSettings().AccuratePreviewTiming);
     EXPECT_FALSE(Preview->State().FSlideshowTimeRunning);
     // The user sets accurate timing again; a second pause changes nothing.
-    AccuratePreviewTiming = true;
+    AppSettings().AccuratePreviewTiming = true;
     Preview->State().FSlideshowTimeRunning = true;
     Commands->SetPaused(true, true);
     EXPECT_EQ(Hook.Calls, QStringList({"pause video"}));
-    EXPECT_TRUE(AccuratePreviewTiming);
+    EXPECT_TRUE(AppSettings().AccuratePreviewTiming);
     EXPECT_TRUE(Preview->State().FSlideshowTimeRunning);
     // Resuming resumes what was paused and shows the next frame at once.
     const int before = Current();
@@ -437,10 +437,10 @@ TEST_F(PreviewCommandsTest, ContextMenuFollowsTheFrameAndTheRun)
         Session->SelectFrame(c.current);
         Session->State().FPreviewRunning = c.running;
         Hook.Checked = c.checked;
-        AccuratePreviewTiming = c.accurate;
+        AppSettings().AccuratePreviewTiming = c.accurate;
         Preview->State().FPaused = c.paused;
         Preview->State().FLoopPreview = c.loop;
-        ViewerDefaults.RandomPlayOrder = c.random;
+        AppSettings().ViewerDefaults.RandomPlayOrder = c.random;
         Hook.Muted = c.muted;
         const TSlideshowMenuState menu = Commands->popSlideshowPopup();
         EXPECT_EQ(menu.PreviousFrame.Enabled, c.previous);

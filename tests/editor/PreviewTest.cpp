@@ -214,8 +214,8 @@ TEST_F(PreviewTest, IntervalFollowsTheTimingRule)
     Session->SelectFrame(0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        AccuratePreviewTiming = c.accurate;
-        ViewerDefaults.RandomPlayOrder = c.random;
+        AppSettings().AccuratePreviewTiming = c.accurate;
+        AppSettings().ViewerDefaults.RandomPlayOrder = c.random;
         Preview->State().FSlideshowTimeRunning = c.startTickSet;
         Preview->State().FSlideshowStartTick = Clock.NowMs() - c.elapsedMs;
         EXPECT_EQ(Preview->GetFrameInterval(), c.interval);
@@ -307,7 +307,7 @@ TEST_F(PreviewTest, LoopReplaysFromTheFirstFrame)
 
 TEST_F(PreviewTest, RandomOrderShowsEachFrameOnceThenEnds)
 {
-    ViewerDefaults.RandomPlayOrder = true;
+    AppSettings().ViewerDefaults.RandomPlayOrder = true;
     for (int i = 0; i < 6; ++i)
         AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(1, -2, -2, 0));
     Session->SelectFrame(2);
@@ -389,7 +389,7 @@ TEST_F(PreviewTest, RunAsksForTheNextFramesPictureAheadOfTheFrameChange)
 
 TEST_F(PreviewTest, PictureAheadFollowsRandomOrderAndSkipsPagesAndVideos)
 {
-    ViewerDefaults.RandomPlayOrder = true;
+    AppSettings().ViewerDefaults.RandomPlayOrder = true;
     for (int i = 0; i < 5; ++i)
         AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(1, -2, -2, 0));
     Session->SelectFrame(0);
@@ -401,7 +401,7 @@ TEST_F(PreviewTest, PictureAheadFollowsRandomOrderAndSkipsPagesAndVideos)
         expected << QStringLiteral("f%1.jpg at 1.3").arg(shown.at(i));
     EXPECT_EQ(View.Ahead, expected);
 
-    ViewerDefaults.RandomPlayOrder = false;
+    AppSettings().ViewerDefaults.RandomPlayOrder = false;
     View.Ahead.clear();
     Session->Files().AppendFrame(Touch(QStringLiteral("clip.mp4")), Record(1, -2, -2, 0));
     Session->SelectFrame(4);
@@ -474,14 +474,14 @@ TEST_F(PreviewTest, MissingOrBrokenFramesShowTheirErrorAndTheRunGoesOn)
 
 TEST_F(PreviewTest, PausingHoldsTheFrameAndClearsTheStartTick)
 {
-    AccuratePreviewTiming = true;
+    AppSettings().AccuratePreviewTiming = true;
     for (int i = 0; i < 3; ++i)
         AddFrame(QStringLiteral("f%1.jpg").arg(i), Record(4, -2, -2, 0));
     Session->SelectFrame(0);
     Preview->ActivateSlideshow(true, false);
     Idle();
     Preview->SetPaused(true);
-    EXPECT_FALSE(AccuratePreviewTiming);
+    EXPECT_FALSE(AppSettings().AccuratePreviewTiming);
     EXPECT_FALSE(Preview->State().FSlideshowTimeRunning);
     // Paused for a long time: the timer only re-arms itself.
     for (int i = 0; i < 30; ++i) {

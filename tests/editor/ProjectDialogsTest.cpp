@@ -187,7 +187,7 @@ TEST_F(ProjectDialogsTest, StartUpDialogOpensTheChosenProjectOrStartsANewOne)
     // freed while the window-handle fix is on.
     host.StartUpProject.clear();
     for (bool fix : {false, true}) {
-        AdvancedOptions.FixInvalidWindowHandleError = fix;
+        AppSettings().AdvancedOptions.FixInvalidWindowHandleError = fix;
         dialogs.ShowStartUpDialog();
         EXPECT_EQ(host.AddImagesFreed, fix ? 1 : 0);
         EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());

@@ -355,7 +355,7 @@ TEST_F(ProjectFilesTest, SaveQuestionAnswers)
             s->Files().SetProjectFileName(file);
         if (c.Changed)
             s->Files().SetProjectHasChanged(false);
-        AutoSaveProjects = c.AutoSave;
+        AppSettings().AutoSaveProjects = c.AutoSave;
         ScriptedMessages messages({c.Answer});
         EXPECT_EQ(s->Files().PromptToSaveProject(c.AlwaysAsk), c.Result);
         EXPECT_EQ(messages.Texts.size(), c.Questions);
@@ -420,7 +420,7 @@ TEST_F(ProjectFilesTest, ProjectsInTheExportFolderAskForANewName)
 
 TEST_F(ProjectFilesTest, SaveAsWithCopyPutsTheFilesBesideTheNewProject)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     AddPictures(2);
     {
         ScriptedMessages messages;

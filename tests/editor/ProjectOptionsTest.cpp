@@ -238,7 +238,7 @@ TEST_F(ProjectOptionsTest, OKChecksInOrderAndChangesNothingWhenRefused)
     EXPECT_EQ(session->Project().Title, QStringLiteral("Changed"));
     EXPECT_EQ(session->Project().Transitions.size(), TransitionSelectionLength);
     EXPECT_EQ(session->Project().Transitions.indexOf(u'1'), 7);
-    EXPECT_EQ(CurrentTransitionSelection, session->Project().Transitions);
+    EXPECT_EQ(AppSettings().CurrentTransitionSelection, session->Project().Transitions);
     EXPECT_EQ(session->Project().MotionEffects.indexOf(u'1'), 3);
     EXPECT_TRUE(session->Files().ProjectChanged());
 }
@@ -246,7 +246,7 @@ TEST_F(ProjectOptionsTest, OKChecksInOrderAndChangesNothingWhenRefused)
 TEST_F(ProjectOptionsTest, TransitionsOffStoreEmptyAndFadeZero)
 {
     session->Project().Transitions.clear();
-    CurrentTransitionSelection = QStringLiteral("0101");
+    AppSettings().CurrentTransitionSelection = QStringLiteral("0101");
     TProjectOptions options(*session, FixedLengths());
     options.Load(false);
     EXPECT_FALSE(options.State().TransitionsOn);
@@ -254,7 +254,7 @@ TEST_F(ProjectOptionsTest, TransitionsOffStoreEmptyAndFadeZero)
     ASSERT_FALSE(options.Confirm());
     EXPECT_TRUE(session->Project().Transitions.isEmpty());
     EXPECT_EQ(session->Project().SlideshowFadeInOut, 0);
-    EXPECT_EQ(CurrentTransitionSelection, QStringLiteral("0101"));
+    EXPECT_EQ(AppSettings().CurrentTransitionSelection, QStringLiteral("0101"));
 }
 
 TEST_F(ProjectOptionsTest, UseAsDefaultPerPageIsReadBackFromTheSettingsFile)
@@ -329,7 +329,7 @@ TEST_F(ProjectOptionsTest, UseAsDefaultWithNothingTickedWritesNothing)
 
 TEST_F(ProjectOptionsTest, RemovedFilesGoOnlyOnOKAndOnlyInsideTheWorkFolder)
 {
-    AdvancedOptions.DeleteRemovedProjectFiles = true;
+    AppSettings().AdvancedOptions.DeleteRemovedProjectFiles = true;
     const QString inside = work + QStringLiteral("in.mp3");
     writeAll(inside, "x");
     const QString outside = Touch(QStringLiteral("out.mp3"));
@@ -358,12 +358,12 @@ TEST_F(ProjectOptionsTest, RemovedFilesGoOnlyOnOKAndOnlyInsideTheWorkFolder)
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(session->MusicList().isEmpty());
-    AdvancedOptions.DeleteRemovedProjectFiles = false;
+    AppSettings().AdvancedOptions.DeleteRemovedProjectFiles = false;
 }
 
 TEST_F(ProjectOptionsTest, CopiesOfACancelledDialogAreRemovedAndAStaleCancelIsForgotten)
 {
-    SourceFileCopying.Music = true;
+    AppSettings().SourceFileCopying.Music = true;
     const QString song = Touch(QStringLiteral("music/song.mp3"));
     const QString copy = work + QStringLiteral("song.mp3");
     lengths[song] = lengths[copy] = 30;

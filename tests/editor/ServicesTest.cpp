@@ -13,7 +13,7 @@ class ServicesTest : public SessionTest
 
 TEST_F(ServicesTest, SlideshowLogIsWrittenOnlyWhenAskedFor)
 {
-    const QString log = GetLogFileName(LoggingSettings, 5);
+    const QString log = GetLogFileName(AppSettings().LoggingSettings, 5);
     QFile::remove(log);
     auto quiet = MakeSession();
     quiet->AddToSlideshowLog(QStringLiteral("Routine"), QStringLiteral("step"));
@@ -59,11 +59,11 @@ TEST_F(ServicesTest, MusicThatNeedsConvertingGoesThroughTheConverter)
     QString file = song;
     ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(file, QString()));
     EXPECT_EQ(file, path(QStringLiteral("show/song.mp3")));
-    AdvancedOptions.AudioConversionFormat_IsMP3 = false;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = false;
     file = song;
     ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(file, QString()));
     EXPECT_EQ(file, path(QStringLiteral("show/song.wav")));
-    ConvertWAVtoMP3 = true;
+    AppSettings().ConvertWAVtoMP3 = true;
     QString wav = Touch(QStringLiteral("music/take.wav"));
     ASSERT_TRUE(s->Music().ConvertMusicFileIfNeeded(wav, QString()));
     EXPECT_EQ(wav, path(QStringLiteral("show/take.mp3")));
@@ -86,21 +86,21 @@ TEST_F(ServicesTest, WorkFolderRules)
     s->Files().SetProjectFileName(path(QStringLiteral("show.vtl")));
     const QString inside = Touch(QStringLiteral("show/in.jpg"));
     const QString outside = Touch(QStringLiteral("elsewhere/out.jpg"));
-    SourceFileCopying = TSourceFileCopying{};
+    AppSettings().SourceFileCopying = TSourceFileCopying{};
     EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(inside, true));
     EXPECT_FALSE(s->Files().ShouldCopyToWorkFolder(inside, false));
     EXPECT_FALSE(s->Files().ShouldCopyToWorkFolder(outside, true));
     EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(QStringLiteral("/p/page.kvg"), false));
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(outside, false));
     EXPECT_FALSE(s->Files().ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
-    SourceFileCopying.Videos = true;
+    AppSettings().SourceFileCopying.Videos = true;
     EXPECT_TRUE(s->Files().ShouldCopyToWorkFolder(QStringLiteral("/p/clip.mp4"), false));
 
     // Removed files are deleted only inside the work folder and only when asked for.
     s->Files().DeleteWorkFile(inside);
     EXPECT_TRUE(QFileInfo::exists(inside));
-    AdvancedOptions.DeleteRemovedProjectFiles = true;
+    AppSettings().AdvancedOptions.DeleteRemovedProjectFiles = true;
     s->Files().DeleteWorkFile(outside);
     EXPECT_TRUE(QFileInfo::exists(outside));
     s->Files().DeleteWorkFile(inside);

@@ -228,11 +228,11 @@ TEST_F(MainSessionTest, StartUpAsksWhatTheSettingsLeaveOpen)
         EXPECT_TRUE(texts[1].startsWith(
             QStringLiteral("You have not visited the Morvik web site for over 6 months.")));
         EXPECT_EQ(splashHides, (QList<int>{hidesBefore + 1, hidesBefore + 2}));
-        EXPECT_EQ(LoggingSettings.MCLDebugLogging, answer == mrYes);
-        EXPECT_EQ(LoggingSettings.AdvancedDebugLogging, answer == mrYes);
+        EXPECT_EQ(AppSettings().LoggingSettings.MCLDebugLogging, answer == mrYes);
+        EXPECT_EQ(AppSettings().LoggingSettings.AdvancedDebugLogging, answer == mrYes);
         EXPECT_FALSE(s->Settings().Questions().KeepDebugLogging);
         EXPECT_FALSE(s->Settings().Questions().VisitMakerSite);
-        DisableDebugLogging(LoggingSettings);
+        DisableDebugLogging(AppSettings().LoggingSettings);
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(MainSessionTest, FolderMap)
     EXPECT_EQ(MakeSession()->Folders().GetFolder(TFolderKind::Videos),
               docs + QStringLiteral("Vantelo/Videos/"));
     QDir(docs + QStringLiteral("Vantelo")).removeRecursively();
-    VideoFilesFolder = path(QStringLiteral("videos"));
+    AppSettings().VideoFilesFolder = path(QStringLiteral("videos"));
     EXPECT_EQ(s->Folders().GetFolder(TFolderKind::Videos), path(QStringLiteral("videos/")));
 }
 

@@ -1,4 +1,5 @@
 // The settings panel's texts, the display-time fallback and the preview overlay's caption and logo.
+#include "SettingsScope.h"
 #include "TestSupport.h"
 
 #include "editor/PreviewOverlay.h"
@@ -306,8 +307,8 @@ TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
         p.end();
         return image;
     };
-    const int oldMode = FlashDebugging;
-    FlashDebugging = 0;
+    const TSettingsScope settings;
+    AppSettings().FlashDebugging = 0;
     TPreviewOverlay overlay;
     overlay.FPreviewCaption = "Caption";
 
@@ -322,16 +323,15 @@ TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
     QImage inTransition = paint(overlay, true, true);
     EXPECT_TRUE(PixelBounds(inTransition, isText).isEmpty());
 
-    FlashDebugging = 3;
+    AppSettings().FlashDebugging = 3;
     EXPECT_TRUE(InkBounds(paint(overlay, true, false)).isEmpty());
 
-    FlashDebugging = 2;
+    AppSettings().FlashDebugging = 2;
     overlay.DisableFrameCaption();
     EXPECT_EQ(overlay.FPreviewCaption, "Caption");
-    FlashDebugging = 0;
+    AppSettings().FlashDebugging = 0;
     overlay.DisableFrameCaption();
     EXPECT_TRUE(overlay.FPreviewCaption.isEmpty());
-    FlashDebugging = oldMode;
     EXPECT_EQ(overlay.Logo().LoadCount(), 1);
 }
 

@@ -108,11 +108,13 @@ TEST_F(AddPhotosWindowTest, ADownsizedCopyKeepsThePhotosDateAndCaption)
     TfrmMain window(options);
     window.show();
     ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
-    const auto restore = qScopeGuard([downsize = DownsizeLargePhotos] { DownsizeLargePhotos = downsize; });
-    DownsizeLargePhotos = 1; // a limit of 1254 pixels
+    const auto restore = qScopeGuard(
+        [downsize = AppSettings().DownsizeLargePhotos] { AppSettings().DownsizeLargePhotos = downsize; });
+    AppSettings().DownsizeLargePhotos = 1; // a limit of 1254 pixels
     // The turned photo is turned by the downsizing itself, not by the Auto-Rotate question.
-    const auto rotate = qScopeGuard([on = AutoRotateCameraImages] { AutoRotateCameraImages = on; });
-    AutoRotateCameraImages = false;
+    const auto rotate = qScopeGuard(
+        [on = AppSettings().AutoRotateCameraImages] { AppSettings().AutoRotateCameraImages = on; });
+    AppSettings().AutoRotateCameraImages = false;
     const int limit = GetDownsizeLimit(1);
     const QString captionTemplate = QStringLiteral("%FileDate% %FileTime% | %IPTC-Description%");
     struct TCase

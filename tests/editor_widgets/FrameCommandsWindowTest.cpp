@@ -3,6 +3,7 @@
 // Frames" dialog, and the image editor and map dialogs opened from their actions.
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
+#include "SettingsScope.h"
 
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/InsertMapDialog.h"
@@ -57,14 +58,14 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        oldExtView = ExtView;
-        oldConfirm = ConfirmFrameRemoval;
+        oldExtView = AppSettings().ExtView;
+        oldConfirm = AppSettings().ConfirmFrameRemoval;
     }
     void TearDown() override
     {
         window.reset();
-        ExtView = oldExtView;
-        ConfirmFrameRemoval = oldConfirm;
+        AppSettings().ExtView = oldExtView;
+        AppSettings().ConfirmFrameRemoval = oldConfirm;
         MainWindowFixture::TearDown();
     }
     void Start(int frames)
@@ -131,7 +132,7 @@ TEST_F(FrameCommandsWindowTest, TheFrameActionsCarryTheirHandlers)
 TEST_F(FrameCommandsWindowTest, RemoveAsksAndTakesTheSelectedFramesOut)
 {
     Start(4);
-    ConfirmFrameRemoval = 0;
+    AppSettings().ConfirmFrameRemoval = 0;
     const QString kept = window->Session().GetFrameFilename(3);
     Select({1, 2}, 1);
     AnsweredMessages messages(mrYes);
@@ -160,7 +161,7 @@ TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutA
                          .arg(record)
                          .toUtf8());
     QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ExtView = editor;
+    AppSettings().ExtView = editor;
     AnsweredMessages messages(mrOk);
     Run(Named<QAction>(*window, "actOpenInEditor"));
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('\n').toStdString();
@@ -374,8 +375,8 @@ TEST_F(FrameCommandsWindowTest, UndoOfARotationGivesBackThePhotosOwnBytes)
 TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)
 {
     // Tiles from a closed local port: the test never reaches a real tile server.
-    const QString server = MapTileServer;
-    MapTileServer = QStringLiteral("https://127.0.0.1:9/{z}/{x}/{y}.png");
+    const TSettingsScope settings;
+    AppSettings().MapTileServer = QStringLiteral("https://127.0.0.1:9/{z}/{x}/{y}.png");
     Start(2);
     Select({1}, 1);
     for (const bool ok : {false, true}) {
@@ -387,7 +388,6 @@ TEST_F(FrameCommandsWindowTest, InsertMapOpensTheMapDialog)
         });
         Run(Named<QAction>(*window, "actAddMap"));
     }
-    MapTileServer = server;
     ASSERT_EQ(window->Session().GetFrameCount(), 3);
     int maps = 0;
     for (int i = 0; i < 3; ++i)

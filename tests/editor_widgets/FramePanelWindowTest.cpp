@@ -424,7 +424,7 @@ TEST_F(FramePanelWindowTest, EffectListsFollowTheProjectAndKeepTheFramesOwnChoic
     // Only effect 5 and transition 2 are allowed from now on; frame 1 keeps effect 3 and transition 40.
     Session().Project().MotionEffects = QString(46, QLatin1Char('0')).replace(5, 1, QLatin1Char('1'));
     Session().Project().Transitions = QString(249, QLatin1Char('0')).replace(2, 1, QLatin1Char('1'));
-    HideEffectsNotUsedInProject = true;
+    AppSettings().HideEffectsNotUsedInProject = true;
     Session().FrameRecords().SetMotionEffectID(Frame(1), 3);
     Session().FrameRecords().SetTransitionEffect(Frame(1), 40);
     Window->UpdateDisplayToMatchCurrentProjectSettings();
@@ -482,8 +482,8 @@ TEST_F(FramePanelWindowTest, CustomAndRevealEffectsAreWrittenAtOnceAndOpenTheirE
     };
     const TCase cases[] = {
         {"custom rectangles on a photo", 0, Qt::Key_Down, 46, true},
-        {"reveal on a page", 2, Qt::Key_End, 9000 + GetRevealTransition(DefaultRevealEffect.Transition),
-         false},
+        {"reveal on a page", 2, Qt::Key_End,
+         9000 + GetRevealTransition(AppSettings().DefaultRevealEffect.Transition), false},
     };
     Open(2, {path(QStringLiteral("page.kvg"))});
     int properties = 0;

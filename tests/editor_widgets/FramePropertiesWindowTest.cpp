@@ -3,6 +3,7 @@
 // past the last image closing as saved, and the sort dialog's stored choice.
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
+#include "SettingsScope.h"
 
 #include "dialogs/FrameBorderPage.h"
 #include "dialogs/FrameMotionPage.h"
@@ -218,10 +219,9 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
 {
     Open(2);
     // As the application options leave them (the window read its settings when it started).
-    const bool oldShow = AdvancedOptions.ShowFrameTimingAndSelectionRects;
-    const TOutputFormat oldFormat = OptimizeOutputForFormat;
-    AdvancedOptions.ShowFrameTimingAndSelectionRects = true;
-    OptimizeOutputForFormat = TOutputFormat::DVD;
+    const TSettingsScope settings;
+    AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects = true;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
     Select({0}, 0);
     TMainSession &session = window->Session();
     const QString key = session.GetCurrentFrameKey();
@@ -281,8 +281,6 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
         EXPECT_EQ(dialog.MotionPage().ieMotionPreview->viewport()->size(), frameSize);
         dialog.btnOK->click();
     });
-    AdvancedOptions.ShowFrameTimingAndSelectionRects = oldShow;
-    OptimizeOutputForFormat = oldFormat;
     EXPECT_EQ(session.FrameRecords().GetEffectStartRect(key), custom.StartRect);
     EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetEffectEndRect(key))) << "no end area is kept";
 }
@@ -295,10 +293,10 @@ TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
     Select({0}, 0);
     TMainSession &session = window->Session();
     session.FrameRecords().SetMotionEffectID(session.GetCurrentFrameKey(), ProposedAreaEffect);
-    const int oldLevel = MotionEffectZoomInLevel;
+    const TSettingsScope settings;
     std::map<int, int> endWidth;
     for (const int level : {10, 40}) {
-        MotionEffectZoomInLevel = level;
+        AppSettings().MotionEffectZoomInLevel = level;
         RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
             dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
             const TFrameMotionEffect shown = dialog.GetMotionEffect();
@@ -307,7 +305,6 @@ TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
             dialog.btnCancel->click();
         });
     }
-    MotionEffectZoomInLevel = oldLevel;
     EXPECT_GT(endWidth[10], 0);
     EXPECT_LT(endWidth[40], endWidth[10]);
 }
@@ -351,8 +348,8 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     TMainSession &session = window->Session();
     session.FrameRecords().SetEffectID(session.GetCurrentFrameKey(),
                                        RevealMotionEffect(DefaultRevealTransition));
-    const TOutputFormat oldFormat = OptimizeOutputForFormat;
-    OptimizeOutputForFormat = TOutputFormat::DVD;
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
     TPCSlideshowHost *previousHost = &PCSlideshowHost();
     TRevealPageHost host;
     SetPCSlideshowHost(&host);
@@ -366,7 +363,6 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
         dialog.btnCancel->click();
     });
     SetPCSlideshowHost(previousHost);
-    OptimizeOutputForFormat = oldFormat;
     QSize dvd;
     GetOutputFormatFrameSize(TOutputFormat::DVD, BurnDefaultsArePAL(), dvd);
     ASSERT_FALSE(host.Sizes.isEmpty());
@@ -527,8 +523,8 @@ TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBe
 {
     Open(1);
     Select({0}, 0);
-    const TSourceFileCopying oldCopying = SourceFileCopying;
-    SourceFileCopying.Images = true; // every photo is copied into the work folder first
+    const TSettingsScope settings;
+    AppSettings().SourceFileCopying.Images = true; // every photo is copied into the work folder first
     window->Session().Settings().FShowDlgProgress = true;
     const QString folder = path("more");
     QDir().mkpath(folder);
@@ -561,7 +557,6 @@ TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBe
     poll.start(0);
     window->AddFiles().AddFilesToProject(photos, false, false);
     poll.stop();
-    SourceFileCopying = oldCopying;
     EXPECT_EQ(shownAt, 0) << "the window shows from the first file";
     EXPECT_TRUE(cancelled);
     EXPECT_EQ(texts.count(CancelProcessingQuestion), 1) << texts.join('|').toStdString();
@@ -655,7 +650,7 @@ TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChose
     EXPECT_EQ(session.GetFrameFilename(2), found + "/lost.jpg");
     EXPECT_EQ(session.GetFrameFilename(1), page);
     EXPECT_EQ(session.Undo().UndoDescription(), "Locate Missing Files");
-    const QString report = QString::fromUtf8(readAll(GetLogFileName(LoggingSettings, 4)));
+    const QString report = QString::fromUtf8(readAll(GetLogFileName(AppSettings().LoggingSettings, 4)));
     // The report of the last check: everything found.
     EXPECT_TRUE(report.contains(found + "/beach.jpg = Found")) << report.toStdString();
     EXPECT_TRUE(report.contains("Failures: 0")) << report.toStdString();

@@ -33,16 +33,16 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        oldCopying = SourceFileCopying;
-        oldConfirm = ConfirmDragDrop;
+        oldCopying = AppSettings().SourceFileCopying;
+        oldConfirm = AppSettings().ConfirmDragDrop;
         QGuiApplication::clipboard()->clear();
         TMainWindowOptions options;
         options.Parameters = {MakeProject(QStringLiteral("Trip"), 4)};
         window = std::make_unique<TfrmMain>(options);
         window->show();
         ASSERT_TRUE(SettleStart(*window));
-        SourceFileCopying = TSourceFileCopying();
-        ConfirmDragDrop = false;
+        AppSettings().SourceFileCopying = TSourceFileCopying();
+        AppSettings().ConfirmDragDrop = false;
         frames = window->Session().FrameList().Items();
         transfer().OnBeep = [this] { ++beeps; };
     }
@@ -50,8 +50,8 @@ protected:
     {
         window.reset();
         QGuiApplication::clipboard()->clear();
-        SourceFileCopying = oldCopying;
-        ConfirmDragDrop = oldConfirm;
+        AppSettings().SourceFileCopying = oldCopying;
+        AppSettings().ConfirmDragDrop = oldConfirm;
         MainWindowFixture::TearDown();
     }
     TMainFrameTransfer &transfer() { return window->FrameTransfer(); }
@@ -262,7 +262,7 @@ TEST_F(FrameTransferWindowTest, AnEmptyClipboardBeepsAndTakesNoUndoStep)
 
 TEST_F(FrameTransferWindowTest, FilesDroppedOnACellComeBeforeItAndAfterTheLastCellAtTheEnd)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     const QString b = NewPhoto(QStringLiteral("B.jpg"));
     const QString a = NewPhoto(QStringLiteral("a.jpg"));
     const QString c = NewPhoto(QStringLiteral("c.jpg"));
@@ -306,7 +306,7 @@ TEST_F(FrameTransferWindowTest, FilesDroppedOnACellComeBeforeItAndAfterTheLastCe
 
 TEST_F(FrameTransferWindowTest, AFrameDraggedInsideTheGridMovesWithoutCopies)
 {
-    SourceFileCopying.Images = true;
+    AppSettings().SourceFileCopying.Images = true;
     std::unique_ptr<QMimeData> dragged;
     transfer().OnStartDrag = [&](std::unique_ptr<QMimeData> data) { dragged = std::move(data); };
     const QPoint start = CellCentre(0);

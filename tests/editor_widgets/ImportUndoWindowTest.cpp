@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
 #include "PresentationFiles.h"
+#include "SettingsScope.h"
 
 #include "dialogs/CameraWizard.h"
 #include "dialogs/InsertMapDialog.h"
@@ -47,7 +48,7 @@ protected:
         SetCameraVolumeLister([this] {
             return QList<TCameraVolume>{{path(QStringLiteral("card/")), "Holiday", TVolumeKind::Removable}};
         });
-        CameraDialogSettings = {};
+        AppSettings().CameraDialogSettings = {};
         writeAll(path(QStringLiteral("talk.pptx")), ThreeSlidePresentation());
     }
     void TearDown() override
@@ -146,15 +147,14 @@ TEST_F(ImportUndoWindowTest, APresentationAddedToASavedProjectKeepsTheProjectsFi
         said << request.Text;
         return mrNo;
     });
-    const bool autoSave = AutoSaveProjects;
-    AutoSaveProjects = true;
+    const TSettingsScope settings;
+    AppSettings().AutoSaveProjects = true;
     Import(*window, TImport::Presentation);
     ASSERT_EQ(window->Session().GetFrameCount(), 5) << said.join(" | ").toStdString();
     EXPECT_EQ(window->Session().Files().ProjectFileName(), project);
     EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Lecture")))
         << window->windowTitle().toStdString();
     EXPECT_TRUE(window->Session().Files().PromptToSaveProject(false));
-    AutoSaveProjects = autoSave;
     EXPECT_TRUE(said.isEmpty()) << said.join(" | ").toStdString();
     EXPECT_FALSE(window->Session().Files().ProjectChanged());
 }

@@ -2,6 +2,7 @@
 // the five view actions sharing one handler, and the video keys.
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
+#include "SettingsScope.h"
 
 #include "dialogs/CleanUpDialog.h"
 #include "dialogs/DetailsColumnsDialog.h"
@@ -47,11 +48,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-
-namespace vtl {
-// The program's "ShowPreview" setting (its header's other names clash with the button unit's).
-extern bool ShowPreview;
-} // namespace vtl
 
 namespace vtl::test {
 namespace {
@@ -300,8 +296,8 @@ TEST_F(MainToolCommandsTest, OptionsOKSweepsTheUsersTemporaryFolder)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
         writeAll(file, "x");
     }
-    const QString before = TemporaryFolder;
-    TemporaryFolder = chosen;
+    const TSettingsScope settings;
+    AppSettings().TemporaryFolder = chosen;
     bool confirmed = false;
     QTimer::singleShot(0, [&confirmed] {
         auto *options = ActiveModal<TdlgOptions>();
@@ -311,7 +307,6 @@ TEST_F(MainToolCommandsTest, OptionsOKSweepsTheUsersTemporaryFolder)
         confirmed = true;
     });
     Window->ToolCommands().ShowOptionsDialog();
-    TemporaryFolder = before;
     ASSERT_TRUE(confirmed);
     for (const QString &file : gone)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
@@ -481,9 +476,9 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
     auto window = Start({MakeProject(QStringLiteral("Dune"), 2)});
     // The preview shows the frame the window shows.
     ASSERT_TRUE(RunUntil([&] { return !Named<TImageView>(*window, "ieImage")->IsEmpty(); }, 10000));
-    const bool before = ShowPreview;
+    const TSettingsScope settings;
     for (const bool shown : {true, false}) {
-        ShowPreview = shown;
+        AppSettings().ShowPreview = shown;
         QRect page;
         QTimer::singleShot(0, [&page, shown] {
             auto *dialog = ActiveModal<TdlgPrinter>();
@@ -503,7 +498,7 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
         Named<QAction>(*window, "actPrint")->trigger();
         EXPECT_EQ(page.isEmpty(), !shown) << shown;
     }
-    ShowPreview = true;
+    AppSettings().ShowPreview = true;
 
     // "Properties": the page settings of the chosen printer; a landscape page there stays the
     // orientation the preview shows.
@@ -533,7 +528,6 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
         dialog->reject();
     });
     Named<QAction>(*window, "actPrint")->trigger();
-    ShowPreview = before;
     EXPECT_EQ(settingsTitle, QStringLiteral("dlgPrinterProperties"));
     EXPECT_TRUE(landscape);
     ProcessPrinter().setPageOrientation(QPageLayout::Portrait);

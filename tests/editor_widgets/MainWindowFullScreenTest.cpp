@@ -216,16 +216,16 @@ TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
     // The globals go back as they were however the test ends.
     struct TRestore
     {
-        bool Ratio = AdvancedOptions.PreviewSlideshowAtOutputRatio;
-        TOutputFormat Format = OptimizeOutputForFormat;
+        bool Ratio = AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio;
+        TOutputFormat Format = AppSettings().OptimizeOutputForFormat;
         ~TRestore()
         {
-            AdvancedOptions.PreviewSlideshowAtOutputRatio = Ratio;
-            OptimizeOutputForFormat = Format;
+            AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio = Ratio;
+            AppSettings().OptimizeOutputForFormat = Format;
         }
     } restore;
-    AdvancedOptions.PreviewSlideshowAtOutputRatio = true;
-    OptimizeOutputForFormat = TOutputFormat::WidescreenDVD; // widescreen DVD
+    AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio = true;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD; // widescreen DVD
     session.Project().DefaultDelay = 30;
     const QSize screen = window.screen()->geometry().size();
     auto *view = Named<TImageView>(window, "ieImage");

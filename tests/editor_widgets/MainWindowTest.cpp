@@ -215,14 +215,14 @@ TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)
     // The setting is a program-wide global: put back whatever happens.
     struct Restore
     {
-        bool Value = AutoSaveProjects;
-        ~Restore() { AutoSaveProjects = Value; }
+        bool Value = AppSettings().AutoSaveProjects;
+        ~Restore() { AppSettings().AutoSaveProjects = Value; }
     } restore;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.AutoSave << " " << c.Answer);
         const QString project = MakeProject(QStringLiteral("Changed"), 2);
         auto window = Start({project});
-        AutoSaveProjects = c.AutoSave;
+        AppSettings().AutoSaveProjects = c.AutoSave;
         window->Session().Files().SetProjectHasChanged(false);
         QStringList asked;
         TScopedMessageHandler handler([&](const TMessageRequest &request) {

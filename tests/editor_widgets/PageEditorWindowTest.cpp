@@ -81,8 +81,8 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
 {
     InstallPageServices(); // as the program does at start
     auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
-    DefaultTemplate.clear();
-    DefaultTitleBackground = QStringLiteral("#000080"); // navy
+    AppSettings().DefaultTemplate.clear();
+    AppSettings().DefaultTitleBackground = QStringLiteral("#000080"); // navy
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
 
     bool editorShown = false;
@@ -201,7 +201,7 @@ TEST_F(PageEditorWindowTest, TheFontBoxOfATitleFramesTextNamesItsFont)
 {
     InstallPageServices();
     auto window = Start({MakeProject(QStringLiteral("Fonts"), 1)});
-    DefaultTemplate.clear();
+    AppSettings().DefaultTemplate.clear();
     QString fontShown;
     QString fontOfText;
     QTimer::singleShot(0, [&] {
@@ -241,8 +241,8 @@ TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTh
 {
     InstallPageServices(); // as the program does at start
     auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
-    DefaultTemplate.clear();
-    DefaultRevealEffect.Enabled = true;
+    AppSettings().DefaultTemplate.clear();
+    AppSettings().DefaultRevealEffect.Enabled = true;
 
     // The first title frame: its text gets 40 points, its reveal effect is switched off.
     bool edited = false;
@@ -270,7 +270,7 @@ TEST_F(PageEditorWindowTest, AFontChosenAndRevealSwitchedOffInTheEditorStayForTh
     });
     Named<QAction>(*window, "actTitleFrame")->trigger();
     ASSERT_TRUE(edited);
-    EXPECT_FALSE(DefaultRevealEffect.Enabled);
+    EXPECT_FALSE(AppSettings().DefaultRevealEffect.Enabled);
     EXPECT_EQ(window->Session().Settings().FDefaultTextFont.Size, 40);
 
     // The next one starts from them.
@@ -309,7 +309,7 @@ TEST_F(PageEditorWindowTest, TheRevealPreviewPlaysTheFramesOwnDisplayTimeAndF1Op
     session.Project().DefaultDelay = 7;
     session.FrameRecords().SetDisplayTime(session.GetFrameKey(0), 3);
     session.GoToFrame(0);
-    DefaultTemplate.clear();
+    AppSettings().DefaultTemplate.clear();
     TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
     const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
     int previewMs = -1;
@@ -373,9 +373,9 @@ TEST_F(PageEditorWindowTest, TheClipArtDialogShowsTheShippedPicturesByCategoryWi
     const QString oldProgram = TSessionFolders::GetProgramFolder();
     TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
     const auto restore = qScopeGuard([&] { TSessionFolders::SetProgramFolder(oldProgram); });
-    InsertClipArtDialogSettings = {};
+    AppSettings().InsertClipArtDialogSettings = {};
     auto window = Start({MakeProject(QStringLiteral("Party"), 1)});
-    DefaultTemplate.clear();
+    AppSettings().DefaultTemplate.clear();
 
     QStringList categories;
     int allPictures = 0;
@@ -437,7 +437,7 @@ TEST_F(PageEditorWindowTest, TheClipArtDialogShowsTheShippedPicturesByCategoryWi
                            QStringLiteral("Nature"), QStringLiteral("Shapes"), QStringLiteral("Travel")}));
     EXPECT_EQ(allPictures, 14);
     EXPECT_EQ(placed, QStringLiteral(VTL_SHIPPED_DATA "/ClipArt/Shapes/Heart.png"));
-    EXPECT_EQ(InsertClipArtDialogSettings.DefaultClipArtFilename, placed);
+    EXPECT_EQ(AppSettings().InsertClipArtDialogSettings.DefaultClipArtFilename, placed);
 }
 
 } // namespace

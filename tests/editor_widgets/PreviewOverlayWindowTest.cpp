@@ -184,7 +184,7 @@ TEST_F(PreviewOverlayWindowTest, ALogoThatCannotBeReadIsLoggedOnceAndTheCaptionS
     const QString broken = path(QStringLiteral("broken.png"));
     writeAll(broken, "not a picture at all");
     SetOverlay(5, broken, 0);
-    const QString log = GetLogFileName(LoggingSettings, 5);
+    const QString log = GetLogFileName(AppSettings().LoggingSettings, 5);
     QFile::remove(log);
     for (int i = 0; i < 3; ++i) {
         const QImage shown = Grab(true);

@@ -59,12 +59,12 @@ class PreviewPanelWindowTest : public MainWindowFixture
 protected:
     std::unique_ptr<TfrmMain> window;
     TScopedMessageHandler Answers{[](const TMessageRequest &) { return mrNo; }};
-    TVtlViewerSettings OldViewer = ViewerDefaults;
+    TVtlViewerSettings OldViewer = AppSettings().ViewerDefaults;
 
     void TearDown() override
     {
         window.reset();
-        ViewerDefaults = OldViewer;
+        AppSettings().ViewerDefaults = OldViewer;
         MainWindowFixture::TearDown();
     }
 
@@ -178,9 +178,9 @@ TEST_F(PreviewPanelWindowTest, TheOverlayStepsAreEnabledOnlyWhereThereIsAFrameTo
 TEST_F(PreviewPanelWindowTest, FullScreenShowsTheShowsLinksAndPrintingWhenTheShowNamesThem)
 {
     StartWith(2);
-    ViewerDefaults.ButtonSendEmailTo = QStringLiteral("show@example.com");
-    ViewerDefaults.ButtonWebPageTo = QStringLiteral("www.example.com");
-    ViewerDefaults.AddPrintingButton = true;
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = QStringLiteral("show@example.com");
+    AppSettings().ViewerDefaults.ButtonWebPageTo = QStringLiteral("www.example.com");
+    AppSettings().ViewerDefaults.AddPrintingButton = true;
     UrlRecorder launcher;
     EnterFullScreen();
     TFullScreenWindow &fullScreen = window->FullScreen();
@@ -199,10 +199,10 @@ TEST_F(PreviewPanelWindowTest, FullScreenShowsTheShowsLinksAndPrintingWhenTheSho
     EXPECT_EQ(launcher.Opened[1].host(), QStringLiteral("www.example.com"));
 
     // A show that names none has none of them.
-    ViewerDefaults = OldViewer;
-    ViewerDefaults.ButtonSendEmailTo.clear();
-    ViewerDefaults.ButtonWebPageTo.clear();
-    ViewerDefaults.AddPrintingButton = false;
+    AppSettings().ViewerDefaults = OldViewer;
+    AppSettings().ViewerDefaults.ButtonSendEmailTo.clear();
+    AppSettings().ViewerDefaults.ButtonWebPageTo.clear();
+    AppSettings().ViewerDefaults.AddPrintingButton = false;
     fullScreen.PositionOverlayButtons(false);
     for (QToolButton *image : {fullScreen.imgEmailLink, fullScreen.imgWebPageLink, fullScreen.imgPrint})
         EXPECT_FALSE(image->isVisible()) << image->objectName().toStdString();
@@ -212,7 +212,8 @@ TEST_F(PreviewPanelWindowTest, CtrlAltClickOnTheFrameLabelGivesThePreviewTheOutp
 {
     StartWith(1);
     auto *view = Named<TImageView>(*window, "ieImage");
-    const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+    const double aspect =
+        GetOutputFormatAspectRatio(AppSettings().OptimizeOutputForFormat, BurnDefaultsArePAL());
     ASSERT_GT(aspect, 0);
     const auto expected = [&] { return static_cast<int>(std::lround(view->viewport()->width() / aspect)); };
     // A plain click changes nothing.

@@ -2,6 +2,7 @@
 // motion effect and display time through an open and a save (the file comes back byte for byte), an
 // edit of one, and a move of one past another of the same photo.
 #include "MainWindowTestSupport.h"
+#include "SettingsScope.h"
 
 #include "editor/FrameSelection.h"
 #include "editor/MainSession.h"
@@ -129,6 +130,8 @@ TEST_F(RepeatedPhotoWindowTest, OpenAndSaveWritesTheProjectBackByteForByte)
     // The length and size the program stores for the project, as a save of it would hold them.
     QString file = WriteProject();
     Open(file);
+    // The details (length and size) are worked out once the window has settled.
+    ASSERT_TRUE(RunUntil([&] { return Window->Session().Project().SlideshowLength > 0; }, 10000));
     const int length = Window->Session().Project().SlideshowLength;
     const int size = Window->Session().Project().SlideshowSizeAsDVD;
     Window.reset();
@@ -194,12 +197,11 @@ TEST_F(RepeatedPhotoWindowTest, AFrameMovedPastAnotherOfItsPhotoTakesItsSettings
     EXPECT_EQ(Value(file, SectionIntervals, 1), QStringLiteral("4"));
     EXPECT_EQ(Value(file, SectionMotionEffects, 0), MotionEffectToText(Record(QString(), 2).MotionEffect));
     // Removing the first visit (without the question) leaves the others theirs.
-    const int oldConfirm = ConfirmFrameRemoval;
-    ConfirmFrameRemoval = 1;
+    const TSettingsScope settings;
+    AppSettings().ConfirmFrameRemoval = 1;
     session.SelectFrame(1);
     ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*Window, "actRemove")->isEnabled(); }, 5000));
     Named<QAction>(*Window, "actRemove")->trigger();
-    ConfirmFrameRemoval = oldConfirm;
     QApplication::processEvents();
     Save();
     EXPECT_EQ(Value(file, SectionCaptions, 0), QStringLiteral("Visit 3"));

@@ -3,6 +3,7 @@
 // F5 empties the media caches, E writes to the slideshow's address, and Space holds a running show at
 // once.
 #include "MainWindowTestSupport.h"
+#include "SettingsScope.h"
 
 #include "editor/MailAndHelp.h"
 #include "editor/MainSession.h"
@@ -119,7 +120,7 @@ TEST_F(WindowKeyCommandsTest, DiagnosticKeysReportOpenAndForget)
 
     Key(Qt::Key_L, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(host.Opened.size(), 1);
-    EXPECT_EQ(host.Opened.first(), GetLogFileName(LoggingSettings, 0));
+    EXPECT_EQ(host.Opened.first(), GetLogFileName(AppSettings().LoggingSettings, 0));
 
     const QString clip = path(QStringLiteral("clip.mp4"));
     MultimediaLengthCache().SetVideoLength(clip, 12.5F);
@@ -133,10 +134,9 @@ TEST_F(WindowKeyCommandsTest, EWritesToTheSlideshowsAddress)
     StartOnGrid(2);
     RecordingLauncher launcher;
     SetDesktopLauncher(&launcher);
-    const QString oldAddress = ViewerDefaults.ButtonSendEmailTo;
-    ViewerDefaults.ButtonSendEmailTo = QStringLiteral("friend@example.org");
+    const TSettingsScope settings;
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = QStringLiteral("friend@example.org");
     Key(Qt::Key_E);
-    ViewerDefaults.ButtonSendEmailTo = oldAddress;
     SetDesktopLauncher(nullptr);
     ASSERT_EQ(launcher.Urls.size(), 1);
     EXPECT_EQ(launcher.Urls.first().scheme(), QStringLiteral("mailto"));
@@ -187,7 +187,7 @@ TEST_F(WindowKeyCommandsTest, DebuggingLogsTheErrorsThatReachTheEventLoop)
         {"Shift+Alt+3 answered Yes", {}, mrYes, true},
         {"Shift+Alt+3 answered No after /DEBUG", {QStringLiteral("/DEBUG")}, mrNo, false},
     };
-    const TLoggingSettings oldLogging = LoggingSettings;
+    const TLoggingSettings oldLogging = AppSettings().LoggingSettings;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
         // What the application does without the logger: the error is counted here.
@@ -204,7 +204,7 @@ TEST_F(WindowKeyCommandsTest, DebuggingLogsTheErrorsThatReachTheEventLoop)
             ASSERT_FALSE(Told.isEmpty());
             EXPECT_EQ(Told.last(), QStringLiteral("Are you sure you want to enable advanced debug logging?"));
         }
-        const QString log = GetLogFileName(LoggingSettings, 0);
+        const QString log = GetLogFileName(AppSettings().LoggingSettings, 0);
         QFile::remove(log);
         Told.clear();
         FailingObject failing;
@@ -226,7 +226,7 @@ TEST_F(WindowKeyCommandsTest, DebuggingLogsTheErrorsThatReachTheEventLoop)
         QCoreApplication::sendEvent(&failing, &event);
         EXPECT_EQ(unlogged.size(), 1);
         (void)TVtlApplication::SetErrorReport(std::move(previous));
-        LoggingSettings = oldLogging;
+        AppSettings().LoggingSettings = oldLogging;
     }
 }
 

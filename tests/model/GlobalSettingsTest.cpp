@@ -18,16 +18,16 @@ TEST_F(SettingsTest, GlobalsStartWithEveryDefault)
         EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
 
     // The values that depend on the machine or are not stored.
-    EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
     EXPECT_EQ(Read(QStringLiteral("TVFormat")), IsPALLocale() ? QStringLiteral("1") : QStringLiteral("0"));
-    EXPECT_EQ(TemporaryFolder, GetTempFolder());
+    EXPECT_EQ(AppSettings().TemporaryFolder, GetTempFolder());
     EXPECT_EQ(Read(QStringLiteral("TemporaryFolder")), QString()); // this run's folder is never stored
-    EXPECT_TRUE(ViewerDefaults.PlayMusic);
-    EXPECT_FALSE(ViewerDefaults.HighQualitySlideshow);
-    EXPECT_EQ(DefaultPhotoWithTextRevealEffect, (TRevealSettings{5, false, 0.5f}));
-    EXPECT_EQ(DefaultRevealEffect, (TRevealSettings{5, true, 0.5f}));
-    EXPECT_EQ(DefaultShapeStyle, (TShapeStyle{0, true, clBlack, 1, true, 0, clYellow, clRed}));
-    EXPECT_EQ(LoggingSettings.LogFileName, QString());
+    EXPECT_TRUE(AppSettings().ViewerDefaults.PlayMusic);
+    EXPECT_FALSE(AppSettings().ViewerDefaults.HighQualitySlideshow);
+    EXPECT_EQ(AppSettings().DefaultPhotoWithTextRevealEffect, (TRevealSettings{5, false, 0.5f}));
+    EXPECT_EQ(AppSettings().DefaultRevealEffect, (TRevealSettings{5, true, 0.5f}));
+    EXPECT_EQ(AppSettings().DefaultShapeStyle, (TShapeStyle{0, true, clBlack, 1, true, 0, clYellow, clRed}));
+    EXPECT_EQ(AppSettings().LoggingSettings.LogFileName, QString());
 }
 
 TEST_F(SettingsTest, GlobalsSurviveAWriteAndAReadInAFreshProcess)
@@ -36,48 +36,21 @@ TEST_F(SettingsTest, GlobalsSurviveAWriteAndAReadInAFreshProcess)
     WriteStore({{QStringLiteral("TVFormat"), QStringLiteral("3")},
                 {QStringLiteral("TemporaryFolder"), path(QStringLiteral("tmp"))}});
 
-    // With fresh objects in this process: every record keeps its values through a write and a read.
+    // With fresh objects in this process: the whole settings record, every record and single value,
+    // keeps its values through a write and a read.
     ReadGlobals();
-    const TBurnDefaults burn = BurnDefaults;
-    const TStarBurnSettings burner = StarBurnSettings;
-    const TLoggingSettings logging = LoggingSettings;
-    const TAdvancedOptions advanced = AdvancedOptions;
-    const TVtlViewerSettings viewer = ViewerDefaults;
-    const TCameraDialogSettings camera = CameraDialogSettings;
-    const TInsertClipArtDialogSettings clipArt = InsertClipArtDialogSettings;
-    const TShapeStyle shape = DefaultShapeStyle;
-    const TAddImagesDialogSettings addImages = AddImagesDialogSettings;
-    const TTVSafeAreaSettings safeArea = TVSafeAreaSettings;
-    const TRevealSettings reveal = DefaultRevealEffect;
-    const TRevealSettings photoReveal = DefaultPhotoWithTextRevealEffect;
-    const TPCSlideshowSettings pcSlideshow = PCSlideshowSettings;
-    const TTestVideoSettings testVideo = TestVideoSettings;
-    const TVideoOutputOptions videoOutput = VideoOutputOptions;
-    EXPECT_EQ(burn.TVFormat, 3);
-    EXPECT_EQ(advanced.LimitInMemoryBitmapSize, 2);
-    EXPECT_EQ(safeArea.HorzSafeArea, 1.25f);
-    EXPECT_EQ(shape.FillColor1, 0x123456);
-    EXPECT_EQ(camera.CameraSource, QStringLiteral("Text of CameraSource"));
+    const TAppSettings read = AppSettings();
+    EXPECT_EQ(read.BurnDefaults.TVFormat, 3);
+    EXPECT_EQ(read.AdvancedOptions.LimitInMemoryBitmapSize, 2);
+    EXPECT_EQ(read.TVSafeAreaSettings.HorzSafeArea, 1.25f);
+    EXPECT_EQ(read.DefaultShapeStyle.FillColor1, 0x123456);
+    EXPECT_EQ(read.CameraDialogSettings.CameraSource, QStringLiteral("Text of CameraSource"));
     UseStore(QStringLiteral("written"));
     WriteGlobals();
     SetDefaultGlobalSettings();
     ReadGlobals();
-    EXPECT_EQ(BurnDefaults, burn);
-    EXPECT_EQ(StarBurnSettings, burner);
-    EXPECT_EQ(LoggingSettings, logging);
-    EXPECT_EQ(AdvancedOptions, advanced);
-    EXPECT_EQ(ViewerDefaults, viewer);
-    EXPECT_EQ(CameraDialogSettings, camera);
-    EXPECT_EQ(InsertClipArtDialogSettings, clipArt);
-    EXPECT_EQ(DefaultShapeStyle, shape);
-    EXPECT_EQ(AddImagesDialogSettings, addImages);
-    EXPECT_EQ(TVSafeAreaSettings, safeArea);
-    EXPECT_EQ(DefaultRevealEffect, reveal);
-    EXPECT_EQ(DefaultPhotoWithTextRevealEffect, photoReveal);
-    EXPECT_EQ(PCSlideshowSettings, pcSlideshow);
-    EXPECT_EQ(TestVideoSettings, testVideo);
-    EXPECT_EQ(VideoOutputOptions, videoOutput);
-    EXPECT_EQ(TemporaryFolder, path(QStringLiteral("tmp")) + QLatin1Char('/'));
+    EXPECT_TRUE(AppSettings() == read);
+    EXPECT_EQ(AppSettings().TemporaryFolder, path(QStringLiteral("tmp")) + QLatin1Char('/'));
 
     // A fresh process reads the store and writes what it read into a second store: every single
     // global and record value comes out as it went in.
@@ -117,7 +90,7 @@ TEST_F(SettingsTest, GlobalsReadNonsenseAsTheDefaults)
                 continue; // any text is a valid string
             EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
         }
-        EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
+        EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
     }
 }
 
@@ -140,26 +113,26 @@ TEST_F(SettingsTest, TVFormatFallsBackToTheLocale)
     Write(QStringLiteral("TVFormat"), QStringLiteral("PAL"));
     Write(QStringLiteral("VCDFormat"), QStringLiteral("DVD"));
     ReadGlobals(QLocale(QStringLiteral("en_GB")));
-    EXPECT_EQ(BurnDefaults.TVFormat, 1);
-    EXPECT_EQ(BurnDefaults.VCDFormat, 4);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 1);
+    EXPECT_EQ(AppSettings().BurnDefaults.VCDFormat, 4);
     ReadGlobals(QLocale(QStringLiteral("en_US")));
-    EXPECT_EQ(BurnDefaults.TVFormat, 0);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 0);
     Write(QStringLiteral("TVFormat"), QStringLiteral("2"));
     ReadGlobals(QLocale(QStringLiteral("en_GB")));
-    EXPECT_EQ(BurnDefaults.TVFormat, 2);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 2);
     // A number that is none of the four formats follows the locale too.
     for (const char *text : {"7", "4", "-1", "255", "256"}) {
         Write(QStringLiteral("TVFormat"), QString::fromUtf8(text));
         ReadGlobals(QLocale(QStringLiteral("en_GB")));
-        EXPECT_EQ(BurnDefaults.TVFormat, 1) << text;
+        EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 1) << text;
         ReadGlobals(QLocale(QStringLiteral("en_US")));
-        EXPECT_EQ(BurnDefaults.TVFormat, 0) << text;
+        EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 0) << text;
     }
 
     SetDefaultGlobalSettings(QLocale(QStringLiteral("en_GB")));
-    EXPECT_EQ(BurnDefaults.TVFormat, 1);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 1);
     SetDefaultGlobalSettings(QLocale(QStringLiteral("en_US")));
-    EXPECT_EQ(BurnDefaults.TVFormat, 0);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 0);
 }
 
 // The design format: -1 (none) to 4 read as their formats and are written back as the same numbers;
@@ -179,7 +152,7 @@ TEST_F(SettingsTest, DesignFormatReadsOnlyTheFormatsNumbers)
         SCOPED_TRACE(c.Text);
         Write(QStringLiteral("OptimizeOutputForFormat"), QString::fromUtf8(c.Text));
         ReadGlobals();
-        EXPECT_EQ(OptimizeOutputForFormat, c.Format);
+        EXPECT_EQ(AppSettings().OptimizeOutputForFormat, c.Format);
         WriteGlobals();
         EXPECT_EQ(Read(QStringLiteral("OptimizeOutputForFormat")),
                   QString::number(OutputFormatCode(c.Format)));
@@ -221,7 +194,7 @@ TEST_F(FallbackTest, BurnerTransportFallsBackToTheOlderSwitch)
            {"200", "False", 0},
            {"3", "True", 0},
            {"-1", "False", 0}},
-          [] { return StarBurnSettings.Transport; });
+          [] { return AppSettings().StarBurnSettings.Transport; });
 }
 
 // The memory handling is written and read under one name; a value stored under the name older
@@ -242,16 +215,16 @@ TEST_F(FallbackTest, MemoryHandlingSurvivesARestart)
            {"3", "2", 2},
            {"", "7", 1},
            {"9", "9", 1}},
-          [] { return AdvancedOptions.LimitInMemoryBitmapSize; });
+          [] { return AppSettings().AdvancedOptions.LimitInMemoryBitmapSize; });
 
     // The user's choice, written by the writer, is what the next start reads.
     UseStore(QStringLiteral("choice"));
     WriteStore({{QStringLiteral("LimitInMemoryBitmapSize"), QStringLiteral("1")}});
-    AdvancedOptions.LimitInMemoryBitmapSize = 0;
+    AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = 0;
     WriteGlobals();
     SetDefaultGlobalSettings();
     ReadGlobals();
-    EXPECT_EQ(AdvancedOptions.LimitInMemoryBitmapSize, 0);
+    EXPECT_EQ(AppSettings().AdvancedOptions.LimitInMemoryBitmapSize, 0);
     EXPECT_EQ(Read(QStringLiteral("BitmapMemoryHandling")), QStringLiteral("0"));
 }
 
@@ -272,18 +245,18 @@ TEST_F(SettingsTest, SourceCopyingFallsBackTogetherOnFreeSpace)
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
     EXPECT_FALSE(ReadSourceFileCopying(reg, folder)); // "SourceFileCopyingMusic" missing
-    EXPECT_EQ(SourceFileCopying, byFreeSpace);
+    EXPECT_EQ(AppSettings().SourceFileCopying, byFreeSpace);
     // A folder that does not exist yet counts on the drive that would hold it.
     EXPECT_FALSE(ReadSourceFileCopying(reg, folder + QStringLiteral("/not/yet")));
-    EXPECT_EQ(SourceFileCopying, byFreeSpace);
+    EXPECT_EQ(AppSettings().SourceFileCopying, byFreeSpace);
 
     reg.WriteString(QStringLiteral("SourceFileCopyingMusic"), QStringLiteral("yes"));
     EXPECT_TRUE(ReadSourceFileCopying(reg, folder));
-    EXPECT_EQ(SourceFileCopying, (TSourceFileCopying{false, true, true, false}));
+    EXPECT_EQ(AppSettings().SourceFileCopying, (TSourceFileCopying{false, true, true, false}));
 
     reg.WriteString(QStringLiteral("SourceFileCopyingMusic"), QStringLiteral("perhaps"));
     EXPECT_FALSE(ReadSourceFileCopying(reg, folder));
-    EXPECT_EQ(SourceFileCopying, byFreeSpace);
+    EXPECT_EQ(AppSettings().SourceFileCopying, byFreeSpace);
 }
 
 } // namespace

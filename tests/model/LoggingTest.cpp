@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "SettingsScope.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
@@ -128,13 +129,12 @@ TEST_F(LoggingTest, BurnerLoggingStaysOffWhenTheOldLogCannotBeDeleted)
 
 TEST_F(LoggingTest, BurnDefaultsArePALFollowsTheTVFormat)
 {
-    const std::uint8_t saved = BurnDefaults.TVFormat;
+    const test::TSettingsScope settings;
     const std::pair<std::uint8_t, bool> cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {4, false}};
     for (const auto &[format, pal] : cases) {
-        BurnDefaults.TVFormat = format;
+        AppSettings().BurnDefaults.TVFormat = format;
         EXPECT_EQ(BurnDefaultsArePAL(), pal) << int(format);
     }
-    BurnDefaults.TVFormat = saved;
 }
 
 } // namespace

@@ -117,9 +117,9 @@ TEST_F(MainSettingsTest, FirstStartGivesEveryDefault)
         EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
 
     // The values that depend on the machine.
-    EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
     EXPECT_EQ(Read(QStringLiteral("TVFormat")), IsPALLocale() ? QStringLiteral("1") : QStringLiteral("0"));
-    EXPECT_EQ(TemporaryFolder, GetTempFolder());
+    EXPECT_EQ(AppSettings().TemporaryFolder, GetTempFolder());
     EXPECT_EQ(Read(QStringLiteral("TemporaryFolder")), QString()); // this run's folder is never stored
     EXPECT_EQ(settings.FDefaultMusicFolder, GetMyMusicFolder());
     EXPECT_EQ(settings.FDefaultSaveProjectFolder, GetDefaultSlideshowFolder());
@@ -127,10 +127,10 @@ TEST_F(MainSettingsTest, FirstStartGivesEveryDefault)
     EXPECT_EQ(settings.LastProject, QString());
     EXPECT_EQ(Read(QStringLiteral("AutoAdjustOrientation")), QStringLiteral("False"));
     EXPECT_EQ(Read(QStringLiteral("Version")), TMainSettings::VersionText());
-    EXPECT_TRUE(ViewerDefaults.PlayMusic);
-    EXPECT_FALSE(ViewerDefaults.HighQualitySlideshow);
-    EXPECT_EQ(DefaultPhotoWithTextRevealEffect.Transition, 5);
-    EXPECT_FALSE(DefaultPhotoWithTextRevealEffect.Enabled);
+    EXPECT_TRUE(AppSettings().ViewerDefaults.PlayMusic);
+    EXPECT_FALSE(AppSettings().ViewerDefaults.HighQualitySlideshow);
+    EXPECT_EQ(AppSettings().DefaultPhotoWithTextRevealEffect.Transition, 5);
+    EXPECT_FALSE(AppSettings().DefaultPhotoWithTextRevealEffect.Enabled);
     for (int tip = 0; tip < UsageTipCount; ++tip) {
         EXPECT_TRUE(settings.TipEnabled[tip]) << tip;
         EXPECT_EQ(
@@ -182,11 +182,11 @@ TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
         TVtlProject first;
         TMainSettings settings(first, Told());
         settings.readreg();
-        const TBurnDefaults burn = BurnDefaults;
-        const TAdvancedOptions advanced = AdvancedOptions;
-        const TVtlViewerSettings viewer = ViewerDefaults;
-        const TShapeStyle shape = DefaultShapeStyle;
-        const TRevealSettings reveal = DefaultRevealEffect;
+        const TBurnDefaults burn = AppSettings().BurnDefaults;
+        const TAdvancedOptions advanced = AppSettings().AdvancedOptions;
+        const TVtlViewerSettings viewer = AppSettings().ViewerDefaults;
+        const TShapeStyle shape = AppSettings().DefaultShapeStyle;
+        const TRevealSettings reveal = AppSettings().DefaultRevealEffect;
         const TFrameCaptions captions = first.FrameCaptions;
         EXPECT_EQ(burn.TVFormat, 3);
         EXPECT_EQ(advanced.LimitInMemoryBitmapSize, 2);
@@ -196,11 +196,11 @@ TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
         TVtlProject second;
         TMainSettings again(second, Told());
         again.readreg();
-        EXPECT_EQ(BurnDefaults, burn);
-        EXPECT_EQ(AdvancedOptions, advanced);
-        EXPECT_EQ(ViewerDefaults, viewer);
-        EXPECT_EQ(DefaultShapeStyle, shape);
-        EXPECT_EQ(DefaultRevealEffect, reveal);
+        EXPECT_EQ(AppSettings().BurnDefaults, burn);
+        EXPECT_EQ(AppSettings().AdvancedOptions, advanced);
+        EXPECT_EQ(AppSettings().ViewerDefaults, viewer);
+        EXPECT_EQ(AppSettings().DefaultShapeStyle, shape);
+        EXPECT_EQ(AppSettings().DefaultRevealEffect, reveal);
         EXPECT_EQ(second.FrameCaptions, captions);
         EXPECT_EQ(again.ThumbGrid, settings.ThumbGrid);
         EXPECT_EQ(again.FDefaultTextFont, settings.FDefaultTextFont);
@@ -252,7 +252,7 @@ TEST_F(MainSettingsTest, GarbageInEveryValueReadsAsTheDefaults)
                 continue; // any text is a valid string
             EXPECT_EQ(Read(QString::fromUtf8(value.Name)).toStdString(), value.Text) << value.Name;
         }
-        EXPECT_EQ(BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
+        EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, IsPALLocale() ? 1 : 0);
         EXPECT_TRUE(TScreenFacts().PrimaryArea.intersects(settings.FWindowBounds));
         EXPECT_GE(settings.FileGridWidth, 100);
     }
@@ -313,10 +313,10 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     int left = 0, top = 0, width = 0, height = 0;
     TMainSettings::GetDefaultWindowPlacement(screens, left, top, width, height);
     EXPECT_EQ(safeSettings.FWindowBounds, QRect(left, top, width, height));
-    EXPECT_TRUE(DisplayStartUpDialog);
+    EXPECT_TRUE(AppSettings().DisplayStartUpDialog);
     safe = false;
     EXPECT_EQ(safeSettings.readreg(), QStringLiteral("/shows/last.vtl"));
-    EXPECT_FALSE(DisplayStartUpDialog);
+    EXPECT_FALSE(AppSettings().DisplayStartUpDialog);
 }
 
 TEST_F(MainSettingsTest, ReaderRules)
@@ -349,8 +349,8 @@ TEST_F(MainSettingsTest, ReaderRules)
     EXPECT_EQ(settings.UIStyle, 0);
     EXPECT_EQ(settings.FDefaultTextFont.Style, fsBold | fsItalic | fsUnderline);
     EXPECT_EQ(project.FrameCaptions.CaptionFontStyle, fsItalic | fsUnderline);
-    EXPECT_EQ(DefaultTemplate, QStringLiteral("Plain (Black)"));
-    EXPECT_EQ(TemporaryFolder, path(QStringLiteral("tmp")) + QLatin1Char('/'));
+    EXPECT_EQ(AppSettings().DefaultTemplate, QStringLiteral("Plain (Black)"));
+    EXPECT_EQ(AppSettings().TemporaryFolder, path(QStringLiteral("tmp")) + QLatin1Char('/'));
     EXPECT_EQ(settings.FDefaultSaveProjectFolder, QStringLiteral("/shows/trip"));
     EXPECT_EQ(settings.FDefaultLoadProjectFolder, QStringLiteral("/shows/trip"));
     // No version stored: a new version cleans up and shows every tip again.
@@ -358,7 +358,7 @@ TEST_F(MainSettingsTest, ReaderRules)
     EXPECT_TRUE(settings.TipEnabled[4]);
 
     project.DefaultDelay = 6;
-    DefaultTemplate.clear();
+    AppSettings().DefaultTemplate.clear();
     settings.TipEnabled[4] = false;
     settings.writereg();
     EXPECT_EQ(Read(QStringLiteral("DefaultSlideshowDelay")), QStringLiteral("6"));
@@ -370,7 +370,7 @@ TEST_F(MainSettingsTest, ReaderRules)
     settings.readreg();
     EXPECT_EQ(workFilesDeleted, 1);
     EXPECT_FALSE(settings.TipEnabled[4]);
-    EXPECT_EQ(DefaultTemplate, QStringLiteral("None"));
+    EXPECT_EQ(AppSettings().DefaultTemplate, QStringLiteral("None"));
 }
 
 // The grid's sizes outside their range read as the defaults, and are written back so; the edges hold.
@@ -466,8 +466,8 @@ TEST_F(MainSettingsTest, PlayerFormReadsTheAuthorsKeyAndWritesOnlyItsOwn)
         TMainSettings settings(project, hooks);
         settings.OwnKey = QStringLiteral("SOFTWARE\\Morvik\\VTL Viewer");
         (void)settings.readreg();
-        EXPECT_EQ(ViewerDefaults.SlideshowLooping, 2);
-        ViewerDefaults.SlideshowLooping = 4;
+        EXPECT_EQ(AppSettings().ViewerDefaults.SlideshowLooping, 2);
+        AppSettings().ViewerDefaults.SlideshowLooping = 4;
         settings.writereg();
     }
     TMemIniFile after(store);
@@ -520,11 +520,11 @@ TEST_F(MainSettingsTest, DebugLoggingIsConfirmedAtStart)
         EXPECT_TRUE(messages.isEmpty());
         EXPECT_EQ(splashHidden, 0);
         ASSERT_TRUE(settings.Questions().KeepDebugLogging);
-        EXPECT_TRUE(LoggingSettings.MCLDebugLogging);
+        EXPECT_TRUE(AppSettings().LoggingSettings.MCLDebugLogging);
         settings.AnswerKeepDebugLogging(answer == mrYes);
         EXPECT_FALSE(settings.Questions().KeepDebugLogging);
-        EXPECT_EQ(LoggingSettings.MCLDebugLogging, answer == mrYes);
-        EXPECT_EQ(LoggingSettings.AdvancedDebugLogging, answer == mrYes);
+        EXPECT_EQ(AppSettings().LoggingSettings.MCLDebugLogging, answer == mrYes);
+        EXPECT_EQ(AppSettings().LoggingSettings.AdvancedDebugLogging, answer == mrYes);
     }
 }
 

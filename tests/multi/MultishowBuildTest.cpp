@@ -294,7 +294,7 @@ TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
 {
     // The file drive is the only drive.
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
     Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
     Add(Clip("clip.mp4", 3.0), "Clip", TZvtFinishAction::zfaReturnToMenu);
     TDiscJobBurner burner;
@@ -316,7 +316,7 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     disc.Settings.Format = TZvtDiscFormat::zdfPC;
     disc.ExitEnabled = true;
     // Menu music of a type the viewer does not look for, converted to MP3.
-    AdvancedOptions.AudioConversionFormat_IsMP3 = true;
+    AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = true;
     writeToneWav(path("tone.wav"), 1.0);
     QString out;
     ASSERT_EQ(runTool("ffmpeg",

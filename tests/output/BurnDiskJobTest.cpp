@@ -252,7 +252,7 @@ TEST_F(BurnDiskJobTest, JobWithoutAWindowAsksNoBox)
 
 TEST_F(BurnDiskJobTest, NullDisplayTimeGivesFiveAndIsLogged)
 {
-    LoggingSettings.LogCreation = true;
+    AppSettings().LoggingSettings.LogCreation = true;
     const QString a = MakeFile("a.jpg");
     records.SetDisplayTime(a, 0);
     TVtlProject project = Project();
@@ -361,7 +361,7 @@ TEST_F(BurnDiskJobTest, TheStoredFormatStartsTheFormatPage)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Stored);
-        BurnDefaults.VCDFormat = c.Stored;
+        AppSettings().BurnDefaults.VCDFormat = c.Stored;
         auto job = MakeJob();
         ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
         EXPECT_EQ(job->Request().Pages().Format, c.Item);
@@ -371,29 +371,29 @@ TEST_F(BurnDiskJobTest, TheStoredFormatStartsTheFormatPage)
 
 TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
 {
-    BurnDefaults.TVFormat = 0;
-    BurnDefaults.VCDFormat = 4;
-    BurnDefaults.SlideshowOutputQuality = 1;
+    AppSettings().BurnDefaults.TVFormat = 0;
+    AppSettings().BurnDefaults.VCDFormat = 4;
+    AppSettings().BurnDefaults.SlideshowOutputQuality = 1;
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
     job->Request().SetTVFormat(TTVFormat::PALWide);
     job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::VCD);
     job->Request().Pages().OutputQuality = 2;
     job->Request().Pages().SaveToFile = true;
-    const TBurnDefaults before = BurnDefaults;
+    const TBurnDefaults before = AppSettings().BurnDefaults;
     EXPECT_TRUE(job->FormClose(mrGoBack));
-    EXPECT_EQ(BurnDefaults, before);
+    EXPECT_EQ(AppSettings().BurnDefaults, before);
     EXPECT_EQ(host.RestoredTitles, 1);
 
     job->State().CanCancel = false;
     EXPECT_FALSE(job->FormClose(mrOk));
-    EXPECT_EQ(BurnDefaults, before);
+    EXPECT_EQ(AppSettings().BurnDefaults, before);
     job->State().CanCancel = true;
     EXPECT_TRUE(job->FormClose(mrOk));
-    EXPECT_EQ(BurnDefaults.TVFormat, 3);
-    EXPECT_EQ(BurnDefaults.VCDFormat, 0);
-    EXPECT_EQ(BurnDefaults.SlideshowOutputQuality, 2);
-    EXPECT_TRUE(BurnDefaults.DefaultOutputToFile);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 3);
+    EXPECT_EQ(AppSettings().BurnDefaults.VCDFormat, 0);
+    EXPECT_EQ(AppSettings().BurnDefaults.SlideshowOutputQuality, 2);
+    EXPECT_TRUE(AppSettings().BurnDefaults.DefaultOutputToFile);
 }
 
 TEST_F(BurnDiskJobTest, AccessorsOfTheDescription)
@@ -403,20 +403,20 @@ TEST_F(BurnDiskJobTest, AccessorsOfTheDescription)
     project.Title = QString();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}, {}, &project));
     EXPECT_EQ(job->Request().GetDiscLabel(), "Trip");
-    BurnDefaults.HorzMargin = 7;
+    AppSettings().BurnDefaults.HorzMargin = 7;
     auto margins = MakeJob();
     margins->Request().SetSelectedSlideshowFormat(TSlideshowFormat::DVD);
-    EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(7, BurnDefaults.VertMargin));
+    EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(7, AppSettings().BurnDefaults.VertMargin));
     margins->Request().SetSelectedSlideshowFormat(TSlideshowFormat::PC);
     EXPECT_EQ(margins->Request().GetOutputMargins(), QPoint(0, 0));
 
-    VideoOutputOptions.UseJPEGFormatTempImages = true;
+    AppSettings().VideoOutputOptions.UseJPEGFormatTempImages = true;
     EXPECT_EQ(job->Request().GetTempImageExtension(), ".jpg");
-    VideoOutputOptions.UseJPEGFormatTempImages = false;
+    AppSettings().VideoOutputOptions.UseJPEGFormatTempImages = false;
     EXPECT_EQ(job->Request().GetTempImageExtension(), ".bmp");
-    AdvancedOptions.LimitInMemoryBitmapSize = 0;
+    AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = 0;
     EXPECT_TRUE(job->Request().GetMemoryUsageHint().isEmpty());
-    AdvancedOptions.LimitInMemoryBitmapSize = 1;
+    AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = 1;
     EXPECT_TRUE(job->Request().GetMemoryUsageHint().startsWith("\r\n\r\nNote: If this error continues"));
 
     QImage picture(4, 4, QImage::Format_RGB32);

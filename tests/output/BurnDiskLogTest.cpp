@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         BurnDiskTest::SetUp();
-        LoggingSettings.LogCreation = true;
+        AppSettings().LoggingSettings.LogCreation = true;
     }
 
     // The lines written after the log's own header.
@@ -57,13 +57,13 @@ TEST_F(BurnDiskLogTest, ALineThatIsAPrefixOfThePreviousIsStillWritten)
 
 TEST_F(BurnDiskLogTest, TheLogStartsWithItsHeaderAndTheOldLogIsKept)
 {
-    writeAll(LoggingSettings.LogFileName, "previous run\n");
+    writeAll(AppSettings().LoggingSettings.LogFileName, "previous run\n");
     TBurnDiskJob job(&host, &view);
     ASSERT_TRUE(job.PrepareDialog(JobSetupOf(TBurnJobMode::Project, "Burning project: /shows/Trip.vtl",
                                              TTVFormat::NTSC, 4, {}, 1, {}, {}, {}, {MakeFile("a.jpg")},
                                              TVtlProject(), "Trip")));
     job.FormShow();
-    EXPECT_EQ(readAll(GetLogFileName(LoggingSettings, 1)), "previous run\n");
+    EXPECT_EQ(readAll(GetLogFileName(AppSettings().LoggingSettings, 1)), "previous run\n");
     const QStringList lines = LogLines(job);
     EXPECT_TRUE(lines.contains("[Prepare] Project File: /shows/Trip.vtl"));
     EXPECT_TRUE(lines.contains("[Prepare] Frames: 1 (1 images / 0 videos)"));
@@ -117,9 +117,9 @@ TEST_F(BurnDiskLogTest, DetailLinesOnlyWithDebugLogging)
     auto job = MakeJob();
     job->StartSlideshowLog();
     job->Log().LogDetail("R", "hidden");
-    LoggingSettings.AdvancedDebugLogging = true;
+    AppSettings().LoggingSettings.AdvancedDebugLogging = true;
     job->Log().LogDetail("R", "shown");
-    LoggingSettings.AdvancedDebugLogging = false;
+    AppSettings().LoggingSettings.AdvancedDebugLogging = false;
     const QStringList lines = LogLines(*job);
     EXPECT_FALSE(lines.contains("[R] hidden"));
     EXPECT_TRUE(lines.contains("[R] shown"));
@@ -199,14 +199,15 @@ TEST_F(BurnDiskLogTest, SubTasksShareTheSlideshowTask)
 
 TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
 {
-    BurnDefaults.DisplayExtraBurnDetails = false;
+    AppSettings().BurnDefaults.DisplayExtraBurnDetails = false;
     auto job = MakeJob();
     job->PrepareDialog_Special(TBurnJobMode::MultishowBurner, "x", TSlideshowFormat::DVD, "Disc");
     job->FormShow();
     EXPECT_EQ(view.ExtraDetails, false);
     job->Log().SetExtraBurnDetails(true);
     EXPECT_EQ(view.ExtraDetails, true);
-    EXPECT_FALSE(BurnDefaults.DisplayExtraBurnDetails) << "the stored choice is the wizard's to keep";
+    EXPECT_FALSE(AppSettings().BurnDefaults.DisplayExtraBurnDetails)
+        << "the stored choice is the wizard's to keep";
 }
 
 } // namespace

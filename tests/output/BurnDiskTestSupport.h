@@ -151,8 +151,8 @@ protected:
         TempDirTest::SetUp();
         SetDefaultGlobalSettings();
         QDir().mkpath(path("temp"));
-        TemporaryFolder = path("temp") + u'/';
-        LoggingSettings.LogFileName = path("logs/VanteloLog.txt");
+        AppSettings().TemporaryFolder = path("temp") + u'/';
+        AppSettings().LoggingSettings.LogFileName = path("logs/VanteloLog.txt");
         QDir().mkpath(path("logs"));
         SetOutputServices(&services);
     }
@@ -216,7 +216,8 @@ protected:
     {
         job.Log().SlideshowLog().Close();
         QStringList lines;
-        for (const QString &line : QString::fromUtf8(readAll(LoggingSettings.LogFileName)).split(u'\n')) {
+        for (const QString &line :
+             QString::fromUtf8(readAll(AppSettings().LoggingSettings.LogFileName)).split(u'\n')) {
             const qsizetype dash = line.indexOf(QStringLiteral(" - "));
             lines << (dash >= 0 && dash < 8 ? line.mid(dash + 3) : line);
         }

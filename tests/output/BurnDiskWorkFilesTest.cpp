@@ -38,7 +38,7 @@ TEST_F(BurnDiskWorkFilesTest, WorkFilesAreMadeExclusivelyInAPrivateFolder)
 {
     auto job = ProjectJob();
     const QString folder = job->Folders().GetWorkFolder();
-    EXPECT_TRUE(folder.startsWith(TemporaryFolder));
+    EXPECT_TRUE(folder.startsWith(AppSettings().TemporaryFolder));
     EXPECT_TRUE(folder.endsWith("/~kvt/"));
     const QString temp = job->Folders().GetTempFolder();
     EXPECT_EQ(QFileInfo(temp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
@@ -82,8 +82,8 @@ TEST_F(BurnDiskWorkFilesTest, ASecondJobKeepsItsWorkFiles)
     const QString theirPreview = second->Folders().CreatePreviewFolder();
     EXPECT_NE(QFileInfo(mine).path(), QFileInfo(theirs).path());
     // Names another program left in the shared temporary folder.
-    QDir().mkpath(TemporaryFolder + "~kvtpreview");
-    writeAll(TemporaryFolder + "~kvtpreview/other.jpg", "x");
+    QDir().mkpath(AppSettings().TemporaryFolder + "~kvtpreview");
+    writeAll(AppSettings().TemporaryFolder + "~kvtpreview/other.jpg", "x");
 
     // The first job lists the second one's files as its own temporary files: they stay all the same.
     first->Folders().AddTempFile(theirs);
@@ -95,7 +95,7 @@ TEST_F(BurnDiskWorkFilesTest, ASecondJobKeepsItsWorkFiles)
     EXPECT_TRUE(QFileInfo::exists(theirs));
     EXPECT_TRUE(QFileInfo::exists(theirVideo));
     EXPECT_TRUE(QFileInfo::exists(theirPreview));
-    EXPECT_TRUE(QFileInfo::exists(TemporaryFolder + "~kvtpreview/other.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(AppSettings().TemporaryFolder + "~kvtpreview/other.jpg"));
 
     EXPECT_TRUE(second->FormClose(mrOk));
     EXPECT_FALSE(QFileInfo::exists(theirs));
@@ -247,7 +247,7 @@ TEST_F(BurnDiskWorkFilesTest, AFailedSpaceCheckStopsTheJob)
     EXPECT_FALSE(job->State().CreationError.isEmpty());
     EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
     job->State().CreationError.clear();
-    MinimumDiskSpaceWarning = 200;
+    AppSettings().MinimumDiskSpaceWarning = 200;
     EXPECT_FALSE(job->Estimates().CheckMinimumDiskSpace());
     EXPECT_FALSE(job->State().CreationError.isEmpty());
     EXPECT_FALSE(job->Estimates().CheckSpaceOnDisk(-1, 100));
@@ -267,9 +267,9 @@ TEST_F(BurnDiskWorkFilesTest, TemporaryDriveSpaceQuestions)
                                 "but you only have 150 MB free on your "));
     EXPECT_TRUE(job->Log().SummaryLines().contains("Cancelled: True"));
 
-    MinimumDiskSpaceWarning = 0;
+    AppSettings().MinimumDiskSpaceWarning = 0;
     EXPECT_TRUE(job->Estimates().CheckMinimumDiskSpace());
-    MinimumDiskSpaceWarning = 200;
+    AppSettings().MinimumDiskSpaceWarning = 200;
     Answers = {mrNo};
     const qsizetype boxes = Boxes.size();
     EXPECT_FALSE(job->Estimates().CheckMinimumDiskSpace());

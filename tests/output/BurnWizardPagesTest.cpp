@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         BurnDiskTest::SetUp();
-        BurnDefaults.DefaultOutputFolder = path("out") + u'/';
+        AppSettings().BurnDefaults.DefaultOutputFolder = path("out") + u'/';
         QDir().mkpath(path("out"));
         SetWizardServices(&services);
         job = MakeJob();
@@ -345,13 +345,13 @@ TEST_F(BurnWizardPagesTest, NextOnTheFormatPage)
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
 
-    ShowEstimatedVCDSize = false;
+    AppSettings().ShowEstimatedVCDSize = false;
     Choose(TSlideshowFormat::VCD);
     EXPECT_TRUE(pages.Next1());
-    EXPECT_TRUE(ShowEstimatedVCDSize);
+    EXPECT_TRUE(AppSettings().ShowEstimatedVCDSize);
     Choose(TSlideshowFormat::SVCD);
     EXPECT_TRUE(pages.Next1());
-    EXPECT_FALSE(ShowEstimatedVCDSize);
+    EXPECT_FALSE(AppSettings().ShowEstimatedVCDSize);
     EXPECT_TRUE(LogLines(*job).join('\n').contains("[DVDAuthorPath] File Exists ("));
 
     // The usage tips of the PC and video file formats.
@@ -368,7 +368,7 @@ TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)
     TYouTubeLimits limits;
     limits.MaxLength = 900;
     job->Request().SetYouTubeLimits(limits);
-    BurnDefaults.VCDFormat = 4;
+    AppSettings().BurnDefaults.VCDFormat = 4;
     TBurnWizardPages pages(*job);
     Choose(TSlideshowFormat::YouTube);
     job->Request().Pages().SaveToFile = false;
@@ -599,10 +599,10 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
 
 TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
 {
-    ViewerDefaults.ButtonSendEmailTo = "me@example.com";
-    ViewerDefaults.ButtonWebPageTo.clear();
-    ViewerDefaults.AddPrintingButton = true;
-    AdvancedOptions.ConfirmPCSlideshowLooping = true;
+    AppSettings().ViewerDefaults.ButtonSendEmailTo = "me@example.com";
+    AppSettings().ViewerDefaults.ButtonWebPageTo.clear();
+    AppSettings().ViewerDefaults.AddPrintingButton = true;
+    AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping = true;
     job->Request().Pages().ImageSSNavToolbar = false;
     TPCSlideshowOptionValues values = ReadPCSlideshowOptions(*job);
     EXPECT_TRUE(values.EmailButton);
@@ -621,11 +621,11 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     values.RandomPlayOrder = true;
     job->Folders().SetOutputChanged(false);
     StorePCSlideshowOptions(*job, values);
-    EXPECT_TRUE(ViewerDefaults.ButtonSendEmailTo.isEmpty());
-    EXPECT_EQ(ViewerDefaults.ButtonWebPageTo, "https://example.com");
-    EXPECT_TRUE(ViewerDefaults.RandomPlayOrder);
+    EXPECT_TRUE(AppSettings().ViewerDefaults.ButtonSendEmailTo.isEmpty());
+    EXPECT_EQ(AppSettings().ViewerDefaults.ButtonWebPageTo, "https://example.com");
+    EXPECT_TRUE(AppSettings().ViewerDefaults.RandomPlayOrder);
     EXPECT_EQ(job->Request().Pages().TitlePageSize, QSize(1920, 1080));
-    EXPECT_EQ(PCSlideshowSettings.TitlePageSize.X, 1920);
+    EXPECT_EQ(AppSettings().PCSlideshowSettings.TitlePageSize.X, 1920);
     EXPECT_TRUE(job->Folders().GetOutputChanged());
 }
 
@@ -739,12 +739,12 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         project.LoopSlideshow = c.Loops;
         ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, "x", TTVFormat::NTSC, 5, {}, 1, {},
                                                   {}, &records, frames, project, "Trip")));
-        AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
-        AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
+        AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping = c.Confirm;
+        AppSettings().AdvancedOptions.SlideshowPreviewQuality = c.Loops ? 2 : 1;
         job->Request().Pages().ImageSSManualAdvance = c.Confirm;
         job->Request().Pages().ImageSSNavToolbar = !c.Confirm;
-        MotionEffectZoomInLevel = 150;
-        const TVtlViewerSettings stored = ViewerDefaults;
+        AppSettings().MotionEffectZoomInLevel = 150;
+        const TVtlViewerSettings stored = AppSettings().ViewerDefaults;
         const TVtlViewerSettings settings = GetViewerSettings(*job);
         EXPECT_EQ(settings.SlideshowLooping, c.Looping);
         EXPECT_EQ(settings.SlideshowManualAdvanced, c.Confirm);
@@ -752,7 +752,7 @@ TEST_F(BurnWizardPagesTest, ViewerSettingsOfAPCSlideshow)
         EXPECT_EQ(settings.HighQualitySlideshow, c.Loops);
         EXPECT_EQ(settings.MotionEffectMaxZoom, 150);
         EXPECT_EQ(settings.ButtonWebPageTo, stored.ButtonWebPageTo);
-        EXPECT_EQ(ViewerDefaults, stored) << "the stored viewer defaults are left as they are";
+        EXPECT_EQ(AppSettings().ViewerDefaults, stored) << "the stored viewer defaults are left as they are";
     }
 }
 
@@ -831,8 +831,8 @@ TEST_F(BurnWizardPagesTest, TheJobTakesTheProgramFoldersYouTubeLimits)
 
 TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
 {
-    TestVideoSettings.TruncatePreview = true;
-    TestVideoSettings.PreviewLength = 40;
+    AppSettings().TestVideoSettings.TruncatePreview = true;
+    AppSettings().TestVideoSettings.PreviewLength = 40;
     struct TCase
     {
         const char *Name;
@@ -862,7 +862,7 @@ TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
         job->PrepareDialog_Special(c.Mode, "x", StoredFormat(c.Format), "Trip");
         job->Request().SetSelectedSlideshowFormat(StoredFormat(c.Format));
         job->State().PreviewRun = c.Preview;
-        TestVideoSettings.TruncatePreview = c.Truncate;
+        AppSettings().TestVideoSettings.TruncatePreview = c.Truncate;
         job->Estimates().SetTotalDisplayTime(c.Length);
         EXPECT_EQ(job->Request().CanTruncatePreview(), c.CanTruncate);
         EXPECT_EQ(job->GetPreviewLengthLimit(), c.Limit);
@@ -901,16 +901,16 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
     };
     for (const TPreset &p : presets) {
         SCOPED_TRACE(p.Stored);
-        TestVideoSettings.TruncatePreview = p.Truncate;
-        TestVideoSettings.PreviewLength = p.Stored;
+        AppSettings().TestVideoSettings.TruncatePreview = p.Truncate;
+        AppSettings().TestVideoSettings.PreviewLength = p.Stored;
         asked.clear();
         answer = {true, 2};
         EXPECT_TRUE(pages.CheckFinish(true, ask));
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.at(0).Truncate, p.ExpectTruncate);
         EXPECT_EQ(asked.at(0).Minutes, p.ExpectMinutes);
-        EXPECT_TRUE(TestVideoSettings.TruncatePreview);
-        EXPECT_EQ(TestVideoSettings.PreviewLength, 120);
+        EXPECT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
+        EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 120);
     }
 
     // "Cancel": no run, the settings as they were.
@@ -920,7 +920,7 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
     answer = {false, 9};
     EXPECT_FALSE(pages.CheckFinish(true, ask));
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(TestVideoSettings.PreviewLength, 120);
+    EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 120);
     EXPECT_EQ(LogLines(*job).count("COMMENCING PREVIEW CREATION"), started);
 
     // Not asked: "Finish"; a video of these settings is there to show; a PDF.

@@ -133,7 +133,7 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
     TVtlFrameRecords records;
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        BurnDefaults.ShowConversionPreview = on;
+        AppSettings().BurnDefaults.ShowConversionPreview = on;
         auto job = MakeJob();
         job->StartSlideshowLog();
         ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),

@@ -3,6 +3,7 @@
 // event loop, and Cancel ending a long run.
 #include "output/ConvertVideo.h"
 #include "MediaTestSupport.h"
+#include "SettingsScope.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
@@ -147,14 +148,13 @@ TEST_F(ConvertVideoTest, SettingsFileFormats)
 
 TEST_F(ConvertVideoTest, LogFileOnlyWhileDebugLogging)
 {
-    const TLoggingSettings saved = LoggingSettings;
-    LoggingSettings.LogFileName = path("logs/VanteloLog.txt");
-    LoggingSettings.MCLDebugLogging = false;
-    LoggingSettings.AdvancedDebugLogging = false;
+    const TSettingsScope settings;
+    AppSettings().LoggingSettings.LogFileName = path("logs/VanteloLog.txt");
+    AppSettings().LoggingSettings.MCLDebugLogging = false;
+    AppSettings().LoggingSettings.AdvancedDebugLogging = false;
     EXPECT_TRUE(GetConversionLogFile().isEmpty());
-    LoggingSettings.AdvancedDebugLogging = true;
+    AppSettings().LoggingSettings.AdvancedDebugLogging = true;
     EXPECT_EQ(GetConversionLogFile(), path("logs/VideoConvert.txt"));
-    LoggingSettings = saved;
 }
 
 TEST_F(ConvertVideoTest, ToolLinesShownOrOnlyLogged)

@@ -1234,10 +1234,10 @@ TEST_F(CreationJobTest, AMissingDVDAuthorAsksForAReinstall)
 // slideshow's length again; a whole test video is kept for "Finish".
 TEST_F(CreationJobTest, ATestRunCutShortIsNotReused)
 {
-    TestVideoSettings.PreviewLength = 2;
+    AppSettings().TestVideoSettings.PreviewLength = 2;
     for (const bool truncate : {true, false}) {
         SCOPED_TRACE(truncate);
-        TestVideoSettings.TruncatePreview = truncate;
+        AppSettings().TestVideoSettings.TruncatePreview = truncate;
         auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, path("show.mp4"));
         job->Request().Pages().CustomVideoSize = QSize(160, 120);
         const float whole = job->Estimates().GetTotalDisplayTime();

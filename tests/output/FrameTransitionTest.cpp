@@ -76,7 +76,7 @@ TEST(FrameTransitionTest, TheLookCarriesTheProjectsWordFontAndStyle)
     EXPECT_EQ(look.Word.Word, QStringLiteral("Wow"));
     EXPECT_EQ(look.Word.FontName, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(look.Word.Style, TFontStyles(fsItalic));
-    EXPECT_EQ(look.Word.Size, WordTransitionQuality);
+    EXPECT_EQ(look.Word.Size, AppSettings().WordTransitionQuality);
 }
 
 } // namespace

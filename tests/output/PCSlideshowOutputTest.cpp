@@ -94,7 +94,7 @@ protected:
         for (const char *name : {"Autorun.inf", "VanteloViewer", "imglib32.dll", "autorun.sh", "autorun"})
             writeAll(path(QStringLiteral("Viewer/") + name), QByteArray("viewer file ") + name);
         SetPCSlideshowHost(&pages);
-        PCSlideshowSettings = TPCSlideshowSettings{TPoint{1600, 1200}, true, false};
+        AppSettings().PCSlideshowSettings = TPCSlideshowSettings{TPoint{1600, 1200}, true, false};
     }
     void TearDown() override
     {
@@ -163,8 +163,8 @@ TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
 
     auto job = Job(5, {photo, second, page, clip}, {tone, QStringLiteral("Silence~3")}, project);
     TPCSlideshowOutput output(*job);
-    ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
-                                                   false, QString()))
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(
+        AppSettings().PCSlideshowSettings, AppSettings().ViewerDefaults, QString(), false, false, QString()))
         << Boxes.join(" | ").toStdString();
 
     const QStringList expected = {"link.html",         "Photo.xmp",       "Photo.jpg",   "Photo 2.jpg",
@@ -215,8 +215,9 @@ TEST_F(PCSlideshowOutputTest, OnlyTransparentRevealsDeliverTheTransparencyPictur
         records.SetEffectID(page, RevealMotionEffect(c.Transition));
         auto job = Job(5, {page});
         TPCSlideshowOutput output(*job);
-        ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
-                                                       false, QString()))
+        ASSERT_TRUE(output.GeneratePCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                       AppSettings().ViewerDefaults, QString(), false, false,
+                                                       QString()))
             << Boxes.join(" | ").toStdString();
         const QStringList names = BareNames(job->Folders().GeneratedFiles());
         EXPECT_TRUE(names.contains("Title_Initial.jpg")) << names.join(", ").toStdString();
@@ -240,15 +241,16 @@ TEST_F(PCSlideshowOutputTest, FilesOfOneNameGetNumberedNames)
         frames << Photo(c.File, int(frames.size()));
     auto job = Job(5, frames);
     TPCSlideshowOutput output(*job);
-    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                AppSettings().ViewerDefaults, QString()));
     const QStringList names = BareNames(job->Folders().GeneratedFiles());
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(names.at(qsizetype(i)), cases[i].Delivered) << cases[i].File;
 
     // Copied into one folder, every picture arrives.
     const QString out = Folder("out");
-    ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
-                                                   false, out));
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(
+        AppSettings().PCSlideshowSettings, AppSettings().ViewerDefaults, QString(), false, false, out));
     for (const TCase &c : cases)
         EXPECT_EQ(readAll(out + "/" + c.Delivered), readAll(path(c.File))) << c.Delivered;
 }
@@ -406,15 +408,16 @@ TEST_F(PCSlideshowOutputTest, SaveDVDPlusPCKeepsTheFilesInTheirFolder)
     auto job = Job(6, frames);
     TPCSlideshowOutput output(*job);
     const QString out = Folder("dvd");
-    ASSERT_TRUE(
-        output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), true, false, out));
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(
+        AppSettings().PCSlideshowSettings, AppSettings().ViewerDefaults, QString(), true, false, out));
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), (QStringList{"Autorun.inf", "VanteloViewer"}));
     EXPECT_EQ(QDir(out + "/VTL_FILES").entryList(QDir::Files, QDir::Name),
               (QStringList{"Trip.vantelo", "imglib32.dll", "one.jpg", "two.jpg"}));
 
     // A folder that holds the slideshow's own files is never written into.
-    EXPECT_THROW((void)output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(),
-                                                          false, false, path("A")),
+    EXPECT_THROW((void)output.GeneratePCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                          AppSettings().ViewerDefaults, QString(), false,
+                                                          false, path("A")),
                  EError);
 }
 
@@ -475,7 +478,8 @@ TEST_F(PCSlideshowOutputTest, AFailedCopyTakesBackWhatItWrote)
         }
         Boxes.clear();
         Answers = {mrNo};
-        EXPECT_FALSE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(),
+        EXPECT_FALSE(output.GeneratePCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                        AppSettings().ViewerDefaults, QString(),
                                                         c.FilesFolder, false, out));
         ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
         QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -511,7 +515,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPCSlideshowFolderThroughTheJob)
     job->Request().Pages().SaveToFileEnabled = true;
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = path("show");
-    PCSlideshowSettings.AutoRun = false;
+    AppSettings().PCSlideshowSettings.AutoRun = false;
     ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
@@ -547,7 +551,8 @@ TEST_F(PCSlideshowOutputTest, MusicPlaybackOfTheWrittenProject)
         auto job = Job(5, frames, {tone}, project);
         job->Request().SetStretched(c.Stretched);
         TPCSlideshowOutput output(*job);
-        ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+        ASSERT_TRUE(output.BuildPCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                    AppSettings().ViewerDefaults, QString()));
         EXPECT_EQ(WrittenProject(output.ProjectFile()).MusicPlayback, c.Written);
     }
 }
@@ -561,7 +566,8 @@ TEST_F(PCSlideshowOutputTest, SlideshowNameBecomesOneFileName)
         SCOPED_TRACE(name);
         auto job = Job(5, frames, {}, ShortShowProject(), name);
         TPCSlideshowOutput output(*job);
-        ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+        ASSERT_TRUE(output.BuildPCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                    AppSettings().ViewerDefaults, QString()));
         EXPECT_EQ(QFileInfo(output.ProjectFile()).fileName(), file);
         EXPECT_EQ(QFileInfo(output.ProjectFile()).absolutePath() + u'/', job->Folders().GetTempFolder());
     }
@@ -604,9 +610,10 @@ TEST_F(PCSlideshowOutputTest, ViewerFilesNeverIncludeAutoStartScripts)
     auto job = std::make_unique<TBurnDiskJob>(&viewerHost, &view);
     job->PrepareDialog_SingleVideo(TBurnJobMode::SingleVideo, "video", TTVFormat::PAL, path("out.mpg"), 1,
                                    clip, "Trip");
-    PCSlideshowSettings.AutoRun = false;
+    AppSettings().PCSlideshowSettings.AutoRun = false;
     TPCSlideshowOutput output(*job);
-    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                AppSettings().ViewerDefaults, QString()));
     EXPECT_EQ(BareNames(job->Folders().GeneratedFiles()),
               (QStringList{"clip.mp4", "Autorun.inf", "VanteloViewer", "imglib32.dll"}));
 }
@@ -642,7 +649,8 @@ TEST_F(PCSlideshowOutputTest, HostileClickMapCarriesNothingOutOfItsFolder)
 
     auto job = Job(5, {photo, other});
     TPCSlideshowOutput output(*job);
-    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                AppSettings().ViewerDefaults, QString()));
     const QStringList files = job->Folders().GeneratedFiles();
     EXPECT_EQ(BareNames(files.mid(0, 4)), (QStringList{"deep.txt", "ok.txt", "Photo.xmp", "Photo.jpg"}));
     EXPECT_EQ(BareNames(files.mid(4, 1)), QStringList{"Other.jpg"});
@@ -665,8 +673,8 @@ TEST_F(PCSlideshowOutputTest, ClickMapsOfOneNameAreBothDelivered)
     auto job = Job(5, frames);
     TPCSlideshowOutput output(*job);
     const QString out = Folder("out");
-    ASSERT_TRUE(output.GeneratePCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString(), false,
-                                                   false, out));
+    ASSERT_TRUE(output.GeneratePCSlideshowFileList(
+        AppSettings().PCSlideshowSettings, AppSettings().ViewerDefaults, QString(), false, false, out));
     EXPECT_EQ(
         BareNames(job->Folders().GeneratedFiles().mid(0, 6)),
         (QStringList{"page.html", "Photo.xmp", "Photo.jpg", "page 2.html", "Photo 2.xmp", "Photo 2.jpg"}));
@@ -722,7 +730,8 @@ TEST_F(PCSlideshowOutputTest, ClickMapsDeliverEachLinkedFileOnce)
     writeAll(a + "/Second.xmp", map);
     auto job = Job(5, {Photo("A/First.jpg", 1), Photo("A/Second.jpg", 2)});
     TPCSlideshowOutput output(*job);
-    ASSERT_TRUE(output.BuildPCSlideshowFileList(PCSlideshowSettings, ViewerDefaults, QString()));
+    ASSERT_TRUE(output.BuildPCSlideshowFileList(AppSettings().PCSlideshowSettings,
+                                                AppSettings().ViewerDefaults, QString()));
     EXPECT_EQ(BareNames(job->Folders().GeneratedFiles().mid(0, 6)),
               (QStringList{"page.html", "First.xmp", "First.jpg", "other.html", "Second.xmp", "Second.jpg"}));
     EXPECT_EQ(job->Folders().GeneratedFiles().filter("page").size(), 1);

@@ -359,13 +359,13 @@ TEST_F(VideoRenderTest, TheRunReadsTheSettingsItStartedWith)
     TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     project.FrameCaptions.CaptionType = 1;
-    VideoOutputOptions.OverrideAspectRatio = 0;
+    AppSettings().VideoOutputOptions.OverrideAspectRatio = 0;
     auto job = Job({a}, project, 0, TTVFormat::PAL);
     TVideoRenderer renderer(*job, &pages);
     // A window changes the settings while the run goes on.
-    pages.OnCaption = [] { VideoOutputOptions.OverrideAspectRatio = 3; };
+    pages.OnCaption = [] { AppSettings().VideoOutputOptions.OverrideAspectRatio = 3; };
     EXPECT_TRUE(renderer.ConvertToVideoFile(path("s.mpg"), {.SlideshowLength = 1.0f}));
-    EXPECT_EQ(VideoOutputOptions.OverrideAspectRatio, 3);
+    EXPECT_EQ(AppSettings().VideoOutputOptions.OverrideAspectRatio, 3);
     EXPECT_EQ(renderer.Settings().OverrideAspectRatio, 0);
     EXPECT_EQ(renderer.GetMPEGAspectCode(TSlideshowFormat::VCD), 2);
 }
@@ -765,8 +765,8 @@ TEST_F(VideoRenderTest, ATestRunStopsAtItsLength)
     TVtlProject project = ShortShowProject();
     project.SlideshowFadeInOut = 0;
     project.DefaultDelay = 10;
-    TestVideoSettings.TruncatePreview = true;
-    TestVideoSettings.PreviewLength = 20;
+    AppSettings().TestVideoSettings.TruncatePreview = true;
+    AppSettings().TestVideoSettings.PreviewLength = 20;
     auto job = Job(frames, project, 0, TTVFormat::PAL);
     // 4 x 10 + 3 transitions.
     ASSERT_FLOAT_EQ(job->Estimates().GetTotalDisplayTime(), 43.0f);

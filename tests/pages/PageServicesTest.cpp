@@ -1,4 +1,5 @@
 #include "PageFixtures.h"
+#include "SettingsScope.h"
 
 #include "model/Globals.h"
 #include "output/BurnDiskJob.h"
@@ -233,23 +234,20 @@ TEST_F(PageServicesTest, TransparencyPictureIsReusedOnlyAtItsSizeAndWhileThePage
 TEST_F(PageServicesTest, PageImageSizeFollowsTheZoomLevel)
 {
     const QSize screen = GetScreenDimensions();
-    const int savedZoom = MotionEffectZoomInLevel;
-    const TAdvancedOptions savedOptions = AdvancedOptions;
+    const TSettingsScope settings;
     struct Case
     {
         int zoom, quality, limit, percent;
     };
     for (const Case c :
          {Case{20, 0, 0, 120}, Case{20, 1, 1, 150}, Case{20, 1, 0, 120}, Case{60, 1, 1, 160}}) {
-        MotionEffectZoomInLevel = c.zoom;
-        AdvancedOptions.SlideshowPreviewQuality = c.quality;
-        AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(c.limit);
+        AppSettings().MotionEffectZoomInLevel = c.zoom;
+        AppSettings().AdvancedOptions.SlideshowPreviewQuality = c.quality;
+        AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(c.limit);
         const QSize size = GetPageImageSize();
         EXPECT_NEAR(size.width(), screen.width() * c.percent / 100.0, 0.5) << c.zoom << c.quality << c.limit;
         EXPECT_NEAR(size.height(), screen.height() * c.percent / 100.0, 0.5);
     }
-    MotionEffectZoomInLevel = savedZoom;
-    AdvancedOptions = savedOptions;
 }
 
 TEST_F(PageServicesTest, MenuForOutputWritesThePictureOverlaysAndSpumuxXML)
@@ -363,9 +361,9 @@ TEST_F(PageServicesTest, SpumuxXMLWithoutButtons)
 
 TEST_F(PageServicesTest, ARunningBurnWizardLogsTheMenuXML)
 {
-    const TLoggingSettings saved = LoggingSettings;
-    LoggingSettings.LogCreation = true;
-    LoggingSettings.LogFileName = path("VanteloLog.txt");
+    const TSettingsScope settings;
+    AppSettings().LoggingSettings.LogCreation = true;
+    AppSettings().LoggingSettings.LogFileName = path("VanteloLog.txt");
     {
         TBurnDiskJob job;
         job.StartSlideshowLog();
@@ -375,7 +373,6 @@ TEST_F(PageServicesTest, ARunningBurnWizardLogsTheMenuXML)
         job.Log().SlideshowLog().Close();
     }
     const QString log = QString::fromUtf8(readAll(path("VanteloLog.txt")));
-    LoggingSettings = saved;
     EXPECT_TRUE(log.contains(QStringLiteral("[SaveDVDMenuXMLFile] <?xml"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("<button name=\"1\"/>")));
 }

@@ -26,16 +26,16 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        DefaultTitleBackground = "#FFFFFF";
-        DefaultTemplate.clear();
-        DefaultTextAlignment = 2;
-        DefaultTextBackgroundColor = clNone;
+        AppSettings().DefaultTitleBackground = "#FFFFFF";
+        AppSettings().DefaultTemplate.clear();
+        AppSettings().DefaultTextAlignment = 2;
+        AppSettings().DefaultTextBackgroundColor = clNone;
         context.WorkFolder = path("work");
         context.TemplatesFolder = path("Templates");
         QDir().mkpath(context.TemplatesFolder);
         context.TextFont = TPageDefaultFont{"DejaVu Sans", 32, clRed, fsBold};
     }
-    void TearDown() override { DefaultTemplate.clear(); }
+    void TearDown() override { AppSettings().DefaultTemplate.clear(); }
     TPageEditorContext context;
 };
 

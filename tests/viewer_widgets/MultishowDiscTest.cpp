@@ -82,7 +82,7 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
         disc.Slideshows << file;
     }
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-    StarBurnSettings.DiskBurnSelectedDevice = 0;
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
     TDiscHost host;
     TDiscJobBurner burner;
     {

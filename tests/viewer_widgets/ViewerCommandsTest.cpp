@@ -690,7 +690,7 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
         QFile f(frame0);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    const int flashing = FlashDebugging;
+    const int flashing = AppSettings().FlashDebugging;
     int zoomedIn = 0;
     struct TCase
     {
@@ -773,9 +773,10 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
          Qt::AltModifier | Qt::ControlModifier,
          {},
          [&] {
-             EXPECT_EQ(FlashDebugging, flashing >= 4 ? 0 : flashing + 1);
+             EXPECT_EQ(AppSettings().FlashDebugging, flashing >= 4 ? 0 : flashing + 1);
              EXPECT_EQ(Messages.value(Messages.size() - 1),
-                       QStringLiteral("Flashing thumbnails fix mode: ") + QString::number(FlashDebugging));
+                       QStringLiteral("Flashing thumbnails fix mode: ") +
+                           QString::number(AppSettings().FlashDebugging));
          }},
         {"Shift+Alt+3 asks and switches advanced logging on",
          Qt::Key_NumberSign,
@@ -784,13 +785,13 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
          [&] {
              EXPECT_EQ(Messages.last(),
                        QStringLiteral("Are you sure you want to enable advanced debug logging?"));
-             EXPECT_TRUE(LoggingSettings.AdvancedDebugLogging);
+             EXPECT_TRUE(AppSettings().LoggingSettings.AdvancedDebugLogging);
          }},
         {"Shift+Alt+3 answered No switches it off",
          Qt::Key_3,
          Qt::ShiftModifier | Qt::AltModifier,
          {mrNo},
-         [&] { EXPECT_FALSE(LoggingSettings.AdvancedDebugLogging); }},
+         [&] { EXPECT_FALSE(AppSettings().LoggingSettings.AdvancedDebugLogging); }},
         {"Shift+Alt+4 asks for debug preview closure",
          Qt::Key_4,
          Qt::ShiftModifier | Qt::AltModifier,
@@ -826,8 +827,8 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
         EXPECT_FALSE(Viewer->Closed());
         EXPECT_EQ(frameFiles(), frames);
     }
-    LoggingSettings.AdvancedDebugLogging = false;
-    FlashDebugging = flashing;
+    AppSettings().LoggingSettings.AdvancedDebugLogging = false;
+    AppSettings().FlashDebugging = flashing;
     QFile f(frame0);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), frame0Bytes);

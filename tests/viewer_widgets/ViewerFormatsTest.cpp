@@ -88,7 +88,7 @@ TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPi
     hooks.BrowseForProject = [] { return QString(); };
     TViewerWindow viewer(window, start, path(QStringLiteral("program")), hooks);
     viewer.Show();
-    EXPECT_TRUE(AdvancedOptions.AdjustDVDResolutionForTVPixels);
+    EXPECT_TRUE(AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels);
     ASSERT_TRUE(RunUntil([&] { return viewer.AutomaticPlay(); }, 20000)) << messages.join(u'|').toStdString();
 
     // The picture keeps its 16:9 shape although the player's output formats are all 4:3.
@@ -176,7 +176,7 @@ TEST_F(ViewerFormatsTest, OutputRatioSettingKeepsTheFullScreenViewInTheOutputsSh
         QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
         viewer.Show();
         ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << messages.join(u'|').toStdString();
-        ASSERT_TRUE(AdvancedOptions.PreviewSlideshowAtOutputRatio);
+        ASSERT_TRUE(AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio);
         const QSize screen = window.screen()->geometry().size();
         ASSERT_NE(screen.width() * 3, screen.height() * 4) << "the screen is 4:3 already";
         auto *view = window.findChild<TImageView *>(QStringLiteral("ieImage"));

@@ -67,7 +67,7 @@ protected:
             job->Request().Pages().SaveToFileEnabled = true;
             job->Request().Pages().SaveToFile = true;
             job->Request().Pages().OutputFile = path("show");
-            PCSlideshowSettings.AutoRun = false;
+            AppSettings().PCSlideshowSettings.AutoRun = false;
             ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::SavePC);
             TVideoRenderer renderer(*job);
             TCreationJob creation(*job, renderer);

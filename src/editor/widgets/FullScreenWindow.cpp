@@ -393,9 +393,9 @@ void TFullScreenWindow::PositionOverlayButtons(bool onlyIfVisible)
         {imgNextFrame, shown},
         {imgPreviousFrame, shown},
         {imgPreviousChapter, shown},
-        {imgEmailLink, shown && !ViewerDefaults.ButtonSendEmailTo.trimmed().isEmpty()},
-        {imgWebPageLink, shown && !ViewerDefaults.ButtonWebPageTo.trimmed().isEmpty()},
-        {imgPrint, shown && ViewerDefaults.AddPrintingButton},
+        {imgEmailLink, shown && !AppSettings().ViewerDefaults.ButtonSendEmailTo.trimmed().isEmpty()},
+        {imgWebPageLink, shown && !AppSettings().ViewerDefaults.ButtonWebPageTo.trimmed().isEmpty()},
+        {imgPrint, shown && AppSettings().ViewerDefaults.AddPrintingButton},
     };
     // The links and printing keep a gap from the steps.
     constexpr int LinksGap = 15;
@@ -413,9 +413,10 @@ void TFullScreenWindow::PositionOverlayButtons(bool onlyIfVisible)
         image->setVisible(visible);
         image->raise();
     }
-    imgEmailLink->setToolTip(QStringLiteral("Send an email to %1").arg(ViewerDefaults.ButtonSendEmailTo));
+    imgEmailLink->setToolTip(
+        QStringLiteral("Send an email to %1").arg(AppSettings().ViewerDefaults.ButtonSendEmailTo));
     imgWebPageLink->setToolTip(
-        QStringLiteral("Display the web page, %1").arg(ViewerDefaults.ButtonWebPageTo));
+        QStringLiteral("Display the web page, %1").arg(AppSettings().ViewerDefaults.ButtonWebPageTo));
     UpdateStepButtons();
 }
 

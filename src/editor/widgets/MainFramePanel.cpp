@@ -52,7 +52,7 @@ TMainFramePanel::TMainFramePanel(const TFramePanelWidgets &widgets)
 {
     FOverlay.OnLogoError = [](const QString &message) {
         // Reported once per logo; the preview paints on without it.
-        AppendToLogFile(GetLogFileName(LoggingSettings, 5),
+        AppendToLogFile(GetLogFileName(AppSettings().LoggingSettings, 5),
                         QStringLiteral("[ieImageDrawCanvas] Error: ") + message);
     };
     CreateControls();
@@ -406,15 +406,15 @@ void TMainFramePanel::SetDisplayTimeButtonsEnabled(bool enabled)
 
 TMotionEffectId TMainFramePanel::GetPanelMotionEffect()
 {
-    return GetComboMotionEffect(*FWidgets.cmbFMotionEffect, DefaultRevealEffect.Transition);
+    return GetComboMotionEffect(*FWidgets.cmbFMotionEffect, AppSettings().DefaultRevealEffect.Transition);
 }
 
 void TMainFramePanel::SetPanelMotionEffect(TMotionEffectId id)
 {
     if (FMotionEffectListStale) {
-        FillMotionEffectComboItems(
-            *FWidgets.cmbFMotionEffect,
-            EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().MotionEffects));
+        FillMotionEffectComboItems(*FWidgets.cmbFMotionEffect,
+                                   EffectListFilter(false, AppSettings().HideEffectsNotUsedInProject,
+                                                    FSession.Project().MotionEffects));
         FMotionEffectListStale = false;
     }
     SetComboMotionEffect(*FWidgets.cmbFMotionEffect, id);
@@ -434,8 +434,8 @@ void TMainFramePanel::SetPanelTransition(int number)
 {
     QComboBox &combo = *FWidgets.cmbImageTrans;
     if (FTransitionListStale) {
-        FillTransitionComboItems(
-            combo, EffectListFilter(false, HideEffectsNotUsedInProject, FSession.Project().Transitions));
+        FillTransitionComboItems(combo, EffectListFilter(false, AppSettings().HideEffectsNotUsedInProject,
+                                                         FSession.Project().Transitions));
         FTransitionListStale = false;
     }
     const QString text = QString::number(number);

@@ -82,7 +82,7 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
             imgEmailLinkClick(*FWidgets.Session);
             return;
         case TKeyCommand::AdvancedLogging:
-            SetExceptionLogger(LoggingSettings.AdvancedDebugLogging);
+            SetExceptionLogger(AppSettings().LoggingSettings.AdvancedDebugLogging);
             return;
         default:
             return;

@@ -69,7 +69,7 @@ public:
             return FHost.RenderPageToImageFile(pageFile, target);
         TPageRenderInput input;
         input.PageFile = pageFile;
-        return RenderPageInBox(input, target, box, JPEGSaveQuality).Ok;
+        return RenderPageInBox(input, target, box, AppSettings().JPEGSaveQuality).Ok;
     }
     // The main window's progress display; the player shows none (nothing there is cancelled).
     bool Progress(int position, int maximum, int animation, const QString &message,
@@ -115,7 +115,7 @@ void TMainToolCommands::RunPrintDialog(const QImage &picture)
     functions.Options.PrinterOutputDPI = settings.PrinterOutputDPI;
     TSessionPrintSource source((*FWidgets.Session), *this);
     TdlgPrinter dialog(ProcessPrinter(), functions, source, picture, FWidgets.Window);
-    dialog.ShowPagePreview = ShowPreview;
+    dialog.ShowPagePreview = AppSettings().ShowPreview;
     dialog.UpdateControls();
     dialog.exec();
     settings.PrinterOutputDPI = functions.Options.PrinterOutputDPI;
@@ -144,7 +144,7 @@ void TMainToolCommands::ShowOptionsDialog()
     hooks.CleanUp = [this](QWidget *owner) { (void)RunCleanUp(owner, CleanUpTargets()); };
     // OK sweeps the work files of the temporary folder the options now name, and of the private one.
     hooks.DeleteWorkFiles = [] {
-        for (const QString &folder : WorkFileFolders(TemporaryFolder))
+        for (const QString &folder : WorkFileFolders(AppSettings().TemporaryFolder))
             DeleteWorkFiles(folder);
     };
     hooks.ViewWorkFolder = [this] {
@@ -262,7 +262,7 @@ TCleanUpTargets TMainToolCommands::CleanUpTargets()
     targets.ProjectsFolder = session.Folders().GetFolder(TFolderKind::Projects);
     targets.VideoFilesFolder = session.Folders().GetFolder(TFolderKind::Videos);
     // The user's chosen temporary folder and the program's private one: work files live in both.
-    const QStringList work = WorkFileFolders(TemporaryFolder);
+    const QStringList work = WorkFileFolders(AppSettings().TemporaryFolder);
     targets.TemporaryFolder = work.constFirst();
     targets.MoreTemporaryFolders = work.mid(1);
     return targets;

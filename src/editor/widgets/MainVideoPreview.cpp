@@ -191,8 +191,8 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
     lblVideoLength->setText(length > 0 ? TSessionDetails::FormatMinSec(static_cast<int>(Round(length)))
                                        : QStringLiteral("Invalid File"));
     // Small sizes stretch the video to the panel; larger ones are its zoom.
-    panel.SetStretchToFit(VideoDisplaySize < 10);
-    panel.DefaultZoom = VideoDisplaySize < 10 ? 100 : VideoDisplaySize;
+    panel.SetStretchToFit(AppSettings().VideoDisplaySize < 10);
+    panel.DefaultZoom = AppSettings().VideoDisplaySize < 10 ? 100 : AppSettings().VideoDisplaySize;
     if (play) {
         panel.PlayFile(file);
     } else {

@@ -240,7 +240,7 @@ public:
     void ShowTipOfTheDay(TMainSession &) override
     {
         ShowTipOfTheDayDialog(FOwner, QDir(TSessionFolders::GetProgramFolder()).filePath(TipFileName),
-                              vtl::ShowTipOfTheDay);
+                              AppSettings().ShowTipOfTheDay);
     }
 
 private:
@@ -895,7 +895,8 @@ void TfrmMain::FormShow()
             FKeepAwake.Update(FSession->State());
     });
     // Errors that reach the event loop are logged while debugging (the settings are not read yet).
-    FToolCommands->SetExceptionLogger(LoggingSettings.AdvancedDebugLogging || FSession->CommandLine().Debug);
+    FToolCommands->SetExceptionLogger(AppSettings().LoggingSettings.AdvancedDebugLogging ||
+                                      FSession->CommandLine().Debug);
     FSession->StartUp().Setup();
     FThumbGrid->DiskCache().SetDirectory(FSession->Folders().ThumbnailCacheFolder());
     ClearCurrentFile();
@@ -910,7 +911,7 @@ void TfrmMain::ApplySettings()
 {
     TMainSettings &settings = FSession->Settings();
     // The buttons read their own switch: hand them the stored "Show images on buttons".
-    SetButtonGlyphsHidden(DisableAllButtonGlyphs);
+    SetButtonGlyphsHidden(AppSettings().DisableAllButtonGlyphs);
     if (settings.FWindowBounds.isValid())
         setGeometry(TMainSettings::ClampWindowBounds(CurrentScreenFacts(), settings.FWindowBounds));
     if (settings.FWindowMaximized)
@@ -925,7 +926,7 @@ void TfrmMain::ApplySettings()
     imageWidth = std::min(imageWidth, width() * 85 / 100);
     splVert->setSizes({std::max(1, total - imageWidth), imageWidth});
     ShowSettingsPanel(settings.ShowSlideshowSettingsPanel);
-    if (AlwaysShowFrameCaptionsBox)
+    if (AppSettings().AlwaysShowFrameCaptionsBox)
         ShowCaptionsRow(true);
     const TThumbGridSettings &grid = settings.ThumbGrid;
     // The sizes first, so that setting the mode measures the cells once, from them.
@@ -1217,7 +1218,7 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
     const TCaptionType captionType = project.FrameCaptions.GetCaptionType();
     edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
-    ShowCaptionsRow(ShowsCaptionsRow(AlwaysShowFrameCaptionsBox, captionType));
+    ShowCaptionsRow(ShowsCaptionsRow(AppSettings().AlwaysShowFrameCaptionsBox, captionType));
     ShowFrameCaptionPanel(ShowsFrameCaptionPanel(captionType));
     if (FFramePanel)
         FFramePanel->FinishSettingsDisplay();
@@ -1460,7 +1461,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseButtonRelease && watched == lblCurrentFrame &&
                static_cast<QMouseEvent *>(event)->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
         // The preview takes the proportions of the output format the shows are made for.
-        const double aspect = GetOutputFormatAspectRatio(OptimizeOutputForFormat, BurnDefaultsArePAL());
+        const double aspect =
+            GetOutputFormatAspectRatio(AppSettings().OptimizeOutputForFormat, BurnDefaultsArePAL());
         if (aspect > 0) {
             const int frame = ieImage->height() - ieImage->viewport()->height();
             ieImage->resize(ieImage->width(),

@@ -241,7 +241,7 @@ TMotionEffectRun MotionRunOf(const TCurrentMotionEffectRecord &effect, const TRe
     run.Effect.CustomEnd = effect.CustomEndRect;
     run.Effect.DisplayRect = displayRect;
     run.Effect.Crop = autoCropPercent;
-    run.Effect.ZoomInLevel = MotionEffectZoomInLevel;
+    run.Effect.ZoomInLevel = AppSettings().MotionEffectZoomInLevel;
     run.PercentStationary = effect.PercentStationary;
     return run;
 }

@@ -33,7 +33,7 @@ void AddCropRatioMenuItems(QMenu *menu, QAction *separator, QAction *noneItem,
         item->setData(OutputFormatCode(format));
         group->addAction(item);
         menu->insertAction(before, item);
-        if (format == OptimizeOutputForFormat)
+        if (format == AppSettings().OptimizeOutputForFormat)
             item->setChecked(true);
         if (onClick)
             QObject::connect(item, &QAction::triggered, menu, [onClick, item] { onClick(item); });

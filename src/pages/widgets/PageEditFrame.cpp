@@ -395,9 +395,9 @@ void TfrmTitlePageEditor_EditFrame::paintEvent(QPaintEvent *)
     case TAlternateLayout::None:
         break;
     }
-    if (TVSafeAreaSettings.Enabled) {
-        const int x = static_cast<int>(Round(w * TVSafeAreaSettings.HorzSafeArea / 100.0));
-        const int y = static_cast<int>(Round(h * TVSafeAreaSettings.VertSafeArea / 100.0));
+    if (AppSettings().TVSafeAreaSettings.Enabled) {
+        const int x = static_cast<int>(Round(w * AppSettings().TVSafeAreaSettings.HorzSafeArea / 100.0));
+        const int y = static_cast<int>(Round(h * AppSettings().TVSafeAreaSettings.VertSafeArea / 100.0));
         p.setPen(QPen(Qt::red, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawPolygon(QPolygon({QPoint(x, y), QPoint(w - x, y), QPoint(w - x, h - y), QPoint(x, h - y)}));

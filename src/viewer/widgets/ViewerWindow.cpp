@@ -341,7 +341,7 @@ void TViewerWindow::SetPointerHidden(bool hidden)
 
 void TViewerWindow::Log(const QString &routine, const QString &text)
 {
-    if (FStart.Debug || LoggingSettings.AdvancedDebugLogging)
+    if (FStart.Debug || AppSettings().LoggingSettings.AdvancedDebugLogging)
         AppendViewerDebugLog(routine, text);
 }
 
@@ -370,7 +370,7 @@ void TViewerWindow::Show()
     CoverTheScreen();
     // The settings are read now. The player's tables compose DVD frames for the TV set's pixels, and
     // its own settings group records the switch that way.
-    AdvancedOptions.AdjustDVDResolutionForTVPixels = true;
+    AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels = true;
     QTimer::singleShot(0, this, &TViewerWindow::ChooseWhatToPlay);
 }
 
@@ -383,11 +383,11 @@ void TViewerWindow::ApplyProjectSettings(const QString &projectFile)
     FSettings = ReadViewerSettings(ini);
     FSettings.PlayMusic = playMusic;
     const TViewerPlaybackValues values = PlaybackValuesOf(FSettings);
-    AccuratePreviewTiming = values.AccurateTiming;
-    MotionEffectZoomInLevel = values.MotionEffectMaxZoom;
-    VideoDisplaySize = values.VideoDisplaySize;
-    AdvancedOptions.SlideshowPreviewQuality = values.PreviewQuality;
-    ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
+    AppSettings().AccuratePreviewTiming = values.AccurateTiming;
+    AppSettings().MotionEffectZoomInLevel = values.MotionEffectMaxZoom;
+    AppSettings().VideoDisplaySize = values.VideoDisplaySize;
+    AppSettings().AdvancedOptions.SlideshowPreviewQuality = values.PreviewQuality;
+    AppSettings().ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
 }
 
 void TViewerWindow::ChooseWhatToPlay()
@@ -693,7 +693,7 @@ void TViewerWindow::AdvanceFrame(bool ten)
         FWindow.Preview().NextFrame(ten);
         return;
     }
-    AccuratePreviewTiming = false;
+    AppSettings().AccuratePreviewTiming = false;
     const int current = session.GetCurrentFrameIndex();
     if (current + 1 < count || ten) {
         session.GoToFrame(current + (ten ? 10 : 1));
@@ -726,7 +726,7 @@ void TViewerWindow::ShowPreviousFrame(bool ten)
         FWindow.Preview().PreviousFrame(ten);
         return;
     }
-    AccuratePreviewTiming = false;
+    AppSettings().AccuratePreviewTiming = false;
     session.GoToFrame(session.GetCurrentFrameIndex() - (ten ? 10 : 1));
     FWindow.ShowCurrentFrame(true, false);
 }
@@ -791,7 +791,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         break;
     }
     case TViewerCommand::Restart:
-        AccuratePreviewTiming = false;
+        AppSettings().AccuratePreviewTiming = false;
         ShowFirstFrame();
         break;
     case TViewerCommand::GotoFrame: {
@@ -801,7 +801,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         const int index = FWindow.PreviewCommands().SelectGotoFrame(session.GetCurrentFrameIndex());
         if (index < 0 || index >= session.GetFrameCount())
             break;
-        AccuratePreviewTiming = false;
+        AppSettings().AccuratePreviewTiming = false;
         ShowFrame(index);
         break;
     }
@@ -827,7 +827,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         break;
     case TViewerCommand::RandomOrder:
         FSettings.RandomPlayOrder = !FSettings.RandomPlayOrder;
-        ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
+        AppSettings().ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
         if (FSettings.RandomPlayOrder)
             FWindow.Preview().BuildRandomOrder(FWindow.Session().GetCurrentFrameIndex());
         ShowNextFrame(false);
@@ -1193,10 +1193,12 @@ bool TViewerWindow::HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers)
         break;
     case TKeyCommand::FlashDebugging:
         // The drawing workaround mode; from 3 on neither caption nor logo is drawn.
-        FlashDebugging = FlashDebugging >= 4 ? 0 : FlashDebugging + 1;
+        AppSettings().FlashDebugging =
+            AppSettings().FlashDebugging >= 4 ? 0 : AppSettings().FlashDebugging + 1;
         if (auto *view = FWindow.findChild<TImageView *>(QStringLiteral("ieImage")))
             view->OverlayChanged();
-        MessageDlg(FlashingFixText + QString::number(FlashDebugging), TMsgDlgType::mtInformation, mbOK);
+        MessageDlg(FlashingFixText + QString::number(AppSettings().FlashDebugging),
+                   TMsgDlgType::mtInformation, mbOK);
         break;
     case TKeyCommand::BurnerLogging:
     case TKeyCommand::MclLogging:
