@@ -54,7 +54,7 @@ enum class TIOFileType : int
 };
 
 // Compression of the pictures in a PDF file. Other values compress without loss through Flate.
-enum TIOPDFCompression : int
+enum class TIOPDFCompression : int
 {
     ioPDF_Uncompressed = 0,
     ioPDF_LZW = 4,
@@ -113,11 +113,11 @@ struct TIOParams
     // IPTC fields by record and dataset ("2:120" -> caption); repeated fields joined with "\n".
     QMap<QString, QString> IPTC_Fields;
 
-    // PDF writing. The compression of the pages that follow (TIOPDFCompression); a paper width or height
-    // of 0 or less makes every page the size of its picture.
+    // PDF writing. The compression of the pages that follow; a paper width or height of 0 or less makes
+    // every page the size of its picture.
     QString PDF_Title;
     QString PDF_Author;
-    int PDF_Compression = 0;
+    TIOPDFCompression PDF_Compression = TIOPDFCompression::ioPDF_Uncompressed;
     double PDF_PaperWidth = 595;  // points
     double PDF_PaperHeight = 842; // points
 

@@ -717,10 +717,12 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
     const QByteArray rgb = RgbBytes(picture);
     struct
     {
-        int compression;
+        TIOPDFCompression compression;
         const char *filter;
-    } cases[] = {
-        {ioPDF_Uncompressed, ""}, {ioPDF_LZW, "/LZWDecode"}, {ioPDF_JPEG, "/DCTDecode"}, {7, "/FlateDecode"}};
+    } cases[] = {{TIOPDFCompression::ioPDF_Uncompressed, ""},
+                 {TIOPDFCompression::ioPDF_LZW, "/LZWDecode"},
+                 {TIOPDFCompression::ioPDF_JPEG, "/DCTDecode"},
+                 {static_cast<TIOPDFCompression>(7), "/FlateDecode"}}; // any other value: Flate
     TImageIO io;
     ASSERT_TRUE(io.CreatePDFFile(path("c.pdf")));
     io.Bitmap() = picture;
@@ -732,19 +734,19 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
     const std::vector<PdfImage> images = PdfImages(readAll(path("c.pdf")));
     ASSERT_EQ(images.size(), std::size(cases));
     for (size_t i = 0; i < images.size(); ++i) {
-        SCOPED_TRACE(cases[i].compression);
+        SCOPED_TRACE(static_cast<int>(cases[i].compression));
         const PdfImage &image = images[i];
         EXPECT_EQ(image.filter, cases[i].filter);
         EXPECT_EQ(image.width, 203);
         EXPECT_EQ(image.height, 101);
         switch (cases[i].compression) {
-        case ioPDF_Uncompressed:
+        case TIOPDFCompression::ioPDF_Uncompressed:
             EXPECT_EQ(image.data, rgb);
             break;
-        case ioPDF_LZW:
+        case TIOPDFCompression::ioPDF_LZW:
             EXPECT_EQ(LzwDecoded(path("lzw.tif"), image), rgb);
             break;
-        case ioPDF_JPEG: {
+        case TIOPDFCompression::ioPDF_JPEG: {
             TImageIO jpeg;
             ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, TIOFileType::ioJPEG));
             EXPECT_EQ(jpeg.Bitmap().size(), picture.size());
@@ -770,7 +772,7 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
         for (int x = 0; x < stripes.width(); ++x)
             stripes.setPixel(x, y, qRgb((x / 3) & 0xFF, (y * 5) & 0xFF, ((x + y) / 7) & 0xFF));
     io.Bitmap() = stripes;
-    io.Params.PDF_Compression = ioPDF_LZW;
+    io.Params.PDF_Compression = TIOPDFCompression::ioPDF_LZW;
     ASSERT_TRUE(io.CreatePDFFile(path("long.pdf")));
     ASSERT_TRUE(io.SaveToPDF());
     ASSERT_TRUE(io.ClosePDFFile());
