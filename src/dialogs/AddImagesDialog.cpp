@@ -9,6 +9,7 @@
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
 #include "utility/StringListUtils.h"
+#include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/MessageBoxes.h"
 #include "utility/widgets/ShellTree.h"
@@ -453,11 +454,11 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
     mkSortCreateDate->setChecked(sort == TSortMethod::PhotoDate && !AppSettings().CurrentSortReverse);
     mkSortCreateDateReversed->setChecked(sort == TSortMethod::PhotoDate && AppSettings().CurrentSortReverse);
     tbiRandomSort->setChecked(sort == TSortMethod::Random);
+    // The first use has room for a few rows of thumbnails; a kept size is fitted into the screen's work
+    // area, centred there.
+    resize(DefaultWindowSize());
     const TPoint size = AppSettings().AddImagesDialogSettings.WindowSize;
-    if (size.X >= 100 && size.Y >= 100)
-        resize(size.X, size.Y);
-    else
-        resize(DefaultWindowSize()); // the first use: room for a few rows of thumbnails
+    SetFormSizeCentered(*this, QSize(size.X, size.Y), 100, 100);
     if (auto *splitter = findChild<QSplitter *>();
         splitter && AppSettings().AddImagesDialogSettings.FolderWidth > 20)
         splitter->setSizes({AppSettings().AddImagesDialogSettings.FolderWidth,

@@ -395,6 +395,10 @@ bool TAddFiles::AddPhotosFromDialog(bool addAtEnd)
             }
             session.View().SetBusy(false);
             session.View().UpdateThumbGrid();
+            // A frame the add made current (the first of a show that had none) is shown by the idle chain.
+            QString current;
+            if (session.GetCurrentFrameFile(current) && current != session.State().FCurrentFile)
+                session.StartUp().RequestShowFrame();
         }
     } catch (const std::exception &e) {
         d->Session.View().Ask(QStringLiteral("Image addition error (2): ") + QString::fromUtf8(e.what()),

@@ -72,6 +72,16 @@ TSelectStatusInput GetSelectStatusInput(TMainSession &session)
     return in;
 }
 
+void GiveListACurrentFrame(TThumbnailItemList &list)
+{
+    if (list.Count() == 0)
+        return;
+    if (list.ItemIndex() < 0)
+        list.SetItemIndex(0);
+    if (list.SelectedCount() == 0)
+        list.SetSelected(0, true);
+}
+
 void MoveFrameItem(TThumbnailItemList &list, int from, int to)
 {
     list.Move(from, to);

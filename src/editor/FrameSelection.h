@@ -63,6 +63,10 @@ inline const QString AddTextHintText = QStringLiteral("Add text, shapes or clip 
 // The facts of the session's selection (editable: the current frame's file is an image or a page).
 [[nodiscard]] TSelectStatusInput GetSelectStatusInput(TMainSession &session);
 
+// A list with frames has a current frame and a selected one: the first frame becomes the current one
+// when none is, and is selected when nothing is.
+void GiveListACurrentFrame(TThumbnailItemList &list);
+
 // Moves the item at from to to, keeping its selection; the item index follows the item it was on.
 void MoveFrameItem(TThumbnailItemList &list, int from, int to);
 

@@ -14,6 +14,7 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/OutputServicesHost.h"
+#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenFacts.h"
 #include "utility/FileRoutine.h"
@@ -543,7 +544,11 @@ QString TMainSession::GetFrameFilename(int index) const
 
 QString TMainSession::GetFrameKey(int index) const
 {
-    return index >= 0 && index < d->FrameKeys.size() ? d->FrameKeys.at(index) : QString();
+    if (index < 0 || index >= d->FrameList.Count())
+        return QString();
+    // The keys follow every change of the list; the file is the key of its first frame.
+    VTL_CHECK(d->FrameKeys.size() == d->FrameList.Count(), return d->FrameList.Item(index));
+    return d->FrameKeys.at(index);
 }
 
 QString TMainSession::GetCurrentFrameKey() const

@@ -550,9 +550,8 @@ void TProjectFiles::ReplaceFrameFile(int index, const QString &newFile)
 {
     if (newFile.isEmpty())
         return;
+    VTL_CHECK(index >= 0 && index < FSession.GetFrameCount(), return);
     const QString old = FSession.GetFrameFilename(index);
-    if (old.isEmpty())
-        return;
     // The frame keeps its settings under its new key; a file shown once keeps its old entries too.
     // They are taken before the list changes: the change drops the keys of repeated frames gone.
     const QStringList values = FSession.FrameRecords().GetFrameValues(FSession.GetFrameKey(index));

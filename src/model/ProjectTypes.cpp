@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "model/Globals.h"
+#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
 #include "platform/SysUtils.h"
@@ -336,6 +337,8 @@ QStringList TVtlFrameRecords::GetFrameValues(const QString &item) const
 
 void TVtlFrameRecords::SetFrameValues(const QString &item, const QStringList &values)
 {
+    // Values as GetFrameValues gives them, one a field, for a frame's key.
+    VTL_CHECK(!item.isEmpty() && values.size() == qsizetype(std::size(FrameFields)), return);
     qsizetype f = 0;
     for (const QString &field : FrameFields)
         WriteString(item, field, values.value(f++));

@@ -6,6 +6,7 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/OutputServicesHost.h"
+#include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
@@ -466,7 +467,8 @@ QString TBurnRequest::GetFrameFile(int index) const
 QString TBurnRequest::FrameKey(int index) const
 {
     (void)GetFrameFile(index); // raises for an invalid index
-    // The keys are set with the files, one each.
+    // The keys are set with the files, one each; the file is the key of its first frame.
+    VTL_CHECK(FFrameKeys.size() == FFrameFiles.size(), return FFrameFiles.at(index));
     return FFrameKeys.at(index);
 }
 

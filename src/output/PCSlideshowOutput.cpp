@@ -785,17 +785,18 @@ bool CreateFileOutput(TBurnDiskJob &job, bool needOther, TFileOutputResult &resu
                                                      action == TOutputAction::SaveDVDPC && !preview, preview,
                                                      folder);
 
-        AppSettings().PCSlideshowSettings.TitlePageSize =
+        // The request's page choices for this output; the stored settings are the wizard's to change.
+        TPCSlideshowSettings settings = AppSettings().PCSlideshowSettings;
+        settings.TitlePageSize =
             TPoint{job.Request().Pages().TitlePageSize.width(), job.Request().Pages().TitlePageSize.height()};
-        AppSettings().PCSlideshowSettings.ShrinkLargeImages = job.Request().Pages().ShrinkLargeImages;
+        settings.ShrinkLargeImages = job.Request().Pages().ShrinkLargeImages;
         QString numbered;
         if (action == TOutputAction::BurnImages || action == TOutputAction::SaveImages) {
             numbered = SlideshowFileName(outputInfo.fileName());
             if (ExtOf(numbered).isEmpty())
                 numbered += QStringLiteral(".jpg");
         }
-        if (!files.GeneratePCSlideshowFileList(AppSettings().PCSlideshowSettings, viewer, numbered, false,
-                                               preview, folder))
+        if (!files.GeneratePCSlideshowFileList(settings, viewer, numbered, false, preview, folder))
             return false;
         if (action != TOutputAction::BurnPDF && action != TOutputAction::SavePDF)
             return true;

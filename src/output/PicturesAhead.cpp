@@ -1,4 +1,5 @@
 #include "output/PicturesAhead.h"
+#include "platform/Contract.h"
 
 #include <algorithm>
 #include <exception>
@@ -49,6 +50,8 @@ int TPicturesAhead::Pending() const
 void TPicturesAhead::Queue(const TCompose &compose, TPictureRequest request)
 {
     const std::lock_guard lock(FMutex);
+    // Take finds the pictures in the order of their frames.
+    VTL_CHECK(FSlots.empty() || FSlots.back().Request.Index < request.Index, return);
     if (FWorkers.empty()) {
         FStop = false;
         const int workers = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, Depth);

@@ -16,7 +16,7 @@
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "output/PicturesAhead.h"
-#include "output/SilenceFiles.h"
+#include "output/RenderAudioList.h"
 #include "output/VideoFormatSetup.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -57,7 +57,8 @@ namespace vtl {
 namespace {
 
 const QString BlankFrame = QStringLiteral("BLANK_FRAME");
-const QString SilenceFile = QStringLiteral("Silence~1");
+
+const QString ConvertRoutine = QStringLiteral("ConvertToVideoFile");
 
 QString BoolText(bool value)
 {
@@ -213,6 +214,15 @@ enum class TTransitionRun : int
     TransparentReveal = 2
 };
 
+// What the library's run of a conversion leaves for the check of its output file.
+struct TConversionRun
+{
+    int Code = 0;                   // the library's result, 0 success
+    bool LibraryLoadFailed = false; // the library could not load the output format
+    QString SplitPart;              // where a split of the output would write its second part
+    TFileStamp SplitBefore;         // that file as it was before the run
+};
+
 } // namespace video_renderer
 
 // ---- The renderer ----
@@ -258,11 +268,11 @@ public:
     QSize EncodedSize;     // the frame size of the conversion running, as the library resolved it
 
     MclHandle Handle = 0;
-    QStringList AudioFiles;
-    float AudioTotal = 0;
+    TRenderAudioList Audio{Job.Questions(), [this](const QString &routine, const QString &text) {
+                               Job.Log().AddToLog(routine, text);
+                           }};
     QString SourceVideoList;
     int LastFrameIndex = -1;
-    int MusicTrackIndex = 0;
     int SegmentFrameOffset = 0;
     int LastOutputFrame = 0;
     int EncodedFrameCount = 0;
@@ -301,6 +311,8 @@ public:
 
     QSize ImageSize() const;
     QSize VideoSize() const;
+    // MPEG aspect code of a format: 1 square pixels, 2 4:3, 3 16:9.
+    int AspectCode(TSlideshowFormat code) const;
     // The size the pictures are handed over at: the running conversion's frame size.
     QSize OutputSize() const { return EncodedSize.isValid() ? EncodedSize : VideoSize(); }
     bool LowQuality() const { return Job.Request().GetOutputQuality() == 0; }
@@ -314,9 +326,24 @@ public:
             Job.Log().AddToLog(routine, text);
     }
 
-    bool BuildAudioList(const QStringList *music, bool useVideoSoundtracks, float slideshowLength,
-                        bool loopMusic, bool singleVideo, const QString &sourceVideos);
-    bool AddAudio(const QString &file, QString &failedTracks);
+    // ---- The steps of one conversion ----
+    // The log line, the settings and the walk's start of a conversion.
+    void StartConversion(const QString &outputFile, const TVideoFileConversion &conversion);
+    // The library's handle and its log; CloseLibrary stops the drawing and frees the handle.
+    void OpenLibrary(bool continuation);
+    void CloseLibrary();
+    void AssignCallbacks(bool singleVideo);
+    // Whether the sound ends with the video; false for a stretched show, whose music must not loop.
+    bool SetAudioTruncation();
+    // The library's preset, frame size and codecs for the job's format; the frame rate and totals.
+    void SetUpFormat();
+    // The sound of the file; false when the run ends here (the user was told).
+    bool BuildAudioList(const TVideoFileConversion &conversion, bool loopMusic);
+    void SetUpOutputFile(const QString &outputFile, bool singleVideo);
+    TConversionRun RunConversion(const QString &outputFile);
+    // Raises when the run made no usable file; warns of a split output.
+    void CheckOutputFile(const QString &outputFile, const TConversionRun &run);
+
     void AudioSourceCBF(TMclSource *source, int index);
     void ProgressCBF(int status, int frames, float percent);
     void ErrorCBF(int &action);
@@ -392,6 +419,33 @@ QSize TVideoRenderer::TImpl::VideoSize() const
     return size;
 }
 
+int TVideoRenderer::TImpl::AspectCode(TSlideshowFormat code) const
+{
+    if (S.OverrideAspectRatio >= 1)
+        return S.OverrideAspectRatio;
+    if (Job.Request().IsWidescreenOutput() || code == TSlideshowFormat::BlurayMPEG4)
+        return 3;
+    switch (code) {
+    case TSlideshowFormat::VCD:
+    case TSlideshowFormat::SVCD:
+    case TSlideshowFormat::XSVCD:
+    case TSlideshowFormat::DVD:
+    case TSlideshowFormat::DVDPC:
+    case TSlideshowFormat::VCDMPEG:
+    case TSlideshowFormat::SVCDMPEG:
+    case TSlideshowFormat::DVDMPEG:
+    case TSlideshowFormat::DVDPCVideo:
+        return 2;
+    case TSlideshowFormat::MPEG4: {
+        const QSize size = Job.Request().GetOutputVideoSize();
+        const float r = size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f;
+        return r > 1.55f ? 3 : r > 1.17f ? 2 : 1;
+    }
+    default:
+        return 1;
+    }
+}
+
 void TVideoRenderer::TImpl::ResetRenderer()
 {
     Lane.Stop();
@@ -439,118 +493,11 @@ void TVideoRenderer::TImpl::LeaveOut(int index)
 
 // ---- Audio ----
 
-bool TVideoRenderer::TImpl::AddAudio(const QString &file, QString &failedTracks)
-{
-    const int silence = ParseSilenceFileName(file);
-    if (silence > 0) {
-        for (int i = 0; i < silence; ++i)
-            AudioFiles << SilenceFile;
-        AudioTotal += float(silence);
-        return true;
-    }
-    const float length =
-        file.compare(SilenceFile, Qt::CaseInsensitive) == 0 ? 1.0f : GetMediaAudioLength(file, true);
-    if (length < 0) {
-        Job.Log().AddToLog(QStringLiteral("AddAudio"), QStringLiteral("Non-supported audio file: ") + file);
-        if (!failedTracks.isEmpty())
-            failedTracks += QStringLiteral(", ");
-        failedTracks += file;
-        return false;
-    }
-    AudioTotal += length;
-    AudioFiles << file;
-    return true;
-}
-
-bool TVideoRenderer::TImpl::BuildAudioList(const QStringList *music, bool useVideoSoundtracks,
-                                           float slideshowLength, bool loopMusic, bool singleVideo,
-                                           const QString &sourceVideos)
-{
-    const QString routine = QStringLiteral("ConvertToVideoFile");
-    AudioTotal = 0;
-    if (singleVideo) {
-        Job.Log().AddToLog(routine, QStringLiteral("MclListAdd: ") + QFileInfo(sourceVideos).fileName());
-        SourceVideoList = sourceVideos;
-        AudioFiles = sourceVideos.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        AudioTotal = 1; // the sources' own soundtracks
-        return true;
-    }
-    QString failed;
-    if (useVideoSoundtracks) {
-        const QStringList &frames = Job.Request().FrameFiles();
-        for (int i = 0; i < frames.size(); ++i)
-            if (Job.Request().GetFrameKind(i) == TFrameKind::Video) {
-                Job.Log().AddToLog(routine, QStringLiteral("Add Video Audio: ") + frames.at(i));
-                AddAudio(frames.at(i), failed);
-            }
-        Job.Log().AddToLog(routine,
-                           QStringLiteral("Video Soundtrack length (sec): ") + QString::number(AudioTotal));
-    }
-    Job.Log().AddToLog(routine, QStringLiteral("Loop Background Music? ") + BoolText(loopMusic));
-    if (music && !music->isEmpty()) {
-        // A segment after a clip goes on with the next track; past the last one the music starts
-        // again when it loops, as the preview plays it, and is over when it does not.
-        if (MusicTrackIndex >= music->size() && loopMusic)
-            MusicTrackIndex = 0;
-        while (AudioTotal < slideshowLength && MusicTrackIndex < music->size()) {
-            const float passStart = AudioTotal;
-            const bool fromFirstTrack = MusicTrackIndex == 0;
-            bool reached = false;
-            for (int i = MusicTrackIndex; i < music->size(); ++i) {
-                Job.Log().AddToLog(routine, QStringLiteral("Add Music File: ") + music->at(i));
-                AddAudio(music->at(i), failed);
-                if (AudioTotal >= slideshowLength) {
-                    MusicTrackIndex = i + 1;
-                    Job.Log().AddToLog(
-                        routine, QStringLiteral("Reached slideshow length, no need to add further tracks"));
-                    reached = true;
-                    break;
-                }
-            }
-            if (AudioTotal == 0 && MusicTrackIndex == 0) {
-                Job.Questions().Ask(
-                    music->size() == 1
-                        ? QStringLiteral("The music file, %1, could not be used because it is not a "
-                                         "compatible format.")
-                              .arg(QFileInfo(music->first()).fileName())
-                        : QStringLiteral(
-                              "None of the music files that you specified are of a compatible format."),
-                    TMsgDlgType::mtError, mbOK);
-                return false;
-            }
-            Job.Log().AddToLog(routine,
-                               QStringLiteral("BG Music length (sec): ") + QString::number(AudioTotal));
-            if (reached)
-                break;
-            // Every track was used up: later segments have none left unless the music loops. A whole
-            // pass that added nothing (every track unusable) would loop for ever.
-            MusicTrackIndex = int(music->size());
-            if (!loopMusic || (fromFirstTrack && AudioTotal <= passStart))
-                break;
-            MusicTrackIndex = 0;
-        }
-    }
-    if (!useVideoSoundtracks)
-        while (AudioTotal < slideshowLength) {
-            Job.Log().AddToLog(routine, QStringLiteral("Add Silence"));
-            AddAudio(SilenceFile, failed);
-        }
-    Job.Log().AddToLog(routine, QStringLiteral("Total Music length (sec): ") + QString::number(AudioTotal));
-    if (!failed.isEmpty() &&
-        Job.Questions().Ask(
-            QStringLiteral("The following background tracks could not be added to your slideshow "
-                           "because they are not of a compatible format:\r\n\r\n") +
-                failed,
-            TMsgDlgType::mtInformation, TMsgDlgButtons(mbOK) | mbCancel) == mrCancel)
-        return false;
-    return true;
-}
-
 void TVideoRenderer::TImpl::AudioSourceCBF(TMclSource *source, int index)
 {
     const QString routine = QStringLiteral("AudioSourceCBF");
     try {
-        const QString file = index >= 0 && index < AudioFiles.size() ? AudioFiles.at(index) : QString();
+        const QString file = Audio.FileAt(index);
         if (!file.isEmpty()) {
             Job.Log().AddToLog(routine, QStringLiteral("Audio File: ") + file);
             CurrentSourceFile = QFileInfo(file).fileName();
@@ -776,6 +723,8 @@ void TVideoRenderer::TImpl::SingleVideoSourceCBF(TMclSource *source)
 void TVideoRenderer::TImpl::HandOver(TMclSource *source, std::shared_ptr<TDrawnFrame> frame,
                                      const QString &kind, double rate, const QString &drawQuestion)
 {
+    // Only the walk hands over, into the item it plans.
+    VTL_CHECK(Planning, return);
     // The picture is the lane's, handed over once it is drawn (Deliver).
     source->Kind = TMclSource::TKind::Picture;
     source->Picture = QImage();
@@ -1527,7 +1476,7 @@ void TVideoRenderer::ResetWalk(bool continuation)
     if (!continuation) {
         d->Job.State().CurrentFrameIndex = -1;
         d->LastFrameIndex = -1;
-        d->MusicTrackIndex = 0;
+        d->Audio.RestartMusic();
         d->SegmentFrameOffset = 0;
     }
     d->S = TRenderSettings::FromGlobals(d->Job.GetPreviewLengthLimit());
@@ -1553,29 +1502,7 @@ QSize TVideoRenderer::GetVideoDimensions() const
 
 int TVideoRenderer::GetMPEGAspectCode(TSlideshowFormat code) const
 {
-    if (d->S.OverrideAspectRatio >= 1)
-        return d->S.OverrideAspectRatio;
-    if (d->Job.Request().IsWidescreenOutput() || code == TSlideshowFormat::BlurayMPEG4)
-        return 3;
-    switch (code) {
-    case TSlideshowFormat::VCD:
-    case TSlideshowFormat::SVCD:
-    case TSlideshowFormat::XSVCD:
-    case TSlideshowFormat::DVD:
-    case TSlideshowFormat::DVDPC:
-    case TSlideshowFormat::VCDMPEG:
-    case TSlideshowFormat::SVCDMPEG:
-    case TSlideshowFormat::DVDMPEG:
-    case TSlideshowFormat::DVDPCVideo:
-        return 2;
-    case TSlideshowFormat::MPEG4: {
-        const QSize size = d->Job.Request().GetOutputVideoSize();
-        const float r = size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f;
-        return r > 1.55f ? 3 : r > 1.17f ? 2 : 1;
-    }
-    default:
-        return 1;
-    }
+    return d->AspectCode(code);
 }
 
 int TVideoRenderer::EncodedFrameCount() const
@@ -1595,12 +1522,12 @@ void TVideoRenderer::ClearLeftOutFrames()
 
 const QStringList &TVideoRenderer::AudioFiles() const
 {
-    return d->AudioFiles;
+    return d->Audio.Files();
 }
 
 float TVideoRenderer::AudioTotal() const
 {
-    return d->AudioTotal;
+    return d->Audio.Total();
 }
 
 const QList<int> &TVideoRenderer::ChapterFrames() const
@@ -1684,7 +1611,7 @@ namespace {
 // The on-screen totals of a conversion about to start; raises for totals no conversion can have.
 void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
 {
-    const QString routine = QStringLiteral("ConvertToVideoFile");
+    const QString &routine = ConvertRoutine;
     job.Log().LogOut(QStringLiteral("Total input frames:  ") +
                          Thousands(job.Estimates().GetRenderFrameCount()),
                      true, false);
@@ -1708,200 +1635,254 @@ void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
 
 } // namespace
 
-bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoFileConversion &conversion)
+void TVideoRenderer::TImpl::StartConversion(const QString &outputFile, const TVideoFileConversion &conversion)
 {
-    const QStringList *musicFiles = conversion.MusicFiles;
-    const bool useVideoSoundtracks = conversion.UseVideoSoundtracks;
-    const float slideshowLength = conversion.SlideshowLength;
-    bool loopMusic = conversion.LoopMusic;
-    const bool continuation = conversion.Continuation;
-    const bool singleVideo = conversion.SingleVideo;
-    const QString &sourceVideos = conversion.SourceVideos;
-    TBurnDiskJob &job = d->Job;
-    const QString routine = QStringLiteral("ConvertToVideoFile");
-    if (singleVideo)
-        job.Log().AddToLog(routine,
-                           QStringLiteral("Start, Source Video: %1, Dest: %2").arg(sourceVideos, outputFile));
+    if (conversion.SingleVideo)
+        Job.Log().AddToLog(
+            ConvertRoutine,
+            QStringLiteral("Start, Source Video: %1, Dest: %2").arg(conversion.SourceVideos, outputFile));
     else
-        job.Log().AddToLog(routine, QStringLiteral("Start, in: %1 images,  out: %2")
-                                        .arg(job.Request().FrameFiles().size())
-                                        .arg(outputFile));
+        Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Start, in: %1 images,  out: %2")
+                                               .arg(Job.Request().FrameFiles().size())
+                                               .arg(outputFile));
     // The settings of this run: worker code reads this copy, never the globals.
-    d->S = TRenderSettings::FromGlobals(job.GetPreviewLengthLimit());
-    if (!continuation) {
-        job.State().CurrentFrameIndex = -1;
-        d->LastFrameIndex = -1;
-        d->MusicTrackIndex = 0;
-        d->SegmentFrameOffset = 0;
+    S = TRenderSettings::FromGlobals(Job.GetPreviewLengthLimit());
+    if (!conversion.Continuation) {
+        Job.State().CurrentFrameIndex = -1;
+        LastFrameIndex = -1;
+        Audio.RestartMusic();
+        SegmentFrameOffset = 0;
     }
-    bool result = false;
-    job.State().Cancelled = false;
-    d->PreviewTruncated = false;
-    const std::uint8_t jobState = job.State().JobState;
-    job.State().JobState = jsPreparing;
-    if (d->S.MCLDebugLogging) {
+    Job.State().Cancelled = false;
+    PreviewTruncated = false;
+}
+
+void TVideoRenderer::TImpl::OpenLibrary(bool continuation)
+{
+    if (S.MCLDebugLogging) {
         MclLogStart(QFileInfo(AppSettings().LoggingSettings.LogFileName).absolutePath() +
                     QStringLiteral("/MclLog.txt"));
         MclLogExtra(true);
     }
     if (!continuation)
-        job.Log().UpdateProgress(QStringLiteral("Preparing") + job.Log().FormatTaskNumber(1),
+        Job.Log().UpdateProgress(QStringLiteral("Preparing") + Job.Log().FormatTaskNumber(1),
                                  QStringLiteral("Preparing"), 0, 5, 0, 100);
-    d->Handle = MclCreate();
-    const MclHandle handle = d->Handle;
-    d->AudioFiles.clear();
+    Handle = MclCreate();
+    Audio.Clear();
     MclListSetSeparator(QStringLiteral("|"));
+}
+
+void TVideoRenderer::TImpl::CloseLibrary()
+{
+    Lane.Stop();
+    StopAhead();
+    EncodedSize = QSize();
+    MclFree(Handle);
+    Handle = 0;
+    Job.ConversionPreview().End();
+}
+
+void TVideoRenderer::TImpl::AssignCallbacks(bool singleVideo)
+{
+    MclAssignAudioSource(Handle, [this](TMclSource *s, int i) { AudioSourceCBF(s, i); });
+    MclAssignProgress(Handle, [this](int st, int fr, float p) { ProgressCBF(st, fr, p); });
+    MclAssignError(Handle, [this](int &a) { ErrorCBF(a); });
+    if (singleVideo)
+        MclAssignVideoSource(Handle, [this](TMclSource *s) { SingleVideoSourceCBF(s); });
+    else
+        MclAssignVideoSource(Handle, [this](TMclSource *s) { VideoSourceCBF(s); });
+    MclAssignVideoFunc(Handle, [this](QImage &im, int n) { VideoFunctionCBF(im, n); });
+    MclSetEncoding(Handle, Encoding);
+}
+
+bool TVideoRenderer::TImpl::SetAudioTruncation()
+{
+    if (Job.Request().Stretched() && S.PreviewLengthLimit <= 0) {
+        Job.Log().AddToLog(ConvertRoutine, QStringLiteral("TruncateAudio (S): False"));
+        MclAudioSetTruncateToVideo(Handle, false);
+        return false;
+    }
+    Job.Log().AddToLog(ConvertRoutine,
+                       QStringLiteral("TruncateAudio (N): ") + BoolText(!S.ContinueVideoUntilAudioStops));
+    MclAudioSetTruncateToVideo(Handle, !S.ContinueVideoUntilAudioStops);
+    return true;
+}
+
+void TVideoRenderer::TImpl::SetUpFormat()
+{
+    const TBurnRequest &request = Job.Request();
+    const bool pal = request.IsPALOutput();
+    const QSize standard = pal ? QSize(720, 576) : QSize(720, 480);
+    const int ntsc = pal ? 0 : 1;
+    const QSize own = request.GetOutputVideoSize();
+    const auto setSize = [&](QSize s) { MclVideoSetFormat(Handle, s.width(), s.height(), 2147483647); };
+    const TVideoFormatSetup setup = VideoFormatSetupOf(request.GetSelectedSlideshowFormat(),
+                                                       request.GetOutputQuality(), S.UseAC3ForDVDMPEGAudio);
+    if (setup.Preset < 0)
+        throw Exception(QStringLiteral("Error!  Unknown Format"));
+    MclSetFormatPreset(Handle, setup.Preset, ntsc);
+    if (setup.Size == TVideoFrameSize::Standard)
+        setSize(standard);
+    else if (setup.Size == TVideoFrameSize::Own)
+        setSize(own);
+    if (setup.VideoCodec != 0)
+        MclVideoSetCodec(Handle, setup.VideoCodec);
+    if (setup.AudioCodec != 0) {
+        MclAudioSetCodec(Handle, setup.AudioCodec);
+        Job.Log().AddToLog(ConvertRoutine,
+                           (setup.AudioCodec == MCL_ACODEC_AC3
+                                ? QStringLiteral("Audio Format: AC3 of bit rate: ")
+                                : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
+                               QString::number(MclAudioGetBitRate(Handle, 1)),
+                           true);
+    }
+    if (!setup.Log.isEmpty())
+        Job.Log().AddToLog(ConvertRoutine, setup.Log, true);
+    FrameRate = MclVideoGetFrameRate(Handle);
+    Job.Request().SetFrameRate(FrameRate);
+    Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Frames/Second: ") + QString::number(FrameRate));
+    Job.Estimates().CalculateTotals(S.PreviewLengthLimit);
+}
+
+bool TVideoRenderer::TImpl::BuildAudioList(const TVideoFileConversion &conversion, bool loopMusic)
+{
+    if (conversion.SingleVideo) {
+        SourceVideoList = conversion.SourceVideos;
+        Audio.BuildForSourceVideos(conversion.SourceVideos);
+        return true;
+    }
+    TAudioListRequest request{.MusicFiles = conversion.MusicFiles,
+                              .UseVideoSoundtracks = conversion.UseVideoSoundtracks,
+                              .Soundtracks = {},
+                              .SlideshowLength = conversion.SlideshowLength,
+                              .LoopMusic = loopMusic};
+    if (conversion.UseVideoSoundtracks) {
+        const QStringList &frames = Job.Request().FrameFiles();
+        for (int i = 0; i < frames.size(); ++i)
+            if (Job.Request().GetFrameKind(i) == TFrameKind::Video)
+                request.Soundtracks << frames.at(i);
+    }
+    return Audio.Build(request);
+}
+
+void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool singleVideo)
+{
+    const QSize video = VideoSize();
+    Job.Log().AddToLog(ConvertRoutine,
+                       QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
+    MclVideoSetFileName(Handle, outputFile);
+    MclAudioSetFileName(Handle, singleVideo || Audio.Total() > 0 ? outputFile : QString());
+    MclVideoSetAspectRatio(Handle, AspectCode(Job.Request().GetSelectedSlideshowFormat()));
+    MclVideoSetKeepDuration(Handle, true);
+    MclVideoSetQuality(Handle, Job.Request().GetOutputQuality() >= 3 ? 1.0 : 0.0);
+    MclVideoSetFrameCount(Handle, singleVideo ? 0 : Job.Estimates().GetOutputFrameCount());
+}
+
+TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
+{
+    ResetRenderer();
+    Job.ConversionPreview().Begin(AppSettings().BurnDefaults.ShowConversionPreview, VideoSize() / 3,
+                                  ImageSize() / 3);
+    const int fileFormat = MclVideoGetFileFormat(Handle);
+    Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
+    TConversionRun run;
+    run.LibraryLoadFailed = fileFormat > MCL_FORMAT_LOAD_FAILED;
+    // A part written by a split of the output: only one this conversion writes counts.
+    run.SplitPart = SplitPartFileName(outputFile);
+    run.SplitBefore = TFileStamp::Of(run.SplitPart);
+    Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Calling MclConvert"));
+    EncodedFrameCount = 0;
+    int encodedWidth = 0;
+    int encodedHeight = 0;
+    int reserved = 0;
+    if (MclVideoGetFormat(Handle, encodedWidth, encodedHeight, reserved) == MCL_OK)
+        EncodedSize = QSize(encodedWidth, encodedHeight);
+    run.Code = MclConvert(Handle);
+    if (run.Code == 0)
+        Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Convert: OK (%1)").arg(EncodedFrameCount));
+    else
+        Job.Log().AddToLog(ConvertRoutine,
+                           QStringLiteral("Convert FAIL: MCL ERROR %1 (%2 frames added): %3")
+                               .arg(run.Code)
+                               .arg(EncodedFrameCount)
+                               .arg(MclGetErrorStr()),
+                           true);
+    return run;
+}
+
+void TVideoRenderer::TImpl::CheckOutputFile(const QString &outputFile, const TConversionRun &run)
+{
+    // A failed conversion never counts as a video, whatever the error callback answered.
+    if (run.Code != 0) {
+        Job.Log().LogOut(MclGetErrorStr(), true, false);
+        throw EError(QStringLiteral("Conversion failed!  ") + MclGetErrorStr());
+    }
+    SegmentFrameOffset += LastOutputFrame;
+    const QFileInfo out(outputFile);
+    if (!out.exists() || out.size() == 0) {
+        if (run.LibraryLoadFailed)
+            throw EError(QStringLiteral("Conversion failed due to library load error.  Try restarting "
+                                        "Windows and/or disabling your anti-virus software!"));
+        if (EncodedFrameCount == 0)
+            throw EError(QStringLiteral("Conversion failed!  No source was found"));
+        throw EError(QStringLiteral("Conversion failed!  No valid file was created"));
+    }
+    if (QFileInfo(run.SplitPart).isFile() && TFileStamp::Of(run.SplitPart) != run.SplitBefore) {
+        Job.Log().AddToLog(ConvertRoutine, QStringLiteral("SPLIT WARNING: ") + run.SplitPart, true);
+        Job.Questions().Ask(
+            QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
+            TMsgDlgType::mtWarning, mbOK);
+    }
+    Job.Log().LogOut(QStringLiteral("Slideshow generation completed"), true, false);
+    Job.Log().LogOut(QString(), false, false);
+}
+
+bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoFileConversion &conversion)
+{
+    TBurnDiskJob &job = d->Job;
+    d->StartConversion(outputFile, conversion);
+    const std::uint8_t jobState = job.State().JobState;
+    job.State().JobState = jsPreparing;
+    d->OpenLibrary(conversion.Continuation);
     struct TGuard
     {
         TImpl *D;
-        ~TGuard()
-        {
-            D->Lane.Stop();
-            D->StopAhead();
-            D->EncodedSize = QSize();
-            MclFree(D->Handle);
-            D->Handle = 0;
-            D->Job.ConversionPreview().End();
-        }
+        ~TGuard() { D->CloseLibrary(); }
     } guard{d.get()};
+    bool result = false;
     try {
-        MclAssignAudioSource(handle, [this](TMclSource *s, int i) { d->AudioSourceCBF(s, i); });
-        MclAssignProgress(handle, [this](int st, int fr, float p) { d->ProgressCBF(st, fr, p); });
-        MclAssignError(handle, [this](int &a) { d->ErrorCBF(a); });
-        if (singleVideo)
-            MclAssignVideoSource(handle, [this](TMclSource *s) { d->SingleVideoSourceCBF(s); });
-        else
-            MclAssignVideoSource(handle, [this](TMclSource *s) { d->VideoSourceCBF(s); });
-        MclAssignVideoFunc(handle, [this](QImage &im, int n) { d->VideoFunctionCBF(im, n); });
-        MclSetEncoding(handle, d->Encoding);
-        if (job.Request().Stretched() && d->S.PreviewLengthLimit <= 0) {
-            job.Log().AddToLog(routine, QStringLiteral("TruncateAudio (S): False"));
-            MclAudioSetTruncateToVideo(handle, false);
-            loopMusic = false;
-        } else {
-            job.Log().AddToLog(routine, QStringLiteral("TruncateAudio (N): ") +
-                                            BoolText(!d->S.ContinueVideoUntilAudioStops));
-            MclAudioSetTruncateToVideo(handle, !d->S.ContinueVideoUntilAudioStops);
-        }
-        if (!singleVideo && job.Request().FrameFiles().size() != job.Request().FrameTimes().size())
+        d->AssignCallbacks(conversion.SingleVideo);
+        const bool loopMusic = d->SetAudioTruncation() && conversion.LoopMusic;
+        if (!conversion.SingleVideo && job.Request().FrameFiles().size() != job.Request().FrameTimes().size())
             throw EError(QStringLiteral("Invalid Slideshow list (%1/%2)")
                              .arg(job.Request().FrameFiles().size())
                              .arg(job.Request().FrameTimes().size()));
-        const bool pal = job.Request().IsPALOutput();
-        const QSize standard = pal ? QSize(720, 576) : QSize(720, 480);
-        const int ntsc = pal ? 0 : 1;
-        const TSlideshowFormat code = job.Request().GetSelectedSlideshowFormat();
-        const QSize own = job.Request().GetOutputVideoSize();
-        const auto setSize = [&](QSize s) { MclVideoSetFormat(handle, s.width(), s.height(), 2147483647); };
-        const TVideoFormatSetup setup =
-            VideoFormatSetupOf(code, job.Request().GetOutputQuality(), d->S.UseAC3ForDVDMPEGAudio);
-        if (setup.Preset < 0)
-            throw Exception(QStringLiteral("Error!  Unknown Format"));
-        MclSetFormatPreset(handle, setup.Preset, ntsc);
-        if (setup.Size == TVideoFrameSize::Standard)
-            setSize(standard);
-        else if (setup.Size == TVideoFrameSize::Own)
-            setSize(own);
-        if (setup.VideoCodec != 0)
-            MclVideoSetCodec(handle, setup.VideoCodec);
-        if (setup.AudioCodec != 0) {
-            MclAudioSetCodec(handle, setup.AudioCodec);
-            job.Log().AddToLog(routine,
-                               (setup.AudioCodec == MCL_ACODEC_AC3
-                                    ? QStringLiteral("Audio Format: AC3 of bit rate: ")
-                                    : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
-                                   QString::number(MclAudioGetBitRate(handle, 1)),
-                               true);
-        }
-        if (!setup.Log.isEmpty())
-            job.Log().AddToLog(routine, setup.Log, true);
-        d->FrameRate = MclVideoGetFrameRate(handle);
-        job.Request().SetFrameRate(d->FrameRate);
-        job.Log().AddToLog(routine, QStringLiteral("Frames/Second: ") + QString::number(d->FrameRate));
-        job.Estimates().CalculateTotals(d->S.PreviewLengthLimit);
-        if (!d->BuildAudioList(musicFiles, useVideoSoundtracks, slideshowLength, loopMusic, singleVideo,
-                               sourceVideos)) {
+        d->SetUpFormat();
+        if (!d->BuildAudioList(conversion, loopMusic)) {
             job.State().JobState = jobState;
             return false;
         }
-        const QSize video = d->VideoSize();
-        job.Log().AddToLog(
-            routine, QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
-        MclVideoSetFileName(handle, outputFile);
-        MclAudioSetFileName(handle, singleVideo || d->AudioTotal > 0 ? outputFile : QString());
-        MclVideoSetAspectRatio(handle, GetMPEGAspectCode(code));
-        MclVideoSetKeepDuration(handle, true);
-        MclVideoSetQuality(handle, job.Request().GetOutputQuality() >= 3 ? 1.0 : 0.0);
-        MclVideoSetFrameCount(handle, singleVideo ? 0 : job.Estimates().GetOutputFrameCount());
+        d->SetUpOutputFile(outputFile, conversion.SingleVideo);
         if (!job.Estimates().CheckMinimumDiskSpace())
             throw EError(QStringLiteral("Slideshow creation cancelled"));
-        ShowTotals(job, d->AudioFiles.size());
-        // Renderer reset.
+        ShowTotals(job, d->Audio.Files().size());
         job.State().JobState = jobState;
-        d->ResetRenderer();
-        const QSize image = d->ImageSize();
-        job.ConversionPreview().Begin(AppSettings().BurnDefaults.ShowConversionPreview, video / 3, image / 3);
-        const int fileFormat = MclVideoGetFileFormat(handle);
-        job.Log().AddToLog(routine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
-        const bool expectFail = fileFormat > MCL_FORMAT_LOAD_FAILED;
-        // A part written by a split of the output: only one this conversion writes counts.
-        const QString splitPart = SplitPartFileName(outputFile);
-        const TFileStamp splitBefore = TFileStamp::Of(splitPart);
-        job.Log().AddToLog(routine, QStringLiteral("Calling MclConvert"));
-        d->EncodedFrameCount = 0;
-        int encodedWidth = 0;
-        int encodedHeight = 0;
-        int reserved = 0;
-        if (MclVideoGetFormat(handle, encodedWidth, encodedHeight, reserved) == MCL_OK)
-            d->EncodedSize = QSize(encodedWidth, encodedHeight);
-        const int rc = MclConvert(handle);
-        if (rc == 0)
-            job.Log().AddToLog(routine, QStringLiteral("Convert: OK (%1)").arg(d->EncodedFrameCount));
-        else
-            job.Log().AddToLog(routine,
-                               QStringLiteral("Convert FAIL: MCL ERROR %1 (%2 frames added): %3")
-                                   .arg(rc)
-                                   .arg(d->EncodedFrameCount)
-                                   .arg(MclGetErrorStr()),
-                               true);
+        const TConversionRun run = d->RunConversion(outputFile);
         if (job.State().Cancelled) {
-            job.Log().AddToLog(routine, QStringLiteral("CONVERSION WAS CANCELED!"), true);
+            job.Log().AddToLog(ConvertRoutine, QStringLiteral("CONVERSION WAS CANCELED!"), true);
         } else {
-            // A failed conversion never counts as a video, whatever the error callback answered.
-            if (rc != 0) {
-                job.Log().LogOut(MclGetErrorStr(), true, false);
-                throw EError(QStringLiteral("Conversion failed!  ") + MclGetErrorStr());
-            }
-            d->SegmentFrameOffset += d->LastOutputFrame;
-            const QFileInfo out(outputFile);
-            if (!out.exists() || out.size() == 0) {
-                if (expectFail)
-                    throw EError(
-                        QStringLiteral("Conversion failed due to library load error.  Try restarting "
-                                       "Windows and/or disabling your anti-virus software!"));
-                if (d->EncodedFrameCount == 0)
-                    throw EError(QStringLiteral("Conversion failed!  No source was found"));
-                throw EError(QStringLiteral("Conversion failed!  No valid file was created"));
-            }
-            if (QFileInfo(splitPart).isFile() && TFileStamp::Of(splitPart) != splitBefore) {
-                job.Log().AddToLog(routine, QStringLiteral("SPLIT WARNING: ") + splitPart, true);
-                job.Questions().Ask(
-                    QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
-                    TMsgDlgType::mtWarning, mbOK);
-            }
-            job.Log().LogOut(QStringLiteral("Slideshow generation completed"), true, false);
-            job.Log().LogOut(QString(), false, false);
+            d->CheckOutputFile(outputFile, run);
             result = true;
         }
     } catch (const std::exception &e) {
         result = false;
         const QString message = QString::fromUtf8(e.what());
-        job.Log().AddToLog(routine, QStringLiteral("Convert Error: ") + message, true);
+        job.Log().AddToLog(ConvertRoutine, QStringLiteral("Convert Error: ") + message, true);
         if (message != QStringLiteral("Slideshow creation cancelled"))
             job.Questions().Ask(message, TMsgDlgType::mtInformation, mbOK);
     }
     job.State().JobState = jobState;
-    job.Log().AddToLog(routine, QStringLiteral("End"));
+    job.Log().AddToLog(ConvertRoutine, QStringLiteral("End"));
     return result;
 }
 
@@ -1968,7 +1949,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
             GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post, false, -3);
     };
     resetTimes(-1);
-    d->MusicTrackIndex = 0;
+    d->Audio.RestartMusic();
     d->SegmentFrameOffset = 0;
     // Every segment continues the walk, the music and the frame count that this routine reset.
     const bool continuation = true;

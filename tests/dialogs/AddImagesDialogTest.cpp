@@ -6,6 +6,7 @@
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/ShellTree.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <string>
 
 namespace vtl::test {
 namespace {
@@ -132,6 +134,56 @@ TEST_F(AddImagesDialogTest, DoubleClickChecksSizesShowAndPagesHaveTheirPreview)
         d.btnCancel->click();
     });
     EXPECT_EQ(result, mrCancel);
+}
+
+// A kept window size is applied as kept when it fits the screen; a larger one (kept on a bigger screen)
+// shrinks into the work area, centred there; one below 100 pixels gives the first-use size.
+TEST_F(AddImagesDialogTest, AKeptSizeIsFittedIntoTheScreensWorkArea)
+{
+    const QRect area = GetWorkArea();
+    ASSERT_TRUE(area.isValid());
+    // A window as large as the whole work area is placed by the platform, which keeps its frame on the
+    // screen; the others are centred.
+    struct Case
+    {
+        TPoint Kept;
+        QSize Expected;
+        bool Centred;
+    };
+    const Case cases[] = {
+        {{700, 500}, QSize(700, 500), true},
+        {{area.width() + 900, area.height() + 700}, area.size(), false},
+        {{area.width() + 900, 400}, QSize(area.width(), 400), true},
+        {{50, 50}, TAddImagesDialog::DefaultWindowSize(), true},
+    };
+    for (const Case &c : cases) {
+        AppSettings().AddImagesDialogSettings.WindowSize = c.Kept;
+        TAddImagesHooks hooks;
+        hooks.DefaultFolder = folder;
+        TAddImagesDialog dialog(nullptr, hooks);
+        QRect shown;
+        Run(dialog, [&](TAddImagesDialog &d) {
+            shown = d.geometry();
+            d.btnCancel->click();
+        });
+        const std::string trace = QStringLiteral("kept %1 x %2, shown %3,%4 %5 x %6 in %7,%8 %9 x %10")
+                                      .arg(c.Kept.X)
+                                      .arg(c.Kept.Y)
+                                      .arg(shown.x())
+                                      .arg(shown.y())
+                                      .arg(shown.width())
+                                      .arg(shown.height())
+                                      .arg(area.x())
+                                      .arg(area.y())
+                                      .arg(area.width())
+                                      .arg(area.height())
+                                      .toStdString();
+        EXPECT_EQ(shown.size(), c.Expected) << trace;
+        if (c.Centred) {
+            EXPECT_TRUE(area.contains(shown)) << trace;
+            EXPECT_LE((shown.center() - area.center()).manhattanLength(), 2) << trace;
+        }
+    }
 }
 
 TEST_F(AddImagesDialogTest, FiltersListPhotosWithPagesOrVideosOnly)

@@ -6,12 +6,15 @@
 #include "dialogs/AddImagesDialog.h"
 #include "editor/AddFiles.h"
 #include "editor/FrameCaptions.h"
+#include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectCaches.h"
 #include "platform/ImageCodecs.h"
 #include "platform/ImageIO.h"
+#include "render/widgets/ImageView.h"
+#include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
@@ -22,13 +25,30 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <exiv2/exiv2.hpp>
+#include <utility>
 
 namespace vtl::test {
 namespace {
 
 class AddPhotosWindowTest : public MainWindowFixture
-{};
+{
+protected:
+    // The add-images dialog, once it lists count files, answered with Add All (new frames at the end).
+    static void AnswerAddAll(int count)
+    {
+        QTimer::singleShot(0, [count] {
+            auto *dialog = ActiveModal<TAddImagesDialog>();
+            if (!dialog)
+                return;
+            const TModalCloser closer(dialog);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == count; }, 5000));
+            dialog->SetInsertAtCurrent(false);
+            QTest::mouseClick(dialog->btnAddAll, Qt::LeftButton);
+        });
+    }
+};
 
 TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
 {
@@ -80,21 +100,83 @@ TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrde
             writeAll(folder + QLatin1Char('/') + QLatin1String(name), "x");
     }
     window.Session().Settings().FDefaultImagesFolder = folder;
-    QTimer::singleShot(0, [] {
-        auto *dialog = ActiveModal<TAddImagesDialog>();
-        if (!dialog)
-            return;
-        const TModalCloser closer(dialog);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == 3; }, 5000));
-        dialog->SetInsertAtCurrent(false);
-        QTest::mouseClick(dialog->btnAddAll, Qt::LeftButton);
-    });
+    AnswerAddAll(3);
     ASSERT_TRUE(window.AddFiles().AddPhotosFromDialog(false));
     QStringList names;
     for (int i = 1; i < window.Session().GetFrameCount(); ++i)
         names << QFileInfo(window.Session().GetFrameFilename(i)).fileName();
     EXPECT_EQ(names, QStringList({"img1.jpg", "img2.jpg", "img10.jpg"}));
     EXPECT_EQ(window.Session().Settings().FDefaultImagesFolder, folder);
+}
+
+// Photos added to a show without frames: the first of them becomes the current frame, selected in the
+// grid, and the preview shows it without a click in the grid.
+TEST_F(AddPhotosWindowTest, TheFirstPhotoAddedToAnEmptyShowIsCurrentAndShownInThePreview)
+{
+    const auto window = Start({MakeProject(QStringLiteral("Blank"), 0)});
+    ASSERT_NE(window, nullptr);
+    TMainSession &session = window->Session();
+    ASSERT_EQ(session.GetFrameCount(), 0);
+    const QString folder = path(QStringLiteral("harbour"));
+    QDir().mkpath(folder);
+    const QColor first(200, 40, 40), second(40, 60, 200);
+    for (const auto &[name, colour] : {std::pair{"a_quay.jpg", first}, std::pair{"b_boats.jpg", second}}) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(folder + QLatin1Char('/') + QLatin1String(name), "JPEG", 95));
+    }
+    session.Settings().FDefaultImagesFolder = folder;
+    AnswerAddAll(2);
+    ASSERT_TRUE(window->AddFiles().AddPhotosFromDialog(false));
+    ASSERT_EQ(session.GetFrameCount(), 2);
+    EXPECT_EQ(QFileInfo(session.GetFrameFilename(0)).fileName(), QStringLiteral("a_quay.jpg"));
+    EXPECT_EQ(session.GetCurrentFrameIndex(), 0);
+    EXPECT_TRUE(session.FrameList().Selected(0));
+    EXPECT_FALSE(session.FrameList().Selected(1));
+
+    auto *view = Named<TImageView>(*window, "ieImage");
+    ASSERT_NE(view, nullptr);
+    const auto shownColour = [&] {
+        const QImage shot = view->grab().toImage();
+        return shot.isNull() ? QColor() : shot.pixelColor(shot.rect().center());
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+               std::abs(a.blue() - b.blue()) < 30;
+    };
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return session.State().FCurrentFile == session.GetFrameFilename(0) && near(shownColour(), first);
+        },
+        10000))
+        << "shown: " << session.State().FCurrentFile.toStdString() << ", "
+        << shownColour().name().toStdString();
+}
+
+// Photos added to the end of a show keep the frame the user was on current, selected and shown.
+TEST_F(AddPhotosWindowTest, PhotosAddedToAShowKeepItsCurrentFrameShown)
+{
+    const auto window = Start({MakeProject(QStringLiteral("Pier"), 2)});
+    ASSERT_NE(window, nullptr);
+    TMainSession &session = window->Session();
+    session.SelectFrame(1);
+    session.StartUp().RequestShowFrame();
+    const QString second = session.GetFrameFilename(1);
+    ASSERT_TRUE(RunUntil([&] { return session.State().FCurrentFile == second; }));
+    const QString folder = path(QStringLiteral("pier"));
+    QDir().mkpath(folder);
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/gull.jpg"), "JPEG"));
+    session.Settings().FDefaultImagesFolder = folder;
+    AnswerAddAll(1);
+    ASSERT_TRUE(window->AddFiles().AddPhotosFromDialog(false));
+    ASSERT_EQ(session.GetFrameCount(), 3);
+    ASSERT_TRUE(RunUntil([&] { return !session.StartUp().IsShowFramePending(); }));
+    EXPECT_EQ(session.GetCurrentFrameIndex(), 1);
+    EXPECT_EQ(session.FrameList().SelectedCount(), 1);
+    EXPECT_TRUE(session.FrameList().Selected(1));
+    EXPECT_EQ(session.State().FCurrentFile, second);
 }
 
 // A photo over the downsizing limit is added as a smaller copy that keeps the photo's EXIF and IPTC data

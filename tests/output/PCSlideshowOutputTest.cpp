@@ -4,6 +4,7 @@
 #include "output/PCSlideshowOutput.h"
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
+#include "SettingsScope.h"
 #include "model/VanteloIO.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnRequest.h"
@@ -346,6 +347,11 @@ TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
         int Format;
         const char *Output;
     } cases[] = {{100, "Trip.pdf"}, {101, "images/Trip.jpg"}};
+    // The stored choices differ from this output's: the output uses its own and leaves them be.
+    const TSettingsScope settings;
+    AppSettings().PCSlideshowSettings.TitlePageSize = TPoint{800, 600};
+    AppSettings().PCSlideshowSettings.ShrinkLargeImages = false;
+    const TPCSlideshowSettings stored = AppSettings().PCSlideshowSettings;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Format);
         pages.Sizes.clear();
@@ -354,11 +360,13 @@ TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
         job->Request().Pages().SaveToFile = true;
         job->Request().Pages().OutputFile = path(QString::fromLatin1(c.Output));
         job->Request().Pages().TitlePageSize = QSize(1600, 1200);
+        job->Request().Pages().ShrinkLargeImages = true;
         QDir().mkpath(QFileInfo(path(QString::fromLatin1(c.Output))).absolutePath());
         TVideoRenderer renderer(*job);
         const TCreationResult result = TCreationJob(*job, renderer).Run();
         ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
+        EXPECT_EQ(AppSettings().PCSlideshowSettings, stored);
     }
     // The offscreen screen is not 4:3: the player's page differs, so the check above tells them apart.
     EXPECT_NE(TitlePageSizeForScreen(QSize(1600, 1200), CurrentScreenFacts().PrimaryGeometry.size()),

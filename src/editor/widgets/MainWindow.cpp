@@ -15,6 +15,7 @@
 
 #include "editor/ActionStates.h"
 #include "editor/AddFiles.h"
+#include "editor/FrameSelection.h"
 #include "editor/MainMusic.h"
 #include "editor/OutputWizards.h"
 #include "editor/Preview.h"
@@ -1141,6 +1142,7 @@ void TfrmMain::ReleaseThumbGrid()
 
 void TfrmMain::UpdateThumbGrid()
 {
+    GiveListACurrentFrame(FSession->FrameList());
     if (!FThumbGrid->UpdateLocked())
         FThumbGrid->UpdateGrid({.Repaint = true, .ShowCurrent = true, .ResetLoading = true});
 }
