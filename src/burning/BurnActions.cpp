@@ -18,7 +18,7 @@ void TsbAction::Execute(TsbActionList &list)
     CallBackEventer().ReportProgress(0);
 }
 
-void TsbAction::DoStatus(const QString &text, int kind)
+void TsbAction::DoStatus(const QString &text, TStatusKind kind)
 {
     if (FList)
         FList->DoStatus(text, kind);
@@ -28,7 +28,7 @@ void TsbAction::Announce(const QString &text)
 {
     Burner().SetStatusText(text);
     if (FList && FList->ShowStageStatus)
-        DoStatus(text, skInformation);
+        DoStatus(text, TStatusKind::skInformation);
 }
 
 void TsbAction::Record(const QString &text)
@@ -36,18 +36,18 @@ void TsbAction::Record(const QString &text)
     Burner().SetStatusText(text);
     BurnLogger().Log(text);
     if (FList && FList->ShowStageStatus)
-        DoStatus(text, skInformation);
+        DoStatus(text, TStatusKind::skInformation);
 }
 
 void TsbAction::Eject()
 {
     TsbBurner &burner = Burner();
     if (!burner.Eject()) {
-        DoStatus(burner.ErrorText(), skError);
+        DoStatus(burner.ErrorText(), TStatusKind::skError);
         return;
     }
     burner.SetStatusText(QStringLiteral("Ejecting Disk"));
-    DoStatus(QStringLiteral("Ejecting Disk"), skInformation);
+    DoStatus(QStringLiteral("Ejecting Disk"), TStatusKind::skInformation);
 }
 
 void TsbAction::RaiseBurnerError(const QString &fallback)
@@ -67,7 +67,7 @@ void TsbAction::CloseSession()
     const QString text = Burner().BurnOptions.MultiSession ? QStringLiteral("Finishing...")
                                                            : QStringLiteral("Finalizing Disk...");
     Burner().SetStatusText(text);
-    DoStatus(text, skInformation);
+    DoStatus(text, TStatusKind::skInformation);
     // libburn closes the session as part of the write (not multi-session unless asked).
     BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_CloseSession"));
 }
@@ -82,19 +82,19 @@ void TsbAction::FinishBurn(TBurnResult result)
         CloseSession();
     if (Burner().EjectAfter)
         Eject();
-    DoStatus(QStringLiteral("Burning Complete"), skInformation);
+    DoStatus(QStringLiteral("Burning Complete"), TStatusKind::skInformation);
 }
 
 void TsbStagedAction::Execute(TsbActionList &list)
 {
     TsbAction::Execute(list);
     TsbBurner &burner = Burner();
-    const auto on = [this](std::uint16_t stage) { return (StageMask & stage) != 0; };
-    if (on(bsCacheSize))
+    const auto on = [this](TBurnStage stage) { return StageMask.testFlag(stage); };
+    if (on(TBurnStage::bsCacheSize))
         Announce(QStringLiteral("%1 MB of cache will be used for burn").arg(BurnCacheMB));
-    if (on(bsTestUnitReady)) {
+    if (on(TBurnStage::bsTestUnitReady)) {
         burner.SetStatusText(QStringLiteral("Testing device is ready"));
-        DoStatus(QStringLiteral("Testing device is ready"), skInformation);
+        DoStatus(QStringLiteral("Testing device is ready"), TStatusKind::skInformation);
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_TestUnitReady"));
         if (!burner.HasGrabber() && !burner.PrepareGrabber())
             RaiseBurnerError(QStringLiteral("Drive is not ready"));
@@ -105,7 +105,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
             RaiseBurnerError(QString());
         }
     }
-    if (on(bsWriteModes)) {
+    if (on(TBurnStage::bsWriteModes)) {
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_ProbeSupportedWriteModes"));
         Record(QStringLiteral(
                    "Track-At-Once: %1, Session-At-Once: %2, Disc-At-Once PQ: %3, Disc-At-Once raw P-W: %4")
@@ -113,28 +113,28 @@ void TsbStagedAction::Execute(TsbActionList &list)
                         BoolToYesNo(burner.WriteModes[2]), BoolToYesNo(burner.WriteModes[3])));
     }
     bool protection = false;
-    if (on(bsReadBUP)) {
+    if (on(TBurnStage::bsReadBUP)) {
         Announce(QStringLiteral("Checking Buffer Underrun Protection"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetBUP"));
         protection = burner.UnderrunProtectionSupported();
         Record(QStringLiteral("Buffer Underrun Protection Enabled: %1, Supported: %2")
                    .arg(BoolToYesNo(burner.UnderrunProof), BoolToYesNo(protection)));
     }
-    if (on(bsSetBUP) && protection) {
+    if (on(TBurnStage::bsSetBUP) && protection) {
         Announce(QStringLiteral("Enabling Buffer Underrun Protection"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SetBUP"));
         burner.UnderrunProof = true;
     }
     int current = 0;
-    if (on(bsSetSpeed) || on(bsReadSpeed))
+    if (on(TBurnStage::bsSetSpeed) || on(TBurnStage::bsReadSpeed))
         (void)burner.ReadWriteSpeeds(current);
-    if (on(bsReadSpeed)) {
+    if (on(TBurnStage::bsReadSpeed)) {
         Announce(QStringLiteral("Checking available burning speeds"));
         const int speed = burner.BurnOptions.SpeedInKB == 0xFFFF ? current : burner.BurnOptions.SpeedInKB;
         Announce(QStringLiteral("Current write speed: %1x").arg(SpeedFactor(speed, burner.DiscType)));
     }
     TDiscFacts facts;
-    if (on(bsTrackInformation)) {
+    if (on(TBurnStage::bsTrackInformation)) {
         BurnLogger().Log(
             QStringLiteral("CdvdBurnerGrabber_GetTrackInformation: (for TRACK_NUMBER_INVISIBLE)"));
         if (!burner.ReadDiscFacts(facts)) {
@@ -142,7 +142,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
                 QStringLiteral("CdvdBurnerGrabber_GetTrackInformation() failed, exception -1, "
                                "status 0, text \"No drive is open\"");
             Record(error);
-            DoStatus(error, skWarning);
+            DoStatus(error, TStatusKind::skWarning);
         } else {
             Record(QStringLiteral("Track Blank: %1, NWA valid: %2, free LBs %3, track %4")
                        .arg(BoolToYesNo(facts.TrackBlank), BoolToYesNo(facts.NWAValid))
@@ -150,7 +150,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
                        .arg(facts.TrackNumber));
         }
     }
-    if (on(bsDiscInformation)) {
+    if (on(TBurnStage::bsDiscInformation)) {
         Announce(QStringLiteral("Getting disk status"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetDiscInformation"));
         if (!burner.ReadDiscFacts(facts))
@@ -162,7 +162,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
                 .arg(facts.LastSessionStatus, 2, 16, QLatin1Char('0'))
                 .arg(burner.DiscType));
     }
-    if (on(bsBuildImage) && burner.HasFileTree()) {
+    if (on(TBurnStage::bsBuildImage) && burner.HasFileTree()) {
         Announce(QStringLiteral("Building burn image"));
         BurnLogger().Log(QStringLiteral("ISO9660JolietFileTree_BuildImage"));
         const std::int64_t size = burner.TreeImageSize();
@@ -170,7 +170,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
             RaiseBurnerError(QStringLiteral("ISO9660FileTree_BuildImage() failed"));
         Announce(QStringLiteral("Burning %1 UChars").arg(size));
     }
-    if (on(bsOPC) && burner.BurnOptions.PerformOPC) {
+    if (on(TBurnStage::bsOPC) && burner.BurnOptions.PerformOPC) {
         Announce(QStringLiteral("Enabling Optimum Power Calibration"));
         BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SendOPC"));
     }
@@ -180,11 +180,12 @@ void TsbEraseAction::Execute(TsbActionList &list)
 {
     TsbAction::Execute(list);
     TsbBurner &burner = Burner();
-    DoStatus(QStringLiteral("Erasing Disk..."), skInformation);
+    DoStatus(QStringLiteral("Erasing Disk..."), TStatusKind::skInformation);
     int current = 0;
     (void)burner.ReadWriteSpeeds(current);
     const int speed = burner.EraseOptions.SpeedInKB == 0xFFFF ? current : burner.EraseOptions.SpeedInKB;
-    DoStatus(QStringLiteral("Erase speed: %1.0x").arg(SpeedFactor(speed, burner.DiscType)), skInformation);
+    DoStatus(QStringLiteral("Erase speed: %1.0x").arg(SpeedFactor(speed, burner.DiscType)),
+             TStatusKind::skInformation);
     int counter = 1;
     QTimer timer;
     if (burner.EraseOptions.TimerProgress) {
@@ -199,7 +200,7 @@ void TsbEraseAction::Execute(TsbActionList &list)
     timer.stop();
     if (result != TBurnResult::Ok)
         RaiseBurnerError(QStringLiteral("The disc was not erased"));
-    DoStatus(QStringLiteral("Erase completed"), skInformation);
+    DoStatus(QStringLiteral("Erase completed"), TStatusKind::skInformation);
 }
 
 void TsbFileTreeAction::Execute(TsbActionList &list)
@@ -216,7 +217,7 @@ void TsbFileTreeAction::Execute(TsbActionList &list)
         Burner().SetStatusText(QStringLiteral("Warning: Maximum tree level exceeded"));
         BurnLogger().Log(Burner().StatusText());
         if (list.ShowStageStatus)
-            DoStatus(QStringLiteral("Warning: Maximum tree level exceeded"), skWarning);
+            DoStatus(QStringLiteral("Warning: Maximum tree level exceeded"), TStatusKind::skWarning);
     }
 }
 
@@ -224,7 +225,7 @@ void TsbVideoFileAction::Execute(TsbActionList &list)
 {
     TsbStagedAction::Execute(list);
     TsbBurner &burner = Burner();
-    DoStatus(QStringLiteral("Burning Disk..."), skInformation);
+    DoStatus(QStringLiteral("Burning Disk..."), TStatusKind::skInformation);
     TBurnResult result = TBurnResult::Failed;
     if (Options.IsDVD) {
         burner.VolumeLabel = Options.VolumeLabel;
@@ -267,7 +268,7 @@ void TsbBurnToFileAction::Execute(TsbActionList &list)
     CallBackEventer().ResetProgress();
     if (burner.Burn() != TBurnResult::Ok)
         RaiseBurnerError(QStringLiteral("The image file was not written"));
-    DoStatus(QStringLiteral("Image file successfully written"), skInformation);
+    DoStatus(QStringLiteral("Image file successfully written"), TStatusKind::skInformation);
 }
 
 void TsbBurnAtOnceToCDDVDAction::Execute(TsbActionList &list)

@@ -5,6 +5,7 @@
 
 #include "burning/Burner.h"
 
+#include <QFlags>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -22,7 +23,7 @@ public:
     virtual void Execute(TsbActionList &list);
 
 protected:
-    void DoStatus(const QString &text, int kind);
+    void DoStatus(const QString &text, TStatusKind kind);
     // Sets the burner's status text and reports it when the list shows stage texts.
     void Announce(const QString &text);
     // Sets the burner's status text, logs it and reports it when the list shows stage texts.
@@ -39,7 +40,7 @@ protected:
 };
 
 // Stage bits of the staged actions.
-enum TBurnStage : std::uint16_t
+enum class TBurnStage : std::uint16_t
 {
     bsCacheSize = 0x001,
     bsTestUnitReady = 0x002,
@@ -53,11 +54,20 @@ enum TBurnStage : std::uint16_t
     bsBuildImage = 0x200,
     bsOPC = 0x400,
 };
+Q_DECLARE_FLAGS(TBurnStages, TBurnStage)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TBurnStages)
+
+// Every stage but building the image: what a plain staged action runs.
+inline constexpr TBurnStages StagesBeforeImage =
+    TBurnStage::bsCacheSize | TBurnStage::bsTestUnitReady | TBurnStage::bsWriteModes | TBurnStage::bsReadBUP |
+    TBurnStage::bsSetBUP | TBurnStage::bsSetSpeed | TBurnStage::bsReadSpeed | TBurnStage::bsTrackInformation |
+    TBurnStage::bsDiscInformation | TBurnStage::bsOPC;
+inline constexpr TBurnStages AllBurnStages = StagesBeforeImage | TBurnStage::bsBuildImage;
 
 class TsbStagedAction : public TsbAction
 {
 public:
-    std::uint16_t StageMask = 0x5FF;
+    TBurnStages StageMask = StagesBeforeImage;
     void Execute(TsbActionList &list) override;
 };
 
@@ -90,7 +100,7 @@ public:
 class TsbBurnAtOnceToCDDVDAction : public TsbStagedAction
 {
 public:
-    TsbBurnAtOnceToCDDVDAction() { StageMask = 0x7FF; }
+    TsbBurnAtOnceToCDDVDAction() { StageMask = AllBurnStages; }
     bool UseListFile = true;
     void Execute(TsbActionList &list) override;
 };
@@ -117,10 +127,10 @@ public:
 
     void Add(TsbAction *action, const QString &caption) { Items.push_back({action, caption}); }
     void Clear() { Items.clear(); }
-    void DoStatus(const QString &text, int kind) { emit OnStatus(text, kind); }
+    void DoStatus(const QString &text, TStatusKind kind) { emit OnStatus(text, kind); }
 
 signals:
-    void OnStatus(const QString &text, int kind);
+    void OnStatus(const QString &text, TStatusKind kind);
 };
 
 } // namespace vtl

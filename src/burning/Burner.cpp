@@ -120,7 +120,7 @@ void TsbBurner::SetStatusText(const QString &text)
     FStatusText = text;
 }
 
-void TsbBurner::DoStatus(const QString &text, int kind)
+void TsbBurner::DoStatus(const QString &text, TStatusKind kind)
 {
     SetStatusText(text);
     emit OnStatus(text, kind);
@@ -882,7 +882,7 @@ TBurnResult TsbBurner::Burn()
     FBusy = true;
     const auto busy = qScopeGuard([this] { FBusy = false; });
     if (BurnOptions.MultiSession)
-        DoStatus(QStringLiteral("Burning as MultiSession..."), skWarning);
+        DoStatus(QStringLiteral("Burning as MultiSession..."), TStatusKind::skWarning);
     if (BurnOptions.BurnMode == TBurnMode::ImageToFile)
         return WriteTreeToFile();
     if (!FDrive)
@@ -903,8 +903,8 @@ TBurnResult TsbBurner::Burn()
                                             "Session-At-Once (from file)"};
     DoStatus(QStringLiteral("Burning mode: ") +
                  QString::fromLatin1(modeTexts[std::clamp(static_cast<int>(BurnOptions.BurnMode), 0, 8)]),
-             skInformation);
-    DoStatus(QStringLiteral("Burning Disk..."), skInformation);
+             TStatusKind::skInformation);
+    DoStatus(QStringLiteral("Burning Disk..."), TStatusKind::skInformation);
     QString error;
     std::int64_t size = 0;
     burn::burn_source *source = nullptr;
@@ -934,7 +934,7 @@ TBurnResult TsbBurner::Burn()
     // buffer, a file drive's plain file through its own.
     TBufferKind buffer = TBufferKind::ImageRing;
     if (WritesPlainFile()) {
-        DoStatus(QStringLiteral("Burning %1 UChars").arg(size), skInformation);
+        DoStatus(QStringLiteral("Burning %1 UChars").arg(size), TStatusKind::skInformation);
         const TBurnResult written = WriteSourceToFile(source, size);
         if (written != TBurnResult::Ok && source->cancel)
             source->cancel(source);
@@ -951,7 +951,7 @@ TBurnResult TsbBurner::Burn()
             buffer = TBufferKind::None;
         }
     }
-    DoStatus(QStringLiteral("Burning %1 UChars").arg(size), skInformation);
+    DoStatus(QStringLiteral("Burning %1 UChars").arg(size), TStatusKind::skInformation);
     const TBurnResult result = WriteSource(source, size, buffer);
     // A stopped burn leaves the image maker's thread waiting: it is told to end before the source goes.
     if (result != TBurnResult::Ok && source->cancel)

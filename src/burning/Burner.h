@@ -118,7 +118,7 @@ enum class TBurnResult
 };
 
 // Status kinds of the status events.
-enum TStatusKind : int
+enum class TStatusKind : int
 {
     skInformation = 0,
     skError = 1,
@@ -177,7 +177,7 @@ public:
     [[nodiscard]] QString StatusText() const;
     void SetErrorText(const QString &text);
     void SetStatusText(const QString &text);
-    void DoStatus(const QString &text, int kind);
+    void DoStatus(const QString &text, TStatusKind kind);
 
     // The drive: grabbed until DestroyGrabber. False (with the error text) when it cannot be opened.
     [[nodiscard]] bool PrepareGrabber();
@@ -232,7 +232,7 @@ public:
     [[nodiscard]] TBurnResult BurnCueImage(const QString &cueFile, TVideoCDKind kind = TVideoCDKind::VideoCD);
 
 signals:
-    void OnStatus(const QString &text, int kind);
+    void OnStatus(const QString &text, TStatusKind kind);
 
 private:
     TBurnResult Fail(const QString &text);

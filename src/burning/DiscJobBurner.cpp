@@ -338,17 +338,17 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
     job.Log().AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
 }
 
-void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, int kind)
+void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, TStatusKind kind)
 {
     const QString routine = QStringLiteral("BurnActionEvent");
-    if (kind == skError)
+    if (kind == TStatusKind::skError)
         job.Log().AddToLog(routine, QStringLiteral("Burn Error: ") + text, true);
-    else if (kind == skWarning)
+    else if (kind == TStatusKind::skWarning)
         job.Log().AddToLog(routine, QStringLiteral("Burn Warning: ") + text, true);
     else
         job.Log().AddToLog(routine, text);
     job.Log().LogOut(text, false, true);
-    if (kind == skError &&
+    if (kind == TStatusKind::skError &&
         text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
         ((AppSettings().StarBurnSettings.DiskBurnMode & 0xFF) == 0 ||
          AppSettings().StarBurnSettings.DiskBurnMode == -1))
@@ -365,7 +365,7 @@ void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
             job,
             (erasing ? QStringLiteral("Erasing disk - %1%") : QStringLiteral("Burning disk - %1%"))
                 .arg(percent),
-            skInformation);
+            TStatusKind::skInformation);
     }
     const QString suffix = AppSettings().BurnDefaults.DisplayExtraBurnDetails
                                ? QStringLiteral(" - %1%").arg(percent)
@@ -399,10 +399,12 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     QObject context;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
                      [this, &job](int percent) { BurnProgress(job, percent); });
-    QObject::connect(&FActionList, &TsbActionList::OnStatus, &context,
-                     [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
-    QObject::connect(&FBurner, &TsbBurner::OnStatus, &context,
-                     [this, &job](const QString &text, int kind) { BurnActionEvent(job, text, kind); });
+    QObject::connect(
+        &FActionList, &TsbActionList::OnStatus, &context,
+        [this, &job](const QString &text, TStatusKind kind) { BurnActionEvent(job, text, kind); });
+    QObject::connect(
+        &FBurner, &TsbBurner::OnStatus, &context,
+        [this, &job](const QString &text, TStatusKind kind) { BurnActionEvent(job, text, kind); });
     if (!FLogHook)
         QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context, [&job](const QString &text) {
             job.Log().AddToLog(QStringLiteral("BurnerLog"), text);
@@ -427,7 +429,7 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
                 if (error.isEmpty())
                     error = QStringLiteral("Burning failed");
                 job.Log().SetProgressBarState(2);
-                BurnActionEvent(job, error, skError);
+                BurnActionEvent(job, error, TStatusKind::skError);
                 break;
             }
         }

@@ -72,7 +72,7 @@ private:
     void BuildActionList(TBurnDiskJob &job);
     void AddFilesToISOTree(TBurnDiskJob &job, const QStringList &files, const QString &firstFolderName);
     void BurnProgress(TBurnDiskJob &job, int percent);
-    void BurnActionEvent(TBurnDiskJob &job, const QString &text, int kind);
+    void BurnActionEvent(TBurnDiskJob &job, const QString &text, TStatusKind kind);
 
     std::unique_ptr<QObject> FLogHook;
     bool FLibraryStarted = false;

@@ -207,7 +207,8 @@ void TdlgBurnDisk::ConnectPages()
             [this] { Guarded([this] { ShowPCSlideshowOptions(); }); });
     connect(FSettingsPage->btnNext2, &QPushButton::clicked, this,
             [this] { Guarded([this] { btnNext2Click(); }); });
-    connect(FSettingsPage->btnPrevious2, &QPushButton::clicked, this, [this] { ShowPage(wpFormat); });
+    connect(FSettingsPage->btnPrevious2, &QPushButton::clicked, this,
+            [this] { ShowPage(TWizardPage::wpFormat); });
 
     connect(FDestinationPage->rdbBurnToDisk, &QRadioButton::toggled, this,
             [this] { UpdateOutputControls(); });
@@ -286,16 +287,15 @@ TdlgBurnDisk::~TdlgBurnDisk()
 
 // ---- Pages ----
 
-void TdlgBurnDisk::ShowPage(int index)
+void TdlgBurnDisk::ShowPage(TWizardPage page)
 {
-    index = std::clamp(index, int(wpFormat), int(wpCompletion));
-    pgcWiz->setCurrentIndex(index - 1);
-    PageShown(index);
+    pgcWiz->setCurrentIndex(WizardPageIndex(page));
+    PageShown(page);
 }
 
-int TdlgBurnDisk::ActivePage() const
+TWizardPage TdlgBurnDisk::ActivePage() const
 {
-    return pgcWiz->currentIndex() + 1;
+    return WizardPageAt(pgcWiz->currentIndex());
 }
 
 void TdlgBurnDisk::ShowStepCaption(int step)
@@ -303,14 +303,14 @@ void TdlgBurnDisk::ShowStepCaption(int step)
     setWindowTitle(QStringLiteral("Slideshow Burn Wizard - Step %1 of %2").arg(step).arg(3));
 }
 
-void TdlgBurnDisk::PageShown(int index)
+void TdlgBurnDisk::PageShown(TWizardPage page)
 {
-    switch (index) {
-    case wpFormat:
+    switch (page) {
+    case TWizardPage::wpFormat:
         ShowStepCaption(1);
         FFormatPage->cmbOutputFormat_->setFocus();
         break;
-    case wpSettings: {
+    case TWizardPage::wpSettings: {
         ShowStepCaption(2);
         const TSettingsPageState state = GetSettingsPageState(*FJob);
         FSettingsPage->pnlVideoFileOptions->setVisible(state.VideoFileOptions);
@@ -338,7 +338,7 @@ void TdlgBurnDisk::PageShown(int index)
                                                 FJob->Request().GetMode() != TBurnJobMode::PDF);
         break;
     }
-    case wpDestination:
+    case TWizardPage::wpDestination:
         ShowStepCaption(3);
         FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != TBurnJobMode::MultishowBurner);
         FPages->SuggestSessionAtOnce(FDestinationPage->cmbBurner->count() == 0);
@@ -346,7 +346,7 @@ void TdlgBurnDisk::PageShown(int index)
             Guarded([this] { PrepareBurnerList(); });
         UpdateOutputControls();
         break;
-    case wpGeneration:
+    case TWizardPage::wpGeneration:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generating Slideshow"));
         FGenerationPage->btnBurnOptions->setVisible(!FJob->State().PreviewRun &&
                                                     FJob->Request().GetMode() != TBurnJobMode::EmailVideo);
@@ -356,10 +356,8 @@ void TdlgBurnDisk::PageShown(int index)
         FJob->Log().ResetProgress(QStringLiteral("Preparing..."));
         QTimer::singleShot(50, this, [this] { RunJob(); });
         break;
-    case wpCompletion:
+    case TWizardPage::wpCompletion:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generation Completed"));
-        break;
-    default:
         break;
     }
 }
@@ -638,7 +636,7 @@ void TdlgBurnDisk::btnNext1Click()
     if (!FPages->Next1())
         return;
     WriteControls();
-    ShowPage(wpSettings);
+    ShowPage(TWizardPage::wpSettings);
 }
 
 void TdlgBurnDisk::btnNext2Click()
@@ -649,7 +647,7 @@ void TdlgBurnDisk::btnNext2Click()
         btnFinish3Click(false);
         break;
     case TNextStep::DestinationPage:
-        ShowPage(wpDestination);
+        ShowPage(TWizardPage::wpDestination);
         break;
     case TNextStep::Stay:
         break;
@@ -662,7 +660,7 @@ void TdlgBurnDisk::btnPrevious3Click()
     if (result != 0)
         done(result);
     else
-        ShowPage(wpSettings);
+        ShowPage(TWizardPage::wpSettings);
 }
 
 void TdlgBurnDisk::btnPrevious4Click()
@@ -673,7 +671,7 @@ void TdlgBurnDisk::btnPrevious4Click()
     if (result != 0)
         done(result);
     else
-        ShowPage(wpDestination);
+        ShowPage(TWizardPage::wpDestination);
 }
 
 void TdlgBurnDisk::btnCancel1Click()
@@ -712,7 +710,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
         done(mrOk);
         return;
     }
-    ShowPage(wpGeneration);
+    ShowPage(TWizardPage::wpGeneration);
 }
 
 void TdlgBurnDisk::btnBrowseClick()
@@ -928,7 +926,7 @@ void TdlgBurnDisk::LinkLabel1Click()
 
 void TdlgBurnDisk::RunJob()
 {
-    if (FRunning || ActivePage() != wpGeneration)
+    if (FRunning || ActivePage() != TWizardPage::wpGeneration)
         return;
     FRunning = true;
     FGenerationPage->btnPrevious4->setEnabled(false);
@@ -999,7 +997,7 @@ void TdlgBurnDisk::RunJob()
     FCompletionPage->lnkLaunch2->setText(result.Link2Text);
     FCompletionPage->lnkLaunch2->setToolTip(result.Link2);
     FCompletionPage->lnkLaunch2->setVisible(!result.Link2.isEmpty());
-    ShowPage(wpCompletion);
+    ShowPage(TWizardPage::wpCompletion);
 }
 
 void TdlgBurnDisk::ShowConversionFrame(const QImage &picture, QSize clientSize)
@@ -1104,7 +1102,7 @@ void TdlgBurnDisk::showEvent(QShowEvent *event)
         return;
     FShownOnce = true;
     // A show the estimates refuse still opens the wizard, on its first page, after the box.
-    TWizardPage page = wpFormat;
+    TWizardPage page = TWizardPage::wpFormat;
     Guarded([&] { page = FJob->FormShow(); });
     FPages->CheckVideoFileFormat();
     WriteControls();
@@ -1132,7 +1130,7 @@ void TdlgBurnDisk::done(int result)
 
 void TdlgBurnDisk::reject()
 {
-    if (ActivePage() == wpGeneration || FRunning)
+    if (ActivePage() == TWizardPage::wpGeneration || FRunning)
         btnCancel4Click();
     else
         btnCancel1Click();

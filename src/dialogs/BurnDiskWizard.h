@@ -68,9 +68,9 @@ public:
     // ---- Pages ----
 
     // Activates the page; an active page's show handler runs again.
-    void ShowPage(int index);
-    // The page shown (a TWizardPage).
-    int ActivePage() const;
+    void ShowPage(TWizardPage page);
+    // The page shown.
+    [[nodiscard]] TWizardPage ActivePage() const;
     void ShowStepCaption(int step);
 
     // ---- Format list and settings ----
@@ -135,7 +135,7 @@ private:
 
     void WriteControls();
     void ReadControls();
-    void PageShown(int index);
+    void PageShown(TWizardPage page);
     void FillFormatInfo();
     void UpdateOutputTarget();
     void UpdateOutputControls();
@@ -200,7 +200,7 @@ private:
     bool FUpdating = false;
     bool FRunning = false;
     bool FShownOnce = false;
-    int FStartPage = 1;
+    TWizardPage FStartPage = TWizardPage::wpFormat;
     int FCodecItem = 0;
 };
 

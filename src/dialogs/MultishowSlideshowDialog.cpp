@@ -29,33 +29,31 @@ QLineEdit *ReadOnlyEdit(QWidget *owner)
 
 } // namespace
 
-QString FinishActionCaption(int code, bool lastSlideshow)
+QString FinishActionCaption(TZvtFinishAction action, bool lastSlideshow)
 {
-    switch (code) {
-    case zfaReturnToMenu:
+    switch (action) {
+    case TZvtFinishAction::zfaReturnToMenu:
         return QStringLiteral("Return to Menu");
-    case zfaNextSlideshow:
+    case TZvtFinishAction::zfaNextSlideshow:
         return lastSlideshow ? QStringLiteral("Show first slideshow") : QStringLiteral("Show next slideshow");
-    case zfaReplay:
+    case TZvtFinishAction::zfaReplay:
         return QStringLiteral("Replay slideshow (Loop)");
-    default:
-        return QStringLiteral("???");
     }
+    return QStringLiteral("???");
 }
 
-QIcon FinishActionIcon(int code)
+QIcon FinishActionIcon(TZvtFinishAction action)
 {
     const QStyle *style = QApplication::style();
-    switch (code) {
-    case zfaReturnToMenu:
+    switch (action) {
+    case TZvtFinishAction::zfaReturnToMenu:
         return style->standardIcon(QStyle::SP_ArrowUp);
-    case zfaNextSlideshow:
+    case TZvtFinishAction::zfaNextSlideshow:
         return style->standardIcon(QStyle::SP_MediaSkipForward);
-    case zfaReplay:
+    case TZvtFinishAction::zfaReplay:
         return style->standardIcon(QStyle::SP_BrowserReload);
-    default:
-        return {};
     }
+    return {};
 }
 
 TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
@@ -74,8 +72,9 @@ TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
     cmbFinishAction->setObjectName(QStringLiteral("cmbFinishAction"));
     cmbFinishAction->setToolTip(
         QStringLiteral("What should the DVD player do when it reaches the end of this slideshow?"));
-    for (int code = zfaReturnToMenu; code <= zfaReplay; ++code)
-        cmbFinishAction->addItem(FinishActionIcon(code), FinishActionCaption(code, false), code);
+    for (const TZvtFinishAction action : ZvtFinishActions)
+        cmbFinishAction->addItem(FinishActionIcon(action), FinishActionCaption(action, false),
+                                 ZvtFinishActionCode(action));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Slideshow:"), edtFilename);
     form->addRow(QStringLiteral("Duration:"), edtDuration);
@@ -117,21 +116,23 @@ QString TdlgMultishowSlideshow::GetTitle() const
     return edtTitle->text();
 }
 
-void TdlgMultishowSlideshow::SetFinishAction(int code)
+void TdlgMultishowSlideshow::SetFinishAction(TZvtFinishAction action)
 {
-    const int index = cmbFinishAction->findData(code & 127);
+    const int index = cmbFinishAction->findData(ZvtFinishActionCode(action) & 127);
     cmbFinishAction->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-int TdlgMultishowSlideshow::GetFinishAction() const
+TZvtFinishAction TdlgMultishowSlideshow::GetFinishAction() const
 {
-    return cmbFinishAction->currentData().toInt();
+    return ZvtFinishActionFromCode(cmbFinishAction->currentData().toInt());
 }
 
 void TdlgMultishowSlideshow::SetIsLastSlideshow(bool last)
 {
     FIsLastSlideshow = last;
-    cmbFinishAction->setItemText(zfaNextSlideshow, FinishActionCaption(zfaNextSlideshow, last));
+    cmbFinishAction->setItemText(
+        cmbFinishAction->findData(ZvtFinishActionCode(TZvtFinishAction::zfaNextSlideshow)),
+        FinishActionCaption(TZvtFinishAction::zfaNextSlideshow, last));
 }
 
 void TdlgMultishowSlideshow::btnOKClick()
@@ -192,15 +193,15 @@ QString TdlgMultishowDVDMenuImage::GetImageFile() const
     return edtBackgroundImage->text();
 }
 
-void TdlgMultishowDVDMenuImage::SetCrop(int position)
+void TdlgMultishowDVDMenuImage::SetCrop(TZvtCrop position)
 {
-    const int index = position & 127;
+    const int index = ZvtCropCode(position) & 127;
     cmbBackgroundImageCrop->setCurrentIndex(index <= 2 ? index : 1);
 }
 
-int TdlgMultishowDVDMenuImage::GetCrop() const
+TZvtCrop TdlgMultishowDVDMenuImage::GetCrop() const
 {
-    return cmbBackgroundImageCrop->currentIndex();
+    return ZvtCropFromCode(cmbBackgroundImageCrop->currentIndex());
 }
 
 } // namespace vtl

@@ -3,6 +3,9 @@
 // and how it is cropped to the menu frame).
 #pragma once
 
+#include "multi/MultishowMenuFile.h"
+#include "multi/ZvtFile.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <functional>
@@ -24,8 +27,8 @@ public:
     void SetTitle(const QString &title);
     QString GetTitle() const;
     // A code outside 0 to 2 selects the first item.
-    void SetFinishAction(int code);
-    int GetFinishAction() const;
+    void SetFinishAction(TZvtFinishAction action);
+    [[nodiscard]] TZvtFinishAction GetFinishAction() const;
     // The last slideshow's "next" is the first slideshow.
     void SetIsLastSlideshow(bool last);
 
@@ -44,9 +47,9 @@ private:
 };
 
 // The caption of a finish action ("???" for an unknown one).
-QString FinishActionCaption(int code, bool lastSlideshow);
+QString FinishActionCaption(TZvtFinishAction action, bool lastSlideshow);
 // The icon drawn beside a finish action (none for an unknown one).
-QIcon FinishActionIcon(int code);
+QIcon FinishActionIcon(TZvtFinishAction action);
 
 class TdlgMultishowDVDMenuImage : public QDialog
 {
@@ -59,8 +62,8 @@ public:
 
     void SetImageFile(const QString &file);
     QString GetImageFile() const;
-    void SetCrop(int position);
-    int GetCrop() const;
+    void SetCrop(TZvtCrop position);
+    [[nodiscard]] TZvtCrop GetCrop() const;
 
     QLineEdit *edtBackgroundImage = nullptr;
     QPushButton *btnBackgroundImage = nullptr;

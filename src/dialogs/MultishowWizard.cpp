@@ -48,15 +48,6 @@
 namespace vtl {
 namespace {
 
-enum TMultishowPage : int
-{
-    mpIntro = 0,
-    mpProject = 1,
-    mpOptions = 2,
-    mpSlideshows = 3,
-    mpMenu = 4,
-};
-
 const QString SlideshowFilter = QStringLiteral(
     "Projects and Video "
     "Files|*.vtl;*.vantelo;*.avi;*.flic;*.fli;*.flc;*.mpg;*.mpeg;*.mpe;*.m1v;*.m2v;*.wmv;*.flv;*."
@@ -74,6 +65,12 @@ const QString AlternateEncoderTip = QStringLiteral(
     "is only recommended if you are unsatisfied with the other quality options.");
 constexpr int AlternateQualityIndex = 3;
 constexpr int AlternateEncoderTipNumber = 1;
+
+// The disc format a format list shows.
+TZvtDiscFormat ShownDiscFormat(const QComboBox &list)
+{
+    return ZvtDiscFormatFromCode(list.currentData().toInt());
+}
 
 // A label that reads as a link.
 QLabel *LinkLabel(const QString &caption, const char *name)
@@ -204,9 +201,11 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     FProject.Settings.VideoQuality =
         std::clamp(AppSettings().BurnDefaults.SlideshowOutputQuality & 127, 0, 3);
     FProject.Settings.Format =
-        AppSettings().BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC)      ? zdfPC
-        : AppSettings().BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC) ? zdfDVDAndPC
-                                                                                               : zdfDVD;
+        AppSettings().BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::PC)
+            ? TZvtDiscFormat::zdfPC
+        : AppSettings().BurnDefaults.VCDFormat == SlideshowFormatCode(TSlideshowFormat::DVDPC)
+            ? TZvtDiscFormat::zdfDVDAndPC
+            : TZvtDiscFormat::zdfDVD;
     FProject.Settings.AddPlayAll = AppSettings().AddPlayAllToMultishow;
     FProject.Settings.AddExit = AppSettings().AddExitToMultishow;
     ApplyProjectToControls();
@@ -217,7 +216,8 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
         AppSettings().ActiveMultishowProject.clear();
     edtOpenFilename->setText(AppSettings().ActiveMultishowProject);
     (AppSettings().ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
-    ShowPage(AppSettings().ActiveMultishowProject.isEmpty() ? mpIntro : mpProject);
+    ShowPage(AppSettings().ActiveMultishowProject.isEmpty() ? TMultishowPage::mpIntro
+                                                            : TMultishowPage::mpProject);
     UpdateRecentZvtFiles();
     FProject.Modified = false;
 }
@@ -330,9 +330,12 @@ void TdlgMultiShow::BuildOptionsPage()
     edtMultishowName = new QLineEdit;
     edtMultishowName->setObjectName(QStringLiteral("edtMultishowName"));
     cmbSlideshowFormat = new QComboBox;
-    cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"), zdfDVD);
-    cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"), zdfPC);
-    cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"), zdfDVDAndPC);
+    cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"),
+                                ZvtDiscFormatCode(TZvtDiscFormat::zdfDVD));
+    cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"),
+                                ZvtDiscFormatCode(TZvtDiscFormat::zdfPC));
+    cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"),
+                                ZvtDiscFormatCode(TZvtDiscFormat::zdfDVDAndPC));
     edtTVFormat = new QLineEdit;
     edtTVFormat->setReadOnly(true);
     btnTVFormat = NamedButton(QStringLiteral("..."), "btnTVFormat");
@@ -357,12 +360,12 @@ void TdlgMultiShow::BuildOptionsPage()
                                           QStringLiteral("Conversion with Alternate Encoder"));
     });
     connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
-        const bool pc = cmbSlideshowFormat->currentData().toInt() == zdfPC;
+        const bool pc = ShownDiscFormat(*cmbSlideshowFormat) == TZvtDiscFormat::zdfPC;
         edtTVFormat->setEnabled(!pc);
         btnTVFormat->setEnabled(!pc);
         if (FFilling)
             return;
-        FProject.Settings.Format = static_cast<TZvtDiscFormat>(cmbSlideshowFormat->currentData().toInt());
+        FProject.Settings.Format = ShownDiscFormat(*cmbSlideshowFormat);
         FProject.Modified = true;
         UpdateMenuOptions();
     });
@@ -544,9 +547,10 @@ void TdlgMultiShow::ConnectMenuPage()
     // laid out as PAL 4:3).
     const auto editMenu = [this](int mode) {
         try {
-            const TTVFormat tvFormat = mode == 1 && cmbSlideshowFormat->currentData().toInt() == zdfPC
-                                           ? TTVFormat::PAL
-                                           : FProject.MenuTVFormat();
+            const TTVFormat tvFormat =
+                mode == 1 && ShownDiscFormat(*cmbSlideshowFormat) == TZvtDiscFormat::zdfPC
+                    ? TTVFormat::PAL
+                    : FProject.MenuTVFormat();
             QString page;
             (void)EditMenu(mode, tvFormat, page);
         } catch (const std::exception &e) {
@@ -610,19 +614,19 @@ void TdlgMultiShow::BuildButtonRow()
     });
 }
 
-int TdlgMultiShow::CurrentPage() const
+TMultishowPage TdlgMultiShow::CurrentPage() const
 {
-    return pgcPages->currentIndex();
+    return MultishowPageAt(pgcPages->currentIndex());
 }
 
-void TdlgMultiShow::ShowPage(int page)
+void TdlgMultiShow::ShowPage(TMultishowPage page)
 {
-    pgcPages->setCurrentIndex(page);
-    btnPrevious->setEnabled(page > mpIntro);
-    btnClose->setEnabled(page > mpProject);
-    if (page == mpProject)
+    pgcPages->setCurrentIndex(MultishowPageIndex(page));
+    btnPrevious->setEnabled(page > TMultishowPage::mpIntro);
+    btnClose->setEnabled(page > TMultishowPage::mpProject);
+    if (page == TMultishowPage::mpProject)
         emit rdbNewProject->toggled(rdbNewProject->isChecked());
-    if (page == mpMenu) {
+    if (page == TMultishowPage::mpMenu) {
         UpdateMenuOptions();
         UpdateMenuPreview();
     }
@@ -630,8 +634,8 @@ void TdlgMultiShow::ShowPage(int page)
 
 void TdlgMultiShow::btnPreviousClick()
 {
-    if (CurrentPage() > mpIntro)
-        ShowPage(CurrentPage() - 1);
+    if (CurrentPage() > TMultishowPage::mpIntro)
+        ShowPage(MultishowPageAt(MultishowPageIndex(CurrentPage()) - 1));
 }
 
 bool TdlgMultiShow::OpenProjectFile(const QString &file)
@@ -649,10 +653,10 @@ bool TdlgMultiShow::OpenProjectFile(const QString &file)
 void TdlgMultiShow::btnNextClick()
 {
     switch (CurrentPage()) {
-    case mpIntro:
-        ShowPage(mpProject);
+    case TMultishowPage::mpIntro:
+        ShowPage(TMultishowPage::mpProject);
         break;
-    case mpProject:
+    case TMultishowPage::mpProject:
         if (rdbNewProject->isChecked()) {
             if (!FProject.ZvtFileName.isEmpty()) {
                 if (!PrepareProjectSwitch())
@@ -660,7 +664,7 @@ void TdlgMultiShow::btnNextClick()
                 FProject.NewProject();
                 ApplyProjectToControls();
             }
-            ShowPage(mpOptions);
+            ShowPage(TMultishowPage::mpOptions);
         } else {
             const QString file = edtOpenFilename->text();
             if (file.isEmpty()) {
@@ -670,10 +674,10 @@ void TdlgMultiShow::btnNextClick()
             }
             if (file != FProject.ZvtFileName && (!PrepareProjectSwitch() || !OpenProjectFile(file)))
                 return;
-            ShowPage(mpOptions);
+            ShowPage(TMultishowPage::mpOptions);
         }
         break;
-    case mpOptions:
+    case TMultishowPage::mpOptions:
         ReadControlsIntoProject();
         if (FProject.Settings.MultishowName.isEmpty()) {
             MessageDlg(QStringLiteral("You have not specified a name for your multiple slideshow project."),
@@ -688,9 +692,9 @@ void TdlgMultiShow::btnNextClick()
             FProject.Modified = true;
         }
         RefreshList();
-        ShowPage(mpSlideshows);
+        ShowPage(TMultishowPage::mpSlideshows);
         break;
-    case mpSlideshows: {
+    case TMultishowPage::mpSlideshows: {
         if (FProject.GetSlideshowCount() == 0) {
             MessageDlg(QStringLiteral("You have not added any slideshows to this project."),
                        TMsgDlgType::mtError, mbOK);
@@ -703,10 +707,10 @@ void TdlgMultiShow::btnNextClick()
                        TMsgDlgType::mtError, mbOK);
             return;
         }
-        ShowPage(mpMenu);
+        ShowPage(TMultishowPage::mpMenu);
         break;
     }
-    case mpMenu:
+    case TMultishowPage::mpMenu:
         BuildDisc();
         break;
     default:
@@ -719,7 +723,8 @@ void TdlgMultiShow::ApplyProjectToControls()
     FFilling = true;
     const TZvtSettings &s = FProject.Settings;
     edtMultishowName->setText(s.MultishowName);
-    cmbSlideshowFormat->setCurrentIndex(std::max(0, cmbSlideshowFormat->findData(s.Format)));
+    cmbSlideshowFormat->setCurrentIndex(
+        std::max(0, cmbSlideshowFormat->findData(ZvtDiscFormatCode(s.Format))));
     cmbOutputQuality->setCurrentIndex(std::clamp(s.VideoQuality, 0, 3));
     SetTVFormat(s.TVFormat());
     chkAddPlayAll->setChecked(s.AddPlayAll);
@@ -747,7 +752,7 @@ void TdlgMultiShow::ReadControlsIntoProject()
 {
     TZvtSettings &s = FProject.Settings;
     s.MultishowName = edtMultishowName->text().trimmed();
-    s.Format = static_cast<TZvtDiscFormat>(cmbSlideshowFormat->currentData().toInt());
+    s.Format = ShownDiscFormat(*cmbSlideshowFormat);
     s.VideoQuality = cmbOutputQuality->currentIndex();
     s.AddPlayAll = chkAddPlayAll->isChecked();
     s.AddExit = chkAddExit->isChecked();
@@ -902,9 +907,9 @@ void TdlgMultiShow::ShowSlideshowSettings(int row)
     dialog.SetFinishAction(record.FinishAction);
     dialog.SetTitle(record.Title);
     if (dialog.exec() == QDialog::Accepted) {
-        record.FinishAction = static_cast<std::uint8_t>(dialog.GetFinishAction());
+        record.FinishAction = dialog.GetFinishAction();
         record.Title = dialog.GetTitle();
-        AppSettings().DefaultZvtSlideshowFinishAction = record.FinishAction;
+        AppSettings().DefaultZvtSlideshowFinishAction = ZvtFinishActionCode(record.FinishAction);
         FProject.SetSlideshow(row, record);
         FProject.Modified = true;
     }
@@ -914,9 +919,9 @@ void TdlgMultiShow::ShowSlideshowSettings(int row)
 void TdlgMultiShow::UpdateMenuOptions()
 {
     const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
-    const int format = cmbSlideshowFormat->currentData().toInt();
+    const TZvtDiscFormat format = ShownDiscFormat(*cmbSlideshowFormat);
     chkAddPlayAll->setEnabled(kind != TMenuKind::CustomPage);
-    chkAddExit->setEnabled(kind != TMenuKind::CustomPage && format != zdfDVD);
+    chkAddExit->setEnabled(kind != TMenuKind::CustomPage && format != TZvtDiscFormat::zdfDVD);
 }
 
 void TdlgMultiShow::UpdateMenuForFormat()
@@ -937,7 +942,7 @@ QString TdlgMultiShow::MenuTexture(bool replaceLast)
         return {};
     const TMenuKind kind = FStyles.GetMenuKind(style);
     const int alignment = kind == TMenuKind::OwnPicture
-                              ? static_cast<int>(FProject.Settings.BackgroundImageCrop)
+                              ? ZvtCropCode(FProject.Settings.BackgroundImageCrop)
                               : FStyles.GetAlignment(FStyles.GetMenuPageFile(style, QString()));
     return MakeMenuTexture(FProject.Places.OutputFolder, source,
                            GetTVFormatFrameSize(FProject.MenuTVFormat()), alignment, replaceLast,
@@ -1062,7 +1067,7 @@ void TdlgMultiShow::SelectBackgroundImage()
     dialog.SetCrop(FProject.Settings.BackgroundImageCrop);
     if (dialog.exec() == QDialog::Accepted) {
         FProject.Settings.BackgroundImage = dialog.GetImageFile();
-        FProject.Settings.BackgroundImageCrop = static_cast<TZvtCrop>(dialog.GetCrop());
+        FProject.Settings.BackgroundImageCrop = dialog.GetCrop();
         FProject.Modified = true;
         UpdateMenuPreview();
     }
@@ -1203,7 +1208,7 @@ void TdlgMultiShow::TestSlideshow(int row)
     if (!QFileInfo(GetDVDVideoFilename(record, tvFormat, FProject.Places)).isFile()) {
         TMultishowDisc disc = MenuDisc();
         TMultishowBuild build(EnsureBurnWizard(), disc);
-        const int built = build.BuildSlideshow(row, false, zdfDVD);
+        const int built = build.BuildSlideshow(row, false, TZvtDiscFormat::zdfDVD);
         RefreshList();
         if (built != 1)
             return;
@@ -1239,7 +1244,7 @@ bool TdlgMultiShow::SaveProject(bool ask)
         if (answer == mrNo)
             return true;
     }
-    if (CurrentPage() >= mpOptions)
+    if (CurrentPage() >= TMultishowPage::mpOptions)
         ReadControlsIntoProject();
     if (!FProject.ZvtFileName.isEmpty())
         AppSettings().ActiveMultishowProject = FProject.ZvtFileName;
@@ -1459,10 +1464,11 @@ void TdlgMultiShow::PlayMenuMusic(bool down)
 
 void TdlgMultiShow::ShowHelp()
 {
-    const int page = CurrentPage();
-    WizardServices().ShowHelpTopic(page == mpSlideshows ? QStringLiteral("multishow.htm#Select_Slideshows")
-                                   : page == mpMenu     ? QStringLiteral("multishow.htm#DVD_Menu")
-                                                        : QStringLiteral("multishow.htm"));
+    const TMultishowPage page = CurrentPage();
+    WizardServices().ShowHelpTopic(page == TMultishowPage::mpSlideshows
+                                       ? QStringLiteral("multishow.htm#Select_Slideshows")
+                                   : page == TMultishowPage::mpMenu ? QStringLiteral("multishow.htm#DVD_Menu")
+                                                                    : QStringLiteral("multishow.htm"));
 }
 
 void TdlgMultiShow::UpdateRecentZvtFiles()

@@ -10,6 +10,7 @@
 #include "pages/TitlePageDocument.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,27 @@ namespace vtl {
 class TBurnWizardHost;
 class TMMDisplay2;
 class TdlgBurnDisk;
+
+// The wizard's pages in their order.
+enum class TMultishowPage : int
+{
+    mpIntro = 0,
+    mpProject = 1,
+    mpOptions = 2,
+    mpSlideshows = 3,
+    mpMenu = 4,
+};
+
+// The page's position in the wizard's page stack, and the page at a position.
+[[nodiscard]] constexpr int MultishowPageIndex(TMultishowPage page)
+{
+    return static_cast<int>(page);
+}
+[[nodiscard]] constexpr TMultishowPage MultishowPageAt(int index)
+{
+    return static_cast<TMultishowPage>(std::clamp(index, MultishowPageIndex(TMultishowPage::mpIntro),
+                                                  MultishowPageIndex(TMultishowPage::mpMenu)));
+}
 
 // The file and folder choices of the wizard; tests answer them without a window.
 class TMultishowBrowser
@@ -83,8 +105,8 @@ public:
     // The slideshow project to open in the editor once the wizard has closed.
     QString ProjectToOpen;
 
-    int CurrentPage() const;
-    void ShowPage(int page);
+    [[nodiscard]] TMultishowPage CurrentPage() const;
+    void ShowPage(TMultishowPage page);
     // "Next" of the present page.
     void btnNextClick();
     void btnPreviousClick();

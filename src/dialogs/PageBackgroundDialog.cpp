@@ -78,7 +78,7 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
         frame.BackgroundColor1 == frame.BackgroundColor2 ? SingleColorStyle : frame.GradientDirection + 1;
     FChoice.TextureFile = frame.GetBackgroundFile();
     FChoice.Source = frame.ShowTexture() ? TBackgroundSource::Texture : TBackgroundSource::Color;
-    FChoice.DrawMethod = static_cast<int>(frame.DrawMethod) & 0x7F;
+    FChoice.DrawMethod = frame.DrawMethod;
     FSaved = FChoice;
     ShowChoice();
     FLoading = false;
@@ -102,9 +102,10 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
         ToFrame();
     });
     connect(cmbImageDrawMethod, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (FLoading || index == FChoice.DrawMethod)
+        const TTextureDrawMethod method = TextureDrawMethodFromCode(index, FChoice.DrawMethod);
+        if (FLoading || method == FChoice.DrawMethod)
             return;
-        ChangeBackgroundLayout(FChoice, index);
+        ChangeBackgroundLayout(FChoice, method);
         ToFrame();
     });
     connect(rbColor, &QRadioButton::toggled, this, [this](bool on) {
@@ -131,7 +132,7 @@ void TdlgTitlePageBackground::ShowChoice()
     clrColor1->SetColorValue(FChoice.Color1);
     clrColor2->SetColorValue(FChoice.Color2);
     edtTexture->setText(FChoice.TextureFile);
-    cmbImageDrawMethod->setCurrentIndex(FChoice.DrawMethod);
+    cmbImageDrawMethod->setCurrentIndex(TextureDrawMethodCode(FChoice.DrawMethod));
     FLoading = loading;
     LoadPreview();
 }
@@ -173,7 +174,7 @@ void TdlgTitlePageBackground::ToFrame()
     FFrame.BackgroundColor1 = FChoice.Color1;
     FFrame.BackgroundColor2 = BackgroundSecondColour(FChoice);
     FFrame.GradientDirection = BackgroundGradientDirection(FChoice);
-    FFrame.DrawMethod = static_cast<TDrawMethod>(FChoice.DrawMethod);
+    FFrame.DrawMethod = FChoice.DrawMethod;
     if (FChoice.TextureFile != FFrame.GetBackgroundFile())
         FFrame.SetBackgroundFile(FChoice.TextureFile);
     const bool texture = FChoice.Source == TBackgroundSource::Texture && !FChoice.TextureFile.isEmpty();
@@ -219,7 +220,7 @@ void TdlgTitlePageBackground::reject()
     FFrame.BackgroundColor1 = FSaved.Color1;
     FFrame.BackgroundColor2 = FSaved.Color2;
     FFrame.GradientDirection = FSaved.Style > 0 ? FSaved.Style - 1 : FFrame.GradientDirection;
-    FFrame.DrawMethod = static_cast<TDrawMethod>(FSaved.DrawMethod);
+    FFrame.DrawMethod = FSaved.DrawMethod;
     FFrame.SetBackgroundFile(FSaved.TextureFile);
     FFrame.SetShowTexture(FSaved.Source == TBackgroundSource::Texture);
     FFrame.update();

@@ -660,7 +660,7 @@ void TdlgProjectOptions::FormShow()
     edtTextureFilename->setText(s.Background.TextureFile);
     chkLogo->setChecked(s.LogoChecked);
     btnLogoConfigure->setEnabled(s.LogoChecked);
-    cmbMusicPlayback->setCurrentIndex(static_cast<int>(s.Playback));
+    cmbMusicPlayback->setCurrentIndex(MusicPlaybackCode(s.Playback));
     chkLoopDVDSlideshow->setChecked(p.LoopSlideshow);
     spnMotionEffectZoomLevel->setValue(s.ZoomCustom);
     cmbMotionEffectZoomLevel->setCurrentIndex(static_cast<int>(s.Zoom));
@@ -716,7 +716,7 @@ void TdlgProjectOptions::ReadControls()
     for (int i = 0; i < lbxBGMusic->count(); ++i)
         music << lbxBGMusic->item(i)->data(Qt::UserRole).toString();
     s.Music = music;
-    s.Playback = static_cast<TMusicPlaybackMode>(cmbMusicPlayback->currentIndex());
+    s.Playback = MusicPlaybackFromCode(cmbMusicPlayback->currentIndex(), s.Playback);
     s.VideoSoundChosen = rdbVideoSound->isChecked();
     TFrameCaptions &c = p.FrameCaptions;
     c.SetCaptionType(SelectedCaptionType());

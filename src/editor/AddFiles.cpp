@@ -178,8 +178,8 @@ TDownsizeRequest DownsizeRequestFor(const QString &fileName)
 // False leaves the photo to the whole-picture road.
 bool StreamDownsize(const TDownsizeRequest &request, const QByteArray &data, TDownsizedPhoto &result)
 {
-    if (request.Filter != 1 || TImageIO::FileTypeFromExtension(request.Source) != ioJPEG ||
-        TImageIO::FileTypeFromExtension(request.TargetName) != ioJPEG)
+    if (request.Filter != 1 || TImageIO::FileTypeFromExtension(request.Source) != TIOFileType::ioJPEG ||
+        TImageIO::FileTypeFromExtension(request.TargetName) != TIOFileType::ioJPEG)
         return false;
     TIOParams write;
     if (request.Quality > 0)

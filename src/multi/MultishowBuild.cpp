@@ -44,11 +44,11 @@ namespace {
 TSlideshowFormat ShowOutputFormat(TZvtDiscFormat format)
 {
     switch (format) {
-    case zdfPC:
+    case TZvtDiscFormat::zdfPC:
         return TSlideshowFormat::PC;
-    case zdfDVDAndPC:
+    case TZvtDiscFormat::zdfDVDAndPC:
         return TSlideshowFormat::DVDPCVideo;
-    case zdfDVD:
+    case TZvtDiscFormat::zdfDVD:
         break;
     }
     return TSlideshowFormat::DVDMPEG;
@@ -276,13 +276,13 @@ TMultishowBuildResult TMultishowBuild::Build()
         }
         for (int i = 0; i < count; ++i) {
             TZvtSlideshow record = GetSlideshow(i);
-            TZvtDiscFormat format = zdfPC;
+            TZvtDiscFormat format = TZvtDiscFormat::zdfPC;
             bool convert = true;
             if (FDisc.IsDVD()) {
                 const bool prepared =
                     QFileInfo(GetDVDVideoFilename(record, FDisc.TVFormat(), FDisc.Places)).isFile();
-                format = prepared ? zdfPC : FDisc.Settings.Format;
-                convert = !prepared || FDisc.Settings.Format == zdfDVDAndPC;
+                format = prepared ? TZvtDiscFormat::zdfPC : FDisc.Settings.Format;
+                convert = !prepared || FDisc.Settings.Format == TZvtDiscFormat::zdfDVDAndPC;
             }
             if (convert) {
                 code = BuildSlideshow(i, true, format);
@@ -348,7 +348,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
         job.Log().SetSubTask(QStringLiteral("Creating Slideshow %1").arg(index + 1), index + 1, count + 1);
     else
         job.Log().SetSubTask(QStringLiteral("Creating Slideshow"), 0, 1);
-    const bool pcFiles = format == zdfPC || format == zdfDVDAndPC;
+    const bool pcFiles = format == TZvtDiscFormat::zdfPC || format == TZvtDiscFormat::zdfDVDAndPC;
     QString chapters;
     int code = ResultNotPrepared;
     if (GetFileKind(record, true) == TZvtFileKind::Project) {
@@ -360,7 +360,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
         hooks.Log = [this](const QString &name, const QString &text) { Log(name, text); };
         try {
             if (LoadProjectForBuild(record.FileName, TProjectLoadMode::Build, contents, frames, hooks) !=
-                plcGoOn)
+                TProjectLoadCode::plcGoOn)
                 return mrGoBack;
         } catch (const std::exception &e) {
             FHost.Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
@@ -392,7 +392,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
     } else {
         if (pcFiles)
             job.Folders().AddExtraFile(record.FileName, section);
-        if (format == zdfPC || SameFilePath(target, record.FileName)) {
+        if (format == TZvtDiscFormat::zdfPC || SameFilePath(target, record.FileName)) {
             // The video goes on the disc as it is; a DVD-ready video is its own prepared video and
             // is never converted onto itself.
             code = ResultDone;
@@ -407,7 +407,7 @@ int TMultishowBuild::BuildSlideshow(int index, bool several, TZvtDiscFormat form
     }
     if (code != ResultDone)
         return code;
-    if (format == zdfDVD || format == zdfDVDAndPC) {
+    if (format == TZvtDiscFormat::zdfDVD || format == TZvtDiscFormat::zdfDVDAndPC) {
         const float length = GetMediaVideoLength(target, false);
         if (length > 0) {
             record.Length = static_cast<std::int32_t>(Round(length));
@@ -472,7 +472,7 @@ QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QStrin
     setup.Mode = TBurnJobMode::MultishowProject;
     setup.Purpose = QStringLiteral("Creating menu from image: ") + picture;
     setup.TVFormat = FDisc.MenuTVFormat();
-    setup.Format = ShowOutputFormat(zdfDVD);
+    setup.Format = ShowOutputFormat(TZvtDiscFormat::zdfDVD);
     setup.OutputPath = output;
     setup.Quality = FDisc.Quality();
     SetDefaultProjectSettings(setup.Project);

@@ -77,8 +77,8 @@ struct TMultishowDisc
     // A widescreen template is laid out in its alternate (4:3) geometry.
     bool AlternateLayout = false;
 
-    bool IsDVD() const { return Settings.Format != zdfPC; }
-    bool IsPC() const { return Settings.Format != zdfDVD; }
+    bool IsDVD() const { return Settings.Format != TZvtDiscFormat::zdfPC; }
+    bool IsPC() const { return Settings.Format != TZvtDiscFormat::zdfDVD; }
     TTVFormat TVFormat() const { return Settings.TVFormat(); }
     int Quality() const { return Settings.VideoQuality; }
     TTVFormat MenuTVFormat() const;

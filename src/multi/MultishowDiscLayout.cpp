@@ -15,15 +15,15 @@
 
 namespace vtl {
 
-TMultishowPostActions GetMultishowPostActions(int index, int count, int finishAction)
+TMultishowPostActions GetMultishowPostActions(int index, int count, TZvtFinishAction finishAction)
 {
     const bool last = index == count - 1;
     TMultishowPostActions actions;
     switch (finishAction) {
-    case 1:
+    case TZvtFinishAction::zfaNextSlideshow:
         actions.Normal = last ? 1 : index + 2;
         break;
-    case 2:
+    case TZvtFinishAction::zfaReplay:
         actions.Normal = -4;
         break;
     default:
@@ -33,7 +33,7 @@ TMultishowPostActions GetMultishowPostActions(int index, int count, int finishAc
     if (!last)
         actions.PlayAll = index + 2;
     else
-        actions.PlayAll = finishAction != 0 ? 1 : -3;
+        actions.PlayAll = finishAction != TZvtFinishAction::zfaReturnToMenu ? 1 : -3;
     return actions;
 }
 

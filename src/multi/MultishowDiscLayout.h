@@ -3,6 +3,7 @@
 // All), the menu's TV format and frame size, and the menu background fitted to the menu frame.
 #pragma once
 
+#include "multi/MultishowMenuFile.h"
 #include "utility/StoredCodes.h"
 
 #include <QSize>
@@ -16,7 +17,7 @@ struct TMultishowTitle
 {
     QString Video;
     QString Chapters;
-    int FinishAction = 0;
+    TZvtFinishAction FinishAction = TZvtFinishAction::zfaReturnToMenu;
 };
 
 // Where a title goes at its end, as post action codes (-4 its first chapter, -3 the menu, n title n):
@@ -26,7 +27,8 @@ struct TMultishowPostActions
     int Normal = -3;
     int PlayAll = -3;
 };
-TMultishowPostActions GetMultishowPostActions(int index, int count, int finishAction);
+[[nodiscard]] TMultishowPostActions GetMultishowPostActions(int index, int count,
+                                                            TZvtFinishAction finishAction);
 
 // The pgc lines of the titles in disc order; with Play All each post command is conditional on
 // register g4. Raises EError "Cannot find " + the video when one is missing.

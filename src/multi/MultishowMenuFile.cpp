@@ -6,25 +6,26 @@
 
 namespace vtl {
 
-int ReadMenuFinishAction(const TCustomIniFile &menu, int number)
+TZvtFinishAction ReadMenuFinishAction(const TCustomIniFile &menu, int number)
 {
     const QString section = MultishowSlideshowSection(number);
     QString text = menu.ReadString(section, MultishowFinishActionKey, QString());
     if (text.trimmed().isEmpty())
         text = menu.ReadString(MultishowFinishActionKey, section, QString());
-    return StrToIntDef(text.trimmed(), zfaReturnToMenu);
+    return ZvtFinishActionFromCode(
+        StrToIntDef(text.trimmed(), ZvtFinishActionCode(TZvtFinishAction::zfaReturnToMenu)));
 }
 
-int ReadMenuFinishAction(const QString &menuFile, int number)
+TZvtFinishAction ReadMenuFinishAction(const QString &menuFile, int number)
 {
     const TMemIniFile menu(menuFile);
     return ReadMenuFinishAction(menu, number);
 }
 
-void WriteMenuFinishAction(const QString &menuFile, int number, int finishAction)
+void WriteMenuFinishAction(const QString &menuFile, int number, TZvtFinishAction finishAction)
 {
     WriteIniFileString(menuFile, MultishowSlideshowSection(number), MultishowFinishActionKey,
-                       QString::number(finishAction));
+                       QString::number(ZvtFinishActionCode(finishAction)));
 }
 
 } // namespace vtl

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace vtl {
 
@@ -22,13 +23,29 @@ inline const QString MultishowTVFormatKey = QStringLiteral("TVFormat");
 // key "Slideshow_" + n in section "FinishAction".
 inline const QString MultishowFinishActionKey = QStringLiteral("FinishAction");
 
-// Finish actions of a slideshow on a disc.
-enum TZvtFinishAction : int
+// Finish actions of a slideshow on a disc. The files store the numbers.
+enum class TZvtFinishAction : int
 {
     zfaReturnToMenu = 0,
     zfaNextSlideshow = 1, // the first after the last
     zfaReplay = 2,
 };
+
+// The three actions in their stored order.
+inline constexpr TZvtFinishAction ZvtFinishActions[] = {
+    TZvtFinishAction::zfaReturnToMenu, TZvtFinishAction::zfaNextSlideshow, TZvtFinishAction::zfaReplay};
+
+[[nodiscard]] constexpr int ZvtFinishActionCode(TZvtFinishAction action)
+{
+    return static_cast<int>(action);
+}
+
+// The action a stored number names. A number none of the three names is kept as read (a later save
+// writes it back unchanged) and acts as a return to the menu.
+[[nodiscard]] constexpr TZvtFinishAction ZvtFinishActionFromCode(int code)
+{
+    return static_cast<TZvtFinishAction>(code);
+}
 
 // "Slideshow_" + number (number from 1).
 inline QString MultishowSlideshowSection(int number)
@@ -36,11 +53,11 @@ inline QString MultishowSlideshowSection(int number)
     return MultishowSlideshowPrefix + QString::number(number);
 }
 
-// The finish action of slideshow number (from 1) in a menu, in either layout; 0 when absent or not
-// a number.
-int ReadMenuFinishAction(const TCustomIniFile &menu, int number);
-int ReadMenuFinishAction(const QString &menuFile, int number);
+// The finish action of slideshow number (from 1) in a menu, in either layout; a return to the menu
+// when absent or not a number.
+[[nodiscard]] TZvtFinishAction ReadMenuFinishAction(const TCustomIniFile &menu, int number);
+[[nodiscard]] TZvtFinishAction ReadMenuFinishAction(const QString &menuFile, int number);
 // Writes it in the authoring program's layout.
-void WriteMenuFinishAction(const QString &menuFile, int number, int finishAction);
+void WriteMenuFinishAction(const QString &menuFile, int number, TZvtFinishAction finishAction);
 
 } // namespace vtl

@@ -14,7 +14,7 @@ constexpr int MaxChapters = 10000;
 
 } // namespace
 
-int ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &questions)
+TProjectLoadCode ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &questions)
 {
     const QStringList &missing = prompt.Missing;
     const bool anyFrameFound = prompt.AnyFrameFound;
@@ -34,21 +34,22 @@ int ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &que
         text += QStringLiteral("etc.\r\n");
     if (prompt.Mode == TProjectLoadMode::Build && !anyFrameFound) {
         questions.Ask(text, TMsgDlgType::mtError, mbOK);
-        return plcStop;
+        return TProjectLoadCode::plcStop;
     }
-    const bool withCancel = prompt.Cancel > -1 && anyFrameFound;
+    const bool withCancel = prompt.Cancel.has_value() && anyFrameFound;
     const int answer =
         questions.Ask(text + QStringLiteral("\r\n") + prompt.Question, TMsgDlgType::mtConfirmation,
                       withCancel ? mbYes | mbNo | mbCancel : mbYes | mbNo);
     if (answer == mrYes)
         return prompt.Yes;
     if (answer == mrNo)
-        return anyFrameFound ? prompt.No : plcStop;
-    return withCancel ? prompt.Cancel : (anyFrameFound ? prompt.No : plcStop);
+        return anyFrameFound ? prompt.No : TProjectLoadCode::plcStop;
+    return withCancel ? *prompt.Cancel : (anyFrameFound ? prompt.No : TProjectLoadCode::plcStop);
 }
 
-int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents,
-                        TVtlFrameRecords &frames, const TBuildLoadHooks &hooks)
+TProjectLoadCode LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
+                                     TVtlProjectContents &contents, TVtlFrameRecords &frames,
+                                     const TBuildLoadHooks &hooks)
 {
     const QString routine = QStringLiteral("BuildSlideshow");
     const auto log = [&hooks, &routine](const QString &text) {
@@ -86,7 +87,7 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
             contents.Chapters << chapter;
     }
 
-    int code = plcGoOn;
+    TProjectLoadCode code = TProjectLoadCode::plcGoOn;
     if (missing.isEmpty()) {
         if (mode == TProjectLoadMode::Check && !contents.Frames.isEmpty())
             questions.Ask(QStringLiteral("All %1 files for this project were found.")
@@ -99,9 +100,9 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
              .AnyFrameFound = !contents.Frames.isEmpty(),
              .Mode = mode,
              .Question = QStringLiteral("Are you sure you want to continue building this project?"),
-             .Yes = plcGoOn,
-             .No = plcStop,
-             .Cancel = -1},
+             .Yes = TProjectLoadCode::plcGoOn,
+             .No = TProjectLoadCode::plcStop,
+             .Cancel = std::nullopt},
             questions);
     } else {
         code = ShowMissingFilesPrompt(
@@ -110,13 +111,13 @@ int LoadProjectForBuild(const QString &file, TProjectLoadMode mode, TVtlProjectC
              .AnyFrameFound = !contents.Frames.isEmpty(),
              .Mode = mode,
              .Question = QStringLiteral("Do you want to open this project in the editor?"),
-             .Yes = plcOpenInEditor,
-             .No = plcGoOn,
-             .Cancel = plcStop},
+             .Yes = TProjectLoadCode::plcOpenInEditor,
+             .No = TProjectLoadCode::plcGoOn,
+             .Cancel = TProjectLoadCode::plcStop},
             questions);
     }
-    if (code == plcGoOn && contents.Frames.isEmpty()) {
-        code = plcStop;
+    if (code == TProjectLoadCode::plcGoOn && contents.Frames.isEmpty()) {
+        code = TProjectLoadCode::plcStop;
         questions.Ask(
             QStringLiteral("The project \"%1\" does not contain any files!").arg(QFileInfo(file).fileName()),
             TMsgDlgType::mtError, mbOK);
@@ -132,7 +133,7 @@ bool CheckSlideshowIsValid(const QString &file, const TBuildLoadHooks &hooks,
         hooks.Log(routine, QStringLiteral("Start: ") + file);
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    int code = plcStop;
+    TProjectLoadCode code = TProjectLoadCode::plcStop;
     try {
         code = LoadProjectForBuild(file, TProjectLoadMode::Check, contents, frames, hooks);
     } catch (const std::exception &e) {
@@ -140,11 +141,12 @@ bool CheckSlideshowIsValid(const QString &file, const TBuildLoadHooks &hooks,
             .Ask(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
     }
     if (hooks.Log)
-        hooks.Log(routine, QStringLiteral("End, Result: ") +
-                               (code == plcGoOn ? QStringLiteral("True") : QStringLiteral("False")));
-    if (code == plcOpenInEditor && openInEditor)
+        hooks.Log(routine,
+                  QStringLiteral("End, Result: ") +
+                      (code == TProjectLoadCode::plcGoOn ? QStringLiteral("True") : QStringLiteral("False")));
+    if (code == TProjectLoadCode::plcOpenInEditor && openInEditor)
         openInEditor(file);
-    return code == plcGoOn;
+    return code == TProjectLoadCode::plcGoOn;
 }
 
 } // namespace vtl

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vtl {
 
@@ -21,7 +22,7 @@ enum class TProjectLoadMode
 };
 
 // The answer of a load: go on, stop, or open the project in the editor.
-enum TProjectLoadCode : int
+enum class TProjectLoadCode : int
 {
     plcGoOn = 1,
     plcStop = 2,
@@ -40,12 +41,12 @@ struct TBuildLoadHooks
 
 // Reads file into contents (frames, music and chapters of files that exist only) and frames; a
 // missing file is named in a prompt. Raises EError when the project cannot be read.
-[[nodiscard]] int LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
-                                      TVtlProjectContents &contents, TVtlFrameRecords &frames,
-                                      const TBuildLoadHooks &hooks);
+[[nodiscard]] TProjectLoadCode LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
+                                                   TVtlProjectContents &contents, TVtlFrameRecords &frames,
+                                                   const TBuildLoadHooks &hooks);
 
 // The missing files of a project with the question asked about them, and the codes the answers Yes, No
-// and Cancel give (Cancel -1: no Cancel button).
+// and Cancel give (no Cancel code: no Cancel button).
 struct TMissingFilesPrompt
 {
     QString ProjectFile;
@@ -53,14 +54,15 @@ struct TMissingFilesPrompt
     bool AnyFrameFound = false;
     TProjectLoadMode Mode = TProjectLoadMode::Build;
     QString Question;
-    int Yes = plcGoOn;
-    int No = plcStop;
-    int Cancel = -1;
+    TProjectLoadCode Yes = TProjectLoadCode::plcGoOn;
+    TProjectLoadCode No = TProjectLoadCode::plcStop;
+    std::optional<TProjectLoadCode> Cancel;
 };
 
 // Shows the prompt through the host and gives the code of the answer. Without any frame found, a build
-// stops with an error box and No gives plcStop.
-[[nodiscard]] int ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt, TQuestionHost &questions);
+// stops with an error box and No gives TProjectLoadCode::plcStop.
+[[nodiscard]] TProjectLoadCode ShowMissingFilesPrompt(const TMissingFilesPrompt &prompt,
+                                                      TQuestionHost &questions);
 
 // The project can be put on the disc: its files are there, or the user goes on without them. Opens
 // nothing itself: openInEditor is called for the answer to open the project in the editor.

@@ -42,8 +42,8 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
     TMemIniFile ini(FFileName);
     TZvtSettings &s = settings;
     s.MultishowName = ini.ReadString(Settings, QStringLiteral("MultishowName"), QString());
-    const int format = ReadIniInteger(ini, Settings, QStringLiteral("Format"), zdfDVD);
-    s.Format = format == zdfPC || format == zdfDVDAndPC ? static_cast<TZvtDiscFormat>(format) : zdfDVD;
+    s.Format = ZvtDiscFormatFromCode(
+        ReadIniInteger(ini, Settings, QStringLiteral("Format"), ZvtDiscFormatCode(TZvtDiscFormat::zdfDVD)));
     // A code none of the four formats has reads as PAL.
     s.VideoFormat = TVFormatFromCode(
         ReadIniInteger(ini, Settings, QStringLiteral("VideoFormat"), TVFormatCode(s.VideoFormat)) & 127,
@@ -52,8 +52,8 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
                                     AppSettings().BurnDefaults.SlideshowOutputQuality) &
                      127;
     s.CustomMenuFilename = ini.ReadString(Settings, QStringLiteral("CustomMenuFilename"), QString());
-    s.BackgroundImageCrop =
-        static_cast<TZvtCrop>(ReadIniInteger(ini, Settings, QStringLiteral("BackgroundImageCrop"), zcCenter));
+    s.BackgroundImageCrop = ZvtCropFromCode(ReadIniInteger(
+        ini, Settings, QStringLiteral("BackgroundImageCrop"), ZvtCropCode(TZvtCrop::zcCenter)));
     s.BackgroundImage = ini.ReadString(Settings, QStringLiteral("BackgroundImage"), QString());
     s.SelectedDVDMenuThemeFile =
         ini.ReadString(Settings, QStringLiteral("SelectedDVDMenuThemeFile"), QString());
@@ -77,8 +77,8 @@ void TZvtFile::Load(TZvtSettings &settings, QStringList &slideshows, TZvtSlidesh
             continue;
         TZvtSlideshow record = InitZvtSlideshow();
         record.FileName = file;
-        record.FinishAction =
-            static_cast<std::uint8_t>(ReadIniInteger(ini, section, QStringLiteral("FinishAction"), 0));
+        record.FinishAction = ZvtFinishActionFromCode(
+            static_cast<std::uint8_t>(ReadIniInteger(ini, section, QStringLiteral("FinishAction"), 0)));
         record.Length = ReadIniInteger(ini, section, QStringLiteral("Length_Sec"), 0);
         record.Size = ReadIniInteger(ini, section, QStringLiteral("Size_MB"), 0);
         record.Title = ini.ReadString(section, QStringLiteral("Title"), QString());
@@ -119,12 +119,13 @@ bool TZvtFile::Save(const TZvtSettings &settings, const QStringList &slideshows,
         TMemIniFile ini(FFileName);
         const TZvtSettings &s = settings;
         ini.WriteString(Settings, QStringLiteral("MultishowName"), s.MultishowName);
-        WriteIniInteger(ini, Settings, QStringLiteral("Format"), s.Format);
+        WriteIniInteger(ini, Settings, QStringLiteral("Format"), ZvtDiscFormatCode(s.Format));
         WriteIniInteger(ini, Settings, QStringLiteral("VideoFormat"), TVFormatCode(s.VideoFormat));
         WriteIniInteger(ini, Settings, QStringLiteral("VideoQuality"), s.VideoQuality & 127);
         ini.WriteString(Settings, QStringLiteral("SelectedDVDMenuThemeFile"), s.SelectedDVDMenuThemeFile);
         ini.WriteString(Settings, QStringLiteral("CustomMenuFilename"), s.CustomMenuFilename);
-        WriteIniInteger(ini, Settings, QStringLiteral("BackgroundImageCrop"), s.BackgroundImageCrop);
+        WriteIniInteger(ini, Settings, QStringLiteral("BackgroundImageCrop"),
+                        ZvtCropCode(s.BackgroundImageCrop));
         ini.WriteString(Settings, QStringLiteral("BackgroundImage"), s.BackgroundImage);
         ini.WriteString(Settings, QStringLiteral("MusicFilename"), s.MusicFilename);
         WriteIniBool(ini, Settings, QStringLiteral("AddPlayAll"), s.AddPlayAll);
@@ -137,7 +138,8 @@ bool TZvtFile::Save(const TZvtSettings &settings, const QStringList &slideshows,
             TZvtSlideshow record = ReadZvtSlideshow(records, slideshows.at(i));
             const TTVFormat format = GetDVDVideoActiveFormat(record);
             ini.WriteString(section, QStringLiteral("FileName"), record.FileName);
-            WriteIniInteger(ini, section, QStringLiteral("FinishAction"), record.FinishAction);
+            WriteIniInteger(ini, section, QStringLiteral("FinishAction"),
+                            ZvtFinishActionCode(record.FinishAction));
             WriteIniInteger(ini, section, QStringLiteral("Length_Sec"), record.Length);
             WriteIniInteger(ini, section, QStringLiteral("Size_MB"), record.Size);
             ini.WriteString(section, QStringLiteral("Title"), record.Title);

@@ -11,32 +11,62 @@
 
 namespace vtl {
 
-// Output formats of a disc.
-enum TZvtDiscFormat : int
+// Output formats of a disc. The file stores the numbers.
+enum class TZvtDiscFormat : int
 {
     zdfPC = 5,
     zdfDVD = 12,
     zdfDVDAndPC = 99,
 };
 
-// Crop positions of the user's own menu background.
-enum TZvtCrop : int
+[[nodiscard]] constexpr int ZvtDiscFormatCode(TZvtDiscFormat format)
+{
+    return static_cast<int>(format);
+}
+
+// The format a stored number names; a number none of the three names reads as DVD.
+[[nodiscard]] constexpr TZvtDiscFormat ZvtDiscFormatFromCode(int code)
+{
+    switch (static_cast<TZvtDiscFormat>(code)) {
+    case TZvtDiscFormat::zdfPC:
+    case TZvtDiscFormat::zdfDVD:
+    case TZvtDiscFormat::zdfDVDAndPC:
+        return static_cast<TZvtDiscFormat>(code);
+    }
+    return TZvtDiscFormat::zdfDVD;
+}
+
+// Crop positions of the user's own menu background. The file stores the numbers, which are also the
+// menu background's alignment (0 top, 1 centred, 2 bottom).
+enum class TZvtCrop : int
 {
     zcTop = 0,
     zcCenter = 1,
     zcBottom = 2,
 };
 
+[[nodiscard]] constexpr int ZvtCropCode(TZvtCrop crop)
+{
+    return static_cast<int>(crop);
+}
+
+// The position a stored number names. A number none of the three names is kept as read (a later save
+// writes it back unchanged) and centres.
+[[nodiscard]] constexpr TZvtCrop ZvtCropFromCode(int code)
+{
+    return static_cast<TZvtCrop>(code);
+}
+
 // The settings of a multi-slideshow project as the file holds them.
 struct TZvtSettings
 {
     QString MultishowName;
-    TZvtDiscFormat Format = zdfDVD;
+    TZvtDiscFormat Format = TZvtDiscFormat::zdfDVD;
     TTVFormat VideoFormat = TTVFormat::PAL; // stored as its code
     int VideoQuality = 1;
     QString SelectedDVDMenuThemeFile;
     QString CustomMenuFilename;
-    TZvtCrop BackgroundImageCrop = zcCenter;
+    TZvtCrop BackgroundImageCrop = TZvtCrop::zcCenter;
     QString BackgroundImage;
     QString MusicFilename; // empty: no menu music
     bool AddPlayAll = false;

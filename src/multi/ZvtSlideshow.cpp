@@ -56,7 +56,8 @@ bool InsideFolder(const QString &file, const QString &folder)
 TZvtSlideshow InitZvtSlideshow()
 {
     TZvtSlideshow record;
-    record.FinishAction = static_cast<std::uint8_t>(AppSettings().DefaultZvtSlideshowFinishAction);
+    record.FinishAction =
+        ZvtFinishActionFromCode(static_cast<std::uint8_t>(AppSettings().DefaultZvtSlideshowFinishAction));
     record.DVDVideoQuality = AppSettings().BurnDefaults.SlideshowOutputQuality;
     return record;
 }
@@ -243,7 +244,8 @@ TZvtSlideshow ReadZvtSlideshow(const TZvtSlideshowRecords &records, const QStrin
 {
     TZvtSlideshow record = InitZvtSlideshow();
     record.FileName = fileName;
-    record.FinishAction = static_cast<std::uint8_t>(records.ReadInteger(fileName, FieldFinishAction, 0));
+    record.FinishAction = ZvtFinishActionFromCode(
+        static_cast<std::uint8_t>(records.ReadInteger(fileName, FieldFinishAction, 0)));
     record.Length = records.ReadInteger(fileName, FieldLength, 0);
     record.Size = records.ReadInteger(fileName, FieldSize, 0);
     record.Title = records.ReadString(fileName, FieldTitle);
@@ -264,7 +266,7 @@ void WriteZvtSlideshow(TZvtSlideshowRecords &records, const QString &fileName, T
                        const TZvtPlaces &places)
 {
     const TTVFormat format = GetDVDVideoActiveFormat(record);
-    records.WriteInteger(fileName, FieldFinishAction, record.FinishAction);
+    records.WriteInteger(fileName, FieldFinishAction, ZvtFinishActionCode(record.FinishAction));
     records.WriteInteger(fileName, FieldLength, record.Length);
     records.WriteInteger(fileName, FieldSize, record.Size);
     records.WriteString(fileName, FieldTitle, record.Title);

@@ -37,9 +37,9 @@ struct TZvtSlideshow
     std::uint8_t DVDVideoActiveFormat = 0; // the stored code of the TV format
     std::uint8_t DVDVideoQuality = 0;
     QString FileName;
-    std::uint8_t FinishAction = zfaReturnToMenu;
-    std::int32_t Length = 0; // seconds
-    std::int32_t Size = 0;   // MB on the disc
+    TZvtFinishAction FinishAction = TZvtFinishAction::zfaReturnToMenu; // stored as a number from 0 to 255
+    std::int32_t Length = 0;                                           // seconds
+    std::int32_t Size = 0;                                             // MB on the disc
     QString Title;
 };
 

@@ -99,19 +99,19 @@ TWizardPage TBurnDiskJob::FormShow()
     if (pages.TitlePageSize.width() < 100)
         pages.TitlePageSize = QSize(1600, 1200);
 
-    TWizardPage page = wpFormat;
+    TWizardPage page = TWizardPage::wpFormat;
     switch (mode) {
     case TBurnJobMode::MultishowVideo:
     case TBurnJobMode::MultishowProject:
         FLog->AddToLog(routine, QStringLiteral("Creating files for Multishow"));
-        page = wpGeneration;
+        page = TWizardPage::wpGeneration;
         break;
     case TBurnJobMode::MultishowCompile:
         FLog->AddToLog(routine, QStringLiteral("Burning Multishow"));
-        page = wpGeneration;
+        page = TWizardPage::wpGeneration;
         break;
     case TBurnJobMode::MultishowBurner:
-        page = wpDestination;
+        page = TWizardPage::wpDestination;
         break;
     case TBurnJobMode::EmailVideo:
         FLog->AddToLog(routine, QStringLiteral("Creating MPEG For Emailing!"));
@@ -119,7 +119,7 @@ TWizardPage TBurnDiskJob::FormShow()
         pages.CustomVideoSize = QSize(320, 240);
         FRequest->SetCallerOutputPath(
             FFolders->GenerateKVTTempFile(FRequest->GetSlideshowName() + QStringLiteral(".mpeg")));
-        page = wpSettings;
+        page = TWizardPage::wpSettings;
         break;
     case TBurnJobMode::YouTubeVideo:
     case TBurnJobMode::PDF:
@@ -127,7 +127,7 @@ TWizardPage TBurnDiskJob::FormShow()
                                                                    : QStringLiteral("Creating PDF File"));
         FRequest->SetSelectedSlideshowFormat(mode == TBurnJobMode::YouTubeVideo ? TSlideshowFormat::YouTube
                                                                                 : TSlideshowFormat::PDF);
-        page = wpSettings;
+        page = TWizardPage::wpSettings;
         break;
     default:
         FLog->AddToLog(routine, QStringLiteral("Default Start"));

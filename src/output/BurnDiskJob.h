@@ -10,6 +10,7 @@
 #include "utility/StoredCodes.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -28,7 +29,7 @@ struct TBurnRunState;
 enum class TBurnJobMode : std::uint8_t;
 
 // The wizard's pages in their order.
-enum TWizardPage : int
+enum class TWizardPage : int
 {
     wpFormat = 1,
     wpSettings = 2,
@@ -36,6 +37,17 @@ enum TWizardPage : int
     wpGeneration = 4,
     wpCompletion = 5,
 };
+
+// The page's position in the wizard's page stack (from 0), and the page at a position.
+[[nodiscard]] constexpr int WizardPageIndex(TWizardPage page)
+{
+    return static_cast<int>(page) - 1;
+}
+[[nodiscard]] constexpr TWizardPage WizardPageAt(int index)
+{
+    return static_cast<TWizardPage>(std::clamp(index + 1, static_cast<int>(TWizardPage::wpFormat),
+                                               static_cast<int>(TWizardPage::wpCompletion)));
+}
 
 // Modal results of the wizard besides mrOk and mrCancel.
 constexpr int mrGoBack = 990;

@@ -176,11 +176,11 @@ QString SlideshowFileName(const QString &name)
     return result.trimmed();
 }
 
-int PDFCompressionCode(int item)
+TIOPDFCompression PDFCompressionCode(int item)
 {
     if (item == 0)
-        return ioPDF_Uncompressed;
-    return item == 2 ? ioPDF_LZW : ioPDF_JPEG;
+        return TIOPDFCompression::ioPDF_Uncompressed;
+    return item == 2 ? TIOPDFCompression::ioPDF_LZW : TIOPDFCompression::ioPDF_JPEG;
 }
 
 const QStringList &PDFPaperSizeNames()

@@ -44,7 +44,7 @@ void ChangeBackgroundStyle(TBackgroundChoice &choice, int style)
     choice.Source = TBackgroundSource::Color;
 }
 
-void ChangeBackgroundLayout(TBackgroundChoice &choice, int drawMethod)
+void ChangeBackgroundLayout(TBackgroundChoice &choice, TTextureDrawMethod drawMethod)
 {
     choice.DrawMethod = drawMethod;
     choice.Source = TBackgroundSource::Texture;

@@ -2,6 +2,7 @@
 // gradient or a texture picture, and the rules that keep the colours and the style consistent.
 #pragma once
 
+#include "pages/TextureDrawMethod.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ struct TBackgroundChoice
     TColor Color1 = clWhite;
     TColor Color2 = clNavy;
     QString TextureFile;
-    int DrawMethod = 0; // 0 tile, 1 stretch, 2 centre
+    TTextureDrawMethod DrawMethod = TTextureDrawMethod::Tile;
 
     bool operator==(const TBackgroundChoice &) const = default;
 };
@@ -45,7 +46,7 @@ void ChangeBackgroundColour(TBackgroundChoice &choice, TBackgroundColour which, 
 // colour takes the first colour twice. The choice becomes colour.
 void ChangeBackgroundStyle(TBackgroundChoice &choice, int style);
 // A layout chosen: the choice becomes a texture.
-void ChangeBackgroundLayout(TBackgroundChoice &choice, int drawMethod);
+void ChangeBackgroundLayout(TBackgroundChoice &choice, TTextureDrawMethod drawMethod);
 // The gradient direction the page takes (0 for one colour) and its second colour.
 int BackgroundGradientDirection(const TBackgroundChoice &choice);
 TColor BackgroundSecondColour(const TBackgroundChoice &choice);

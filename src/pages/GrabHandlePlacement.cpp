@@ -6,35 +6,39 @@ namespace vtl {
 
 bool IsLeftGrab(TGrabPosition Position)
 {
-    return Position == gpLeftTop || Position == gpLeftMiddle || Position == gpLeftBottom;
+    return Position == TGrabPosition::gpLeftTop || Position == TGrabPosition::gpLeftMiddle ||
+           Position == TGrabPosition::gpLeftBottom;
 }
 
 bool IsRightGrab(TGrabPosition Position)
 {
-    return Position == gpRightTop || Position == gpRightMiddle || Position == gpRightBottom;
+    return Position == TGrabPosition::gpRightTop || Position == TGrabPosition::gpRightMiddle ||
+           Position == TGrabPosition::gpRightBottom;
 }
 
 bool IsTopGrab(TGrabPosition Position)
 {
-    return Position == gpLeftTop || Position == gpMiddleTop || Position == gpRightTop;
+    return Position == TGrabPosition::gpLeftTop || Position == TGrabPosition::gpMiddleTop ||
+           Position == TGrabPosition::gpRightTop;
 }
 
 bool IsBottomGrab(TGrabPosition Position)
 {
-    return Position == gpLeftBottom || Position == gpMiddleBottom || Position == gpRightBottom;
+    return Position == TGrabPosition::gpLeftBottom || Position == TGrabPosition::gpMiddleBottom ||
+           Position == TGrabPosition::gpRightBottom;
 }
 
 TRect GrabHandleRect(TGrabPosition Position, const TRect &Bounds, int Size, TGrabMode Mode,
                      const TRect &ParentClient)
 {
-    if (Position == gpNone)
+    if (Position == TGrabPosition::gpNone)
         return {};
     const int G = Size;
     const int L = Bounds.Left, T = Bounds.Top, R = Bounds.Right, B = Bounds.Bottom;
     int x = (L + R - G) / 2;
     int y = (T + B - G) / 2;
     switch (Mode) {
-    case gmMiddle:
+    case TGrabMode::gmMiddle:
         if (IsLeftGrab(Position))
             x = L - G / 2;
         else if (IsRightGrab(Position))
@@ -44,7 +48,7 @@ TRect GrabHandleRect(TGrabPosition Position, const TRect &Bounds, int Size, TGra
         else if (IsBottomGrab(Position))
             y = B - G / 2 - 1;
         break;
-    case gmInside:
+    case TGrabMode::gmInside:
         if (IsLeftGrab(Position))
             x = L;
         else if (IsRightGrab(Position))
@@ -54,7 +58,7 @@ TRect GrabHandleRect(TGrabPosition Position, const TRect &Bounds, int Size, TGra
         else if (IsBottomGrab(Position))
             y = B - G - 1;
         break;
-    case gmOutside:
+    case TGrabMode::gmOutside:
         if (IsLeftGrab(Position))
             x = L - G;
         else if (IsRightGrab(Position))

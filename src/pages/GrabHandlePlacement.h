@@ -5,7 +5,7 @@
 
 namespace vtl {
 
-enum TGrabPosition : int
+enum class TGrabPosition : int
 {
     gpNone,
     gpLeftTop,
@@ -18,7 +18,13 @@ enum TGrabPosition : int
     gpRightBottom
 };
 
-enum TGrabMode : int
+// The handle's number in its widget's object name ("GrabHandle" + the number).
+[[nodiscard]] constexpr int GrabPositionNumber(TGrabPosition Position)
+{
+    return static_cast<int>(Position);
+}
+
+enum class TGrabMode : int
 {
     gmMiddle,
     gmInside,

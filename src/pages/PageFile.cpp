@@ -683,8 +683,11 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
     style.BackgroundFile = background;
     style.ShowTexture = ReadBool(ini, PageStyle, QStringLiteral("ShowTexture"), style.ShowTexture);
     if (!ReadText(ini, PageStyle, QStringLiteral("TextureDrawMethod")).trimmed().isEmpty())
-        style.DrawMethod = static_cast<TTextureDrawMethod>(
-            ReadInt(ini, PageStyle, QStringLiteral("TextureDrawMethod"), int(style.DrawMethod), 0, 2));
+        style.DrawMethod = TextureDrawMethodFromCode(
+            ReadInt(ini, PageStyle, QStringLiteral("TextureDrawMethod"),
+                    TextureDrawMethodCode(style.DrawMethod), TextureDrawMethodCode(TTextureDrawMethod::Tile),
+                    TextureDrawMethodCode(TTextureDrawMethod::Centre)),
+            style.DrawMethod);
     else
         style.DrawMethod =
             ReadBool(ini, PageStyle, QStringLiteral("CanTile"), style.DrawMethod == TTextureDrawMethod::Tile)
@@ -880,7 +883,7 @@ void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlter
 
     const TPageStyle &style = surface.Style;
     WriteBoolText(ini, PageStyle, QStringLiteral("ShowTexture"), style.ShowTexture);
-    ini.WriteInteger(PageStyle, QStringLiteral("TextureDrawMethod"), int(style.DrawMethod));
+    ini.WriteInteger(PageStyle, QStringLiteral("TextureDrawMethod"), TextureDrawMethodCode(style.DrawMethod));
     ini.WriteString(PageStyle, QStringLiteral("SourceFile"),
                     surface.IsPhotoPage() ? MakeProgramRelativePath(style.SourceFile) : QString());
     if (!surface.AlternateLayoutMode)

@@ -3,6 +3,7 @@
 // reader fills it, the page writer and the page renderer read it.
 #pragma once
 
+#include "pages/TextureDrawMethod.h"
 #include "platform/Graphics.h"
 #include "render/Shape.h"
 #include "render/VtlLabel.h"
@@ -22,14 +23,6 @@ namespace vtl {
 // The tags that mark a template object and the page's main text.
 constexpr int TemplateObjectTag = 989898;
 constexpr int MainTextLabelTag = 727272;
-
-// How the background picture is drawn.
-enum class TTextureDrawMethod : int
-{
-    Tile = 0,
-    Stretch = 1,
-    Centre = 2
-};
 
 // An alternate layout of a template: where its objects lie.
 enum class TAlternateLayout : int

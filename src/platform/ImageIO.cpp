@@ -25,7 +25,7 @@ bool IOSizeAllowed(int64_t w, int64_t h)
 
 void TIOParams::ResetFileFacts()
 {
-    FileType = ioUnknown;
+    FileType = TIOFileType::ioUnknown;
     BitsPerSample = 8;
     SamplesPerPixel = 3;
     DpiX = DpiY = 96;
@@ -124,27 +124,28 @@ struct TBuiltInFormat
 };
 
 constexpr TBuiltInFormat BuiltInFormats[] = {
-    {ioJPEG, "jpg;jpeg;jpe;jfif;xjpg;xjpeg;xjp", nullptr, FactsAll},
-    {ioPNG, "png", nullptr, FactsAll},
-    {ioTIFF, "tif;tiff;fax;g3n;g3f;xif", nullptr, FactsAll},
-    {ioGIF, "gif", nullptr, FactsAll},
-    {ioBMP, "bmp;dib;rle", "bmp", FactsAll},
-    {ioICO, "ico", "ico", FactsAll},
-    {ioCUR, "cur", "cur", FactLoadByContent},
-    {ioPCX, "pcx", nullptr, FactsAll},
-    {ioTGA, "tga;targa;vda;icb;vst;win", nullptr, FactsAll},
-    {ioPXM, "pbm;pgm;ppm;pxm;pnm", "ppm", FactsAll},
-    {ioJP2, "jp2", nullptr, FactWritable | FactLoadByContent},
-    {ioJ2K, "j2k;j2c;jpc", nullptr, FactWritable | FactLoadByContent},
-    {ioXBM, "xbm", "xbm", FactWritable | FactLoadByContent},
-    {ioXPM, "xpm", "xpm", FactWritable | FactLoadByContent},
+    {TIOFileType::ioJPEG, "jpg;jpeg;jpe;jfif;xjpg;xjpeg;xjp", nullptr, FactsAll},
+    {TIOFileType::ioPNG, "png", nullptr, FactsAll},
+    {TIOFileType::ioTIFF, "tif;tiff;fax;g3n;g3f;xif", nullptr, FactsAll},
+    {TIOFileType::ioGIF, "gif", nullptr, FactsAll},
+    {TIOFileType::ioBMP, "bmp;dib;rle", "bmp", FactsAll},
+    {TIOFileType::ioICO, "ico", "ico", FactsAll},
+    {TIOFileType::ioCUR, "cur", "cur", FactLoadByContent},
+    {TIOFileType::ioPCX, "pcx", nullptr, FactsAll},
+    {TIOFileType::ioTGA, "tga;targa;vda;icb;vst;win", nullptr, FactsAll},
+    {TIOFileType::ioPXM, "pbm;pgm;ppm;pxm;pnm", "ppm", FactsAll},
+    {TIOFileType::ioJP2, "jp2", nullptr, FactWritable | FactLoadByContent},
+    {TIOFileType::ioJ2K, "j2k;j2c;jpc", nullptr, FactWritable | FactLoadByContent},
+    {TIOFileType::ioXBM, "xbm", "xbm", FactWritable | FactLoadByContent},
+    {TIOFileType::ioXPM, "xpm", "xpm", FactWritable | FactLoadByContent},
     // Read only, through a reader of ours around Qt's.
-    {ioSVG, "svg;svgz", nullptr, FactsNone},
-    {ioWMF, "wmf", nullptr, FactsNone},
-    {ioEMF, "emf", nullptr, FactsNone},
+    {TIOFileType::ioSVG, "svg;svgz", nullptr, FactsNone},
+    {TIOFileType::ioWMF, "wmf", nullptr, FactsNone},
+    {TIOFileType::ioEMF, "emf", nullptr, FactsNone},
     // Written whole by SaveToFile, never through SaveToFileFormat.
-    {ioPDF, "pdf", nullptr, FactsNone},
-    {ioRAW, "dng;arw;crw;cr2;nef;raw;pef;raf;x3f;bay;orf;mrw;srf;dcr", nullptr, FactLoadByContent},
+    {TIOFileType::ioPDF, "pdf", nullptr, FactsNone},
+    {TIOFileType::ioRAW, "dng;arw;crw;cr2;nef;raw;pef;raf;x3f;bay;orf;mrw;srf;dcr", nullptr,
+     FactLoadByContent},
 };
 
 const TBuiltInFormat *BuiltInFormat(TIOFileType type)
@@ -342,9 +343,9 @@ TIOFileType TImageIO::FileTypeFromExtension(const QString &fileName)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext.isEmpty())
-        return ioUnknown;
-    const TIOFileType type = ExtensionTypes().value(ext, ioUnknown);
-    if (type != ioUnknown)
+        return TIOFileType::ioUnknown;
+    const TIOFileType type = ExtensionTypes().value(ext, TIOFileType::ioUnknown);
+    if (type != TIOFileType::ioUnknown)
         return type;
     QMutexLocker lock(&formatsMutex);
     for (const auto &[t, info] : ExtraFormats()) {
@@ -352,43 +353,43 @@ TIOFileType TImageIO::FileTypeFromExtension(const QString &fileName)
             if (e.compare(ext, Qt::CaseInsensitive) == 0)
                 return t;
     }
-    return ioUnknown;
+    return TIOFileType::ioUnknown;
 }
 
 TIOFileType TImageIO::FindBufferFormat(const QByteArray &d)
 {
     if (StartsWith(d, "\xFF\xD8\xFF", 3))
-        return ioJPEG;
+        return TIOFileType::ioJPEG;
     if (StartsWith(d, "\x89PNG\r\n\x1A\n", 8))
-        return ioPNG;
+        return TIOFileType::ioPNG;
     if (StartsWith(d, "II*\0", 4) || StartsWith(d, "MM\0*", 4))
-        return IsTiffRaw(d) ? ioRAW : ioTIFF;
+        return IsTiffRaw(d) ? TIOFileType::ioRAW : TIOFileType::ioTIFF;
     if (StartsWith(d, "GIF87a", 6) || StartsWith(d, "GIF89a", 6))
-        return ioGIF;
+        return TIOFileType::ioGIF;
     if (StartsWith(d, "BM", 2) && d.size() >= 26)
-        return ioBMP;
+        return TIOFileType::ioBMP;
     if (StartsWith(d, "\0\0\1\0", 4) && IsIconDirectory(d))
-        return ioICO;
+        return TIOFileType::ioICO;
     if (StartsWith(d, "\0\0\2\0", 4) && IsIconDirectory(d))
-        return ioCUR;
+        return TIOFileType::ioCUR;
     if (StartsWith(d, "\0\0\0\x0CjP  \r\n\x87\n", 12))
-        return ioJP2;
+        return TIOFileType::ioJP2;
     if (StartsWith(d, "\xFF\x4F\xFF\x51", 4))
-        return ioJ2K;
+        return TIOFileType::ioJ2K;
     if (d.size() >= 128 && d[0] == 0x0A && static_cast<uchar>(d[1]) <= 5 && d[2] == 1)
-        return ioPCX;
+        return TIOFileType::ioPCX;
     if (d.size() >= 3 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6' && QChar::isSpace(d[2]))
-        return ioPXM;
+        return TIOFileType::ioPXM;
     if (StartsWith(d, "/* XPM */", 9))
-        return ioXPM;
+        return TIOFileType::ioXPM;
     if ((StartsWith(d, "<?xml", 5) || StartsWith(d, "<svg", 4)) && d.left(1024).contains("<svg"))
-        return ioSVG;
+        return TIOFileType::ioSVG;
     if (StartsWith(d, "#define ", 8))
-        return ioXBM;
+        return TIOFileType::ioXBM;
     if (StartsWith(d, "\xD7\xCD\xC6\x9A", 4) || StartsWith(d, "\1\0\x09\0", 4))
-        return ioWMF;
+        return TIOFileType::ioWMF;
     if (StartsWith(d, "\1\0\0\0", 4) && StartsWith(d, " EMF", 4, 40))
-        return ioEMF;
+        return TIOFileType::ioEMF;
     {
         QMutexLocker lock(&formatsMutex);
         for (const auto &[t, info] : ExtraFormats())
@@ -396,16 +397,16 @@ TIOFileType TImageIO::FindBufferFormat(const QByteArray &d)
                 return t;
     }
     if (d.size() >= 44 && StartsWith(d, "TRUEVISION-XFILE.\0", 18, d.size() - 18))
-        return ioTGA;
+        return TIOFileType::ioTGA;
     if (d.size() >= 1024 && codec::IsRawBuffer(d))
-        return ioRAW;
-    return ioUnknown;
+        return TIOFileType::ioRAW;
+    return TIOFileType::ioUnknown;
 }
 
 TIOFileType TImageIO::FindFileFormat(const QString &fileName)
 {
     const TResult<QByteArray> data = ReadFileBytes(fileName);
-    return data ? FindBufferFormat(data.Value()) : ioUnknown;
+    return data ? FindBufferFormat(data.Value()) : TIOFileType::ioUnknown;
 }
 
 bool TImageIO::CanWrite(TIOFileType fileType)
@@ -431,27 +432,27 @@ TResult<QImage> ReadByType(const QByteArray &data, TIOFileType fileType, TIOPara
                            codec::TReadPart part)
 {
     switch (fileType) {
-    case ioJPEG:
+    case TIOFileType::ioJPEG:
         return codec::ReadJPEG(data, params, part);
-    case ioPNG:
+    case TIOFileType::ioPNG:
         return codec::ReadPNG(data, params, part);
-    case ioTIFF:
+    case TIOFileType::ioTIFF:
         return codec::ReadTIFF(data, params, part);
-    case ioGIF:
+    case TIOFileType::ioGIF:
         return codec::ReadGIF(data, params, part);
-    case ioJP2:
-    case ioJ2K:
-        return codec::ReadJ2K(data, fileType == ioJ2K, params, part);
-    case ioRAW:
+    case TIOFileType::ioJP2:
+    case TIOFileType::ioJ2K:
+        return codec::ReadJ2K(data, fileType == TIOFileType::ioJ2K, params, part);
+    case TIOFileType::ioRAW:
         return codec::ReadRAW(data, params, part);
-    case ioPCX:
+    case TIOFileType::ioPCX:
         return codec::ReadPCX(data, params, part);
-    case ioTGA:
+    case TIOFileType::ioTGA:
         return codec::ReadTGA(data, params, part);
-    case ioSVG:
+    case TIOFileType::ioSVG:
         return codec::ReadSVG(data, params, part);
-    case ioWMF:
-    case ioEMF:
+    case TIOFileType::ioWMF:
+    case TIOFileType::ioEMF:
         return TFailure{QStringLiteral("Windows metafiles cannot be read on this system")};
     default:
         break;
@@ -491,7 +492,7 @@ bool TImageIO::Decode(const QByteArray &data, TIOFileType fileType, bool paramsO
         return true;
     QImage picture = std::move(read).Value();
     // Camera raw pictures come out of LibRaw already upright.
-    if (Params.EnableAdjustOrientation && fileType != ioRAW) {
+    if (Params.EnableAdjustOrientation && fileType != TIOFileType::ioRAW) {
         const int orientation = ShownOrientation(
             Params.EXIF_HasEXIF ? Params.EXIF_Orientation : Params.TIFF_Orientation, picture.size());
         if (orientation > 1 && orientation <= 8) {
@@ -534,14 +535,14 @@ bool TImageIO::LoadFromFile(const QString &fileName, bool detectOnFailure)
         return Fail(read.Error());
     const QByteArray &data = read.Value();
     const TIOFileType byExt = FileTypeFromExtension(fileName);
-    if (byExt != ioUnknown && Decode(data, byExt, false))
+    if (byExt != TIOFileType::ioUnknown && Decode(data, byExt, false))
         return true;
-    if (byExt == ioUnknown)
+    if (byExt == TIOFileType::ioUnknown)
         Fail(QStringLiteral("unknown file extension"));
     if (!detectOnFailure)
         return false;
     const TIOFileType byContent = FindBufferFormat(data);
-    if (byContent == ioUnknown || byContent == byExt)
+    if (byContent == TIOFileType::ioUnknown || byContent == byExt)
         return false;
     FAborting = false;
     return Decode(data, byContent, false);
@@ -556,7 +557,7 @@ bool TImageIO::LoadFromFileAuto(const QString &fileName)
         return Fail(read.Error());
     const QByteArray &data = read.Value();
     const TIOFileType type = FindBufferFormat(data);
-    if (type == ioUnknown)
+    if (type == TIOFileType::ioUnknown)
         return Fail(QStringLiteral("unknown file format"));
     return Decode(data, type, false);
 }
@@ -581,9 +582,9 @@ bool TImageIO::ParamsFromFile(const QString &fileName)
         return Fail(read.Error());
     const QByteArray &data = read.Value();
     TIOFileType type = FileTypeFromExtension(fileName);
-    if (type == ioUnknown)
+    if (type == TIOFileType::ioUnknown)
         type = FindBufferFormat(data);
-    if (type == ioUnknown)
+    if (type == TIOFileType::ioUnknown)
         return Fail(QStringLiteral("unknown file format"));
     return Decode(data, type, true);
 }
@@ -594,20 +595,20 @@ namespace {
 TResult<QByteArray> WriteByType(const QImage &image, TIOFileType fileType, TIOParams &params)
 {
     switch (fileType) {
-    case ioJPEG:
+    case TIOFileType::ioJPEG:
         return codec::WriteJPEG(image, params);
-    case ioPNG:
+    case TIOFileType::ioPNG:
         return codec::WritePNG(image, params);
-    case ioTIFF:
+    case TIOFileType::ioTIFF:
         return codec::WriteTIFF(image, params);
-    case ioGIF:
+    case TIOFileType::ioGIF:
         return codec::WriteGIF(image, params);
-    case ioJP2:
-    case ioJ2K:
-        return codec::WriteJ2K(image, fileType == ioJ2K, params);
-    case ioPCX:
+    case TIOFileType::ioJP2:
+    case TIOFileType::ioJ2K:
+        return codec::WriteJ2K(image, fileType == TIOFileType::ioJ2K, params);
+    case TIOFileType::ioPCX:
         return codec::WritePCX(image);
-    case ioTGA:
+    case TIOFileType::ioTGA:
         return codec::WriteTGA(image);
     default:
         break;
@@ -654,7 +655,7 @@ bool TImageIO::SaveToFileFormat(const QString &fileName, TIOFileType fileType)
 bool TImageIO::SaveToFile(const QString &fileName)
 {
     const TIOFileType type = FileTypeFromExtension(fileName);
-    if (type == ioPDF) {
+    if (type == TIOFileType::ioPDF) {
         // A one-page PDF of the picture.
         return CreatePDFFile(fileName) && SaveToPDF() && ClosePDFFile();
     }

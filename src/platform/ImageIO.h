@@ -28,7 +28,7 @@ constexpr int IOMaxDimension = 65535;
 bool IOSizeAllowed(int64_t w, int64_t h);
 
 // The platform's file type numbers. 1 to 10 are the classic types; the rest is our own numbering.
-enum TIOFileType : int
+enum class TIOFileType : int
 {
     ioUnknown = 0,
     ioTIFF = 1,
@@ -54,7 +54,7 @@ enum TIOFileType : int
 };
 
 // Compression of the pictures in a PDF file. Other values compress without loss through Flate.
-enum TIOPDFCompression : int
+enum class TIOPDFCompression : int
 {
     ioPDF_Uncompressed = 0,
     ioPDF_LZW = 4,
@@ -67,7 +67,7 @@ struct TIOParams
     // Before a load with JPEG_Scale 0: the wanted size. After a load or a parameter read: the picture's size.
     int Width = 0;
     int Height = 0;
-    TIOFileType FileType = ioUnknown;
+    TIOFileType FileType = TIOFileType::ioUnknown;
     int BitsPerSample = 8;
     int SamplesPerPixel = 3;
     int DpiX = 96;
@@ -113,11 +113,11 @@ struct TIOParams
     // IPTC fields by record and dataset ("2:120" -> caption); repeated fields joined with "\n".
     QMap<QString, QString> IPTC_Fields;
 
-    // PDF writing. The compression of the pages that follow (TIOPDFCompression); a paper width or height
-    // of 0 or less makes every page the size of its picture.
+    // PDF writing. The compression of the pages that follow; a paper width or height of 0 or less makes
+    // every page the size of its picture.
     QString PDF_Title;
     QString PDF_Author;
-    int PDF_Compression = 0;
+    TIOPDFCompression PDF_Compression = TIOPDFCompression::ioPDF_Uncompressed;
     double PDF_PaperWidth = 595;  // points
     double PDF_PaperHeight = 842; // points
 
@@ -136,7 +136,7 @@ class PdfWriter;
 // An extra file format registered with the platform: a content test and a reader (no writer).
 struct TIOFileFormatInfo
 {
-    TIOFileType FileType = ioUnknown;
+    TIOFileType FileType = TIOFileType::ioUnknown;
     QString Description;
     QString Extensions; // "psd;pdd"
     std::function<bool(const QByteArray &data)> Test;
@@ -178,11 +178,11 @@ public:
     [[nodiscard]] bool LoadFromFileFormat(const QString &fileName, TIOFileType fileType);
     [[nodiscard]] bool LoadFromFileJpeg(const QString &fileName)
     {
-        return LoadFromFileFormat(fileName, ioJPEG);
+        return LoadFromFileFormat(fileName, TIOFileType::ioJPEG);
     }
     [[nodiscard]] bool LoadFromFileRAW(const QString &fileName)
     {
-        return LoadFromFileFormat(fileName, ioRAW);
+        return LoadFromFileFormat(fileName, TIOFileType::ioRAW);
     }
     [[nodiscard]] bool LoadFromBuffer(const QByteArray &data, TIOFileType fileType);
 
@@ -194,7 +194,10 @@ public:
     // Saves by the file's extension / in one format. Never writes in place: temporary file and rename.
     [[nodiscard]] bool SaveToFile(const QString &fileName);
     [[nodiscard]] bool SaveToFileFormat(const QString &fileName, TIOFileType fileType);
-    [[nodiscard]] bool SaveToFileJpeg(const QString &fileName) { return SaveToFileFormat(fileName, ioJPEG); }
+    [[nodiscard]] bool SaveToFileJpeg(const QString &fileName)
+    {
+        return SaveToFileFormat(fileName, TIOFileType::ioJPEG);
+    }
     [[nodiscard]] bool SaveToBuffer(QByteArray &data, TIOFileType fileType);
 
     // PDF output: pages are added with SaveToPDF, the file is written by ClosePDFFile.
@@ -203,12 +206,14 @@ public:
     bool ClosePDFFile();
 
     // Format tests.
-    static TIOFileType FindFileFormat(const QString &fileName);        // by content; ioUnknown when unknown
-    static TIOFileType FindBufferFormat(const QByteArray &data);       // by content
-    static TIOFileType FileTypeFromExtension(const QString &fileName); // by extension; ioUnknown when unknown
+    static TIOFileType
+    FindFileFormat(const QString &fileName); // by content; TIOFileType::ioUnknown when unknown
+    static TIOFileType FindBufferFormat(const QByteArray &data); // by content
+    static TIOFileType
+    FileTypeFromExtension(const QString &fileName); // by extension; TIOFileType::ioUnknown when unknown
     static bool IsKnownFormat(const QString &fileName)
     {
-        return FileTypeFromExtension(fileName) != ioUnknown;
+        return FileTypeFromExtension(fileName) != TIOFileType::ioUnknown;
     }
     static bool CanWrite(TIOFileType fileType);
     // The built-in types the content-detected load and save of the imaging functions take.

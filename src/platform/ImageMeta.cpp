@@ -187,7 +187,7 @@ bool JpegWriteOrientation(const QString &fileName, int orientation, QString &err
         return false;
     }
     QByteArray data = std::move(read).Value();
-    if (TImageIO::FindBufferFormat(data) != ioJPEG) {
+    if (TImageIO::FindBufferFormat(data) != TIOFileType::ioJPEG) {
         error = QStringLiteral("not a JPEG file");
         return false;
     }
@@ -227,7 +227,7 @@ bool CarryPictureMetadata(const QByteArray &source, QByteArray &target, QSize pi
         if (exif.empty() && iptc.empty())
             return true;
         const TIOFileType type = TImageIO::FindBufferFormat(target);
-        if (type != ioJPEG && type != ioPNG)
+        if (type != TIOFileType::ioJPEG && type != TIOFileType::ioPNG)
             return true; // only these carry the blocks without rewriting the picture's own structure
         auto to = codec::OpenPicture(target);
         if (!to.get())

@@ -246,14 +246,14 @@ bool PdfWriter::AddPage(const QImage &picture, const TIOParams &p, QString &erro
     if (!image.isNull()) {
         QByteArray data, filter;
         switch (p.PDF_Compression) {
-        case ioPDF_Uncompressed:
+        case TIOPDFCompression::ioPDF_Uncompressed:
             data = RgbSamples(image);
             break;
-        case ioPDF_LZW:
+        case TIOPDFCompression::ioPDF_LZW:
             data = LzwEncoder().Encode(RgbSamples(image));
             filter = "/LZWDecode";
             break;
-        case ioPDF_JPEG: {
+        case TIOPDFCompression::ioPDF_JPEG: {
             TIOParams jpeg;
             jpeg.JPEG_Quality = p.JPEG_Quality;
             jpeg.DpiX = p.DpiX;

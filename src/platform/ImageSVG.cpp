@@ -66,11 +66,11 @@ QString CheckedInlinePicture(const QString &href)
         return {};
     const QByteArray bytes = QByteArray::fromBase64(QStringView(href).mid(at + 7).toLatin1());
     const TIOFileType type = TImageIO::FindBufferFormat(bytes);
-    if (type == ioSVG || type == ioUnknown)
+    if (type == TIOFileType::ioSVG || type == TIOFileType::ioUnknown)
         return {};
     TImageIO picture;
     QByteArray png;
-    if (!picture.LoadFromBuffer(bytes, type) || !picture.SaveToBuffer(png, ioPNG))
+    if (!picture.LoadFromBuffer(bytes, type) || !picture.SaveToBuffer(png, TIOFileType::ioPNG))
         return {};
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }

@@ -471,7 +471,7 @@ bool ReadEPS(const QByteArray &d, QImage &image, TIOParams &params, QString &err
         return false;
     }
     TImageIO io(&image);
-    if (!io.LoadFromBuffer(d.mid(offset, length), ioTIFF)) {
+    if (!io.LoadFromBuffer(d.mid(offset, length), TIOFileType::ioTIFF)) {
         error = QStringLiteral("EPS: ") + io.LastError();
         return false;
     }

@@ -156,25 +156,25 @@ TIEFunctions::~TIEFunctions() = default;
 QString TIEFunctions::GetFileTypeName(TIOFileType FileType)
 {
     switch (FileType) {
-    case ioTIFF:
+    case TIOFileType::ioTIFF:
         return QStringLiteral("TIFF Image");
-    case ioGIF:
+    case TIOFileType::ioGIF:
         return QStringLiteral("Compuserve GIF");
-    case ioJPEG:
+    case TIOFileType::ioJPEG:
         return QStringLiteral("JPEG Image");
-    case ioPCX:
+    case TIOFileType::ioPCX:
         return QStringLiteral("PCX Image");
-    case ioBMP:
+    case TIOFileType::ioBMP:
         return QStringLiteral("Windows Bitmap");
-    case ioICO:
+    case TIOFileType::ioICO:
         return QStringLiteral("Icon Resource");
-    case ioCUR:
+    case TIOFileType::ioCUR:
         return QStringLiteral("Windows Cursor");
-    case ioPNG:
+    case TIOFileType::ioPNG:
         return QStringLiteral("PNG Image");
-    case ioWMF:
+    case TIOFileType::ioWMF:
         return QStringLiteral("Windows Metafile");
-    case ioEMF:
+    case TIOFileType::ioEMF:
         return QStringLiteral("Enhanced Windows Metafile");
     default:
         return QStringLiteral("Unknown");
@@ -330,11 +330,11 @@ bool TIEFunctions::LoadJPEGSizedIO(TImageIO &IO, const QString &FileName, int &J
 bool TIEFunctions::Fill(TImageIO &IO, const QString &FileName, TIOFileType type, bool Sized, int TargetW,
                         int TargetH)
 {
-    if (type == ioJPEG && Sized) {
+    if (type == TIOFileType::ioJPEG && Sized) {
         int scale = 1;
         return LoadJPEGSizedIO(IO, FileName, scale, TargetW, TargetH);
     }
-    if (type == ioJPEG)
+    if (type == TIOFileType::ioJPEG)
         IO.Params.JPEG_Scale = 1;
     const bool loaded = IO.LoadFromFileFormat(FileName, type);
     return loaded && !IO.Aborting();
@@ -397,7 +397,7 @@ bool TIEFunctions::LoadBitmapSized(QImage &Bitmap, const QString &FileName, bool
         }
         // Big PNG and SVG pictures are reduced while they are read, as JPEGs are.
         const TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
-        if ((type == ioPNG || type == ioSVG) && TargetW > 1 && TargetH > 1) {
+        if ((type == TIOFileType::ioPNG || type == TIOFileType::ioSVG) && TargetW > 1 && TargetH > 1) {
             TImageIO io(&Bitmap);
             FIO.Params.ResetFileFacts();
             if (!LoadImageEx(io, FileName, TargetW, false, -1, FIO.Params.EnableAdjustOrientation, TargetH))
@@ -550,7 +550,7 @@ bool TIEFunctions::EncodeBitmap(QImage &Bitmap, const QString &FileName, const T
             return false;
         TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
         if (Options.ForceJPEG)
-            type = ioJPEG;
+            type = TIOFileType::ioJPEG;
         else if (Ext(FileName) != QLatin1String("bmp") &&
                  FileMatchesExtList(FileName, this->Options.FalseExtensionformats)) {
             type = TImageIO::FindFileFormat(FileName);
@@ -560,7 +560,7 @@ bool TIEFunctions::EncodeBitmap(QImage &Bitmap, const QString &FileName, const T
         TAttach attach(FIO, &Bitmap);
         SetSaveParams(FIO, Options.Quality, Options.ResetOrientation);
         Data.clear();
-        if (type == ioPDF || !FIO.SaveToBuffer(Data, type) || Data.isEmpty())
+        if (type == TIOFileType::ioPDF || !FIO.SaveToBuffer(Data, type) || Data.isEmpty())
             throw EIEFunctionError(QStringLiteral("Error saving to ") + FileName);
         return true;
     } catch (const Exception &e) {
@@ -580,7 +580,7 @@ bool TIEFunctions::SaveBitmapEx(QImage &Bitmap, const QString &FileName, const T
         bool ok = false;
         if (!Options.ForceJPEG && Ext(FileName) == QLatin1String("bmp")) {
             TImageIO io(&Bitmap);
-            ok = io.SaveToFileFormat(FileName, ioBMP);
+            ok = io.SaveToFileFormat(FileName, TIOFileType::ioBMP);
             if (!ok)
                 ErrorLog(QStringLiteral("Error saving to ") + FileName);
         } else {
@@ -711,7 +711,7 @@ bool TIEFunctions::GetImageProperties(const QString &FileName, TImageProperties 
     const TIOParams &p = io.Params;
     Props.FileType = p.FileType;
     Props.FileTypeName = GetFileTypeName(p.FileType);
-    Props.JPEGScale = static_cast<int16_t>(p.FileType == ioJPEG ? p.JPEG_ScaleUsed : 1);
+    Props.JPEGScale = static_cast<int16_t>(p.FileType == TIOFileType::ioJPEG ? p.JPEG_ScaleUsed : 1);
     Props.Width = p.Width * Props.JPEGScale;
     Props.Height = p.Height * Props.JPEGScale;
     int bits = p.BitsPerSample * p.SamplesPerPixel;
@@ -736,7 +736,7 @@ TDateTime TIEFunctions::GetImageDate(const QString &FileName, bool UseFileDate)
     TDateTime result = 0;
     if (IsJPEGFile(FileName, true)) {
         TImageIO io;
-        if (io.ParamsFromFileFormat(FileName, ioJPEG) && io.Params.EXIF_HasEXIF)
+        if (io.ParamsFromFileFormat(FileName, TIOFileType::ioJPEG) && io.Params.EXIF_HasEXIF)
             result = ExifDateToDateTime(io.Params.EXIF_DateTimeOriginal);
     }
     if (result < 1 && UseFileDate)
@@ -749,7 +749,7 @@ int TIEFunctions::GetJPEGOrientationEx(const QString &FileName, bool CheckSize)
     if (!IsJPEGFile(FileName, true))
         return 0;
     TImageIO io;
-    if (!io.ParamsFromFileFormat(FileName, ioJPEG) || !io.Params.EXIF_HasEXIF)
+    if (!io.ParamsFromFileFormat(FileName, TIOFileType::ioJPEG) || !io.Params.EXIF_HasEXIF)
         return 0;
     const TIOParams &p = io.Params;
     int orientation = p.EXIF_Orientation;

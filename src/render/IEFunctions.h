@@ -55,7 +55,7 @@ struct TImageConversion
 // The facts read from an image file.
 struct TImageProperties
 {
-    int32_t FileType = 0;
+    TIOFileType FileType = TIOFileType::ioUnknown;
     QString FileTypeName;
     int32_t Width = 0;
     int32_t Height = 0;

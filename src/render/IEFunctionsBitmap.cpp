@@ -273,7 +273,7 @@ bool TIEFunctions::TransformImageFile(const QString &Source, const QString &Targ
         // keeps the photo's EXIF and IPTC data (its date, its caption), written with the picture in one
         // piece, so that a full disk leaves the old file whole.
         const TIOFileType type = TImageIO::FileTypeFromExtension(Target);
-        if (original && (type == ioJPEG || type == ioPNG) &&
+        if (original && (type == TIOFileType::ioJPEG || type == TIOFileType::ioPNG) &&
             !FileMatchesExtList(Target, Options.FalseExtensionformats)) {
             CheckReadOnlyFile(Target);
             if (Transform.Quality > 0)

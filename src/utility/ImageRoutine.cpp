@@ -49,9 +49,9 @@ bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension,
                  bool AutoOrient, int H)
 {
     try {
-        if (W > 0 && H > 0 && IsExt(FileName, ioRAW))
+        if (W > 0 && H > 0 && IsExt(FileName, TIOFileType::ioRAW))
             return LoadRawAtSize(IO, FileName, W, H);
-        if (W > 0 && H > 0 && IsExt(FileName, ioJPEG)) {
+        if (W > 0 && H > 0 && IsExt(FileName, TIOFileType::ioJPEG)) {
             int scale = 1;
             return LoadImageAtSize(IO, FileName, W, AutoOrient, scale, H);
         }
@@ -129,7 +129,7 @@ bool LoadImageFileToBitmap(QImage &Bitmap, const QString &FileName, int W, bool 
     try {
         if (IsBmpName(FileName)) {
             TImageIO io(&Bitmap);
-            return io.LoadFromFileFormat(FileName, ioBMP);
+            return io.LoadFromFileFormat(FileName, TIOFileType::ioBMP);
         }
         // Transparent parts of the picture take the colour the bitmap held at (0, 0).
         const bool hasBackground = !Bitmap.isNull() && Bitmap.width() > 0 && Bitmap.height() > 0;
@@ -159,7 +159,7 @@ bool LoadBitmapFromFile(QImage &Bitmap, const QString &FileName)
 bool SaveBitmapToImageFile(const QImage &Bitmap, const QString &FileName, int Quality)
 {
     try {
-        if (!IsBmpName(FileName) && IsExt(FileName, ioPDF)) {
+        if (!IsBmpName(FileName) && IsExt(FileName, TIOFileType::ioPDF)) {
             QImage picture = ConvertTo24Bit(Bitmap);
             TImageIO io(&picture);
             return SaveIOQ(io, FileName, Quality);
@@ -177,8 +177,8 @@ bool EncodeBitmapForImageFile(const QImage &Bitmap, const QString &FileName, int
 {
     try {
         const bool bmp = IsBmpName(FileName);
-        const TIOFileType type = bmp ? ioBMP : TImageIO::FileTypeFromExtension(FileName);
-        if (type == ioPDF)
+        const TIOFileType type = bmp ? TIOFileType::ioBMP : TImageIO::FileTypeFromExtension(FileName);
+        if (type == TIOFileType::ioPDF)
             return false;
         QImage picture = bmp ? Bitmap : ConvertTo24Bit(Bitmap);
         TImageIO io(&picture);
@@ -331,7 +331,7 @@ bool CreatePDFFromImages(TImageIO &IO, const QString &PDFFile, const QStringList
         if (!IO.CreatePDFFile(PDFFile))
             return false;
         for (const QString &file : Files) {
-            if (Options.SkipUnknown && TImageIO::FindFileFormat(file) == ioUnknown)
+            if (Options.SkipUnknown && TImageIO::FindFileFormat(file) == TIOFileType::ioUnknown)
                 continue;
             if (!IO.LoadFromFile(file)) {
                 if (leftOut)

@@ -82,13 +82,13 @@ void AddHardShadow(QImage &Bitmap, int Offset, TColor ShadowColour, TColor BackC
 
 // What a PDF made from pictures is like. PaperSize 0 to 12 (A0, A1, A2, A3, A4, A5, A6, B5, US Letter,
 // US Legal, US Ledger, US Tabloid, and Auto: each page the size of its picture); another value keeps
-// the IO's paper size. Compression: the platform's PDF compression (TIOPDFCompression) for every page.
+// the IO's paper size. Compression: the PDF compression of every page.
 // SkipUnknown leaves out the files of no picture format without trying to load them.
 struct TPDFDocumentOptions
 {
     QString Author{};
     QString Title{};
-    int Compression = 0;
+    TIOPDFCompression Compression = TIOPDFCompression::ioPDF_Uncompressed;
     int PaperSize = -1;
     bool SkipUnknown = false;
 };

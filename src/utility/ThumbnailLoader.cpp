@@ -52,7 +52,8 @@ bool ExifThumbnail(const QString &fileName, const TThumbnailLoadOptions &options
         return false;
     const QSize picture = PictureFileSize(fileName);
     TImageIO reader;
-    if (!picture.isValid() || !reader.LoadFromBuffer(thumbData, ioJPEG) || reader.Bitmap().isNull())
+    if (!picture.isValid() || !reader.LoadFromBuffer(thumbData, TIOFileType::ioJPEG) ||
+        reader.Bitmap().isNull())
         return false;
     const QImage thumb = reader.Bitmap();
     const QSize fit = ThumbnailFitSize(picture, options.Box);

@@ -11,7 +11,7 @@ namespace vtl {
 bool IsRasterImageFile(const QString &FileName)
 {
     const TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
-    return type != ioWMF && type != ioEMF;
+    return type != TIOFileType::ioWMF && type != TIOFileType::ioEMF;
 }
 
 void TVtlImage::LoadFromFile_(const QString &FileName)

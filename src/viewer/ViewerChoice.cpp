@@ -90,9 +90,9 @@ TPlayChoice ChooseWhatToPlay(const QStringList &files, const QString &screenSave
 TFinishAction ReadFinishAction(const TCustomIniFile &menu, int slideshow)
 {
     switch (ReadMenuFinishAction(menu, slideshow)) {
-    case zfaNextSlideshow:
+    case TZvtFinishAction::zfaNextSlideshow:
         return TFinishAction::NextSlideshow;
-    case zfaReplay:
+    case TZvtFinishAction::zfaReplay:
         return TFinishAction::OwnLooping;
     default:
         return TFinishAction::ShowMenu;

@@ -297,27 +297,28 @@ TEST_F(BurnerTest, EachStageOfABurnReportsItsStatus)
 {
     struct TCase
     {
-        std::uint16_t Mask;
+        TBurnStages Mask;
         QStringList Patterns; // the reported texts, in order
     };
     const TCase cases[] = {
-        {bsCacheSize, {QStringLiteral("16 MB of cache will be used for burn")}},
-        {bsTestUnitReady, {QStringLiteral("Testing device is ready")}},
-        {bsWriteModes,
+        {TBurnStage::bsCacheSize, {QStringLiteral("16 MB of cache will be used for burn")}},
+        {TBurnStage::bsTestUnitReady, {QStringLiteral("Testing device is ready")}},
+        {TBurnStage::bsWriteModes,
          {QStringLiteral(
              "Track-At-Once: Yes, Session-At-Once: Yes, Disc-At-Once PQ: No, Disc-At-Once raw P-W: No")}},
-        {bsReadBUP,
+        {TBurnStage::bsReadBUP,
          {QStringLiteral("Checking Buffer Underrun Protection"),
           QStringLiteral("Buffer Underrun Protection Enabled: No, Supported: (Yes|No)")}},
         // Enabling needs the check first.
-        {bsSetBUP, {}},
-        {bsReadSpeed,
+        {TBurnStage::bsSetBUP, {}},
+        {TBurnStage::bsReadSpeed,
          {QStringLiteral("Checking available burning speeds"), QStringLiteral("Current write speed: \\d+x")}},
-        {bsTrackInformation, {QStringLiteral("Track Blank: Yes, NWA valid: Yes, free LBs \\d+, track 1")}},
-        {bsDiscInformation,
+        {TBurnStage::bsTrackInformation,
+         {QStringLiteral("Track Blank: Yes, NWA valid: Yes, free LBs \\d+, track 1")}},
+        {TBurnStage::bsDiscInformation,
          {QStringLiteral("Getting disk status"),
           QStringLiteral("Disk erasable: No, Disk status: 0x00, Last session status: 0x00, Disk type: 23")}},
-        {0, {}},
+        {{}, {}},
     };
     TsbBurner burner;
     Open(burner, QStringLiteral("disc.iso"));
@@ -325,23 +326,25 @@ TEST_F(BurnerTest, EachStageOfABurnReportsItsStatus)
     TsbActionList list;
     list.Burner = &burner;
     QStringList reported;
-    QObject::connect(&list, &TsbActionList::OnStatus, [&](const QString &text, int) { reported << text; });
+    QObject::connect(&list, &TsbActionList::OnStatus,
+                     [&](const QString &text, TStatusKind) { reported << text; });
     for (const TCase &c : cases) {
         reported.clear();
         TsbStagedAction action;
         action.StageMask = c.Mask;
         action.Execute(list);
-        ASSERT_EQ(reported.size(), c.Patterns.size()) << c.Mask << ": " << reported.join(" | ").toStdString();
+        ASSERT_EQ(reported.size(), c.Patterns.size())
+            << c.Mask.toInt() << ": " << reported.join(" | ").toStdString();
         for (int i = 0; i < reported.size(); ++i)
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + c.Patterns.at(i) + QStringLiteral("$"))
                             .match(reported.at(i))
                             .hasMatch())
-                << c.Mask << ": " << reported.at(i).toStdString();
+                << c.Mask.toInt() << ": " << reported.at(i).toStdString();
     }
     // Protection the drive offers is switched on.
     reported.clear();
     TsbStagedAction protect;
-    protect.StageMask = bsReadBUP | bsSetBUP;
+    protect.StageMask = TBurnStage::bsReadBUP | TBurnStage::bsSetBUP;
     protect.Execute(list);
     EXPECT_EQ(burner.UnderrunProof, reported.contains(QStringLiteral("Enabling Buffer Underrun Protection")))
         << reported.join(" | ").toStdString();
@@ -355,7 +358,7 @@ TEST_F(BurnerTest, EachStageOfABurnReportsItsStatus)
     burner.BurnOptions.BurnMode = TBurnMode::SessionAtOnce;
     reported.clear();
     TsbBurnAtOnceToCDDVDAction burn;
-    burn.StageMask = 0;
+    burn.StageMask = {};
     burn.Execute(list);
     ASSERT_GE(reported.size(), 2);
     EXPECT_EQ(reported.mid(reported.size() - 2),

@@ -75,7 +75,7 @@ protected:
         job->Request().SetFrameRate();
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = false;
-        EXPECT_EQ(job->FormShow(), 1);
+        EXPECT_EQ(job->FormShow(), TWizardPage::wpFormat);
         return job;
     }
 

@@ -180,7 +180,7 @@ protected:
     {
         w.FormatPage().btnNext1->click();
         w.SettingsPage().btnNext2->click();
-        if (w.ActivePage() != 3)
+        if (w.ActivePage() != TWizardPage::wpDestination)
             return false;
         w.DestinationPage().rdbSaveToFile->click();
         w.DestinationPage().edtOutputFile->setText(output);
@@ -191,13 +191,13 @@ protected:
     void SaveFromSettingsPage(TdlgBurnDisk &w, const QString &output)
     {
         w.SettingsPage().btnNext2->click();
-        ASSERT_EQ(w.ActivePage(), 3);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
         w.DestinationPage().rdbSaveToFile->click();
         w.DestinationPage().edtOutputFile->setText(output);
         w.DestinationPage().btnFinish3->click();
-        ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
         ASSERT_TRUE(WaitForJob());
-        ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString();
     }
 
     // Waits until the job started on page 4 has ended.
@@ -224,7 +224,7 @@ protected:
 TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
 {
     TdlgBurnDisk &w = Open();
-    EXPECT_EQ(w.ActivePage(), 1);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 1 of 3");
     ASSERT_EQ(w.FormatPage().cmbOutputFormat_->count(), FormatListItems().size());
     EXPECT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
@@ -240,7 +240,7 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
         EXPECT_EQ(w.GetFormatListFormat(), TSlideshowFormat::None);
         EXPECT_TRUE(w.FormatPage().grpFormat->isHidden());
         w.FormatPage().btnNext1->click();
-        EXPECT_EQ(w.ActivePage(), 1);
+        EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
         ASSERT_EQ(Boxes.size(), 1);
         EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
     }
@@ -252,10 +252,10 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::PDF);
     EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     w.FormatPage().btnNext1->click();
-    EXPECT_EQ(w.ActivePage(), 2);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 2 of 3");
     w.SettingsPage().btnPrevious2->click();
-    EXPECT_EQ(w.ActivePage(), 1);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
 }
 
 // A display time beyond what the estimates take, put in the frame table directly (the readers bound
@@ -268,7 +268,7 @@ TEST_F(BurnDiskDialogTest, AnErrorWhileTheWizardOpensShowsOneBoxAndKeepsItOpen)
     records.SetDisplayTime(frames.at(1), 40000);
     TdlgBurnDisk &w = Open();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.ActivePage(), 1);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
     EXPECT_EQ(Boxes, QStringList{QStringLiteral("Unexpected Image Display Time: 40000")});
     w.FormatPage().btnCancel1->click();
     EXPECT_FALSE(w.isVisible());
@@ -279,15 +279,19 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
     struct TCase
     {
         const char *Name;
-        int Page;
+        TWizardPage Page;
         std::function<void(TdlgBurnDisk &)> Act;
     };
     const TCase cases[] = {
-        {"Cancel on page 1", 1, [](TdlgBurnDisk &w) { w.FormatPage().btnCancel1->click(); }},
-        {"Cancel on page 2", 2, [](TdlgBurnDisk &w) { w.SettingsPage().btnCancel2->click(); }},
-        {"Cancel on page 3", 3, [](TdlgBurnDisk &w) { w.DestinationPage().btnCancel3->click(); }},
-        {"Esc on page 2", 2, [](TdlgBurnDisk &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"close box on page 3", 3, [](TdlgBurnDisk &w) { w.close(); }},
+        {"Cancel on page 1", TWizardPage::wpFormat,
+         [](TdlgBurnDisk &w) { w.FormatPage().btnCancel1->click(); }},
+        {"Cancel on page 2", TWizardPage::wpSettings,
+         [](TdlgBurnDisk &w) { w.SettingsPage().btnCancel2->click(); }},
+        {"Cancel on page 3", TWizardPage::wpDestination,
+         [](TdlgBurnDisk &w) { w.DestinationPage().btnCancel3->click(); }},
+        {"Esc on page 2", TWizardPage::wpSettings,
+         [](TdlgBurnDisk &w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box on page 3", TWizardPage::wpDestination, [](TdlgBurnDisk &w) { w.close(); }},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -305,7 +309,7 @@ TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
     TdlgBurnDisk &w = Open();
     EXPECT_TRUE(w.IsOtherVideoFileSelected());
     w.FormatPage().btnNext1->click();
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     EXPECT_EQ(services.Tips, QList<int>{20});
     EXPECT_EQ(w.SettingsPage().cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
     EXPECT_EQ(w.GetVideoFileFormat(), TSlideshowFormat::VCDMPEG);
@@ -332,10 +336,10 @@ TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Row);
         Boxes.clear();
-        w.ShowPage(1);
+        w.ShowPage(TWizardPage::wpFormat);
         SelectRow(QString::fromLatin1(c.Row));
         w.FormatPage().btnNext1->click();
-        ASSERT_EQ(w.ActivePage(), 2);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
         EXPECT_EQ(!w.SettingsPage().pnlVideoFileOptions->isHidden(), c.VideoFile);
         EXPECT_EQ(!w.SettingsPage().cmbYouTubeSize->isHidden(), c.YouTube);
         EXPECT_EQ(!w.SettingsPage().pnlImageSSOptions->isHidden(), c.PC);
@@ -348,7 +352,7 @@ TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
     // The TV format as its name.
     EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(TTVFormat::PAL));
     // The navigation toolbar is offered only with manual advance.
-    w.ShowPage(1);
+    w.ShowPage(TWizardPage::wpFormat);
     SelectRow("5");
     w.FormatPage().btnNext1->click();
     w.SettingsPage().chkImageSSManualAdvance->setChecked(false);
@@ -362,7 +366,7 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
     TdlgBurnDisk &w = Open();
     SelectRow("8");
     w.FormatPage().btnNext1->click();
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
 
     // A compliant format sets its codec and size and locks both.
     w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(2);
@@ -385,7 +389,7 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
     Boxes.clear();
     w.SettingsPage().btnNext2->click();
     EXPECT_TRUE(Boxes.isEmpty());
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(w.DestinationPage().lblSaveToFile->text(), "Filename:");
     EXPECT_EQ(w.DestinationPage().rdbSaveToFile->text(), "Save to Video file");
     EXPECT_TRUE(w.DestinationPage().edtOutputFile->text().endsWith(".wmv"))
@@ -398,7 +402,7 @@ TEST_F(BurnDiskDialogTest, CustomCodecsAndTheVideoFileFormats)
                               F::AVICinepak, F::AVIIndeo, F::AVIMicrosoft, F::AVIRLE,      F::AVIUncompressed,
                               F::WMV7,       F::WMV8,     F::WMV9,         F::WMV9Advanced};
     w.DestinationPage().btnPrevious3->click();
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     ASSERT_EQ(w.SettingsPage().cmbVideoFileCodec->count(), int(std::size(codecFormats)));
     for (int codec = 0; codec < w.SettingsPage().cmbVideoFileCodec->count(); ++codec) {
         w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(codec);
@@ -427,7 +431,7 @@ TEST_F(BurnDiskDialogTest, TheCodecListOffersOnlyCodecsThatWrite)
         AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(c.Saved);
         TdlgBurnDisk &w = Open();
         w.FormatPage().btnNext1->click();
-        ASSERT_EQ(w.ActivePage(), 2);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
         QComboBox *codecs = w.SettingsPage().cmbVideoFileCodec;
         EXPECT_EQ(codecs->currentText(), c.Item);
         EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), c.Code);
@@ -463,7 +467,7 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     // A DVD goes to a folder.
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 3 of 3");
     EXPECT_EQ(w.DestinationPage().lblSaveToFile->text(), "Folder:");
     EXPECT_EQ(w.DestinationPage().rdbSaveToFile->text(), "Save slideshow to Folder");
@@ -480,7 +484,7 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     // Finish without an output, then burning without a burner: the page stays.
     w.DestinationPage().edtOutputFile->clear();
     w.DestinationPage().btnFinish3->click();
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     ASSERT_FALSE(Boxes.isEmpty());
     EXPECT_EQ(Boxes.last(),
               "You have specified the option to output to a file or folder, but have not specified one.");
@@ -488,7 +492,7 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     EXPECT_FALSE(w.DestinationPage().edtOutputFile->isEnabled());
     EXPECT_FALSE(w.DestinationPage().bAdvance->isEnabled());
     w.DestinationPage().btnFinish3->click();
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(Boxes.last(), "You have not selected a valid disk burner.");
 
     // An MP4 file: the browse dialog gets its filter, a name without extension gets ".mp4".
@@ -499,7 +503,7 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);
     w.SettingsPage().cmbVideoFileCodec->setCurrentIndex(2);
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbSaveToFile->click();
     browser.File = path("movie");
     w.DestinationPage().btnBrowse->click();
@@ -508,7 +512,7 @@ TEST_F(BurnDiskDialogTest, OutputKindsBrowseAndFinishChecks)
     // A wrong name is refused with the kind's extension.
     w.DestinationPage().edtOutputFile->setText(path("movie.avi"));
     w.DestinationPage().btnFinish3->click();
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(Boxes.last(),
               "You have not specified a valid filename for the .MP4 file you are trying to create");
 
@@ -527,7 +531,7 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     TdlgBurnDisk &w = Open();
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbBurnToDisk->click();
     QComboBox &list = *w.DestinationPage().cmbBurner;
     ASSERT_EQ(list.count(), 2);
@@ -605,7 +609,7 @@ TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
     w.FormatPage().btnNext1->click();
     Answers = {mrNo};
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 0);
     EXPECT_EQ(captions.count(caption), 1);
     EXPECT_TRUE(Boxes.last().startsWith(QStringLiteral("No DVD/CD Burners could be found on your system.")));
@@ -650,18 +654,18 @@ TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)
     ASSERT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbBurnToDisk->click();
     ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 1);
     QList<int> levels;
     QObject::connect(w.GenerationPage().pbrBuffer, &QProgressBar::valueChanged,
                      [&](int value) { levels << value; });
     w.DestinationPage().btnFinish3->click();
-    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
     qunsetenv("VTL_BURN_DRIVES");
-    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString() << "\n"
-                                 << LogLines(w.Job()).join(u'\n').toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString() << "\n"
+                                                         << LogLines(w.Job()).join(u'\n').toStdString();
     // The bar showed the burn buffer filling and went back to empty at the end.
     QStringList recorded;
     for (const int level : levels)
@@ -692,14 +696,14 @@ TEST_F(BurnDiskDialogTest, BurnVideoWithAMissingPlayerIsRefusedBeforeTheRender)
     SelectRow("8");
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbBurnToDisk->click();
     ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 1);
     ASSERT_EQ(w.Job().Request().GetOutputAction(), TOutputAction::BurnVideo);
     Boxes.clear();
     w.DestinationPage().btnFinish3->click();
     qunsetenv("VTL_BURN_DRIVES");
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     ASSERT_FALSE(Boxes.isEmpty());
     EXPECT_EQ(Boxes.constLast(), "Unable to locate: " + path("nowhere/VanteloViewer"));
     EXPECT_TRUE(jobsEnded->isEmpty());
@@ -725,11 +729,11 @@ TEST_F(BurnDiskDialogTest, AWriteErrorInTrackAtOnceSuggestsSessionAtOnce)
         AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::VCD);
         TdlgBurnDisk &w = Open();
         w.FormatPage().btnNext1->click();
-        ASSERT_EQ(w.ActivePage(), 2);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
         Boxes.clear();
         Answers = {c.Answer};
         w.SettingsPage().btnNext2->click();
-        ASSERT_EQ(w.ActivePage(), 3);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
         const bool asked = Boxes.join('\n').contains(
             "A write error was encountered when you last burned a disk.  It is recommended that you change "
             "to the \"Session at Once\" Burn Mode.  Do you want DVD Vantelo to make this change for you?");
@@ -769,7 +773,7 @@ TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
     Boxes.clear();
     w.DestinationPage().btnFinish3->click();
     qunsetenv("VTL_BURN_DRIVES");
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(
         Boxes.at(0).startsWith(QStringLiteral("The disk inserted in your burner already contains data.")));
@@ -785,7 +789,7 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
 {
     TdlgBurnDisk &w = Open();
     w.FormatPage().btnNext1->click();
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), GetTVFormatName(TTVFormat::PAL));
     w.Job().Folders().SetOutputChanged(false);
     WhenModal<QDialog>([](QDialog &d) {
@@ -1000,7 +1004,7 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
     TdlgBurnDisk &w = Open();
     SelectRow("5");
     w.FormatPage().btnNext1->click();
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     w.SettingsPage().chkImageSSManualAdvance->setChecked(true);
     w.SettingsPage().chkImageSSNavToolbar->setChecked(false);
     WhenModal<QDialog>([](QDialog &d) {
@@ -1030,10 +1034,10 @@ TEST_F(BurnDiskDialogTest, PCSlideshowTestAndItsLinksStartThePlayerOnTheFolder)
     SelectRow("5");
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(WaitForJob());
-    EXPECT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination) << Boxes.join(" | ").toStdString();
     const QStringList tested = TakeStubArgs(player);
     ASSERT_EQ(tested.size(), 1) << tested.join(' ').toStdString();
     EXPECT_TRUE(tested.at(0).endsWith(".vantelo")) << tested.at(0).toStdString();
@@ -1046,7 +1050,7 @@ TEST_F(BurnDiskDialogTest, PCSlideshowTestAndItsLinksStartThePlayerOnTheFolder)
     w.DestinationPage().edtOutputFile->setText(folder);
     w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
-    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(w.CompletionPage().lnkLaunch1->text(), "View the Slideshow");
     w.CompletionPage().lnkLaunch1->Click();
     const QStringList viewed = TakeStubArgs(player);
@@ -1072,15 +1076,15 @@ TEST_F(BurnDiskDialogTest, SavesAnMP4FileToTheCompletionPage)
     w.SettingsPage().spnVideoFileCustomX->SetValue(320);
     w.SettingsPage().spnVideoFileCustomY->SetValue(240);
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbSaveToFile->click();
     const QString output = path("out/show.mp4");
     w.DestinationPage().edtOutputFile->setText(output);
     w.DestinationPage().btnFinish3->click();
-    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generating Slideshow");
     ASSERT_TRUE(WaitForJob());
-    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generation Completed");
     EXPECT_EQ(w.CompletionPage().lblSuccess->text(), "Your video file has been saved to: \r\n\r\n" + output);
     EXPECT_EQ(w.CompletionPage().lnkLaunch1->text(), "View the Video");
@@ -1155,7 +1159,7 @@ TEST_F(BurnDiskDialogTest, AnOutputNameWithAControlCharacterIsRefusedBeforeTheRe
         TdlgBurnDisk &w = Open();
         ASSERT_TRUE(ToSaveDestination(w, c.Output));
         w.DestinationPage().btnFinish3->click();
-        EXPECT_EQ(w.ActivePage(), 3);
+        EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
         ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
         EXPECT_TRUE(Boxes.first().contains("control character")) << Boxes.first().toStdString();
         EXPECT_FALSE(QFileInfo::exists(c.Output));
@@ -1182,9 +1186,9 @@ TEST_F(BurnDiskDialogTest, AFullDriveFailsTheDVDFolderWithOneBoxAndLeavesNothing
     ASSERT_TRUE(ToSaveDestination(w, folder));
     const int restoredBefore = host.RestoredTitles;
     w.DestinationPage().btnFinish3->click();
-    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
-    EXPECT_EQ(w.ActivePage(), 4);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpGeneration);
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(Boxes.first().contains("No space left on device")) << Boxes.first().toStdString();
     EXPECT_TRUE(Boxes.first().contains(path("out/full"))) << Boxes.first().toStdString();
@@ -1200,7 +1204,7 @@ TEST_F(BurnDiskDialogTest, AFullDriveFailsTheDVDFolderWithOneBoxAndLeavesNothing
     Boxes.clear();
     w.GenerationPage().btnFinish4->click();
     ASSERT_TRUE(WaitForJob());
-    EXPECT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(ReadDVD(folder).Titles, 1);
 }
@@ -1220,7 +1224,7 @@ TEST_F(BurnDiskDialogTest, TheOutputDrivesSpaceIsCheckedBeforeTheJobStarts)
     ASSERT_TRUE(ToSaveDestination(w, folder));
     Answers = {mrNo};
     w.DestinationPage().btnFinish3->click();
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(Boxes.first().contains("but you only have 1 MB free on your " +
                                        QStorageInfo(other.path()).rootPath() + " drive"))
@@ -1244,7 +1248,7 @@ TEST_F(BurnDiskDialogTest, AFailedConversionShowsOnlyItsOwnBox)
                                  QFileInfo(frames.first()).fileName() +
                                  " could not be read (it is damaged or not a supported picture).\r\n\r\nDo "
                                  "you want to continue processing?");
-    EXPECT_NE(w.ActivePage(), 5);
+    EXPECT_NE(w.ActivePage(), TWizardPage::wpCompletion);
 }
 
 // A PDF through the wizard: the paper size and compression chosen on the settings page reach the
@@ -1254,12 +1258,12 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     TdlgBurnDisk &w = Open();
     SelectRow("100");
     w.FormatPage().btnNext1->click();
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     ASSERT_TRUE(w.SettingsPage().cmbPDFPaperSize->isEnabled());
     w.SettingsPage().cmbPDFPaperSize->setCurrentText("A4");
     w.SettingsPage().cmbPDFCompression->setCurrentIndex(0);
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(w.Job().Request().Pages().PDFPaperSize, "A4");
     EXPECT_EQ(w.Job().Request().Pages().PDFCompression, 0);
 
@@ -1267,7 +1271,7 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     DefaultViewerProgram = viewer;
     w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(WaitForJob());
-    ASSERT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination) << Boxes.join(" | ").toStdString();
     const QStringList opened = TakeStubArgs(viewer);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.at(0).endsWith(".pdf")) << opened.at(0).toStdString();
@@ -1277,7 +1281,7 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     w.DestinationPage().edtOutputFile->setText(output);
     w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
-    ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString();
     QString info;
     ASSERT_EQ(runTool("pdfinfo", {output}, info), 0) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
@@ -1299,7 +1303,7 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     w.FormatPage().btnNext1->click();
     w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(0);
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     // Burning is chosen, but a test run needs no burner. The preview plays in the media player.
     const QString player = WriteArgsStub(path("player"));
     MediaPlayerProgram = player;
@@ -1314,9 +1318,9 @@ TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
     });
     w.DestinationPage().btnPreview3->click();
     EXPECT_TRUE(asked);
-    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     const QStringList played = TakeStubArgs(player);
     ASSERT_EQ(played.size(), 1);
     const QString preview = played.at(0);
@@ -1363,7 +1367,7 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
     poll.stop();
     ASSERT_EQ(step, 2);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.ActivePage(), 4);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpGeneration);
     EXPECT_EQ(Boxes.count("Are you sure you want to cancel generation of your slideshow?"), 2);
     EXPECT_TRUE(w.GenerationPage().memLog->toPlainText().contains("CONVERSION CANCELED!"));
     EXPECT_TRUE(w.Job().State().Cancelled);
@@ -1386,7 +1390,7 @@ TEST_F(BurnDiskDialogTest, CancelWhileAuthoringStopsDVDAuthorAndCloses)
     TdlgBurnDisk &w = Open();
     w.FormatPage().btnNext1->click();
     w.SettingsPage().btnNext2->click();
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbSaveToFile->click();
     w.DestinationPage().edtOutputFile->setText(path("out/dvd") + u'/');
     bool pressed = false;
@@ -1419,11 +1423,11 @@ TEST_F(BurnDiskDialogTest, EmailVideoStartsItsJobFromTheSettingsPage)
     bool playable = false;
     services.OnMail = [&playable](const QString &file) { playable = probeMedia(file).Ok; };
     TdlgBurnDisk &w = Open(TBurnJobMode::EmailVideo);
-    ASSERT_EQ(w.ActivePage(), 2);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
     EXPECT_FALSE(w.SettingsPage().btnPrevious2->isEnabled());
     EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::MPEG2);
     w.SettingsPage().btnNext2->click();
-    EXPECT_EQ(w.ActivePage(), 4);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpGeneration);
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(w.result(), mrOk) << Boxes.join(" | ").toStdString();
     // The video's own work file is not offered for overwriting.
@@ -1489,7 +1493,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     // Fade 1 + 6 x 20 + 5 transitions + fade 1.
     ASSERT_FLOAT_EQ(w.Job().Estimates().GetTotalDisplayTime(), 127.0f);
     ChooseSmallMP4(w, QSize(160, 120));
-    ASSERT_EQ(w.ActivePage(), 3);
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     const QString player = WriteArgsStub(path("player"));
     MediaPlayerProgram = player;
     AppSettings().TestVideoSettings.DisplayMethod = 1;
@@ -1510,9 +1514,9 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     });
     w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(asked);
-    ASSERT_EQ(w.ActivePage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpGeneration) << Boxes.join(" | ").toStdString();
     ASSERT_TRUE(WaitForJob());
-    EXPECT_EQ(w.ActivePage(), 3) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
     EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 60);
     const QStringList played = TakeStubArgs(player);
@@ -1537,7 +1541,7 @@ TEST_F(BurnDiskDialogTest, TestAsksItsLengthAndMakesOnlyThatMuch)
     });
     w.DestinationPage().btnPreview3->click();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(w.ActivePage(), 3);
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     QCoreApplication::processEvents();
     EXPECT_TRUE(jobsEnded->isEmpty());
     EXPECT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
@@ -1564,7 +1568,7 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
         AppSettings().BurnDefaults.PreviewConversiondlgPosY = 30;
         TdlgBurnDisk &w = Open();
         ChooseSmallMP4(w, QSize(480, 360));
-        ASSERT_EQ(w.ActivePage(), 3);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
         w.DestinationPage().rdbSaveToFile->click();
         w.DestinationPage().edtOutputFile->setText(
             path(QStringLiteral("out/shown%1.mp4").arg(static_cast<int>(end))));
@@ -1615,7 +1619,7 @@ TEST_F(BurnDiskDialogTest, TheLivePreviewShowsTheFramesBeingEncoded)
         w.DestinationPage().btnFinish3->click();
         ASSERT_TRUE(WaitForJob());
         poll.stop();
-        ASSERT_EQ(w.ActivePage(), 5) << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpCompletion) << Boxes.join(" | ").toStdString();
         EXPECT_GT(shownFrames, 0);
         EXPECT_TRUE(photoSeen);
         EXPECT_FALSE(shownAfterClose);

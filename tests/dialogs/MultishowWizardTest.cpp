@@ -135,9 +135,9 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     const QString clip = Clip("clip.mp4", 2.0);
     {
         auto wizard = Wizard();
-        EXPECT_EQ(wizard->CurrentPage(), 0);
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpIntro);
         NewProject(*wizard, "Trip");
-        EXPECT_EQ(wizard->CurrentPage(), 3);
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpSlideshows);
         EXPECT_EQ(wizard->Project().ZvtFileName, path("projects/Trip.zvt"));
         EXPECT_EQ(wizard->edtOpenFilename->text(), path("projects/Trip.zvt"));
 
@@ -158,10 +158,10 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     EXPECT_TRUE(QFileInfo::exists(path("projects/Trip.zvt")));
     AppSettings().ActiveMultishowProject = path("projects/Trip.zvt");
     auto wizard = Wizard();
-    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpProject);
     EXPECT_TRUE(wizard->rdbOpenProject->isChecked());
     wizard->btnNext->click();
-    EXPECT_EQ(wizard->CurrentPage(), 2);
+    EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpOptions);
     EXPECT_EQ(wizard->edtMultishowName->text(), "Trip");
     wizard->btnNext->click();
     EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, alps, clip}));
@@ -199,7 +199,7 @@ TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreview
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(wizard->GetMenuStyle(), "Ocean");
     // Without a preview picture of its own, the style shows the page rendered with the disc's entries.
     EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
@@ -298,7 +298,7 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
     NewProject(*wizard, "Trip");
     Browse(*wizard, shows);
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     wizard->chkMusicFilename->setChecked(false);
 
     // The user: whenever the burn wizard waits for a button (the burner page, or the generation page
@@ -320,16 +320,16 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
                 tasks << task;
             return;
         }
-        if (burn->ActivePage() == 3) {
+        if (burn->ActivePage() == TWizardPage::wpDestination) {
             waits << burn->windowTitle();
             burn->SetSaveToFile(true);
             burn->SetOutputPath(path("dvd") + u'/');
             burn->DestinationPage().btnFinish3->click();
-        } else if (burn->ActivePage() == 5) {
+        } else if (burn->ActivePage() == TWizardPage::wpCompletion) {
             // The result of the whole build: read and closed.
             completed = burn->CompletionPage().lblSuccess->text();
             burn->CompletionPage().btnClose5->click();
-        } else if (burn->ActivePage() == 4 && ++idleTicks >= 20) {
+        } else if (burn->ActivePage() == TWizardPage::wpGeneration && ++idleTicks >= 20) {
             idleTicks = 0;
             waits << burn->windowTitle() + QStringLiteral(" at ") +
                          QString::number(burn->GenerationPage().pbrCurrent->value()) + u'%';
@@ -410,11 +410,12 @@ TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefau
     });
     wizard->ShowSlideshowSettings(1);
     EXPECT_EQ(wizard->Project().GetSlideshow(1).Title, "Second");
-    EXPECT_EQ(wizard->Project().GetSlideshow(1).FinishAction, zfaReplay);
-    EXPECT_EQ(AppSettings().DefaultZvtSlideshowFinishAction, zfaReplay);
+    EXPECT_EQ(wizard->Project().GetSlideshow(1).FinishAction, TZvtFinishAction::zfaReplay);
+    EXPECT_EQ(AppSettings().DefaultZvtSlideshowFinishAction,
+              ZvtFinishActionCode(TZvtFinishAction::zfaReplay));
     EXPECT_TRUE(Boxes.contains("You have not specified a title for your slideshow"));
     Browse(*wizard, {ProjectFile("C", "C")});
-    EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, zfaReplay);
+    EXPECT_EQ(wizard->Project().GetSlideshow(2).FinishAction, TZvtFinishAction::zfaReplay);
 }
 
 TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletesThePreparedVideos)
@@ -458,11 +459,11 @@ TEST_F(MultishowWizardTest, ToolsOpenAProjectInTheEditorAndAnotherProjectDeletes
 TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)
 {
     TdlgMultishowSlideshow dialog;
-    dialog.SetFinishAction(7);
-    EXPECT_EQ(dialog.GetFinishAction(), zfaReturnToMenu);
+    dialog.SetFinishAction(ZvtFinishActionFromCode(7));
+    EXPECT_EQ(dialog.GetFinishAction(), TZvtFinishAction::zfaReturnToMenu);
     EXPECT_EQ(dialog.cmbFinishAction->itemText(1), "Show next slideshow");
-    dialog.SetFinishAction(1);
-    EXPECT_EQ(dialog.GetFinishAction(), zfaNextSlideshow);
+    dialog.SetFinishAction(TZvtFinishAction::zfaNextSlideshow);
+    EXPECT_EQ(dialog.GetFinishAction(), TZvtFinishAction::zfaNextSlideshow);
 }
 
 // The program's help, tips and web pages as the wizard asks for them.
@@ -550,7 +551,7 @@ TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositi
         NewProject(*wizard, "Trip");
         Browse(*wizard, shows);
         wizard->btnNext->click();
-        EXPECT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
         EXPECT_EQ(wizard->GetMenuStyle(), "Panorama");
         wizard->chkMusicFilename->setChecked(false);
         played.clear();
@@ -589,7 +590,7 @@ TEST_F(MultishowWizardTest, ACustomMenuMadeBeforeTheListChangedIsOfferedForEditi
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps"), ProjectFile("Beach", "Beach days")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     TEditorSeen seen;
     OnPageEditor(seen, true);
     wizard->btnEditMenu->click();
@@ -638,7 +639,7 @@ TEST_F(MultishowWizardTest, TheMenuMusicPlaysAndAMusicFileIsConvertedWhenChosen)
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4);
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
     EXPECT_FALSE(wizard->btnPlaySound->isEnabled()); // no music yet
     browser.File = path("tone.wav");
     wizard->btnMusicFilename->click();
@@ -783,7 +784,7 @@ TEST_F(MultishowWizardTest, ShiftOnTheListsLabelDeletesThePreparedVideosAndTheLa
     // The background fitted last for the user's own picture is remembered for the next run.
     project.Settings.BackgroundImage = Photo("own.jpg", 7);
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4) << Boxes.join(" | ").toStdString();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(wizard->GetMenuStyle(), BrowseForImageStyle);
     EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
     wizard->btnCancel->click();
@@ -807,7 +808,7 @@ TEST_F(MultishowWizardTest, TheMenuLabelsHiddenCommandsRenderPreviewsAndDesignAW
     NewProject(*wizard, "Trip");
     Browse(*wizard, {ProjectFile("Alps", "The Alps")});
     wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), 4);
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
     // A plain click does nothing.
     QTest::mouseClick(wizard->lblMenuMusic, Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists(path("menus/Panorama_Preview.jpg")));

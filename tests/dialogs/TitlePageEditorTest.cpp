@@ -1714,7 +1714,8 @@ TEST_P(TitlePageEditorHandleTest, DraggingAHandleSizesTheObjectAndDraggingTheBod
     frame.FormDesigner1().SetControl(object);
     QCoreApplication::processEvents();
     ASSERT_EQ(object->geometry(), QRect(100, 100, 200, 140));
-    auto *handle = frame.findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(c.Position));
+    auto *handle =
+        frame.findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(GrabPositionNumber(c.Position)));
     ASSERT_TRUE(handle && handle->isVisible());
 
     const auto drag = [&](QPoint from) {
@@ -1739,15 +1740,16 @@ TEST_P(TitlePageEditorHandleTest, DraggingAHandleSizesTheObjectAndDraggingTheBod
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TitlePageEditorHandleTest,
-    testing::Combine(testing::Values(TSizedObject::Picture, TSizedObject::Text, TSizedObject::Shape),
-                     testing::Values(HandleDragCase{gpLeftTop, {-20, -10}, QRect(80, 90, 220, 150)},
-                                     HandleDragCase{gpMiddleTop, {15, -30}, QRect(100, 70, 200, 170)},
-                                     HandleDragCase{gpRightTop, {40, 20}, QRect(100, 120, 240, 120)},
-                                     HandleDragCase{gpLeftMiddle, {30, 25}, QRect(130, 100, 170, 140)},
-                                     HandleDragCase{gpRightMiddle, {-50, -5}, QRect(100, 100, 150, 140)},
-                                     HandleDragCase{gpLeftBottom, {-10, 30}, QRect(90, 100, 210, 170)},
-                                     HandleDragCase{gpMiddleBottom, {25, -40}, QRect(100, 100, 200, 100)},
-                                     HandleDragCase{gpRightBottom, {60, 40}, QRect(100, 100, 260, 180)})));
+    testing::Combine(
+        testing::Values(TSizedObject::Picture, TSizedObject::Text, TSizedObject::Shape),
+        testing::Values(HandleDragCase{TGrabPosition::gpLeftTop, {-20, -10}, QRect(80, 90, 220, 150)},
+                        HandleDragCase{TGrabPosition::gpMiddleTop, {15, -30}, QRect(100, 70, 200, 170)},
+                        HandleDragCase{TGrabPosition::gpRightTop, {40, 20}, QRect(100, 120, 240, 120)},
+                        HandleDragCase{TGrabPosition::gpLeftMiddle, {30, 25}, QRect(130, 100, 170, 140)},
+                        HandleDragCase{TGrabPosition::gpRightMiddle, {-50, -5}, QRect(100, 100, 150, 140)},
+                        HandleDragCase{TGrabPosition::gpLeftBottom, {-10, 30}, QRect(90, 100, 210, 170)},
+                        HandleDragCase{TGrabPosition::gpMiddleBottom, {25, -40}, QRect(100, 100, 200, 100)},
+                        HandleDragCase{TGrabPosition::gpRightBottom, {60, 40}, QRect(100, 100, 260, 180)})));
 
 } // namespace
 

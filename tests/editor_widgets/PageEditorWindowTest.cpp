@@ -176,7 +176,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     job->Request().Pages().SaveToFile = true;
     job->Request().Pages().OutputFile = output;
     job->Request().Pages().CustomVideoSize = QSize(720, 576);
-    ASSERT_EQ(job->FormShow(), 1);
+    ASSERT_EQ(job->FormShow(), TWizardPage::wpFormat);
     TVideoRenderer renderer(*job);
     TCreationJob creation(*job, renderer);
     const TCreationResult result = creation.Run();

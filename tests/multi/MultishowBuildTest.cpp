@@ -125,12 +125,12 @@ protected:
         return file;
     }
 
-    void Add(const QString &file, const QString &title, int finishAction)
+    void Add(const QString &file, const QString &title, TZvtFinishAction finishAction)
     {
         TZvtSlideshow record = IsVtlProjectFile(file) ? ReadProjectEntry(file)
                                                       : ReadVideoEntry(file, disc.Quality(), disc.Places);
         record.Title = title;
-        record.FinishAction = static_cast<std::uint8_t>(finishAction);
+        record.FinishAction = finishAction;
         WriteZvtSlideshow(records, file, record, disc.Places);
         disc.Slideshows << file;
     }
@@ -142,9 +142,9 @@ protected:
 
 TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASecondBuildConvertsNothing)
 {
-    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
-    Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
-    Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", TZvtFinishAction::zfaReplay);
+    Add(Clip("clip.mp4", 3.0), "Clip", TZvtFinishAction::zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);
@@ -205,8 +205,8 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
 // total bar, and the DVD files show as task 3.
 TEST_F(MultishowBuildTest, EachSlideshowShowsItsShareOfTheProgress)
 {
-    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
-    Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", TZvtFinishAction::zfaReplay);
     TWatchedWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);
@@ -239,8 +239,8 @@ TEST_F(MultishowBuildTest, SlideshowsOfOneNameGetVideosOfTheirOwnForTheChosenFor
 {
     const QString first = OnePhotoProject("Demo", 1, "one", 2);
     const QString second = OnePhotoProject("Demo", 2, "two", 5);
-    Add(first, "Demo", zfaNextSlideshow);
-    Add(second, "Demo", zfaReturnToMenu);
+    Add(first, "Demo", TZvtFinishAction::zfaNextSlideshow);
+    Add(second, "Demo", TZvtFinishAction::zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);
@@ -267,8 +267,8 @@ TEST_F(MultishowBuildTest, SlideshowsOfOneNameGetVideosOfTheirOwnForTheChosenFor
 // disc: the build fails with a box rather than delivering a title that plays the wrong slideshow.
 TEST_F(MultishowBuildTest, ABuildWhoseTitlesDoNotMatchTheirSlideshowsFails)
 {
-    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
-    Add(OnePhotoProject("Beach", 2), "Beach", zfaReturnToMenu);
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", TZvtFinishAction::zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     {
@@ -295,8 +295,8 @@ TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
     // The file drive is the only drive.
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
     AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
-    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
-    Add(Clip("clip.mp4", 3.0), "Clip", zfaReturnToMenu);
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
+    Add(Clip("clip.mp4", 3.0), "Clip", TZvtFinishAction::zfaReturnToMenu);
     TDiscJobBurner burner;
     TAskingWizard wizard(&pageHost);
     wizard.Burner = &burner;
@@ -313,7 +313,7 @@ TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
 
 TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
 {
-    disc.Settings.Format = zdfPC;
+    disc.Settings.Format = TZvtDiscFormat::zdfPC;
     disc.ExitEnabled = true;
     // Menu music of a type the viewer does not look for, converted to MP3.
     AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = true;
@@ -324,9 +324,9 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
               0)
         << out.toStdString();
     disc.Settings.MusicFilename = path("tone.mp2");
-    Add(OnePhotoProject("Alps", 1), "Alps", zfaNextSlideshow);
-    Add(OnePhotoProject("Beach", 2), "Beach", zfaReplay);
-    Add(Clip("clip.mp4", 1.0), "Clip", zfaReturnToMenu);
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", TZvtFinishAction::zfaReplay);
+    Add(Clip("clip.mp4", 1.0), "Clip", TZvtFinishAction::zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("pc");
     TMultishowBuild build(wizard, disc);
@@ -335,9 +335,9 @@ TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
     ASSERT_TRUE(QFileInfo::exists(menu));
     // The menu picture at twice the PAL DVD frame, the slideshow buttons left for the viewer to draw.
     EXPECT_EQ(QImage(path("pc/VTL_FILES/Slideshows.jpg")).size(), QSize(1440, 1152));
-    EXPECT_EQ(ReadMenuFinishAction(menu, 1), zfaNextSlideshow);
-    EXPECT_EQ(ReadMenuFinishAction(menu, 2), zfaReplay);
-    EXPECT_EQ(ReadMenuFinishAction(menu, 3), zfaReturnToMenu);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 1), TZvtFinishAction::zfaNextSlideshow);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 2), TZvtFinishAction::zfaReplay);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 3), TZvtFinishAction::zfaReturnToMenu);
     EXPECT_EQ(ReadIniFileString(menu, "PageInfo", "Title", ""), "Holidays");
     EXPECT_EQ(ReadIniFileInteger(menu, "PageInfo", "TVFormat", -1), 1);
     // The menu's music beside it as MP3, named in the menu file.
@@ -359,7 +359,7 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
         contents.Frames << path("gone.jpg");
         SaveVtlProjectFile(alps, contents, frames, nullptr);
     }
-    Add(alps, "Alps", zfaReturnToMenu);
+    Add(alps, "Alps", TZvtFinishAction::zfaReturnToMenu);
     for (const int answer : {mrNo, mrYes}) {
         Boxes.clear();
         Answers = {answer};
@@ -388,7 +388,7 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
 TEST_F(MultishowBuildTest, AWidescreenMenuFillsTheWideFrame)
 {
     disc.Settings.VideoFormat = TTVFormat::PALWide;
-    Add(OnePhotoProject("Alps", 1), "Alps", zfaReturnToMenu);
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
     TMultishowBuild build(wizard, disc);

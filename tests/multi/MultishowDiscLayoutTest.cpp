@@ -20,7 +20,8 @@ using MultishowDiscLayoutTest = MultiTest;
 TEST_F(MultishowDiscLayoutTest, FinishActionsAndPlayAllBecomeThePostCommandsOfTheTitles)
 {
     std::vector<TMultishowTitle> titles;
-    const int actions[] = {zfaNextSlideshow, zfaReplay, zfaReturnToMenu};
+    const TZvtFinishAction actions[] = {TZvtFinishAction::zfaNextSlideshow, TZvtFinishAction::zfaReplay,
+                                        TZvtFinishAction::zfaReturnToMenu};
     for (int i = 0; i < 3; ++i) {
         const QString video = path(QStringLiteral("videos/v%1.mpeg").arg(i));
         writeAll(video, "mpeg");
@@ -41,7 +42,7 @@ TEST_F(MultishowDiscLayoutTest, FinishActionsAndPlayAllBecomeThePostCommandsOfTh
     EXPECT_EQ(posts, (QStringList{"jump title 2;", "jump chapter 1;", "call menu;"}));
 
     // The last slideshow moving on starts the disc again, also under Play All.
-    const TMultishowPostActions last = GetMultishowPostActions(2, 3, zfaNextSlideshow);
+    const TMultishowPostActions last = GetMultishowPostActions(2, 3, TZvtFinishAction::zfaNextSlideshow);
     EXPECT_EQ(last.Normal, 1);
     EXPECT_EQ(last.PlayAll, 1);
 
@@ -125,16 +126,16 @@ TEST_F(MultishowDiscLayoutTest, TheMenuFileKeepsEachSlideshowsFinishActionInEith
 {
     const QString menu = path(MultishowMenuFileName);
     writeAll(menu, "[PageInfo]\r\nTitle=Holidays\r\n");
-    WriteMenuFinishAction(menu, 1, zfaNextSlideshow);
-    WriteMenuFinishAction(menu, 2, zfaReplay);
+    WriteMenuFinishAction(menu, 1, TZvtFinishAction::zfaNextSlideshow);
+    WriteMenuFinishAction(menu, 2, TZvtFinishAction::zfaReplay);
     EXPECT_TRUE(readAll(menu).contains("[Slideshow_2]\r\nFinishAction=2"));
-    EXPECT_EQ(ReadMenuFinishAction(menu, 1), zfaNextSlideshow);
-    EXPECT_EQ(ReadMenuFinishAction(menu, 2), zfaReplay);
-    EXPECT_EQ(ReadMenuFinishAction(menu, 3), zfaReturnToMenu);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 1), TZvtFinishAction::zfaNextSlideshow);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 2), TZvtFinishAction::zfaReplay);
+    EXPECT_EQ(ReadMenuFinishAction(menu, 3), TZvtFinishAction::zfaReturnToMenu);
 
     const QString older = path("older.VanteloMenu");
     writeAll(older, "[FinishAction]\r\nSlideshow_1=2\r\n");
-    EXPECT_EQ(ReadMenuFinishAction(older, 1), zfaReplay);
+    EXPECT_EQ(ReadMenuFinishAction(older, 1), TZvtFinishAction::zfaReplay);
 }
 
 } // namespace

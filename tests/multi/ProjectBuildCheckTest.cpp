@@ -54,7 +54,7 @@ protected:
         return file;
     }
 
-    int Load(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents)
+    TProjectLoadCode Load(const QString &file, TProjectLoadMode mode, TVtlProjectContents &contents)
     {
         TVtlFrameRecords frames;
         TBuildLoadHooks hooks;
@@ -74,14 +74,14 @@ TEST_F(ProjectBuildCheckTest, ACompleteProjectLoadsWholeAndACheckSaysSo)
 {
     const QString file = ProjectWithout("Alps", 3, {});
     TVtlProjectContents contents;
-    EXPECT_EQ(Load(file, TProjectLoadMode::Build, contents), plcGoOn);
+    EXPECT_EQ(Load(file, TProjectLoadMode::Build, contents), TProjectLoadCode::plcGoOn);
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(contents.Frames.size(), 3);
     EXPECT_EQ(contents.Music.size(), 1);
     EXPECT_EQ(contents.Chapters.size(), 3);
     EXPECT_TRUE(Log.contains("BuildSlideshow Image count: 3"));
 
-    EXPECT_EQ(Load(file, TProjectLoadMode::Check, contents), plcGoOn);
+    EXPECT_EQ(Load(file, TProjectLoadMode::Check, contents), TProjectLoadCode::plcGoOn);
     EXPECT_EQ(Boxes, QStringList{"All 4 files for this project were found."});
 }
 
@@ -97,12 +97,13 @@ TEST_F(ProjectBuildCheckTest, MissingFilesAreNamedAndTheAnswersDecide)
     {
         TProjectLoadMode Mode;
         int Answer;
-        int Code;
+        TProjectLoadCode Code;
     };
-    for (const TCase &c :
-         {TCase{TProjectLoadMode::Build, mrYes, plcGoOn}, TCase{TProjectLoadMode::Build, mrNo, plcStop},
-          TCase{TProjectLoadMode::Check, mrYes, plcOpenInEditor},
-          TCase{TProjectLoadMode::Check, mrNo, plcGoOn}, TCase{TProjectLoadMode::Check, mrCancel, plcStop}}) {
+    for (const TCase &c : {TCase{TProjectLoadMode::Build, mrYes, TProjectLoadCode::plcGoOn},
+                           TCase{TProjectLoadMode::Build, mrNo, TProjectLoadCode::plcStop},
+                           TCase{TProjectLoadMode::Check, mrYes, TProjectLoadCode::plcOpenInEditor},
+                           TCase{TProjectLoadMode::Check, mrNo, TProjectLoadCode::plcGoOn},
+                           TCase{TProjectLoadMode::Check, mrCancel, TProjectLoadCode::plcStop}}) {
         Boxes.clear();
         Buttons.clear();
         Answers = {c.Answer};
@@ -126,7 +127,7 @@ TEST_F(ProjectBuildCheckTest, AProjectWithoutAnyOfItsPhotosCannotBeBuilt)
 {
     const QString file = ProjectWithout("Snow", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
     TVtlProjectContents contents;
-    EXPECT_EQ(Load(file, TProjectLoadMode::Build, contents), plcStop);
+    EXPECT_EQ(Load(file, TProjectLoadMode::Build, contents), TProjectLoadCode::plcStop);
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(Boxes.first().startsWith("None of the files of the project \"Snow.vtl\" could be found:"));
     // Eight names, then "etc.".
@@ -136,7 +137,7 @@ TEST_F(ProjectBuildCheckTest, AProjectWithoutAnyOfItsPhotosCannotBeBuilt)
     // Checked: Yes opens the editor, No stops; there is no Cancel.
     Boxes.clear();
     Answers = {mrNo};
-    EXPECT_EQ(Load(file, TProjectLoadMode::Check, contents), plcStop);
+    EXPECT_EQ(Load(file, TProjectLoadMode::Check, contents), TProjectLoadCode::plcStop);
     EXPECT_EQ(Buttons.last(), mbYes | mbNo);
     Answers = {mrYes};
     bool opened = false;
@@ -152,7 +153,7 @@ TEST_F(ProjectBuildCheckTest, GoingOnWithoutAnyFrameEndsInTheEmptyProjectError)
     const QString file = ProjectWithout("Dunes", 1, {0});
     TVtlProjectContents contents;
     Answers = {mrNo};
-    EXPECT_EQ(Load(file, TProjectLoadMode::Check, contents), plcStop);
+    EXPECT_EQ(Load(file, TProjectLoadMode::Check, contents), TProjectLoadCode::plcStop);
     EXPECT_EQ(Boxes.size(), 1);
 }
 

@@ -38,20 +38,20 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     TZvtSlideshowRecords records;
     TZvtSlideshow a = Prepared(trip, TTVFormat::PALWide, 2, "00:00:00.00,00:00:05.00");
     a.Title = "Trip title";
-    a.FinishAction = zfaNextSlideshow;
+    a.FinishAction = TZvtFinishAction::zfaNextSlideshow;
     WriteZvtSlideshow(records, trip, a, places);
     TZvtSlideshow b = ReadProjectEntry(beach);
-    b.FinishAction = zfaReplay;
+    b.FinishAction = TZvtFinishAction::zfaReplay;
     WriteZvtSlideshow(records, beach, b, places);
 
     TZvtSettings settings;
     settings.MultishowName = "Holidays";
-    settings.Format = zdfDVDAndPC;
+    settings.Format = TZvtDiscFormat::zdfDVDAndPC;
     settings.VideoFormat = TTVFormat::PALWide;
     settings.VideoQuality = 2;
     settings.SelectedDVDMenuThemeFile = "/menus/Ocean.kvg";
     settings.BackgroundImage = "/pics/b.jpg";
-    settings.BackgroundImageCrop = zcBottom;
+    settings.BackgroundImageCrop = TZvtCrop::zcBottom;
     settings.MusicFilename = "/music/m.mp3";
     settings.AddPlayAll = true;
     settings.AddExit = false;
@@ -65,12 +65,12 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
     TZvtSlideshowRecords back;
     TZvtFile(file).Load(read, shows, back, places);
     EXPECT_EQ(read.MultishowName, "Holidays");
-    EXPECT_EQ(read.Format, zdfDVDAndPC);
+    EXPECT_EQ(read.Format, TZvtDiscFormat::zdfDVDAndPC);
     EXPECT_EQ(read.VideoFormat, TTVFormat::PALWide);
     EXPECT_EQ(read.VideoQuality, 2);
     EXPECT_EQ(read.SelectedDVDMenuThemeFile, "/menus/Ocean.kvg");
     EXPECT_EQ(read.BackgroundImage, "/pics/b.jpg");
-    EXPECT_EQ(read.BackgroundImageCrop, zcBottom);
+    EXPECT_EQ(read.BackgroundImageCrop, TZvtCrop::zcBottom);
     EXPECT_EQ(read.MusicFilename, "/music/m.mp3");
     EXPECT_TRUE(read.AddPlayAll);
     EXPECT_FALSE(read.AddExit);
@@ -79,12 +79,12 @@ TEST_F(ZvtFileTest, SettingsAndSlideshowsComeBackInOrderWithTheirTitlesAndVideos
 
     const TZvtSlideshow b2 = ReadZvtSlideshow(back, beach);
     EXPECT_EQ(b2.Title, "Beach");
-    EXPECT_EQ(b2.FinishAction, zfaReplay);
+    EXPECT_EQ(b2.FinishAction, TZvtFinishAction::zfaReplay);
     EXPECT_EQ(b2.Length, 20);
     EXPECT_EQ(b2.Size, 11);
     TZvtSlideshow a2 = ReadZvtSlideshow(back, trip);
     EXPECT_EQ(a2.Title, "Trip title");
-    EXPECT_EQ(a2.FinishAction, zfaNextSlideshow);
+    EXPECT_EQ(a2.FinishAction, TZvtFinishAction::zfaNextSlideshow);
     EXPECT_EQ(a2.Length, 75) << "a project's length comes from the project";
     EXPECT_EQ(a2.DVDVideoActiveFormat, 3);
     EXPECT_EQ(a2.DVDVideoQuality, 2);
@@ -226,6 +226,40 @@ TEST_F(ZvtFileTest, AFailedSaveLeavesTheOldFileAndSaysSo)
               QStringList{"Show.zvt"});
 }
 
+TEST_F(ZvtFileTest, DiscFormatCropAndFinishActionsKeepTheirNumbersThroughALoadAndASave)
+{
+    const QString trip = Project("Trip");
+    const struct
+    {
+        int format;      // as the file holds it
+        int formatSaved; // as a save writes it back
+        int crop;        // held and written back alike
+        int finish;      // held and written back alike
+    } cases[] = {{5, 5, 0, 0}, {12, 12, 1, 1}, {99, 99, 2, 2}, {7, 12, 5, 7}, {-1, 12, -3, 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString file = path("codes.zvt");
+        writeAll(file,
+                 QStringLiteral("[Settings]\r\nFormat=%1\r\nBackgroundImageCrop=%2\r\nSlideshowsCount=1\r\n"
+                                "[Slideshow 1]\r\nFileName=%3\r\nFinishAction=%4\r\n")
+                     .arg(c.format)
+                     .arg(c.crop)
+                     .arg(trip)
+                     .arg(c.finish)
+                     .toUtf8());
+        TZvtSettings settings;
+        QStringList shows;
+        TZvtSlideshowRecords records;
+        TZvtFile(file).Load(settings, shows, records, places);
+        QString error;
+        ASSERT_TRUE(TZvtFile(file).Save(settings, shows, records, places, error)) << error.toStdString();
+        const TMemIniFile saved(file);
+        EXPECT_EQ(saved.ReadString("Settings", "Format", ""), QString::number(c.formatSaved));
+        EXPECT_EQ(saved.ReadString("Settings", "BackgroundImageCrop", ""), QString::number(c.crop));
+        EXPECT_EQ(saved.ReadString("Slideshow 1", "FinishAction", ""), QString::number(c.finish));
+    }
+}
+
 TEST_F(ZvtFileTest, SavingKeepsSectionsOfALongerOlderFileAndReadingStopsAtTheCount)
 {
     const QString a = Project("A");
@@ -240,7 +274,8 @@ TEST_F(ZvtFileTest, SavingKeepsSectionsOfALongerOlderFileAndReadingStopsAtTheCou
     TZvtSlideshowRecords records;
     TZvtFile(file).Load(settings, shows, records, places);
     EXPECT_EQ(shows, QStringList{a});
-    EXPECT_EQ(ReadZvtSlideshow(records, a).FinishAction, zfaReturnToMenu) << "no key gives return to menu";
+    EXPECT_EQ(ReadZvtSlideshow(records, a).FinishAction, TZvtFinishAction::zfaReturnToMenu)
+        << "no key gives return to menu";
     QString error;
     ASSERT_TRUE(TZvtFile(file).Save(settings, shows, records, places, error));
     TMemIniFile ini(file);

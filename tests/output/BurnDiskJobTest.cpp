@@ -313,13 +313,16 @@ TEST_F(BurnDiskJobTest, ShowOpensThePageOfTheMode)
     struct TCase
     {
         TBurnJobMode Mode;
-        int Page;
+        TWizardPage Page;
         int Format;
     };
-    const TCase cases[] = {{TBurnJobMode::Project, 1, 4},         {TBurnJobMode::SingleVideo, 1, 4},
-                           {TBurnJobMode::EmailVideo, 2, 16},     {TBurnJobMode::YouTubeVideo, 2, 7},
-                           {TBurnJobMode::PDF, 2, 100},           {TBurnJobMode::MultishowBurner, 3, 4},
-                           {TBurnJobMode::MultishowCompile, 4, 4}};
+    const TCase cases[] = {{TBurnJobMode::Project, TWizardPage::wpFormat, 4},
+                           {TBurnJobMode::SingleVideo, TWizardPage::wpFormat, 4},
+                           {TBurnJobMode::EmailVideo, TWizardPage::wpSettings, 16},
+                           {TBurnJobMode::YouTubeVideo, TWizardPage::wpSettings, 7},
+                           {TBurnJobMode::PDF, TWizardPage::wpSettings, 100},
+                           {TBurnJobMode::MultishowBurner, TWizardPage::wpDestination, 4},
+                           {TBurnJobMode::MultishowCompile, TWizardPage::wpGeneration, 4}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Mode));
         auto job = MakeJob();

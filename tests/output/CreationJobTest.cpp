@@ -131,7 +131,8 @@ protected:
         job->Request().Pages().SaveToFile = true;
         job->Request().Pages().OutputFile = output;
         // The wizard starts on its first page; the YouTube video on its settings page.
-        EXPECT_EQ(job->FormShow(), JobMode == TBurnJobMode::YouTubeVideo ? 2 : 1);
+        EXPECT_EQ(job->FormShow(),
+                  JobMode == TBurnJobMode::YouTubeVideo ? TWizardPage::wpSettings : TWizardPage::wpFormat);
         return job;
     }
 

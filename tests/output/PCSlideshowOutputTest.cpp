@@ -400,7 +400,10 @@ TEST_F(PCSlideshowOutputTest, APDFPageWhosePictureCannotBeReadIsNamed)
 
 TEST_F(PCSlideshowOutputTest, PDFSettingCodes)
 {
-    const std::pair<int, int> compression[] = {{0, 0}, {1, 5}, {2, 4}, {7, 5}};
+    const std::pair<int, TIOPDFCompression> compression[] = {{0, TIOPDFCompression::ioPDF_Uncompressed},
+                                                             {1, TIOPDFCompression::ioPDF_JPEG},
+                                                             {2, TIOPDFCompression::ioPDF_LZW},
+                                                             {7, TIOPDFCompression::ioPDF_JPEG}};
     for (const auto &[item, code] : compression)
         EXPECT_EQ(PDFCompressionCode(item), code) << item;
     const std::pair<const char *, int> paper[] = {

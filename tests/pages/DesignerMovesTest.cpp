@@ -57,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SizeOutlineTest,
     testing::Values(
         // Shift: 100 x 50 towards 150 x 60 gives 120 x 60, towards 110 x 100 gives 110 x 55.
-        SizeCase{gpRightBottom, {50, 10}, false, true, {0, 0, 120, 60}},
-        SizeCase{gpRightBottom, {10, 50}, false, true, {0, 0, 110, 55}},
+        SizeCase{TGrabPosition::gpRightBottom, {50, 10}, false, true, {0, 0, 120, 60}},
+        SizeCase{TGrabPosition::gpRightBottom, {10, 50}, false, true, {0, 0, 110, 55}},
         // The right edge lands one pixel past a grid line: 45 gives 49, 41 stays 41.
-        SizeCase{gpRightMiddle, {-55, 0}, true, false, {0, 0, 49, 50}},
-        SizeCase{gpRightMiddle, {-59, 0}, true, false, {0, 0, 41, 50}},
-        SizeCase{gpLeftTop, {13, 5}, true, false, {16, 8, 100, 50}},
-        SizeCase{gpMiddleBottom, {7, 9}, false, false, {0, 0, 100, 59}},
-        SizeCase{gpMiddleTop, {7, 9}, false, false, {0, 9, 100, 50}}));
+        SizeCase{TGrabPosition::gpRightMiddle, {-55, 0}, true, false, {0, 0, 49, 50}},
+        SizeCase{TGrabPosition::gpRightMiddle, {-59, 0}, true, false, {0, 0, 41, 50}},
+        SizeCase{TGrabPosition::gpLeftTop, {13, 5}, true, false, {16, 8, 100, 50}},
+        SizeCase{TGrabPosition::gpMiddleBottom, {7, 9}, false, false, {0, 0, 100, 59}},
+        SizeCase{TGrabPosition::gpMiddleTop, {7, 9}, false, false, {0, 9, 100, 50}}));
 
 TEST(AxisDragTest, SmallerComponentDropsAndTieKeepsHorizontalZero)
 {
@@ -145,17 +145,20 @@ TEST_P(GrabPlacementTest, HandlesSitByModeAndAreCutAtTheParentEdge)
     EXPECT_EQ(GrabHandleRect(c.Position, {100, 20, 200, 60}, 9, c.Mode, {0, 0, 200, 100}), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GrabPlacementTest,
-                         testing::Values(GrabCase{gpLeftTop, gmMiddle, {96, 16, 105, 25}},
-                                         GrabCase{gpMiddleBottom, gmMiddle, {145, 55, 154, 64}},
-                                         GrabCase{gpRightMiddle, gmMiddle, {195, 35, 200, 44}},
-                                         GrabCase{gpRightBottom, gmInside, {190, 50, 199, 59}},
-                                         GrabCase{gpLeftTop, gmOutside, {91, 11, 100, 20}},
-                                         GrabCase{gpRightTop, gmOutside, {199, 11, 200, 20}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GrabPlacementTest,
+    testing::Values(GrabCase{TGrabPosition::gpLeftTop, TGrabMode::gmMiddle, {96, 16, 105, 25}},
+                    GrabCase{TGrabPosition::gpMiddleBottom, TGrabMode::gmMiddle, {145, 55, 154, 64}},
+                    GrabCase{TGrabPosition::gpRightMiddle, TGrabMode::gmMiddle, {195, 35, 200, 44}},
+                    GrabCase{TGrabPosition::gpRightBottom, TGrabMode::gmInside, {190, 50, 199, 59}},
+                    GrabCase{TGrabPosition::gpLeftTop, TGrabMode::gmOutside, {91, 11, 100, 20}},
+                    GrabCase{TGrabPosition::gpRightTop, TGrabMode::gmOutside, {199, 11, 200, 20}}));
 
 TEST(GrabPlacementTest, HandleWhollyOutsideIsEmpty)
 {
-    EXPECT_EQ(GrabHandleRect(gpLeftTop, {-50, -50, -20, -20}, 9, gmMiddle, {0, 0, 200, 100}), TRect{});
+    EXPECT_EQ(GrabHandleRect(TGrabPosition::gpLeftTop, {-50, -50, -20, -20}, 9, TGrabMode::gmMiddle,
+                             {0, 0, 200, 100}),
+              TRect{});
 }
 
 struct AlignCase

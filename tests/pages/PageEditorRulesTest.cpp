@@ -47,7 +47,8 @@ TEST(BackgroundChoice, Rules)
 {
     {
         SCOPED_TRACE("white and white with a gradient style: the second turns black");
-        TBackgroundChoice c{TBackgroundSource::Color, SingleColorStyle, clWhite, clWhite, {}, 0};
+        TBackgroundChoice c{TBackgroundSource::Color, SingleColorStyle, clWhite, clWhite, {},
+                            TTextureDrawMethod::Tile};
         ChangeBackgroundStyle(c, 3);
         EXPECT_EQ(c.Style, 3);
         EXPECT_EQ(c.Color2, clBlack);
@@ -55,28 +56,31 @@ TEST(BackgroundChoice, Rules)
     }
     {
         SCOPED_TRACE("second colour equal to the first under a gradient: Single Color");
-        TBackgroundChoice c{TBackgroundSource::Color, 2, clRed, clBlue, {}, 0};
+        TBackgroundChoice c{TBackgroundSource::Color, 2, clRed, clBlue, {}, TTextureDrawMethod::Tile};
         ChangeBackgroundColour(c, TBackgroundColour::Second, clRed);
         EXPECT_EQ(c.Style, SingleColorStyle);
         EXPECT_EQ(BackgroundStyleNames().at(c.Style), "Single Color");
     }
     {
         SCOPED_TRACE("different colours under Single Color: Vertical Gradient");
-        TBackgroundChoice c{TBackgroundSource::Color, SingleColorStyle, clRed, clRed, {}, 0};
+        TBackgroundChoice c{TBackgroundSource::Color, SingleColorStyle, clRed, clRed, {},
+                            TTextureDrawMethod::Tile};
         ChangeBackgroundColour(c, TBackgroundColour::Second, clBlue);
         EXPECT_EQ(BackgroundStyleNames().at(c.Style), "Vertical Gradient");
     }
     {
         SCOPED_TRACE("first colour under Single Color: the second follows");
-        TBackgroundChoice c{TBackgroundSource::Texture, SingleColorStyle, clRed, clRed, {}, 0};
+        TBackgroundChoice c{TBackgroundSource::Texture, SingleColorStyle, clRed, clRed, {},
+                            TTextureDrawMethod::Tile};
         ChangeBackgroundColour(c, TBackgroundColour::First, clGreen);
         EXPECT_EQ(c.Color2, clGreen);
         EXPECT_EQ(c.Source, TBackgroundSource::Color);
     }
     {
         SCOPED_TRACE("a layout chosen while Color is checked: Texture");
-        TBackgroundChoice c{TBackgroundSource::Color, SingleColorStyle, clRed, clRed, "/t.jpg", 0};
-        ChangeBackgroundLayout(c, 1);
+        TBackgroundChoice c{TBackgroundSource::Color, SingleColorStyle, clRed, clRed, "/t.jpg",
+                            TTextureDrawMethod::Tile};
+        ChangeBackgroundLayout(c, TTextureDrawMethod::Stretch);
         EXPECT_EQ(c.Source, TBackgroundSource::Texture);
         EXPECT_EQ(DefaultBackgroundText(c), "/t.jpg");
         c.Source = TBackgroundSource::Color;

@@ -77,7 +77,7 @@ protected:
         job->Request().Pages().SaveToFileEnabled = true;
         job->Request().Pages().SaveToFile = true;
         job->Request().Pages().OutputFile = output;
-        EXPECT_EQ(job->FormShow(), 1);
+        EXPECT_EQ(job->FormShow(), TWizardPage::wpFormat);
         return job;
     }
 

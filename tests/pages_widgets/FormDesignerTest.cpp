@@ -87,7 +87,7 @@ protected:
 
     QWidget *Handle(TGrabPosition Position) const
     {
-        return Page->findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(Position));
+        return Page->findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(GrabPositionNumber(Position)));
     }
 
     std::unique_ptr<QWidget> Window;
@@ -151,7 +151,7 @@ TEST_F(DesignerFixture, TheMoveAndSizeHintShowsWhereTheObjectGoesAndGoesWithTheD
 
     // Sizing by a handle: the size it takes.
     Designer->SetControl(A);
-    QWidget *handle = Handle(gpRightBottom);
+    QWidget *handle = Handle(TGrabPosition::gpRightBottom);
     ASSERT_TRUE(handle && handle->isVisible());
     const QPoint at = handle->mapTo(Page, QPoint(4, 4));
     Send(handle, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton, Qt::LeftButton);
@@ -195,10 +195,11 @@ TEST_P(DesignerSizeTest, HandleSizesTheControl)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesignerSizeTest,
-    testing::Values(SizeCase{gpRightBottom, {50, 10}, Qt::ShiftModifier, false, QRect(20, 20, 120, 60)},
-                    SizeCase{gpRightBottom, {50, 10}, Qt::NoModifier, false, QRect(20, 20, 150, 60)},
-                    SizeCase{gpRightMiddle, {-75, 0}, Qt::NoModifier, true, QRect(20, 20, 29, 50)},
-                    SizeCase{gpLeftTop, {-10, -5}, Qt::NoModifier, false, QRect(10, 15, 110, 55)}));
+    testing::Values(
+        SizeCase{TGrabPosition::gpRightBottom, {50, 10}, Qt::ShiftModifier, false, QRect(20, 20, 120, 60)},
+        SizeCase{TGrabPosition::gpRightBottom, {50, 10}, Qt::NoModifier, false, QRect(20, 20, 150, 60)},
+        SizeCase{TGrabPosition::gpRightMiddle, {-75, 0}, Qt::NoModifier, true, QRect(20, 20, 29, 50)},
+        SizeCase{TGrabPosition::gpLeftTop, {-10, -5}, Qt::NoModifier, false, QRect(10, 15, 110, 55)}));
 
 TEST_F(DesignerFixture, RubberBandSelectsWhatItTouchesAndTheLastFoundIsCurrent)
 {
@@ -212,7 +213,7 @@ TEST_F(DesignerFixture, RubberBandSelectsWhatItTouchesAndTheLastFoundIsCurrent)
     EXPECT_TRUE(Designer->IsSelected(A));
     EXPECT_FALSE(Designer->IsSelected(C));
     // With two selected no handle shows.
-    EXPECT_FALSE(Handle(gpLeftTop)->isVisible());
+    EXPECT_FALSE(Handle(TGrabPosition::gpLeftTop)->isVisible());
 }
 
 TEST_F(DesignerFixture, ShiftClickAddsKeepsCurrentAndDoesNotDropTheOnlyOne)
@@ -321,7 +322,7 @@ TEST_F(DesignerFixture, TwoSelectedShowMarksInTheirInnerCornersAndNoHandles)
     for (QPoint p : {QPoint(21, 21), QPoint(115, 65), QPoint(201, 41), QPoint(235, 75)})
         EXPECT_EQ(shot.pixelColor(p), QColor(0, 255, 0)) << p.x() << "," << p.y();
     EXPECT_NE(shot.pixelColor(70, 45), QColor(0, 255, 0));
-    for (TGrabPosition g : {gpLeftTop, gpRightBottom})
+    for (TGrabPosition g : {TGrabPosition::gpLeftTop, TGrabPosition::gpRightBottom})
         EXPECT_FALSE(Handle(g)->isVisible());
 }
 
@@ -329,9 +330,9 @@ TEST_F(DesignerFixture, HandlesAreCutAtTheParentsEdge)
 {
     B->SetBounds({360, 40, 400, 80});
     Designer->SetControl(B);
-    EXPECT_EQ(Handle(gpRightMiddle)->geometry(), QRect(395, 55, 5, 9));
-    EXPECT_EQ(Handle(gpLeftMiddle)->geometry(), QRect(356, 55, 9, 9));
-    EXPECT_TRUE(Handle(gpRightMiddle)->isVisible());
+    EXPECT_EQ(Handle(TGrabPosition::gpRightMiddle)->geometry(), QRect(395, 55, 5, 9));
+    EXPECT_EQ(Handle(TGrabPosition::gpLeftMiddle)->geometry(), QRect(356, 55, 9, 9));
+    EXPECT_TRUE(Handle(TGrabPosition::gpRightMiddle)->isVisible());
 }
 
 TEST_F(DesignerFixture, CentreLockedLabelShowsTheLockedLook)
@@ -345,10 +346,10 @@ TEST_F(DesignerFixture, CentreLockedLabelShowsTheLockedLook)
     Designer->Options.NormalGrabGlyph = normal;
     Designer->Options.LockedGrabGlyph = locked;
     Designer->SetControl(B);
-    const QImage shot = Handle(gpLeftTop)->grab().toImage();
+    const QImage shot = Handle(TGrabPosition::gpLeftTop)->grab().toImage();
     EXPECT_EQ(shot.pixelColor(2, 2), QColor(128, 64, 0));
     Designer->SetControl(A);
-    EXPECT_EQ(Handle(gpLeftTop)->grab().toImage().pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(Handle(TGrabPosition::gpLeftTop)->grab().toImage().pixelColor(2, 2), QColor(Qt::red));
 }
 
 struct ArrowCase
@@ -574,7 +575,7 @@ TEST_F(DesignerFixture, DeactivatingHandsTheObjectsTheirInputBack)
     Designer->SetControl(A);
     Designer->SetActive(false);
     EXPECT_EQ(Designer->ControlCount(), 0);
-    EXPECT_EQ(Handle(gpLeftTop), nullptr);
+    EXPECT_EQ(Handle(TGrabPosition::gpLeftTop), nullptr);
     Drag(A, {5, 5}, A->mapTo(Page, QPoint(5, 5)) + QPoint(30, 0));
     EXPECT_EQ(Designer->ControlCount(), 0);
 }

@@ -168,7 +168,7 @@ TEST_F(EditFrameFixture, BackgroundReloadsOnlyWhenItsSettingsChange)
     Frame->RefreshBackground(true);
     Frame->repaint();
     EXPECT_EQ(Frame->BackgroundLoads(), 1);
-    Frame->DrawMethod = TDrawMethod::Stretch;
+    Frame->DrawMethod = TTextureDrawMethod::Stretch;
     Frame->RefreshBackground(true);
     EXPECT_EQ(Frame->BackgroundLoads(), 2);
     EXPECT_EQ(Frame->PictureRect().Width(), 721);
@@ -182,7 +182,7 @@ TEST_F(EditFrameFixture, BackgroundReloadsOnlyWhenItsSettingsChange)
     Frame->SetBackgroundFile(other);
     EXPECT_EQ(Frame->BackgroundLoads(), 5);
     // Tiled over the page.
-    Frame->DrawMethod = TDrawMethod::Tile;
+    Frame->DrawMethod = TTextureDrawMethod::Tile;
     Frame->RefreshBackground(true);
     const QImage shot = Frame->grab().toImage();
     EXPECT_EQ(shot.pixelColor(600, 300), QColor(Qt::blue));
@@ -299,7 +299,7 @@ TEST_F(EditFrameFixture, LegacyTextFormPageLoadsObjectsAndBackground)
     EXPECT_EQ(objects[2]->Kind(), TPageObjectKind::Image);
     EXPECT_EQ(Frame->GetBackgroundFile(), texture);
     EXPECT_TRUE(Frame->ShowTexture());
-    EXPECT_EQ(Frame->DrawMethod, TDrawMethod::Tile);
+    EXPECT_EQ(Frame->DrawMethod, TTextureDrawMethod::Tile);
     EXPECT_EQ(Frame->BackgroundColor1, clNavy);
     EXPECT_EQ(Frame->BackgroundColor2, clNavy);
     EXPECT_FALSE(Frame->BackgroundBitmap().isNull());

@@ -46,7 +46,7 @@ QByteArray SmallPng()
     TImageIO io;
     io.Bitmap() = vtl::test::Picture(6, 4);
     QByteArray png;
-    EXPECT_TRUE(io.SaveToBuffer(png, ioPNG));
+    EXPECT_TRUE(io.SaveToBuffer(png, TIOFileType::ioPNG));
     return png;
 }
 
@@ -60,7 +60,7 @@ TEST(FuzzRegression, FormatSniffingReadsOnlyTheBytesTheBufferHolds)
         auto exact = std::make_unique<char[]>(size_t(input.size()));
         std::memcpy(exact.get(), input.constData(), size_t(input.size()));
         const QByteArray view = QByteArray::fromRawData(exact.get(), input.size());
-        EXPECT_EQ(TImageIO::FindBufferFormat(view), ioTIFF) << input.toHex().toStdString();
+        EXPECT_EQ(TImageIO::FindBufferFormat(view), TIOFileType::ioTIFF) << input.toHex().toStdString();
     }
 }
 
@@ -86,7 +86,7 @@ TEST(FuzzRegression, PngChunksAndPicturesAreTakenOnlyWhenTheFileCanHoldThem)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TImageIO io;
-        ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(c.data, ioPNG); });
+        ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(c.data, TIOFileType::ioPNG); });
         EXPECT_FALSE(io.LastError().isEmpty());
     }
     // A good picture still loads, with its alpha channel.
@@ -94,9 +94,9 @@ TEST(FuzzRegression, PngChunksAndPicturesAreTakenOnlyWhenTheFileCanHoldThem)
     io.Bitmap() = QImage(5, 3, QImage::Format_ARGB32);
     io.Bitmap().fill(qRgba(10, 20, 30, 40));
     QByteArray png;
-    ASSERT_TRUE(io.SaveToBuffer(png, ioPNG));
+    ASSERT_TRUE(io.SaveToBuffer(png, TIOFileType::ioPNG));
     TImageIO back;
-    ASSERT_TRUE(back.LoadFromBuffer(png, ioPNG)) << back.LastError().toStdString();
+    ASSERT_TRUE(back.LoadFromBuffer(png, TIOFileType::ioPNG)) << back.LastError().toStdString();
     EXPECT_EQ(back.Bitmap().size(), QSize(5, 3));
     EXPECT_EQ(back.Bitmap().pixel(4, 2), qRgba(10, 20, 30, 40));
     EXPECT_EQ(back.Params.BitsPerSample * back.Params.SamplesPerPixel, 32);
@@ -120,7 +120,7 @@ TEST(FuzzRegression, Jpeg2000TilingIsCheckedBeforeTheHeaderIsRead)
     for (const QByteArray &data : {tall, tiny}) {
         TImageIO io;
         bool loaded = true;
-        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(data, ioJ2K); });
+        const auto use = MeasureAllocations([&] { loaded = io.LoadFromBuffer(data, TIOFileType::ioJ2K); });
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(io.LastError().contains("too large") || io.LastError().contains("too many tiles"))
             << io.LastError().toStdString();
@@ -166,22 +166,22 @@ TEST(FuzzRegression, PicturesOfOurOwnReadersMustFitInTheFile)
         const char *name;
         QByteArray data;
         TIOFileType type;
-    } cases[] = {{"tga", tga, ioTGA},
-                 {"packed tga", packedTga, ioTGA},
-                 {"pcx", pcx, ioPCX},
-                 {"bmp", bmp, ioBMP},
+    } cases[] = {{"tga", tga, TIOFileType::ioTGA},
+                 {"packed tga", packedTga, TIOFileType::ioTGA},
+                 {"pcx", pcx, TIOFileType::ioPCX},
+                 {"bmp", bmp, TIOFileType::ioBMP},
                  // Found by fuzzing: rows of 536870920 pixels, seconds in Qt's reader.
                  {"wide fuzzed bmp",
                   QByteArray::fromHex("424dc600000000000000360000002800000008002000f6ffffff010018000000000090"
                                       "00424d65000000000000003600"
                                       "0000600f000000"),
-                  ioBMP},
+                  TIOFileType::ioBMP},
                  // Found by fuzzing: a width that overflowed the row size.
                  {"fuzzed bmp",
                   QByteArray::fromHex("424dc600000000424dc600000000000000360000002800000008000000060000000008"
                                       "00200006000000010018000000"
                                       "000090000000610f0000610f00000000000000000000f19000424d65000000000000"),
-                  ioBMP}};
+                  TIOFileType::ioBMP}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TImageIO io;
@@ -194,7 +194,7 @@ TEST(FuzzRegression, GifScreenIsTakenOnlyAfterItsFrameIsRead)
     // 14 bytes: a screen of 16384 x 16384 pixels and the start of a frame that is not there.
     const QByteArray gif("GIF89a\x00\x40\x00\x40\x00\x00\x00,", 14);
     TImageIO io;
-    ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(gif, ioGIF); });
+    ExpectRefusedInLittleMemory([&] { return io.LoadFromBuffer(gif, TIOFileType::ioGIF); });
 }
 
 TEST(FuzzRegression, MetadataIsReadFromPictureTypesOnly)
@@ -218,7 +218,7 @@ TEST(FuzzRegression, MetadataIsReadFromPictureTypesOnly)
     io.Params.EXIF_HasEXIF = true;
     io.Params.EXIF_Orientation = 6;
     QByteArray jpeg;
-    ASSERT_TRUE(io.SaveToBuffer(jpeg, ioJPEG));
+    ASSERT_TRUE(io.SaveToBuffer(jpeg, TIOFileType::ioJPEG));
     TIOParams q;
     codec::ReadMetadata(jpeg, q);
     EXPECT_TRUE(q.EXIF_HasEXIF);
@@ -229,16 +229,18 @@ TEST(FuzzRegression, QtFormatsReadOnlyTheirOwnFormat)
 {
     const QByteArray png = SmallPng();
     TImageIO io;
-    ASSERT_TRUE(io.LoadFromBuffer(png, ioPNG));
-    for (TIOFileType type : {ioBMP, ioICO, ioCUR, ioPXM, ioXBM, ioXPM}) {
-        SCOPED_TRACE(type);
+    ASSERT_TRUE(io.LoadFromBuffer(png, TIOFileType::ioPNG));
+    for (TIOFileType type : {TIOFileType::ioBMP, TIOFileType::ioICO, TIOFileType::ioCUR, TIOFileType::ioPXM,
+                             TIOFileType::ioXBM, TIOFileType::ioXPM}) {
+        SCOPED_TRACE(static_cast<int>(type));
         TImageIO other;
         EXPECT_FALSE(other.LoadFromBuffer(png, type));
         EXPECT_TRUE(other.Aborting());
     }
     // Each still reads its own.
-    for (TIOFileType type : {ioBMP, ioICO, ioPXM, ioXPM}) {
-        SCOPED_TRACE(type);
+    for (TIOFileType type :
+         {TIOFileType::ioBMP, TIOFileType::ioICO, TIOFileType::ioPXM, TIOFileType::ioXPM}) {
+        SCOPED_TRACE(static_cast<int>(type));
         QByteArray data;
         ASSERT_TRUE(io.SaveToBuffer(data, type));
         TImageIO back;

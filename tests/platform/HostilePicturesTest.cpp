@@ -129,7 +129,7 @@ TEST(HostilePictures, SvgDocumentsNeverOpenTheFilesTheyName)
     const QString redFile = dir.filePath(QStringLiteral("red.png"));
     ASSERT_TRUE(red.SaveToFile(redFile));
     QByteArray redPng;
-    ASSERT_TRUE(red.SaveToBuffer(redPng, ioPNG));
+    ASSERT_TRUE(red.SaveToBuffer(redPng, TIOFileType::ioPNG));
 
     const QByteArray nested = SvgNaming("xlink:href=\"" + fifo.toUtf8() + "\"");
     const struct
@@ -185,7 +185,7 @@ TEST(HostilePictures, SvgOfAHugeSizeIsDrawnAtTheSizeWanted)
     // 124 bytes that claim 16000 x 16000 pixels.
     const QByteArray svg = vtl::test::HugeSvg();
     TImageIO io;
-    const auto use = LoadWithinBudget(io, svg, ioSVG, {640, 480});
+    const auto use = LoadWithinBudget(io, svg, TIOFileType::ioSVG, {640, 480});
     // Covering the wanted size, the square kept.
     EXPECT_EQ(io.Bitmap().size(), QSize(640, 640));
     EXPECT_EQ(QSize(io.Params.Width, io.Params.Height), QSize(640, 640));
@@ -211,11 +211,11 @@ TEST(HostilePictures, AJpegReadNoLongerWantedStops)
     {
         const TDecodeStop scope(stop);
         TImageIO io;
-        EXPECT_FALSE(io.LoadFromBuffer(jpeg, ioJPEG));
+        EXPECT_FALSE(io.LoadFromBuffer(jpeg, TIOFileType::ioJPEG));
         EXPECT_TRUE(io.LastError().contains("stopped")) << io.LastError().toStdString();
     }
     TImageIO io;
-    EXPECT_TRUE(io.LoadFromBuffer(jpeg, ioJPEG)) << io.LastError().toStdString();
+    EXPECT_TRUE(io.LoadFromBuffer(jpeg, TIOFileType::ioJPEG)) << io.LastError().toStdString();
 }
 
 TEST(HostilePictures, JpegsOfThousandsOfScansAreRefusedAtOnce)
@@ -227,7 +227,7 @@ TEST(HostilePictures, JpegsOfThousandsOfScansAreRefusedAtOnce)
     io.Params.JPEG_Scale = 0;
     io.Params.Width = 160;
     io.Params.Height = 120;
-    EXPECT_FALSE(io.LoadFromBuffer(hostile, ioJPEG));
+    EXPECT_FALSE(io.LoadFromBuffer(hostile, TIOFileType::ioJPEG));
     EXPECT_TRUE(io.LastError().contains("scans")) << io.LastError().toStdString();
     EXPECT_LT(clock.elapsed(), TimeBudgetMs);
 
@@ -249,7 +249,7 @@ TEST(HostilePictures, JpegsOfThousandsOfScansAreRefusedAtOnce)
 
     // A file with a few extra scans still loads.
     TImageIO fine;
-    ASSERT_TRUE(fine.LoadFromBuffer(vtl::test::JpegWithEmptyScans(64, 20), ioJPEG))
+    ASSERT_TRUE(fine.LoadFromBuffer(vtl::test::JpegWithEmptyScans(64, 20), TIOFileType::ioJPEG))
         << fine.LastError().toStdString();
     EXPECT_EQ(fine.Bitmap().size(), QSize(64, 64));
 }
@@ -258,7 +258,7 @@ TEST(HostilePictures, BigPngsWantedSmallAreReducedWhileRead)
 {
     const QByteArray png = vtl::test::BigGreyPng(8000);
     TImageIO io;
-    const auto use = LoadWithinBudget(io, png, ioPNG, {320, 240});
+    const auto use = LoadWithinBudget(io, png, TIOFileType::ioPNG, {320, 240});
     EXPECT_EQ(io.Bitmap().size(), QSize(320, 320));
     EXPECT_EQ(io.Params.JPEG_ScaleUsed, 25);
     // Squares of 250 pixels: 10 of the reduced ones, grey 40 and 200.

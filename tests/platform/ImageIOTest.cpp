@@ -123,12 +123,15 @@ TEST_F(ImageIOTest, EveryFormatLoadsAtItsSizeAndDepth)
 {
     const QImage picture = TestPicture(40, 30);
     const FormatCase cases[] = {
-        {"a.jpg", ioJPEG, 24, 12}, {"a.png", ioPNG, 24, 0},  {"a.tif", ioTIFF, 24, 0},
-        {"a.gif", ioGIF, 2, 8},    {"a.bmp", ioBMP, 24, 0},  {"a.ico", ioICO, 32, 0},
-        {"a.pcx", ioPCX, 24, 0},   {"a.tga", ioTGA, 24, 0},  {"a.ppm", ioPXM, 24, 0},
-        {"a.jp2", ioJP2, 24, 20},  {"a.j2k", ioJ2K, 24, 20}, {"a.xpm", ioXPM, 8, 0},
-        {"b.pgm", ioPXM, 8, -1},   {"b.pbm", ioPXM, 1, -1},  {"b.xbm", ioXBM, 1, -1},
-        {"a.cur", ioCUR, 32, 0},   {"a.dng", ioRAW, 24, -1},
+        {"a.jpg", TIOFileType::ioJPEG, 24, 12}, {"a.png", TIOFileType::ioPNG, 24, 0},
+        {"a.tif", TIOFileType::ioTIFF, 24, 0},  {"a.gif", TIOFileType::ioGIF, 2, 8},
+        {"a.bmp", TIOFileType::ioBMP, 24, 0},   {"a.ico", TIOFileType::ioICO, 32, 0},
+        {"a.pcx", TIOFileType::ioPCX, 24, 0},   {"a.tga", TIOFileType::ioTGA, 24, 0},
+        {"a.ppm", TIOFileType::ioPXM, 24, 0},   {"a.jp2", TIOFileType::ioJP2, 24, 20},
+        {"a.j2k", TIOFileType::ioJ2K, 24, 20},  {"a.xpm", TIOFileType::ioXPM, 8, 0},
+        {"b.pgm", TIOFileType::ioPXM, 8, -1},   {"b.pbm", TIOFileType::ioPXM, 1, -1},
+        {"b.xbm", TIOFileType::ioXBM, 1, -1},   {"a.cur", TIOFileType::ioCUR, 32, 0},
+        {"a.dng", TIOFileType::ioRAW, 24, -1},
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,18 +191,21 @@ TEST_F(ImageIOTest, FormatFactsMatchWhatSavesAndLoads)
         bool savesByContent;
     };
     const Case cases[] = {
-        {ioJPEG, true, true, true},   {ioPNG, true, true, true},        {ioTIFF, true, true, true},
-        {ioGIF, true, true, true},    {ioBMP, true, true, true},        {ioICO, true, true, true},
-        {ioCUR, false, true, false},  {ioPCX, true, true, true},        {ioTGA, true, true, true},
-        {ioPXM, true, true, true},    {ioJP2, true, true, false},       {ioJ2K, true, true, false},
-        {ioXBM, true, true, false},   {ioXPM, true, true, false},       {ioSVG, false, false, false},
-        {ioWMF, false, false, false}, {ioEMF, false, false, false},     {ioPDF, false, false, false},
-        {ioRAW, false, true, false},  {ioUnknown, false, false, false},
+        {TIOFileType::ioJPEG, true, true, true},   {TIOFileType::ioPNG, true, true, true},
+        {TIOFileType::ioTIFF, true, true, true},   {TIOFileType::ioGIF, true, true, true},
+        {TIOFileType::ioBMP, true, true, true},    {TIOFileType::ioICO, true, true, true},
+        {TIOFileType::ioCUR, false, true, false},  {TIOFileType::ioPCX, true, true, true},
+        {TIOFileType::ioTGA, true, true, true},    {TIOFileType::ioPXM, true, true, true},
+        {TIOFileType::ioJP2, true, true, false},   {TIOFileType::ioJ2K, true, true, false},
+        {TIOFileType::ioXBM, true, true, false},   {TIOFileType::ioXPM, true, true, false},
+        {TIOFileType::ioSVG, false, false, false}, {TIOFileType::ioWMF, false, false, false},
+        {TIOFileType::ioEMF, false, false, false}, {TIOFileType::ioPDF, false, false, false},
+        {TIOFileType::ioRAW, false, true, false},  {TIOFileType::ioUnknown, false, false, false},
     };
     TImageIO io;
     io.Bitmap() = TestPicture(40, 30);
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.fileType);
+        SCOPED_TRACE(static_cast<int>(c.fileType));
         EXPECT_EQ(TImageIO::CanWrite(c.fileType), c.writable);
         EXPECT_EQ(TImageIO::LoadsByContent(c.fileType), c.loadsByContent);
         EXPECT_EQ(TImageIO::SavesByContent(c.fileType), c.savesByContent);
@@ -711,10 +717,12 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
     const QByteArray rgb = RgbBytes(picture);
     struct
     {
-        int compression;
+        TIOPDFCompression compression;
         const char *filter;
-    } cases[] = {
-        {ioPDF_Uncompressed, ""}, {ioPDF_LZW, "/LZWDecode"}, {ioPDF_JPEG, "/DCTDecode"}, {7, "/FlateDecode"}};
+    } cases[] = {{TIOPDFCompression::ioPDF_Uncompressed, ""},
+                 {TIOPDFCompression::ioPDF_LZW, "/LZWDecode"},
+                 {TIOPDFCompression::ioPDF_JPEG, "/DCTDecode"},
+                 {static_cast<TIOPDFCompression>(7), "/FlateDecode"}}; // any other value: Flate
     TImageIO io;
     ASSERT_TRUE(io.CreatePDFFile(path("c.pdf")));
     io.Bitmap() = picture;
@@ -726,21 +734,21 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
     const std::vector<PdfImage> images = PdfImages(readAll(path("c.pdf")));
     ASSERT_EQ(images.size(), std::size(cases));
     for (size_t i = 0; i < images.size(); ++i) {
-        SCOPED_TRACE(cases[i].compression);
+        SCOPED_TRACE(static_cast<int>(cases[i].compression));
         const PdfImage &image = images[i];
         EXPECT_EQ(image.filter, cases[i].filter);
         EXPECT_EQ(image.width, 203);
         EXPECT_EQ(image.height, 101);
         switch (cases[i].compression) {
-        case ioPDF_Uncompressed:
+        case TIOPDFCompression::ioPDF_Uncompressed:
             EXPECT_EQ(image.data, rgb);
             break;
-        case ioPDF_LZW:
+        case TIOPDFCompression::ioPDF_LZW:
             EXPECT_EQ(LzwDecoded(path("lzw.tif"), image), rgb);
             break;
-        case ioPDF_JPEG: {
+        case TIOPDFCompression::ioPDF_JPEG: {
             TImageIO jpeg;
-            ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, ioJPEG));
+            ASSERT_TRUE(jpeg.LoadFromBuffer(image.data, TIOFileType::ioJPEG));
             EXPECT_EQ(jpeg.Bitmap().size(), picture.size());
             EXPECT_FALSE(jpeg.Params.EXIF_HasEXIF);
             break;
@@ -764,7 +772,7 @@ TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
         for (int x = 0; x < stripes.width(); ++x)
             stripes.setPixel(x, y, qRgb((x / 3) & 0xFF, (y * 5) & 0xFF, ((x + y) / 7) & 0xFF));
     io.Bitmap() = stripes;
-    io.Params.PDF_Compression = ioPDF_LZW;
+    io.Params.PDF_Compression = TIOPDFCompression::ioPDF_LZW;
     ASSERT_TRUE(io.CreatePDFFile(path("long.pdf")));
     ASSERT_TRUE(io.SaveToPDF());
     ASSERT_TRUE(io.ClosePDFFile());

@@ -47,7 +47,7 @@ const TReader Readers[] = {
          return loaded;
      }},
     {"picture format",
-     [](const QString &file, QString &) { return TImageIO::FindFileFormat(file) != ioUnknown; }},
+     [](const QString &file, QString &) { return TImageIO::FindFileFormat(file) != TIOFileType::ioUnknown; }},
     {"text or project",
      [](const QString &file, QString &error) {
          TDecodedText text;

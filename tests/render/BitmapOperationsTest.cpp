@@ -257,7 +257,7 @@ TEST_F(BitmapOperationsTest, TransformsOtherThanRightAnglesReencode)
     quarterTurn.Rotate = true;
     quarterTurn.Angle = 90;
     ASSERT_TRUE(ie.TransformImageFile(file, path("turned.png"), quarterTurn));
-    EXPECT_EQ(TImageIO::FindFileFormat(path("turned.png")), ioPNG);
+    EXPECT_EQ(TImageIO::FindFileFormat(path("turned.png")), TIOFileType::ioPNG);
 
     QImage bitmap = Picture(40, 20);
     TImageTransform quarter;

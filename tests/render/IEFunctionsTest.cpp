@@ -130,7 +130,7 @@ TEST_F(IEFunctionsTest, FileFacts)
 {
     TImageProperties props;
     ASSERT_TRUE(ie.GetImageProperties(Jpeg("p.jpg", 1600, 1200), props));
-    EXPECT_EQ(props.FileType, ioJPEG);
+    EXPECT_EQ(props.FileType, TIOFileType::ioJPEG);
     EXPECT_EQ(props.FileTypeName, "JPEG Image");
     EXPECT_EQ(props.Width, 1600);
     EXPECT_EQ(props.Height, 1200);
@@ -146,7 +146,7 @@ TEST_F(IEFunctionsTest, FileFacts)
     EXPECT_EQ(props.JPEGScale, 1);
     EXPECT_EQ(ie.GetImageSize(path("missing.png")), QSize(0, 0));
 
-    EXPECT_EQ(TIEFunctions::GetFileTypeName(ioCUR), "Windows Cursor");
+    EXPECT_EQ(TIEFunctions::GetFileTypeName(TIOFileType::ioCUR), "Windows Cursor");
     EXPECT_EQ(TIEFunctions::GetFileTypeName(static_cast<TIOFileType>(42)), "Unknown");
     EXPECT_EQ(GetColorDepthName(1), "Monochrome");
     EXPECT_EQ(GetColorDepthName(16), "65,536 colors");
@@ -184,7 +184,7 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
     ASSERT_TRUE(ie.SaveBitmap(bitmap, path("out.bmp"), false, 0, false));
     ASSERT_TRUE(ie.SaveBitmapAsJPEG(bitmap, path("out.jpeg"), false, 85, true));
     ASSERT_TRUE(ie.SaveBitmapAsJPEG(bitmap, path("forced.png"), true, 85, true));
-    EXPECT_EQ(TImageIO::FindFileFormat(path("forced.png")), ioJPEG);
+    EXPECT_EQ(TImageIO::FindFileFormat(path("forced.png")), TIOFileType::ioJPEG);
     EXPECT_TRUE(errors.isEmpty());
 
     EXPECT_FALSE(ie.SaveBitmap(bitmap, path("out.wmf"), false, 0, false));
@@ -198,7 +198,7 @@ TEST_F(IEFunctionsTest, SavingAndConverting)
     QFile::copy(path("out.jpeg"), path("really.gif"));
     TImageIO io(&bitmap);
     ASSERT_TRUE(ie.SaveIO(io, path("really.gif"), false, 90, false));
-    EXPECT_EQ(TImageIO::FindFileFormat(path("really.gif")), ioJPEG);
+    EXPECT_EQ(TImageIO::FindFileFormat(path("really.gif")), TIOFileType::ioJPEG);
     errors.clear();
     EXPECT_FALSE(ie.SaveIO(io, path("new.gif"), false, 90, false));
     EXPECT_EQ(errors.value(0), "Save Unknown Extension Error");
@@ -306,7 +306,7 @@ TEST_F(IEFunctionsTest, ExtraFormatsRead)
     TImageIO tiff;
     tiff.Bitmap() = Picture(11, 8);
     QByteArray preview;
-    ASSERT_TRUE(tiff.SaveToBuffer(preview, ioTIFF));
+    ASSERT_TRUE(tiff.SaveToBuffer(preview, TIOFileType::ioTIFF));
     const QByteArray eps = EpsFile(preview);
     writeAll(path("art.eps"), eps);
     const QByteArray ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 11 8\n";

@@ -137,9 +137,12 @@ TEST_F(QImageRoutineTest, PdfSkipsFilesOfUnknownFormat)
                                Write("b.png", Picture(50, 90))};
     vtl::test::writeAll(path("notes.txt"), "just text");
     TImageIO io;
-    ASSERT_TRUE(CreatePDFFromImages(
-        io, path("out.pdf"), files,
-        {.Author = "Me", .Title = "Album", .Compression = ioPDF_JPEG, .PaperSize = 8, .SkipUnknown = true}));
+    ASSERT_TRUE(CreatePDFFromImages(io, path("out.pdf"), files,
+                                    {.Author = "Me",
+                                     .Title = "Album",
+                                     .Compression = TIOPDFCompression::ioPDF_JPEG,
+                                     .PaperSize = 8,
+                                     .SkipUnknown = true}));
     const QByteArray pdf = vtl::test::readAll(path("out.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/Type /Page "), 2);
@@ -165,15 +168,17 @@ TEST_F(QImageRoutineTest, PdfPaperSizesAndCompressions)
     for (const auto &c : papers) {
         SCOPED_TRACE(c.paper);
         TImageIO io;
-        ASSERT_TRUE(CreatePDFFromImages(io, path("p.pdf"), files,
-                                        {.Compression = ioPDF_Uncompressed, .PaperSize = c.paper}));
+        ASSERT_TRUE(CreatePDFFromImages(
+            io, path("p.pdf"), files,
+            {.Compression = TIOPDFCompression::ioPDF_Uncompressed, .PaperSize = c.paper}));
         EXPECT_TRUE(vtl::test::readAll(path("p.pdf")).contains(QByteArray("/MediaBox ") + c.mediaBox));
     }
     // Another code keeps the paper the IO has.
     TImageIO io;
     io.Params.PDF_PaperWidth = 300;
     io.Params.PDF_PaperHeight = 200;
-    ASSERT_TRUE(CreatePDFFromImages(io, path("p.pdf"), files, {.Compression = ioPDF_LZW, .PaperSize = 13}));
+    ASSERT_TRUE(CreatePDFFromImages(io, path("p.pdf"), files,
+                                    {.Compression = TIOPDFCompression::ioPDF_LZW, .PaperSize = 13}));
     const QByteArray pdf = vtl::test::readAll(path("p.pdf"));
     EXPECT_TRUE(pdf.contains("/MediaBox [0 0 300 200]"));
     EXPECT_TRUE(pdf.contains("/Filter /LZWDecode"));

@@ -70,14 +70,14 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     disc.Places.OutputFolder = path("out") + u'/';
     disc.ZvtFileName = path("Holidays.zvt");
     disc.Settings.MultishowName = QStringLiteral("Holidays");
-    disc.Settings.Format = zdfPC;
+    disc.Settings.Format = TZvtDiscFormat::zdfPC;
     disc.Settings.VideoFormat = TTVFormat::PAL;
     disc.Settings.AddPlayAll = false;
     disc.MenuPageFile = QStringLiteral(VTL_SHIPPED_DATA "/DVDMenus/Classic.kvg");
     for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Beach")}) {
         const QString file = OnePhotoProject(name, int(disc.Slideshows.size()) + 1);
         TZvtSlideshow record = ReadProjectEntry(file);
-        record.FinishAction = zfaReturnToMenu;
+        record.FinishAction = TZvtFinishAction::zfaReturnToMenu;
         WriteZvtSlideshow(records, file, record, disc.Places);
         disc.Slideshows << file;
     }

@@ -131,7 +131,7 @@ void TDesignerOverlay::DrawAlignmentLines(QPainter *P, QRegion &Covered, const T
     QWidget *current = FDesigner.Control();
     if (!lines.Any() || !current || !current->parentWidget())
         return;
-    const bool moving = FDesigner.FGrabbed == gpNone;
+    const bool moving = FDesigner.FGrabbed == TGrabPosition::gpNone;
     const TGrabPosition g = FDesigner.FGrabbed;
     std::vector<TRect> candidates;
     for (QObject *o : current->parentWidget()->children()) {

@@ -35,9 +35,10 @@ namespace vtl {
 
 namespace {
 
-constexpr std::array<TGrabPosition, 8> GrabPositions{gpLeftTop,     gpLeftMiddle,   gpLeftBottom,
-                                                     gpMiddleTop,   gpMiddleBottom, gpRightTop,
-                                                     gpRightMiddle, gpRightBottom};
+constexpr std::array<TGrabPosition, 8> GrabPositions{
+    TGrabPosition::gpLeftTop,     TGrabPosition::gpLeftMiddle,   TGrabPosition::gpLeftBottom,
+    TGrabPosition::gpMiddleTop,   TGrabPosition::gpMiddleBottom, TGrabPosition::gpRightTop,
+    TGrabPosition::gpRightMiddle, TGrabPosition::gpRightBottom};
 
 void SetRect(QWidget *W, const TRect &R)
 {
@@ -541,7 +542,7 @@ void TFormDesigner::EndDrag()
 
 bool TFormDesigner::DirectMoving() const
 {
-    return FDragState == TDragState::MoveSize && FGrabbed == gpNone && Options.DirectMove;
+    return FDragState == TDragState::MoveSize && FGrabbed == TGrabPosition::gpNone && Options.DirectMove;
 }
 
 TRect TFormDesigner::BandRect() const
@@ -734,7 +735,7 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
     }
     FDragOrigin = FDownPoint;
     auto *handle = IsGrabHandle(W) ? static_cast<TGrabHandle *>(W) : nullptr;
-    FGrabbed = handle ? handle->Position() : gpNone;
+    FGrabbed = handle ? handle->Position() : TGrabPosition::gpNone;
     if (handle) {
         o = nullptr;
     } else if (o) {
@@ -785,7 +786,7 @@ bool TFormDesigner::LeftPress(QWidget *W, QMouseEvent *E)
         HoldPointer();
     SetHandlesEnabled(false);
     UpdateOverlay();
-    if (FGrabbed == gpNone)
+    if (FGrabbed == TGrabPosition::gpNone)
         ShowPositionHint(0, 0, FDragOrigin);
     else
         ShowDesignerHint(QStringLiteral("%1 x %2").arg(current->width()).arg(current->height()),
@@ -837,7 +838,7 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
     const TDragModifiers modifiers{bool(E->modifiers() & Qt::ShiftModifier),
                                    bool(E->modifiers() & Qt::ControlModifier),
                                    bool(E->modifiers() & Qt::AltModifier)};
-    if (FGrabbed == gpNone && Options.DirectMove) {
+    if (FGrabbed == TGrabPosition::gpNone && Options.DirectMove) {
         const QPoint global = E->globalPosition().toPoint();
         if (global == FLastPoint)
             return true;
@@ -863,7 +864,7 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
     if (Options.EnableAxisDrag && modifiers.Ctrl)
         d = AxisDragOffset(d);
     TRect r;
-    if (FGrabbed == gpNone)
+    if (FGrabbed == TGrabPosition::gpNone)
         r = OffsetRect(WidgetRect(current), SnapOutlineOffset(d, grid, modifiers.Alt).X,
                        SnapOutlineOffset(d, grid, modifiers.Alt).Y);
     else
@@ -872,7 +873,7 @@ bool TFormDesigner::MouseMove(QWidget *W, QMouseEvent *E)
         return true;
     FOutline = r;
     UpdateOverlay();
-    if (FGrabbed == gpNone)
+    if (FGrabbed == TGrabPosition::gpNone)
         ShowPositionHint(r.Left - current->x(), r.Top - current->y(), E->globalPosition().toPoint());
     else
         ShowDesignerHint(QStringLiteral("%1 x %2").arg(std::abs(r.Width())).arg(std::abs(r.Height())),

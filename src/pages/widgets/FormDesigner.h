@@ -74,7 +74,7 @@ struct TFormDesignerOptions
     bool KeyMove = true;
     bool ClearBeforeLoad = true;
     TProtectMode ProtectMode = TProtectMode::pmUnselect;
-    TGrabMode GrabMode = gmMiddle;
+    TGrabMode GrabMode = TGrabMode::gmMiddle;
     TAlignmentLines AlignmentLines;
     TColor AlignmentColor = clGray;
     QMenu *PopupMenu = nullptr;
@@ -259,7 +259,7 @@ private:
 
     int FNesting = 0;
     TDragState FDragState = TDragState::None;
-    TGrabPosition FGrabbed = gpNone;
+    TGrabPosition FGrabbed = TGrabPosition::gpNone;
     QPoint FDragOrigin; // global
     // What a hint tells: the position a move reaches, or the size a resize makes.
     enum class THintKind

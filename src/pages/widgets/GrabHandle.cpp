@@ -13,17 +13,17 @@ namespace {
 Qt::CursorShape GrabCursor(TGrabPosition P)
 {
     switch (P) {
-    case gpLeftTop:
-    case gpRightBottom:
+    case TGrabPosition::gpLeftTop:
+    case TGrabPosition::gpRightBottom:
         return Qt::SizeFDiagCursor;
-    case gpLeftMiddle:
-    case gpRightMiddle:
+    case TGrabPosition::gpLeftMiddle:
+    case TGrabPosition::gpRightMiddle:
         return Qt::SizeHorCursor;
-    case gpLeftBottom:
-    case gpRightTop:
+    case TGrabPosition::gpLeftBottom:
+    case TGrabPosition::gpRightTop:
         return Qt::SizeBDiagCursor;
-    case gpMiddleTop:
-    case gpMiddleBottom:
+    case TGrabPosition::gpMiddleTop:
+    case TGrabPosition::gpMiddleBottom:
         return Qt::SizeVerCursor;
     default:
         return Qt::ArrowCursor;
@@ -51,7 +51,7 @@ TGrabHandle::TGrabHandle(TFormDesigner &Designer, TGrabPosition Position, QWidge
 {
     setCursor(GrabCursor(Position));
     setFocusPolicy(Qt::NoFocus);
-    setObjectName(QStringLiteral("GrabHandle%1").arg(Position));
+    setObjectName(QStringLiteral("GrabHandle%1").arg(GrabPositionNumber(Position)));
     hide();
 }
 

@@ -322,7 +322,7 @@ void TfrmTitlePageEditor_EditFrame::SetImageTextPage(bool Value)
 
 void TfrmTitlePageEditor_EditFrame::RefreshBackground(bool LoadPicture)
 {
-    const QString key = FBackgroundFile + QString::number(static_cast<int>(DrawMethod)) +
+    const QString key = FBackgroundFile + QString::number(TextureDrawMethodCode(DrawMethod)) +
                         QString::number(width()) + QString::number(height()) +
                         (FShowTexture ? QStringLiteral("True") : QStringLiteral("False"));
     if (key == FBackgroundKey) {
@@ -349,7 +349,7 @@ void TfrmTitlePageEditor_EditFrame::RefreshBackground(bool LoadPicture)
         if (loaded) {
             const double ratio =
                 std::min((width() + 1.0) / bitmap.width(), (height() + 1.0) / bitmap.height());
-            if (DrawMethod != TDrawMethod::Tile) {
+            if (DrawMethod != TTextureDrawMethod::Tile) {
                 FPhotoSize = bitmap.size() * std::max(1, scale);
                 const int w = static_cast<int>(std::ceil(bitmap.width() * ratio));
                 const int h = static_cast<int>(std::ceil(bitmap.height() * ratio));
@@ -428,11 +428,11 @@ void TfrmTitlePageEditor_EditFrame::PaintBackground(QPainter &p)
         return;
     }
     const QImage &b = FBackgroundBitmap;
-    if (DrawMethod == TDrawMethod::Tile) {
+    if (DrawMethod == TTextureDrawMethod::Tile) {
         for (int y = 0; y < height(); y += b.height())
             for (int x = 0; x < width(); x += b.width())
                 p.drawImage(x, y, b);
-    } else if (DrawMethod == TDrawMethod::Centre || b.size() == size()) {
+    } else if (DrawMethod == TTextureDrawMethod::Centre || b.size() == size()) {
         p.drawImage((width() - b.width()) / 2, (height() - b.height()) / 2, b);
     } else {
         p.drawImage(rect(), b);
@@ -828,7 +828,7 @@ void TfrmTitlePageEditor_EditFrame::ReadLegacyPage(const QString &FileName, bool
     SetPageColour(settings.Color);
     FBackgroundFile = settings.BackgroundFile;
     FShowTexture = !settings.BackgroundFile.isEmpty();
-    DrawMethod = settings.Tiled ? TDrawMethod::Tile : TDrawMethod::Centre;
+    DrawMethod = settings.Tiled ? TTextureDrawMethod::Tile : TTextureDrawMethod::Centre;
     RefreshBackground(true);
     FDesigner->Refresh();
 }

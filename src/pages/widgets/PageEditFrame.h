@@ -36,13 +36,6 @@ public:
     virtual void ReadPage(TfrmTitlePageEditor_EditFrame &Frame, TCustomIniFile &Ini) = 0;
 };
 
-enum class TDrawMethod : int
-{
-    Tile = 0,
-    Stretch = 1,
-    Centre = 2
-};
-
 enum class TSelectionAction : int
 {
     FitTextsToText = 0,
@@ -120,7 +113,7 @@ public:
     TColor BackgroundColor1 = clBlack;
     TColor BackgroundColor2 = clBlack;
     int GradientDirection = 0;
-    TDrawMethod DrawMethod = TDrawMethod::Tile;
+    TTextureDrawMethod DrawMethod = TTextureDrawMethod::Tile;
     // The alternate layout of a template being authored: its free bands are hatched.
     TAlternateLayout AlternateLayout = TAlternateLayout::None;
     // Stores the layout and repaints when it changed.

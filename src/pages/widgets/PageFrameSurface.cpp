@@ -19,7 +19,7 @@ void SurfaceToFrame(const TPageSurface &surface, TfrmTitlePageEditor_EditFrame &
     frame.BackgroundColor1 = style.BackgroundColor1;
     frame.BackgroundColor2 = style.BackgroundColor2;
     frame.GradientDirection = style.GradientDirection;
-    frame.DrawMethod = static_cast<TDrawMethod>(static_cast<int>(style.DrawMethod));
+    frame.DrawMethod = style.DrawMethod;
     frame.AlternateLayout = style.AlternateLayout;
     frame.SetImageTextPage(surface.IsPhotoPage());
     frame.SetBackgroundFile(style.BackgroundFile);
@@ -67,7 +67,7 @@ void FrameToSurface(const TfrmTitlePageEditor_EditFrame &frame, TPageSurface &su
     style.BackgroundColor1 = frame.BackgroundColor1;
     style.BackgroundColor2 = frame.BackgroundColor2;
     style.GradientDirection = frame.GradientDirection;
-    style.DrawMethod = static_cast<TTextureDrawMethod>(static_cast<int>(frame.DrawMethod));
+    style.DrawMethod = frame.DrawMethod;
     style.BackgroundFile = frame.GetBackgroundFile();
     style.ShowTexture = frame.ShowTexture();
     style.AlternateLayout = frame.AlternateLayout;

@@ -48,7 +48,7 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
     const QString picture = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".jpg");
     // Through the outside-file reader: a FIFO or a device named as the picture must not block the menu.
     TImageIO reader;
-    if (reader.LoadFromFileFormat(picture, ioJPEG))
+    if (reader.LoadFromFileFormat(picture, TIOFileType::ioJPEG))
         layout.Picture = reader.Bitmap();
     if (!layout.Picture.isNull() && !layout.Buttons.isEmpty()) {
         // The authoring program delivers the picture without its buttons: they are drawn here, in
