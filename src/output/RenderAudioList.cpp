@@ -69,8 +69,7 @@ void TRenderAudioList::BuildForSourceVideos(const QString &sourceVideos)
 
 bool TRenderAudioList::Build(const TAudioListRequest &request)
 {
-    FFiles.clear();
-    FTotal = 0;
+    Clear();
     QString failed;
     if (request.UseVideoSoundtracks) {
         for (const QString &video : request.Soundtracks) {
