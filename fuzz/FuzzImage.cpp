@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     vtl::RegisterExtraFormats();
     const QByteArray bytes = vtl::fuzz::Bytes(data, size);
     constexpr auto type = static_cast<vtl::TIOFileType>(VTL_FUZZ_FILE_TYPE);
-    if (type == vtl::ioUnknown) {
+    if (type == vtl::TIOFileType::ioUnknown) {
         (void)vtl::TImageIO::FindBufferFormat(bytes);
         return 0;
     }

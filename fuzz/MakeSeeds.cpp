@@ -99,7 +99,8 @@ QByteArray Encode(const QImage &image, TIOFileType type, bool exif = false)
     }
     QByteArray out;
     if (!io.SaveToBuffer(out, type))
-        std::fprintf(stderr, "cannot encode type %d: %s\n", type, qPrintable(io.LastError()));
+        std::fprintf(stderr, "cannot encode type %d: %s\n", static_cast<int>(type),
+                     qPrintable(io.LastError()));
     return out;
 }
 
@@ -167,40 +168,40 @@ int main(int argc, char **argv)
         QByteArray data;
     };
     std::vector<Kind> pictures = {
-        {"jpeg", "a.jpg", Encode(picture, ioJPEG)},
-        {"jpeg", "exif.jpg", Encode(picture, ioJPEG, true)},
-        {"png", "a.png", Encode(picture, ioPNG)},
-        {"png", "alpha.png", Encode(alpha, ioPNG)},
-        {"tiff", "a.tif", Encode(picture, ioTIFF)},
-        {"gif", "a.gif", Encode(picture, ioGIF)},
-        {"gif", "alpha.gif", Encode(alpha, ioGIF)},
-        {"pcx", "a.pcx", Encode(picture, ioPCX)},
-        {"bmp", "a.bmp", Encode(picture, ioBMP)},
-        {"ico", "a.ico", Encode(alpha, ioICO)},
-        {"tga", "a.tga", Encode(alpha, ioTGA)},
-        {"pxm", "a.ppm", Encode(picture, ioPXM)},
+        {"jpeg", "a.jpg", Encode(picture, TIOFileType::ioJPEG)},
+        {"jpeg", "exif.jpg", Encode(picture, TIOFileType::ioJPEG, true)},
+        {"png", "a.png", Encode(picture, TIOFileType::ioPNG)},
+        {"png", "alpha.png", Encode(alpha, TIOFileType::ioPNG)},
+        {"tiff", "a.tif", Encode(picture, TIOFileType::ioTIFF)},
+        {"gif", "a.gif", Encode(picture, TIOFileType::ioGIF)},
+        {"gif", "alpha.gif", Encode(alpha, TIOFileType::ioGIF)},
+        {"pcx", "a.pcx", Encode(picture, TIOFileType::ioPCX)},
+        {"bmp", "a.bmp", Encode(picture, TIOFileType::ioBMP)},
+        {"ico", "a.ico", Encode(alpha, TIOFileType::ioICO)},
+        {"tga", "a.tga", Encode(alpha, TIOFileType::ioTGA)},
+        {"pxm", "a.ppm", Encode(picture, TIOFileType::ioPXM)},
         {"pxm", "a.pbm", QByteArray("P1\n8 2\n1 0 1 0 1 0 1 0\n0 1 0 1 0 1 0 1\n")},
         {"pxm", "a.pgm", QByteArray("P5\n4 2\n255\n") + QByteArray("\x10\x20\x30\x40\x50\x60\x70\x80", 8)},
-        {"jp2", "a.jp2", Encode(picture, ioJP2)},
-        {"j2k", "a.j2k", Encode(picture, ioJ2K)},
-        {"xbm", "a.xbm", Encode(picture.convertToFormat(QImage::Format_Mono), ioXBM)},
-        {"xpm", "a.xpm", Encode(picture, ioXPM)},
+        {"jp2", "a.jp2", Encode(picture, TIOFileType::ioJP2)},
+        {"j2k", "a.j2k", Encode(picture, TIOFileType::ioJ2K)},
+        {"xbm", "a.xbm", Encode(picture.convertToFormat(QImage::Format_Mono), TIOFileType::ioXBM)},
+        {"xpm", "a.xpm", Encode(picture, TIOFileType::ioXPM)},
         {"svg", "a.svg",
          QByteArray("<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY c \"red\">]><svg "
                     "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                     "width=\"8\" height=\"6\"><defs><rect id=\"r\" width=\"4\" height=\"3\"/></defs>"
                     "<use xlink:href=\"#r\" fill=\"&c;\"/><image width=\"2\" height=\"2\" "
                     "xlink:href=\"data:image/png;base64,") +
-             Encode(alpha, ioPNG).toBase64() + "\"/><image xlink:href=\"a.png\"/></svg>"},
+             Encode(alpha, TIOFileType::ioPNG).toBase64() + "\"/><image xlink:href=\"a.png\"/></svg>"},
         {"raw", "a.dng", Dng(scratch.filePath(QStringLiteral("a.dng")))},
         {"psd", "raw.psd", test::PsdFile({.dpi = 300})},
         {"psd", "packed.psd", test::PsdFile({.packed = true})},
         {"psp", "rgb.psp", test::PspFile({.palette = {}, .dpi = 72})},
         {"psp", "indexed.psp", test::PspFile({.palette = {qRgb(0, 0, 0), qRgb(255, 0, 0)}})},
         {"autodesk", "a.cel", test::AutodeskFile(6, 4, qRgb(255, 0, 0))},
-        {"eps", "a.eps", test::EpsFile(Encode(picture, ioTIFF))},
+        {"eps", "a.eps", test::EpsFile(Encode(picture, TIOFileType::ioTIFF))},
     };
-    QByteArray cursor = Encode(alpha, ioICO);
+    QByteArray cursor = Encode(alpha, TIOFileType::ioICO);
     cursor[2] = 2;
     pictures.push_back({"cur", "a.cur", cursor});
     for (const Kind &k : pictures) {
@@ -326,6 +327,11 @@ int main(int argc, char **argv)
                          rels + R"(<Relationship Id="rId9" Target="../media/chime.wav"/></Relationships>)"},
                         {"ppt/media/chime.wav", MakeWavHeader(1, 16, 8000) + QByteArray(16, '\0')}}));
     }
+    // The zip reader takes the package as it stands, and an archive of an empty entry and a folder.
+    Seed(QStringLiteral("fuzz_zip"), QStringLiteral("talk.pptx"),
+         ReadBack(root + QStringLiteral("/fuzz_presentation/talk.pptx")));
+    Seed(QStringLiteral("fuzz_zip"), QStringLiteral("two.zip"),
+         StoredZip({{"a.txt", "hello, zip"}, {"folder/", QByteArray()}, {"folder/empty.txt", QByteArray()}}));
     Seed(QStringLiteral("fuzz_page"), QStringLiteral("relative.kvg"),
          "[PageInfo]\nItems=2\nAlbumVersion=3\n[Item_1]\nItemType=Clip Art\nWidth=50\nHeight=50\n"
          "Filename=../../../../../../etc/passwd\n[Item_2]\nItemType=Clip Art\nWidth=50\nHeight=50\n"
@@ -355,8 +361,10 @@ int main(int argc, char **argv)
     Seed(QStringLiteral("fuzz_hand_over"), QStringLiteral("switches"),
          handOver({"/NOSPLASH", "/AUTO", "/DELAY:7", "/CAM:usb:001,002"}));
     // Map tiles as a tile server sends them, and an update check reply with its page size.
-    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("tile.png"), Encode(picture, ioPNG));
-    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("tile.jpg"), Encode(picture, ioJPEG));
+    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("tile.png"),
+         Encode(picture, TIOFileType::ioPNG));
+    Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("tile.jpg"),
+         Encode(picture, TIOFileType::ioJPEG));
     Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("reply.html"),
          QByteArray("<html><!-- DESIGN_WIDTH: 640 DESIGN_HEIGHT:2147483647 --><body>New</body></html>"));
     Seed(QStringLiteral("fuzz_network_replies"), QStringLiteral("place.txt"), QByteArray("51.5074,-0.1278"));
