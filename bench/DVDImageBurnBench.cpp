@@ -1,8 +1,8 @@
 // Burning a DVD-Video folder as one UDF image to a file drive ("stdio:"), against making the same
 // image with the outside tool alone (genisoimage -dvd-video -udf -o) and, for scale, a plain ISO 9660
 // image of the folder with xorriso -as mkisofs (whose -dvd-video and UDF this xorriso lacks). Wall time of
-// each (best of the runs), and the peak memory of this process, which must stay flat: the image is streamed,
-// never held.
+// each (best of the runs), the ratio of the burn to genisoimage's write (goal: at most 1.2x), and the peak
+// memory of this process, which must stay flat: the image is streamed, never held.
 //
 //   DVDImageBurnBench [size in MB, default 4096] [runs, default 2]
 //
@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace vtl;
 
@@ -109,8 +110,12 @@ int main(int argc, char **argv)
     const QString reference = folder + QStringLiteral("/reference.iso");
     double bestOurs = 1e30, bestGen = 1e30, bestXorriso = 1e30;
     const long peakBefore = PeakMB();
-    for (int run = 0; run < runs; ++run) {
+    // Each step starts with the disk's writes of the one before done (sync, untimed), and the burn and
+    // genisoimage take turns at going first: the second writer of a run would otherwise wait for the
+    // first one's pages to reach the disk.
+    auto burn = [&] {
         QFile::remove(ours);
+        ::sync();
         QElapsedTimer timer;
         timer.start();
         {
@@ -118,7 +123,7 @@ int main(int argc, char **argv)
             const TResult<TsbDeviceItem> item = ExamineDevice(QStringLiteral("stdio:") + ours);
             if (!item) {
                 std::fprintf(stderr, "%s\n", qPrintable(item.Error()));
-                return 1;
+                return false;
             }
             burner.DeviceAddress = item.Value().Address;
             burner.DiscType = item.Value().DiscType;
@@ -126,31 +131,41 @@ int main(int argc, char **argv)
             if (!burner.PrepareGrabber() || !burner.CreateDVDVideoUDFTree(dvd, {}, QString()) ||
                 burner.Burn() != TBurnResult::Ok) {
                 std::fprintf(stderr, "burn failed: %s\n", qPrintable(burner.ErrorText()));
-                return 1;
+                return false;
             }
         }
         bestOurs = std::min(bestOurs, timer.nsecsElapsed() / 1e9);
         QFile::remove(ours);
-
+        return true;
+    };
+    // The outside tool with its arguments, into best.
+    auto tool = [&](const QString &program, const QStringList &arguments, double &best) {
         QFile::remove(reference);
-        timer.restart();
-        if (!Run(QStringLiteral("genisoimage"),
-                 {QStringLiteral("-dvd-video"), QStringLiteral("-udf"), QStringLiteral("-R"),
-                  QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("BENCH"),
-                  QStringLiteral("-o"), reference, dvd}))
-            return 1;
-        bestGen = std::min(bestGen, timer.nsecsElapsed() / 1e9);
+        ::sync();
+        QElapsedTimer timer;
+        timer.start();
+        if (!Run(program, arguments))
+            return false;
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
         QFile::remove(reference);
-
+        return true;
+    };
+    auto genisoimage = [&] {
+        return tool(QStringLiteral("genisoimage"),
+                    {QStringLiteral("-dvd-video"), QStringLiteral("-udf"), QStringLiteral("-R"),
+                     QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("BENCH"),
+                     QStringLiteral("-o"), reference, dvd},
+                    bestGen);
+    };
+    for (int run = 0; run < runs; ++run) {
+        const bool ok = run % 2 == 0 ? burn() && genisoimage() : genisoimage() && burn();
         // xorriso 1.5.4 has no -dvd-video (nor UDF): a plain image of the folder, for scale.
-        timer.restart();
-        if (!Run(QStringLiteral("xorriso"),
-                 {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-R"),
-                  QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("BENCH"),
-                  QStringLiteral("-o"), reference, dvd}))
+        if (!ok || !tool(QStringLiteral("xorriso"),
+                         {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-R"),
+                          QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("BENCH"),
+                          QStringLiteral("-o"), reference, dvd},
+                         bestXorriso))
             return 1;
-        bestXorriso = std::min(bestXorriso, timer.nsecsElapsed() / 1e9);
-        QFile::remove(reference);
     }
     (void)UninitializeStarBurn();
     const double mb = double(folderBytes) / 1048576.0;
@@ -159,7 +174,8 @@ int main(int argc, char **argv)
                 bestOurs / bestGen);
     std::printf("xorriso -as mkisofs (no UDF) %7.2f s  %6.0f MB/s  ratio %.2f\n", bestXorriso,
                 mb / bestXorriso, bestOurs / bestXorriso);
-    std::printf("goal: burn <= 1.0x xorriso: %s\n", bestOurs <= bestXorriso ? "met" : "missed");
+    std::printf("ratio burn / genisoimage %.2f (goal <= 1.2x): %s\n", bestOurs / bestGen,
+                bestOurs <= 1.2 * bestGen ? "met" : "missed");
     std::printf("peak memory: %ld MB before, %ld MB after (goal: flat)\n", peakBefore, PeakMB());
     return 0;
 }

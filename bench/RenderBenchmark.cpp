@@ -6,8 +6,9 @@
 // settings: the bare encode, with no composition and no colour conversion. The render runs with the
 // frames drawn ahead on the draw lane and the encoder on its own thread and, for comparison, with
 // everything on the calling thread (which must write the same file). Each is run several times;
-// prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios and the
-// peak memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
+// prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios (goal: the
+// render at most 1.1 times the bare encode's wall time, run on six cores: taskset -c 0-5) and the peak
+// memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
 //
 // RenderBenchmark --memory [short] [long] renders a short and a long MPEG-4 show (default 40 and 400
 // photos, each of 20 generated photos used again and again), each in a process of its own, and prints
@@ -399,8 +400,9 @@ int main(int argc, char **argv)
     std::printf("ffmpeg, finished frames: wall %5.2f s   CPU %7.2f s\n", ffmpeg.Wall, ffmpeg.Cpu);
     std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall,
                 render.Cpu / encode.Cpu);
-    std::printf("Ratio render / ffmpeg: wall %.2f   CPU %.2f\n", render.Wall / ffmpeg.Wall,
-                render.Cpu / ffmpeg.Cpu);
+    std::printf("Ratio render / ffmpeg: wall %.2f   CPU %.2f (goal: wall <= 1.1x, file the same): %s\n",
+                render.Wall / ffmpeg.Wall, render.Cpu / ffmpeg.Cpu,
+                render.Wall <= 1.1 * ffmpeg.Wall && same ? "met" : "missed");
     std::printf("Ratio inline render / ffmpeg: wall %.2f   CPU %.2f\n", renderInline.Wall / ffmpeg.Wall,
                 renderInline.Cpu / ffmpeg.Cpu);
     std::printf("Peak memory: %ld MB before the render, %ld MB after it (%ld MB overall)\n", baseMB,

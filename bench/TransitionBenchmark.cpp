@@ -1,6 +1,7 @@
 // Time per frame of every type of the transition table and of pan and zoom, at 25, 50 and 75 percent,
 // on PAL DVD (720 x 576) and full HD (1920 x 1080) frames, on one thread. Types without a drawing
-// routine are listed as skipped; at the end the slowest types of each frame size are listed.
+// routine are listed as skipped; at the end the slowest types of each frame size are listed with their
+// ratio to a cross fade of the same size in the same run (goal: every type at most 2.5 times).
 //
 // One thread for real: Qt's raster engine hands some drawing (smooth scaling, transformed images) to
 // the global thread pool, which is limited to a single thread here before anything is drawn.
@@ -137,13 +138,15 @@ public:
     // Ranks by the CPU time of the whole process (its threads included) instead of the wall time.
     void RankByCpu() { FByCpu = true; }
 
-    // Lists the types of each size over goalMs, and those over watchMs, at least the 15 slowest.
-    void PrintSummary(const std::vector<std::string> &skipped, double goalMs, double watchMs) const
+    // Lists each size's types by their time and its ratio to a cross fade of the same size (the
+    // reference, measured in the same run), at least the 15 slowest and every one over the goal.
+    void PrintSummary(const std::vector<std::string> &skipped, double goalRatio) const
     {
         std::printf("\nSkipped, no drawing routine (%zu):", skipped.size());
         for (const std::string &name : skipped)
             std::printf(" %s;", name.c_str());
         std::printf("\n");
+        const std::string reference = TypeName(iettCrossDissolve);
         for (const auto &[size, types] : FTimes) {
             std::vector<std::pair<double, std::string>> order;
             for (const auto &[type, percents] : types) {
@@ -153,14 +156,29 @@ public:
                 order.emplace_back(slowest, type);
             }
             std::sort(order.rbegin(), order.rend());
-            const auto over =
-                std::count_if(order.begin(), order.end(), [&](const auto &e) { return e.first > goalMs; });
-            std::printf(
-                "\nSlowest types at %s by %s (slowest of 25, 50, 75 %%; the fastest repetition), %td of "
-                "%zu over %.0f ms:\n",
-                size.c_str(), FByCpu ? "process CPU time" : "wall time", over, order.size(), goalMs);
-            for (size_t i = 0; i < order.size() && (i < 15 || order[i].first > watchMs); ++i)
-                std::printf("  %8.2f ms  %s\n", order[i].first, order[i].second.c_str());
+            const auto ref = std::find_if(order.begin(), order.end(),
+                                          [&](const auto &e) { return e.second == reference; });
+            const double refMs = ref == order.end() ? 0 : ref->first;
+            auto ratio = [&](double ms) { return refMs > 0 ? ms / refMs : 0.0; };
+            // Pan and zoom is listed beside them but is no transition.
+            auto transition = [](const auto &e) { return e.second.rfind("Pan and Zoom", 0) != 0; };
+            const auto over = std::count_if(order.begin(), order.end(), [&](const auto &e) {
+                return transition(e) && ratio(e.first) > goalRatio;
+            });
+            const auto slowest = std::find_if(order.begin(), order.end(), transition);
+            std::printf("\nSlowest types at %s by %s (slowest of 25, 50, 75 %%; the fastest repetition), "
+                        "ratio to %s (%.2f ms):\n",
+                        size.c_str(), FByCpu ? "process CPU time" : "wall time", reference.c_str(), refMs);
+            for (size_t i = 0; i < order.size() && (i < 15 || ratio(order[i].first) > goalRatio); ++i)
+                std::printf("  %8.2f ms  %5.2fx  %s\n", order[i].first, ratio(order[i].first),
+                            order[i].second.c_str());
+            if (refMs > 0 && slowest != order.end())
+                std::printf("Slowest transition at %s: %.2fx %s (goal <= %.1fx): %s, %td over\n",
+                            size.c_str(), ratio(slowest->first), slowest->second.c_str(), goalRatio,
+                            over == 0 ? "met" : "missed", over);
+            else
+                std::printf("No %s at %s: no ratios (run it too, e.g. --benchmark_filter='^(1 |...)')\n",
+                            reference.c_str(), size.c_str());
         }
     }
 
@@ -232,7 +250,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     const std::vector<std::string> skipped = RegisterAll();
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary(skipped, 4.0, 3.5);
+    reporter.PrintSummary(skipped, 2.5);
     benchmark::Shutdown();
     return 0;
 }
