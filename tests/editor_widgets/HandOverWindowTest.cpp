@@ -81,6 +81,21 @@ protected:
     std::unique_ptr<TfrmMain> window;
 };
 
+TEST_F(HandOverWindowTest, FilesAreAddedInTheOrderGivenWithoutTheDropQuestion)
+{
+    Open();
+    // Files dropped from outside are asked about.
+    settings->ConfirmDragDrop = true;
+    HandOver(NewPhotos());
+    TMainSession &session = window->Session();
+    ASSERT_EQ(session.GetFrameCount(), 4);
+    // Where the project copies its photos, the frames are the copies: named as the photos.
+    EXPECT_EQ(QFileInfo(session.GetFrameFilename(2)).fileName(), QStringLiteral("photo09.jpg"));
+    EXPECT_EQ(QFileInfo(session.GetFrameFilename(3)).fileName(), QStringLiteral("photo04.jpg"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+    EXPECT_EQ(session.Undo().UndoDescription(), QStringLiteral("Add File"));
+}
+
 TEST_F(HandOverWindowTest, TheLastFileHandedOverIsShownInThePreviewThePanelAndTheHeader)
 {
     Open();
