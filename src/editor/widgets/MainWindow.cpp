@@ -664,9 +664,6 @@ void TfrmMain::DoSelectStatus()
         FPreview->RefreshFrameInfo();
     if (FFullScreen)
         FFullScreen->UpdateStepButtons();
-    // The commands follow the selection now, not at the next idle tick.
-    if (FActionUpdater)
-        FActionUpdater->ActionListUpdate();
 }
 
 void TfrmMain::ShowSlideshowDetails(const TSlideshowDetails &details)
