@@ -1,5 +1,6 @@
 #include "editor/AddFiles.h"
 
+#include "editor/CurrentFrame.h"
 #include "editor/MainSession.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
@@ -781,6 +782,8 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
     if (files.isEmpty())
         return frames;
     TThumbnailItemList &list = session.FrameList();
+    // An edit pending in the frame panel belongs to the frame current before the new ones.
+    session.View().CheckImageChanges();
     session.Files().SaveUndo(reposition ? QStringLiteral("Reposition Frame") : QStringLiteral("Add File"));
     bool framesAdded = false;
     bool musicAdded = false;
@@ -799,7 +802,11 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
             }
             if (Music)
                 Session.View().UpdateBGMusicDisplay();
-            Session.View().DoSelectStatus();
+            // The last frame added is current: it is shown, and what shows it follows it.
+            if (Frames)
+                CurrentFrameChanged(Session, TFrameChange::Selection);
+            else
+                Session.View().DoSelectStatus();
             Session.Progress().HideProgress();
         }
     } end{session, framesAdded, musicAdded};

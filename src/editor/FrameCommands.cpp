@@ -1,6 +1,7 @@
 #include "editor/FrameCommands.h"
 
 #include "editor/AddFiles.h"
+#include "editor/CurrentFrame.h"
 #include "editor/FrameCaptions.h"
 #include "editor/FrameEditing.h"
 #include "editor/FrameSelection.h"
@@ -1086,6 +1087,8 @@ void TFrameCommands::actMoveVideosToStartExecute()
         }
     }
     d->View().RepaintThumbGrid();
+    if (moved > 0)
+        CurrentFrameChanged(session, TFrameChange::Place);
 }
 
 // ---- Sorting ----
@@ -1135,6 +1138,7 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
     list.SetItemIndex(static_cast<int>(items.indexOf(current)));
     session.Files().SetProjectHasChanged(true);
     d->View().UpdateThumbGrid();
+    CurrentFrameChanged(session, TFrameChange::Place);
 }
 
 // ---- Borders, reveal effects and properties ----
@@ -1221,6 +1225,9 @@ void TFrameCommands::ShowFrameProperties(bool motionPage, bool removeBordersMode
     const int result = d->Tools->ShowFramePropertiesDialog(request, pageLeft);
     if (!removeBordersMode)
         d->LastPropertiesPage = pageLeft;
+    // OK saved the settings of the frame current now: it is shown as it now is.
+    if (result == mrOk)
+        CurrentFrameChanged(session, TFrameChange::Settings);
     switch (result) {
     case FramePropertiesEditReveal:
         (void)EditFrameRevealEffect();

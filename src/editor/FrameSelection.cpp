@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "editor/CurrentFrame.h"
 #include "editor/MainSession.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
@@ -140,7 +141,7 @@ bool MoveSelectedFrame(TMainSession &session, int step)
     }
     session.Files().SetProjectHasChanged(true);
     session.View().UpdateThumbGrid();
-    session.View().DoSelectStatus();
+    CurrentFrameChanged(session, TFrameChange::Place);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/FrameTransfer.h"
 
 #include "editor/AddFiles.h"
+#include "editor/CurrentFrame.h"
 #include "editor/FrameSelection.h"
 #include "editor/MainSession.h"
 #include "model/Globals.h"
@@ -155,8 +156,6 @@ TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int positi
         options.MoveExisting = false;
         if (AddFilesAtPosition(add, files, position, options) == 0)
             return TPasteResult::Nothing;
-        // The preview follows the frame that is current now.
-        session.View().ShowCurrentFrame(true, false);
         return TPasteResult::Added;
     }
     if (!data.hasImage())
@@ -181,7 +180,7 @@ TPasteResult PasteFromMimeData(TAddFiles &add, const QMimeData &data, int positi
     session.Files().SetSlideshowTimesHaveChanged();
     session.SelectFrame(at < 0 ? session.GetFrameCount() - 1 : at);
     session.View().UpdateThumbGrid();
-    session.View().ShowCurrentFrame(true, false);
+    CurrentFrameChanged(session, TFrameChange::Selection);
     return TPasteResult::Added;
 }
 

@@ -25,19 +25,21 @@ void TInstanceHandOverHost::CloseMainWindow(TMainSession &session)
         session.View().CloseWindow();
 }
 
-void TInstanceHandOverHost::DropFiles(TMainSession &session, const QStringList &files, int position)
+void TInstanceHandOverHost::AddFiles(TMainSession &session, const QStringList &files, int position)
 {
     TAddFiles add(session);
-    (void)DropHandedOverFiles(add, files, position);
+    (void)AddHandedOverFiles(add, files, position);
 }
 
-int DropHandedOverFiles(TAddFiles &add, const QStringList &files, int position)
+int AddHandedOverFiles(TAddFiles &add, const QStringList &files, int position)
 {
     QStringList names;
     names.reserve(files.size());
     for (const QString &name : files)
         names << QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-    return DropFiles(add, names, position, false);
+    TAddFilesOptions options;
+    options.MoveExisting = true;
+    return AddFilesAtPosition(add, names, position, options);
 }
 
 bool TakeCameraSwitch(TMainSession &session, const QString &param)
@@ -69,8 +71,8 @@ void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &h
             session.Files().LoadProjectFile(first, false, false);
             return;
         }
-        // Title pages (".kvg") take this path too, as a drop would.
-        host.DropFiles(session, params, session.GetFrameCount());
+        // Title pages (".kvg") take this path too.
+        host.AddFiles(session, params, session.GetFrameCount());
     } catch (const std::exception &e) {
         session.AddToSlideshowLog(Routine, QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
     } catch (...) {

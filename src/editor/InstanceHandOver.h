@@ -19,14 +19,15 @@ public:
     virtual void showmainwindow() {}
     // Closes the main window through its close path, which asks to save a changed project.
     virtual void CloseMainWindow(TMainSession &session);
-    // The drop road of the frame list (DropHandedOverFiles) through adding tools of its own.
-    virtual void DropFiles(TMainSession &session, const QStringList &files, int position);
+    // Adds the files (AddHandedOverFiles) through adding tools of its own.
+    virtual void AddFiles(TMainSession &session, const QStringList &files, int position);
 };
 
-// Handed-over files take the road of files dropped from outside: only files of the kinds a project
-// takes, music to the music list, copies where the project copies, one undo step; files that are
-// already frames of the project are moved to position rather than added twice. The frames added.
-int DropHandedOverFiles(TAddFiles &add, const QStringList &files, int position);
+// Handed-over files are added at position in the order given, as new files: only files of the kinds a
+// project takes, music to the music list, copies where the project copies, one undo step; files that
+// are already frames of the project are moved to position rather than added twice. Unlike a drop they
+// are neither sorted nor asked about: the user named them. The frames added.
+int AddHandedOverFiles(TAddFiles &add, const QStringList &files, int position);
 
 // When the parameter holds "/CAM:" (any case), the text after it becomes the pending camera source,
 // imported at the next idle tick; true then.

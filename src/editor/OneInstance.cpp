@@ -138,6 +138,8 @@ TOneInstance::TOneInstance(TOneInstanceOptions options, QObject *parent)
     d->Options = std::move(options);
     if (d->Options.Folder.isEmpty())
         d->Options.Folder = DefaultFolder();
+    if (d->Options.Name.isEmpty())
+        d->Options.Name = NameForDisplay(QProcessEnvironment::systemEnvironment());
 }
 
 TOneInstance::~TOneInstance()
@@ -169,6 +171,27 @@ bool TOneInstance::OneInstance2CheckInstances(const QStringList &parameters)
 QString TOneInstance::DefaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString TOneInstance::NameForDisplay(const QProcessEnvironment &environment)
+{
+    QString display = environment.value(QStringLiteral("DISPLAY"));
+    if (!display.isEmpty()) {
+        // "host:display.screen": the screens of one display share its instance.
+        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+        const qsizetype dot = display.indexOf(QLatin1Char('.'), colon + 1);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+    } else {
+        display = environment.value(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    QString name = QStringLiteral("vantelo-editor");
+    if (display.isEmpty())
+        return name;
+    for (QChar &c : display)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return name + QLatin1Char('-') + display;
 }
 
 QString TOneInstance::ServerPath() const

@@ -1,5 +1,5 @@
-// One authoring window per user: the first start listens on a local socket, a second start hands its
-// command line to it and ends.
+// One authoring window per user and display: the first start listens on a local socket, a second start
+// on the same display hands its command line to it and ends.
 //
 // The socket lies in the user's private runtime folder ($XDG_RUNTIME_DIR) and is made under a lock
 // file: only the process that holds the lock listens, and only it removes a socket left behind by an
@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,7 +29,9 @@ struct TOneInstanceOptions
 {
     // Folder of the socket and its lock; empty: the user's runtime folder.
     QString Folder;
-    QString Name = QStringLiteral("vantelo-editor");
+    // Name of the socket; empty: the name for this process's display (NameForDisplay), so that each
+    // display has a running instance of its own.
+    QString Name;
     // Largest message body accepted, in bytes: more than the longest command line Linux passes to a
     // program (a few megabytes), with its relative names made absolute.
     int MaxMessageBytes = DefaultMaxHandOverBytes;
@@ -73,6 +76,10 @@ public:
     [[nodiscard]] QString ServerPath() const;
     [[nodiscard]] QString LockPath() const;
     [[nodiscard]] static QString DefaultFolder();
+    // The socket's name for the display that a process of this environment shows its windows on: the X
+    // display (its screen number dropped, so ":0.0" is ":0"), else the Wayland display, with every
+    // character but ASCII letters, digits and "-" made "_"; "vantelo-editor" alone without a display.
+    [[nodiscard]] static QString NameForDisplay(const QProcessEnvironment &environment);
 
     // The message that carries parameters (also for tests that speak the protocol by hand).
     [[nodiscard]] static QByteArray EncodeParameters(const QStringList &parameters);

@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <csignal>
@@ -384,8 +385,38 @@ TEST(OneInstanceTest, DefaultSocketLiesInTheUsersRuntimeFolder)
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     ASSERT_FALSE(runtime.isEmpty());
     TOneInstance instance;
-    EXPECT_EQ(instance.ServerPath(), QDir(runtime).filePath(QStringLiteral("vantelo-editor")));
+    EXPECT_EQ(instance.ServerPath(),
+              QDir(runtime).filePath(TOneInstance::NameForDisplay(QProcessEnvironment::systemEnvironment())));
     EXPECT_EQ(instance.LockPath(), instance.ServerPath() + QStringLiteral(".lock"));
+}
+
+// One running instance per display: the socket's name carries the display the windows show on.
+TEST(OneInstanceTest, TheSocketIsNamedAfterTheDisplay)
+{
+    const struct
+    {
+        const char *X11;
+        const char *Wayland;
+        const char *Name;
+    } cases[] = {
+        {nullptr, nullptr, "vantelo-editor"},
+        {":0", nullptr, "vantelo-editor-_0"},
+        {":0.0", nullptr, "vantelo-editor-_0"}, // a screen of the same display
+        {":1", nullptr, "vantelo-editor-_1"},
+        {"localhost:10.0", nullptr, "vantelo-editor-localhost_10"},
+        {nullptr, "wayland-1", "vantelo-editor-wayland-1"},
+        {":2", "wayland-0", "vantelo-editor-_2"},
+        {"../../x:3", nullptr, "vantelo-editor-______x_3"}, // never a path
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QProcessEnvironment environment;
+        if (c.X11)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.X11));
+        if (c.Wayland)
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(c.Wayland));
+        EXPECT_EQ(TOneInstance::NameForDisplay(environment), QLatin1String(c.Name));
+    }
 }
 
 TEST(OneInstanceTest, RelativeFilesAreMadeAbsoluteForTheRunningInstance)
@@ -405,14 +436,14 @@ class RecordingHost : public TInstanceHandOverHost
 {
 public:
     void showmainwindow() override { ++Shown; }
-    void DropFiles(TMainSession &session, const QStringList &files, int position) override
+    void AddFiles(TMainSession &session, const QStringList &files, int position) override
     {
-        Dropped << files;
+        Added << files;
         Positions << position;
-        TInstanceHandOverHost::DropFiles(session, files, position);
+        TInstanceHandOverHost::AddFiles(session, files, position);
     }
     int Shown = 0;
-    QList<QStringList> Dropped;
+    QList<QStringList> Added;
     QList<int> Positions;
 };
 
@@ -449,7 +480,7 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
         QStringList Params;
         QString Camera;
         QStringList Frames;
-        int Drops;
+        int Adds;
         QStringList Music = {};
         const char *Warning = nullptr;
     } cases[] = {
@@ -459,7 +490,7 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
          QStringLiteral("Canon EOS/DCIM"),
          {},
          0},
-        {"a title page takes the drop path", {page}, QString(), {page}, 1},
+        {"a title page is added too", {page}, QString(), {page}, 1},
         {"photos", {photo}, QString(), {photo}, 1},
         {"a missing file is left out",
          {path(QStringLiteral("p/gone.jpg"))},
@@ -476,7 +507,7 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
         session->FrameList().Clear();
         session->StartUp().TakePendingCameraSource();
         session->MusicList().clear();
-        host.Dropped.clear();
+        host.Added.clear();
         ScriptedMessages messages;
         OneInstance2InstanceStarted(*session, host, c.Params);
         EXPECT_EQ(session->StartUp().PendingCameraSource(), c.Camera);
@@ -495,7 +526,7 @@ TEST_F(HandOverTest, EachKindOfCommandLineTakesItsRoad)
                 << messages.Texts.join(u'\n').toStdString();
         else
             EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'\n').toStdString();
-        EXPECT_EQ(host.Dropped.size(), c.Drops);
+        EXPECT_EQ(host.Added.size(), c.Adds);
         EXPECT_EQ(View.Closes, 0);
     }
     // A window that is closing takes nothing more.
@@ -518,7 +549,7 @@ TEST_F(HandOverTest, FramesAlreadyInTheProjectMoveToTheEnd)
         session->Files().AppendFrame(f);
     session->FrameRecords().SetCaption(a, QStringLiteral("Kept"));
     OneInstance2InstanceStarted(*session, host, {a, d});
-    // As a drop at the end: a moves behind b and c rather than coming twice, d is added.
+    // Added at the end: a moves behind b and c rather than coming twice, then d is added.
     const QStringList items = session->FrameList().Items();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items.mid(0, 2), (QStringList{b, c}));

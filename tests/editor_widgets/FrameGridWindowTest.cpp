@@ -12,6 +12,7 @@
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
+#include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -164,6 +166,34 @@ TEST_F(FrameGridWindowTest, ARightClickOnAFrameOpensTheGridMenuNamedAfterIt)
     menu->hide();
     promote->trigger();
     EXPECT_EQ(window->Session().GetFrameFilename(0), second);
+}
+
+// A right-click on a frame other than the one shown makes it current and shows it: its picture in the
+// preview and its header, while the grid's menu is open and after it closed.
+TEST_F(FrameGridWindowTest, ARightClickOnAnotherFrameShowsThatFrameInThePreview)
+{
+    StartWith(3);
+    TMainSession &session = window->Session();
+    TImageView &view = *Named<TImageView>(*window, "ieImage");
+    ASSERT_TRUE(RunUntil([&] { return !view.IsEmpty() && !session.State().FLoadingFrame; }, 5000));
+    const QImage first = view.Image();
+    QMenu *menu = Named<QMenu>(*window, "PopFiles");
+    // The press and the menu's request; the menu that opens takes the release, not the grid.
+    QWidget *viewport = window->ThumbGrid().viewport();
+    const QPoint at = CellCentre(2);
+    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &request);
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+    const auto shown = [&] {
+        return !session.State().FLoadingFrame && !view.IsEmpty() && view.Image() != first &&
+               session.State().FCurrentFile == session.GetFrameFilename(2);
+    };
+    EXPECT_TRUE(RunUntil(shown, 5000)) << "the preview shows " << (view.IsEmpty() ? "nothing" : "frame 1");
+    EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 3: ")));
+    menu->hide();
+    RunFor(100);
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(FrameGridWindowTest, WithoutFramesNoMenuOpens)

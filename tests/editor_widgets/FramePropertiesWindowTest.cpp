@@ -519,6 +519,65 @@ TEST_F(FramePropertiesWindowTest, SortDialogSortsAndKeepsItsChoiceEvenWhenCancel
     EXPECT_EQ(window->Session().FrameList().Items(), reversed);
 }
 
+// Frame Properties on the frame shown, "Display selection of image" chosen and OK: the preview shows the
+// frame as it is now, the bands beside the whole wide picture gone.
+TEST_F(FramePropertiesWindowTest, OkOnTheShownFrameShowsItsNewLookInThePreview)
+{
+    const QString folder = path(QStringLiteral("wide"));
+    QDir().mkpath(folder);
+    const QString project =
+        SaveProject(QStringLiteral("Wide"), {MakeJpeg(folder, 1, QSize(960, 240), Qt::red),
+                                             MakeJpeg(folder, 2, QSize(960, 240), Qt::blue)});
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{project}});
+    window->show();
+    ASSERT_TRUE(SettleStart(*window));
+    TMainSession &session = window->Session();
+    TImageView &view = *Named<TImageView>(*window, "ieImage");
+    // The share of the preview that is not the red picture.
+    const auto bands = [&] {
+        const QImage shown = view.ShownImage();
+        qint64 other = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                other += !(c.red() > 200 && c.green() < 60 && c.blue() < 60);
+            }
+        return shown.isNull() ? 1.0 : double(other) / double(qint64(shown.width()) * shown.height());
+    };
+    ASSERT_TRUE(RunUntil([&] { return !view.IsEmpty() && !session.State().FLoadingFrame; }, 5000));
+    ASSERT_GT(bands(), 0.3) << "the wide picture stands between bands";
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [](TdlgFrameProperties &dialog) {
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsBorderPage);
+        dialog.BorderPage().rdbSelectImageBorder->click();
+        dialog.btnOK->click();
+    });
+    ASSERT_FALSE(IsPanZoomRectEmpty(session.FrameRecords().GetDisplayRect(session.GetFrameFilename(0))));
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame && bands() < 0.05; }, 5000))
+        << "the preview still shows the whole picture: " << bands();
+}
+
+// Sorting moves the frame shown: its header names its new place.
+TEST_F(FramePropertiesWindowTest, AfterSortingTheHeaderNamesTheShownFramesNewPlace)
+{
+    Open(3);
+    TMainSession &session = window->Session();
+    session.SelectFrame(0);
+    window->ShowCurrentFrame(true, false);
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame; }, 5000));
+    auto *header = Named<QLabel>(*window, "lblCurrentFrame");
+    const QString name = QFileInfo(session.GetFrameFilename(0)).fileName();
+    ASSERT_EQ(header->text(), QStringLiteral("Frame 1: ") + name);
+    RunWithDialog<TdlgSortSlideshow>("actSortSlideshow", [](TdlgSortSlideshow &dialog) {
+        dialog.cmbSortOrder->setCurrentIndex(3);
+        dialog.chkReverseSort->setChecked(true);
+        dialog.btnOK->click();
+    });
+    ASSERT_EQ(QFileInfo(session.GetFrameFilename(2)).fileName(), name);
+    EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
+    EXPECT_TRUE(RunUntil([&] { return header->text() == QStringLiteral("Frame 3: ") + name; }, 5000))
+        << header->text().toStdString();
+}
+
 TEST_F(FramePropertiesWindowTest, ALongAddShowsTheProgressWindowAndCancelStopsBetweenFiles)
 {
     Open(1);

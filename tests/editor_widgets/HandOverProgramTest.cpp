@@ -2,6 +2,8 @@
 // closes the running window through its save question.
 #include "MainWindowTestSupport.h"
 
+#include "editor/OneInstance.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +31,10 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("running.log")));
-        socket = QDir(runtime).filePath(QStringLiteral("vantelo-editor"));
+        // The display the windows would stand on (the offscreen platform uses none).
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":71"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        socket = QDir(runtime).filePath(TOneInstance::NameForDisplay(env));
     }
     void TearDown() override
     {
@@ -49,19 +54,22 @@ protected:
         process.start(QStringLiteral(VANTELO_PROGRAM), params);
     }
     // The first start, listening once it holds the lock.
-    bool StartRunning()
+    bool StartRunning() { return StartListening(running, env, socket); }
+    // Starts the program as process with environment; whether it became the running instance that
+    // listens on socket.
+    bool StartListening(QProcess &process, const QProcessEnvironment &environment, const QString &at)
     {
-        StartChild(running, env, tempDir.path(), {QStringLiteral("/NOSPLASH")});
-        if (!running.waitForStarted(10000))
+        StartChild(process, environment, tempDir.path(), {QStringLiteral("/NOSPLASH")});
+        if (!process.waitForStarted(10000))
             return false;
-        const QByteArray pid = QByteArray::number(running.processId());
-        auto listening = [this, pid] {
-            QFile lock(socket + QStringLiteral(".lock"));
-            return QFileInfo::exists(socket) && lock.open(QIODevice::ReadOnly) &&
+        const QByteArray pid = QByteArray::number(process.processId());
+        auto listening = [&at, pid] {
+            QFile lock(at + QStringLiteral(".lock"));
+            return QFileInfo::exists(at) && lock.open(QIODevice::ReadOnly) &&
                    lock.readLine().trimmed() == pid;
         };
-        return WaitFor([&] { return listening() || running.state() == QProcess::NotRunning; }, 60000) &&
-               listening() && running.state() == QProcess::Running;
+        return WaitFor([&] { return listening() || process.state() == QProcess::NotRunning; }, 60000) &&
+               listening() && process.state() == QProcess::Running;
     }
     // A second start with params, from the scratch folder; its exit code (-1 when it did not end).
     int SecondStart(const QStringList &params)
@@ -120,6 +128,26 @@ TEST_F(HandOverProgramTest, KillClosesAnUnchangedWindowAndItsSocketGoes)
     EXPECT_EQ(running.exitCode(), 0);
     EXPECT_FALSE(RunningLog().contains("has changed"));
     EXPECT_FALSE(QFileInfo::exists(socket));
+}
+
+// A start on another display runs a window of its own there: it does not hand its files to the window
+// on this display.
+TEST_F(HandOverProgramTest, AStartOnAnotherDisplayRunsItsOwnWindow)
+{
+    ASSERT_TRUE(StartRunning()) << running.readAllStandardError().toStdString();
+    QProcessEnvironment elsewhere = env;
+    elsewhere.insert(QStringLiteral("DISPLAY"), QStringLiteral(":72"));
+    elsewhere.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("second.log")));
+    const QString otherSocket = QFileInfo(socket).dir().filePath(TOneInstance::NameForDisplay(elsewhere));
+    ASSERT_NE(otherSocket, socket);
+    QProcess second;
+    EXPECT_TRUE(StartListening(second, elsewhere, otherSocket))
+        << "exit code " << second.exitCode() << ": " << second.readAllStandardError().toStdString();
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished(10000);
+    }
+    EXPECT_EQ(running.state(), QProcess::Running);
 }
 
 } // namespace

@@ -78,33 +78,52 @@ protected:
         window->ThumbGrid().setFocus();
         QApplication::processEvents();
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // Where a key goes: the focused control of the window, or the window.
+    QWidget *KeyTarget()
     {
         QWidget *target = QApplication::focusWidget();
-        if (!target || target->window() != window.get())
-            target = window.get();
-        QTest::keyClick(target, key, modifiers);
+        return target && target->window() == window.get() ? target : window.get();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(KeyTarget(), key, modifiers);
     }
 };
 
+// Alt+Down and Alt+Up move the selected frame a row, also when Alt is let go before the arrow (as many
+// hands and xdotool do): the arrow's release counts with the modifiers of its press.
 TEST_F(WindowKeyCommandsTest, AltDownAndAltUpMoveTheSelectedFrameOneRow)
 {
-    StartOnGrid(9);
-    // A grid wide enough for rows of several frames.
-    window->resize(1600, 800);
-    Named<QSplitter>(*window, "splVert")->setSizes({1000, 600});
-    RunFor(100);
-    TMainSession &session = window->Session();
-    const int columns = window->ThumbGrid().Layout().ColCount();
-    ASSERT_GE(columns, 2);
-    ASSERT_LT(columns, 9);
-    const QString first = session.GetFrameFilename(0);
-    session.SelectFrame(0);
-    RunFor(100);
-    Key(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(session.GetFrameFilename(columns), first);
-    Key(Qt::Key_Up, Qt::AltModifier);
-    EXPECT_EQ(session.GetFrameFilename(0), first);
+    for (const bool altLetGoFirst : {false, true}) {
+        SCOPED_TRACE(altLetGoFirst ? "Alt let go first" : "the arrow let go first");
+        StartOnGrid(9);
+        // A grid wide enough for rows of several frames.
+        window->resize(1600, 800);
+        Named<QSplitter>(*window, "splVert")->setSizes({1000, 600});
+        RunFor(100);
+        TMainSession &session = window->Session();
+        const int columns = window->ThumbGrid().Layout().ColCount();
+        ASSERT_GE(columns, 2);
+        ASSERT_LT(columns, 9);
+        const QString first = session.GetFrameFilename(0);
+        session.SelectFrame(0);
+        RunFor(100);
+        const auto altArrow = [&](Qt::Key arrow) {
+            if (!altLetGoFirst) {
+                Key(arrow, Qt::AltModifier);
+                return;
+            }
+            // Alt goes down first, then the arrow; Alt comes up first.
+            QTest::keyPress(KeyTarget(), arrow, Qt::AltModifier);
+            QTest::keyRelease(KeyTarget(), Qt::Key_Alt, Qt::NoModifier);
+            QTest::keyRelease(KeyTarget(), arrow, Qt::NoModifier);
+        };
+        altArrow(Qt::Key_Down);
+        EXPECT_EQ(session.GetFrameFilename(columns), first);
+        altArrow(Qt::Key_Up);
+        EXPECT_EQ(session.GetFrameFilename(0), first);
+        window.reset();
+    }
 }
 
 TEST_F(WindowKeyCommandsTest, DiagnosticKeysReportOpenAndForget)

@@ -882,5 +882,179 @@ TEST_F(EditorJourney, ALargePhotosDateAndCaptionSurviveDownsizingRotationAndReop
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The preview side and the grid side of the main window on the screen: the preview stands in the right
+// part of the window, the grid's thumbnails in the left.
+QRect PreviewSideOf(const QRect &window)
+{
+    return {window.center().x(), window.top(), window.right() - window.center().x(), window.height()};
+}
+QRect GridSideOf(const QRect &window)
+{
+    return {window.left(), window.top(), window.width() / 2, window.height()};
+}
+
+// The centre of a square of side pixels in the area filled with colour (a thumbnail, not an icon that
+// merely has some of it); a null point when there is none.
+QPoint FindPatch(const QImage &grab, const QRect &area, const QColor &colour, int side = 40)
+{
+    const QRect inside = area.intersected(grab.rect());
+    for (int y = inside.top(); y + side <= inside.bottom(); y += side / 4)
+        for (int x = inside.left(); x + side <= inside.right(); x += side / 4) {
+            const QRect square(x, y, side, side);
+            if (CountColour(grab, square, colour, 45) >= side * side * 8 / 10)
+                return square.center();
+        }
+    return {};
+}
+
+// A right-click on another frame's thumbnail opens the grid's menu over the frame it made current: the
+// preview shows that frame, while the menu is open and after Esc closed it.
+TEST_F(EditorJourney, ARightClickOnAnotherFrameShowsItInThePreview)
+{
+    constexpr int Photos = 3;
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), Photos, 5);
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Menu.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Menu")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    const QRect previewSide = PreviewSideOf(geometry);
+    ASSERT_EQ(MostShownPhoto(settled, previewSide, Photos, WindowPhotoShare), 0)
+        << KeepGrab(settled, QStringLiteral("opened")).toStdString();
+
+    // The third frame's thumbnail, found by its colour.
+    const QPoint thumbnail = FindPatch(settled, GridSideOf(geometry), PhotoColour(2));
+    ASSERT_FALSE(thumbnail.isNull()) << "no thumbnail of the third frame: "
+                                     << KeepGrab(settled, QStringLiteral("no-thumbnail")).toStdString();
+    ASSERT_TRUE(Click(thumbnail, 3));
+    const QImage withMenu = WaitForGrab(
+        [&](const QImage &grab) { return MostShownPhoto(grab, previewSide, Photos, WindowPhotoShare) == 2; },
+        15000);
+    EXPECT_FALSE(withMenu.isNull()) << "the preview does not show the frame clicked: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("menu-open")).toStdString();
+    if (!withMenu.isNull())
+        KeepGrab(withMenu, QStringLiteral("menu-open"));
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    const QImage closed = WaitForSettledWindow(window);
+    ASSERT_FALSE(closed.isNull());
+    KeepGrab(closed, QStringLiteral("menu-closed"));
+    EXPECT_EQ(MostShownPhoto(closed, previewSide, Photos, WindowPhotoShare), 2)
+        << "after the menu the preview does not show the frame clicked";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// Frame Properties (Alt+Return) on the frame shown, an area of the wide photo chosen on the Borders page
+// and OK: the preview shows the frame as it now is, filling the preview where the bands were.
+TEST_F(EditorJourney, FramePropertiesOkShowsTheChangedFrameInThePreview)
+{
+    TJourneyProject project;
+    const QString folder = Path(QStringLiteral("show"));
+    project.Frames = {{WritePhoto(folder, 0, QSize(2400, 600)), QString(), 5, -2}};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Wide.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Wide")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect previewSide = PreviewSideOf(WindowGeometry(window));
+    const int before = CountColour(settled, previewSide, PhotoColour(0), 45);
+    ASSERT_GT(before, 2000) << KeepGrab(settled, QStringLiteral("opened")).toStdString();
+    KeepGrab(settled, QStringLiteral("opened"));
+
+    ASSERT_TRUE(Key(QStringLiteral("alt+Return"), window));
+    const QString dialog = WaitForWindow(QStringLiteral("^Frame Properties$"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Frame Properties did not open\n" << ProgramOutputs();
+    // Ctrl+Tab steps through the pages to "Borders", the fourth.
+    const QRect dialogArea = WindowGeometry(dialog);
+    QImage page = WaitForStillScreen(dialogArea, 500, 10000);
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab"), dialog));
+        page = WaitForGrab([&](const QImage &grab) { return ChangedShare(page, grab, dialogArea) > 0.02; },
+                           5000);
+        ASSERT_FALSE(page.isNull()) << "Ctrl+Tab did not change the page";
+    }
+    page = WaitForStillScreen(dialogArea, 500, 10000);
+    ASSERT_FALSE(page.isNull());
+    KeepGrab(page, QStringLiteral("borders-page"));
+    // The page shows the photo twice: the area to choose from on the left, its preview on the right.
+    const QRect leftHalf(dialogArea.topLeft(), QSize(dialogArea.width() / 2, dialogArea.height()));
+    const QRect area = ColourBounds(page, leftHalf, PhotoColour(0));
+    ASSERT_GT(area.width(), 60) << "no picture to choose an area of";
+    // An area in the middle of the photo, drawn with the mouse.
+    const QPoint from = area.center() - QPoint(area.width() / 4, area.height() / 4);
+    const QPoint to = area.center() + QPoint(area.width() / 8, area.height() / 4);
+    ASSERT_TRUE(MouseMove(from));
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
+    ASSERT_TRUE(MouseMove((from + to) / 2));
+    ASSERT_TRUE(MouseMove(to));
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    KeepGrab(WaitForStillScreen(dialogArea, 500, 10000), QStringLiteral("area-chosen"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), dialog));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Frame Properties$")).isEmpty(); }, 10000))
+        << "OK did not close Frame Properties";
+
+    const QImage after = WaitForGrab(
+        [&](const QImage &grab) {
+            return CountColour(grab, previewSide, PhotoColour(0), 45) > before * 3 / 2;
+        },
+        15000);
+    EXPECT_FALSE(after.isNull()) << "the preview still shows the whole photo between its bands: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("after-ok")).toStdString();
+    if (!after.isNull())
+        KeepGrab(after, QStringLiteral("after-ok"));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// "Vantelo c.jpg a.jpg" while Vantelo runs: the running window adds c.jpg, then a.jpg, after its frames,
+// without asking (though drops are asked about), and shows a.jpg; the saved project keeps that order.
+TEST_F(EditorJourney, ASecondStartAddsItsFilesInTheOrderGiven)
+{
+    WriteSetting(QStringLiteral("ConfirmDragDrop"), QStringLiteral("True"));
+    constexpr int Photos = 3;
+    const QString folder = Path(QStringLiteral("show"));
+    TJourneyProject project;
+    project.Frames = {{WritePhoto(folder, 0), QString(), 5, -2}};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Order.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    // Named so that their alphabetical order is not the order given.
+    const QString c = QDir(folder).filePath(QStringLiteral("c.jpg"));
+    const QString a = QDir(folder).filePath(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(QFile::rename(WritePhoto(folder, 1), c));
+    ASSERT_TRUE(QFile::rename(WritePhoto(folder, 2), a));
+
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Order")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+    const QRect previewSide = PreviewSideOf(WindowGeometry(window));
+    ASSERT_TRUE(OpenInRunningEditor({c, a})) << ProgramOutputs();
+
+    // The last file given is current and shown.
+    const QImage shown = WaitForGrab(
+        [&](const QImage &grab) { return MostShownPhoto(grab, previewSide, Photos, WindowPhotoShare) == 2; },
+        20000);
+    EXPECT_FALSE(shown.isNull()) << "the preview does not show a.jpg: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("handed-over")).toStdString();
+    if (!shown.isNull())
+        KeepGrab(shown, QStringLiteral("handed-over"));
+    EXPECT_TRUE(FindWindows(QStringLiteral("^Confirm")).isEmpty()) << "the hand-over asked";
+
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    ASSERT_TRUE(WaitUntil([&] { return FileLines(file).contains(QStringLiteral("Count=3")); }, 15000))
+        << "Ctrl+S did not save the frames: " << FileLines(file).join(u'\n').toStdString();
+    // The project keeps copies of its photos, named as the photos.
+    TMemIniFile saved(file);
+    EXPECT_EQ(QFileInfo(saved.ReadString(SectionImages, QStringLiteral("Image_2"), QString())).fileName(),
+              QStringLiteral("c.jpg"));
+    EXPECT_EQ(QFileInfo(saved.ReadString(SectionImages, QStringLiteral("Image_3"), QString())).fileName(),
+              QStringLiteral("a.jpg"));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey

@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLayout>
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSet>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QToolButton>
@@ -75,10 +75,11 @@ struct TFullScreenWindow::TPrivate
     QMargins PreviewMargins;
     // The background's look, its texture loaded once.
     TProjectBackground Background;
-    // Keys whose press reached the key handling: a release acts only for these, so the release of a
-    // key whose press ran a shortcut (Ctrl+Space, Ctrl+V) or went to a text field does nothing more,
-    // whichever key the user lets go first.
-    QSet<int> PressedKeys;
+    // Keys whose press reached the key handling, with the modifiers held at the press: a release acts
+    // only for these, so the release of a key whose press ran a shortcut (Ctrl+Space, Ctrl+V) or went
+    // to a text field does nothing more, and it acts with the modifiers of its press, whichever key the
+    // user lets go first (Alt before the arrow of Alt+Down).
+    QHash<int, Qt::KeyboardModifiers> PressedKeys;
 };
 
 TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWidgets &widgets,
@@ -528,13 +529,16 @@ bool TFullScreenWindow::eventFilter(QObject *watched, QEvent *event)
     if (key->isAutoRepeat() && type == QEvent::KeyRelease)
         return false;
     const int pressed = NormalizeKey(key->key(), key->modifiers());
-    if (type == QEvent::KeyPress)
-        d->PressedKeys.insert(pressed);
-    else if (!d->PressedKeys.remove(pressed))
+    if (type == QEvent::KeyPress) {
+        d->PressedKeys.insert(pressed, key->modifiers());
+        return FLogic->FormKeyDown(key->key(), key->modifiers()).Consumed();
+    }
+    const auto press = d->PressedKeys.constFind(pressed);
+    if (press == d->PressedKeys.constEnd())
         return false;
-    const TKeyAction action = type == QEvent::KeyPress ? FLogic->FormKeyDown(key->key(), key->modifiers())
-                                                       : FLogic->FormKeyUp(key->key(), key->modifiers());
-    return action.Consumed();
+    const Qt::KeyboardModifiers modifiers = *press;
+    d->PressedKeys.erase(press);
+    return FLogic->FormKeyUp(key->key(), modifiers).Consumed();
 }
 
 } // namespace vtl

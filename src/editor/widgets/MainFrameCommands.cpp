@@ -7,6 +7,7 @@
 #include "dialogs/SortSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "editor/AddFiles.h"
+#include "editor/CurrentFrame.h"
 #include "editor/FrameSelection.h"
 #include "editor/FullScreen.h"
 #include "editor/KeyMap.h"
@@ -343,7 +344,7 @@ void TMainFrameCommands::PopFilesPopup(const QPoint &at)
     const TFrameCommandsWidgets &w = FWidgets;
     TMainSession &session = *w.Session;
     // The frame the click made current is shown first, so that the menu speaks of it.
-    session.View().ShowCurrentFrame(false, false);
+    CurrentFrameChanged(session, TFrameChange::Selection);
     if (w.RefreshActions)
         w.RefreshActions();
     const QString current = session.State().FCurrentFile;

@@ -20,10 +20,10 @@ void TMainHandOverHost::CloseMainWindow(TMainSession &session)
         FWindow->close();
 }
 
-void TMainHandOverHost::DropFiles(TMainSession &session, const QStringList &files, int position)
+void TMainHandOverHost::AddFiles(TMainSession &session, const QStringList &files, int position)
 {
     (void)session;
-    (void)DropHandedOverFiles(FAddFiles, files, position);
+    (void)AddHandedOverFiles(FAddFiles, files, position);
 }
 
 } // namespace vtl

@@ -1,5 +1,5 @@
 // The main window's side of the single-instance hand-over: the window is brought to the front, closed
-// through its own close path, and takes the files as a drop on it.
+// through its own close path, and adds the files with its own adding tools.
 #pragma once
 
 #include "editor/InstanceHandOver.h"
@@ -21,7 +21,7 @@ public:
     // The window's close event asks the session's close question.
     void CloseMainWindow(TMainSession &session) override;
     // Through the window's own adding tools (progress, questions).
-    void DropFiles(TMainSession &session, const QStringList &files, int position) override;
+    void AddFiles(TMainSession &session, const QStringList &files, int position) override;
 
 private:
     QPointer<QWidget> FWindow;
