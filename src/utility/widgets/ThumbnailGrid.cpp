@@ -183,6 +183,31 @@ void TQThumbnailGrid::SetShowCheckboxes(bool show)
     viewport()->update();
 }
 
+void TQThumbnailGrid::AssignSettings(const TQThumbnailGrid &source)
+{
+    const TThumbnailGridOptions &from = source.Options;
+    const TThumbnailLayoutSettings &layout = source.FLayout.Settings;
+    Options.AddFilmStripToVideos = from.AddFilmStripToVideos;
+    Options.AutoAdjustOrientation = from.AutoAdjustOrientation;
+    FDiskCache.SetDirectory(source.FDiskCache.Directory());
+    FDiskCache.Settings.MaxCount = source.FDiskCache.Settings.MaxCount;
+    FLayout.Settings.FilenameTextWidth = layout.FilenameTextWidth;
+    Options.HideFileExtensions = from.HideFileExtensions;
+    FLayout.Settings.LargeThumbnailHeight = layout.LargeThumbnailHeight;
+    FLayout.Settings.LargeThumbnailWidth = layout.LargeThumbnailWidth;
+    FDiskCache.Settings.JPEGThumbnails = source.FDiskCache.Settings.JPEGThumbnails;
+    Options.NoIconIcon = from.NoIconIcon;
+    Options.SupportedFormats = from.SupportedFormats;
+    Options.ThreadedThumbnailing = from.ThreadedThumbnailing;
+    FLayout.Settings.ThumbnailHeight = layout.ThumbnailHeight;
+    Options.ThumbnailStyle = from.ThumbnailStyle;
+    FLayout.Settings.ThumbnailTextWidth = layout.ThumbnailTextWidth;
+    FLayout.Settings.ThumbnailWidth = layout.ThumbnailWidth;
+    Options.ThumbQualityHigh = from.ThumbQualityHigh;
+    Options.UnknownIcon = from.UnknownIcon;
+    UpdateCellSizes();
+}
+
 void TQThumbnailGrid::BeginUpdate()
 {
     ++FUpdateLock;

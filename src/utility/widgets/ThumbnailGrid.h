@@ -142,6 +142,9 @@ public:
     TThumbnailDisplayMode DisplayMode() const { return FDisplayMode; }
     void SetShowCheckboxes(bool show);
     bool ShowCheckboxes() const { return FLayout.Settings.ShowCheckboxes; }
+    // Takes another grid's display and cache settings: its disk cache folder and limits, thumbnail
+    // sizes and style, text widths, icons, supported formats and loading switches.
+    void AssignSettings(const TQThumbnailGrid &source);
 
     void BeginUpdate();
     void EndUpdate(bool repaint = true, bool onlyIfPending = false);
