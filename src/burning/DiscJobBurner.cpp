@@ -115,7 +115,30 @@ TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     return device->WritesDiscType(type) ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
 }
 
-bool TDiscJobBurner::ValidateSelectedDevice(QString &reason, TQuestionHost &questions)
+bool ConfirmDiscKind(std::int32_t discType, TOutputAction action, QString &reason, TQuestionHost &questions)
+{
+    if (discType == DISC_TYPE_IMAGE_FILE)
+        return true;
+    if (action == TOutputAction::BurnVCD && !IsCDDiscType(discType)) {
+        reason = QStringLiteral("You appear to have a DVD disk inserted into your burner.  For compatibility "
+                                "with the VCD format you "
+                                "must use CD-R or CD-RW disks.");
+        return false;
+    }
+    if ((action == TOutputAction::BurnDVD || action == TOutputAction::BurnDVDPC) &&
+        !IsDVDDiscType(discType) &&
+        questions.Ask(
+            QStringLiteral("For best compatibility, it is recommended that DVD disks are used when burning "
+                           "DVD format slideshows.  Are you sure you want to continue?"),
+            TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
+        BurnLogger().Log(QStringLiteral("Warning: Not using DVD disks for DVD format"));
+        reason.clear();
+        return false;
+    }
+    return true;
+}
+
+bool TDiscJobBurner::ValidateSelectedDevice(TOutputAction action, QString &reason, TQuestionHost &questions)
 {
     try {
         PrepareBurner();
@@ -128,6 +151,8 @@ bool TDiscJobBurner::ValidateSelectedDevice(QString &reason, TQuestionHost &ques
     QString media;
     switch (SupportedDiskTypeInserted(media)) {
     case TInsertedDisc::Supported:
+        if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions))
+            return false;
         return CheckDiscData(reason, questions);
     case TInsertedDisc::NoDisc:
         reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");

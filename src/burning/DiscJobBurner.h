@@ -7,6 +7,7 @@
 #include "burning/Burner.h"
 #include "burning/Devices.h"
 #include "output/CreationJob.h"
+#include "output/OutputFormats.h"
 
 #include <QObject>
 #include <functional>
@@ -27,6 +28,12 @@ enum class TInsertedDisc
     NotSupported,
     Supported,
 };
+
+// Whether the disc kind a drive reports suits what the burn puts on it: a Video CD needs a CD (false
+// with the reason), a DVD-Video burn onto a disc that is not a DVD goes on only when the user says so
+// (false with an empty reason). A file drive's image file takes any disc.
+[[nodiscard]] bool ConfirmDiscKind(std::int32_t discType, TOutputAction action, QString &reason,
+                                   TQuestionHost &questions);
 
 class TDiscJobBurner : public TJobBurner
 {
@@ -61,10 +68,12 @@ public:
     TsbBurner &Burner() { return FBurner; }
     // Whether the chosen drive and its disc can take the burn. The writable media of the drive in media.
     [[nodiscard]] TInsertedDisc SupportedDiskTypeInserted(QString &media);
-    // Before a burn starts: a drive is chosen and its disc can be written; a disc that holds data is
-    // erased only when it can be and the user agrees (asked through questions, naming the disc and the
-    // drive). False with the reason; an empty reason when the user chose to keep the disc's data.
-    [[nodiscard]] bool ValidateSelectedDevice(QString &reason, TQuestionHost &questions);
+    // Before a burn starts: a drive is chosen and its disc can be written and suits the burn's action
+    // (CheckDiscKind); a disc that holds data is erased only when it can be and the user agrees (asked
+    // through questions, naming the disc and the drive). False with the reason; an empty reason when
+    // the user chose not to go on.
+    [[nodiscard]] bool ValidateSelectedDevice(TOutputAction action, QString &reason,
+                                              TQuestionHost &questions);
 
 private:
     bool CheckDiscData(QString &reason, TQuestionHost &questions);

@@ -442,6 +442,12 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
     FShown = true;
     SetInsertAtCurrent(AppSettings().AddImagesDialogSettings.AtCurrentPosition);
     cmbInsertPosition->setEnabled(FHooks.ProjectHasFrames);
+    if (FHooks.SettingsGrid) {
+        DirThumbGrid->AssignSettings(*FHooks.SettingsGrid);
+        DirThumbGrid->Options.SupportedFormats = FilterMask(TAddImagesFilter::Both);
+        // The folder's photos have not been turned yet: they show upright by their orientation tag.
+        DirThumbGrid->Options.AutoAdjustOrientation = true;
+    }
     const int mode =
         AppSettings().AddImagesThumbMode >= _stlSmallThumbs && AppSettings().AddImagesThumbMode <= _stlDetails
             ? AppSettings().AddImagesThumbMode

@@ -29,6 +29,8 @@ struct TAddImagesHooks
     std::function<void(const QString &file)> PreviewFile; // the image editor or the video player
     QString DefaultFolder;                                // the folder the dialog opens in
     bool ProjectHasFrames = false;                        // the insert position is offered
+    // The main window's grid: the dialog's grid shows thumbnails with its settings and disk cache.
+    const TQThumbnailGrid *SettingsGrid = nullptr;
 };
 
 // File filters of the dialog.

@@ -50,6 +50,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -133,7 +134,7 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
         FDiscBurner = std::make_unique<TDiscJobBurner>();
         FBurner = FDiscBurner.get();
         FPages->DeviceCheck = [burner = FDiscBurner.get(), job = FJob.get()](QString &reason) {
-            return burner->ValidateSelectedDevice(reason, job->Questions());
+            return burner->ValidateSelectedDevice(job->Request().GetOutputAction(), reason, job->Questions());
         };
         // The library's log goes into the job's log while the window lives: drive searches, the CD
         // grab and the burn options log there too.
@@ -220,6 +221,7 @@ void TdlgBurnDisk::ConnectPages()
             [this] { Guarded([this] { cmbBurnerChange(); }); });
     connect(FDestinationPage->bAdvance, &QPushButton::clicked, this,
             [this] { Guarded([this] { bAdvanceClick(); }); });
+    FDestinationPage->lblCDROM->installEventFilter(this);
     connect(FDestinationPage->lnkNoBurnerInfo, &TLinkLabel::OnClick, this,
             [this] { WizardServices().ShowHelpTopic(FPages->HelpTopic()); });
     connect(FDestinationPage->btnPrevious3, &QPushButton::clicked, this, [this] { btnPrevious3Click(); });
@@ -734,6 +736,16 @@ void TdlgBurnDisk::btnBrowseClick()
             IncludeTrailingSlash(QFileInfo(chosen).absolutePath());
     }
     SetOutputPath(chosen);
+}
+
+bool TdlgBurnDisk::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FDestinationPage->lblCDROM && event->type() == QEvent::MouseButtonPress &&
+        (static_cast<QMouseEvent *>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        Guarded([this] { PrepareBurnerList(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TdlgBurnDisk::PrepareBurnerList()

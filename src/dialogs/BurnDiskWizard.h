@@ -128,6 +128,8 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Shift or Ctrl and a click on "Burner:" searches the drives again.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // The pages' controls to the handlers.

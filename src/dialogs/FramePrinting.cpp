@@ -72,16 +72,24 @@ private:
 };
 
 // The picture to print or show for a frame: title pages drawn through the source first.
+// The picture file a frame prints from: its own file, or for a title page the page drawn at titleSize
+// into temp; empty when the page cannot be drawn.
+QString FramePictureFile(TPrintFrameSource &source, const QString &file, QSize titleSize, TJobTempFile &temp)
+{
+    if (!IsTitlePageFile(file))
+        return file;
+    const QString target = temp.Create();
+    if (target.isEmpty() || !source.RenderTitlePage(file, titleSize, target))
+        return {};
+    return target;
+}
+
 bool LoadFramePicture(TIEFunctions &functions, TPrintFrameSource &source, const QString &file,
                       QSize titleSize, TJobTempFile &temp, QImage &picture, const TThumbnailOptions *thumb)
 {
-    QString from = file;
-    if (IsTitlePageFile(file)) {
-        const QString target = temp.Create();
-        if (target.isEmpty() || !source.RenderTitlePage(file, titleSize, target))
-            return false;
-        from = target;
-    }
+    const QString from = FramePictureFile(source, file, titleSize, temp);
+    if (from.isEmpty())
+        return false;
     if (thumb)
         return functions.LoadThumbnail(picture, from, *thumb);
     return functions.LoadBitmapIO(picture, from, 0, false) && !picture.isNull();
@@ -276,14 +284,14 @@ TFramePrintResult PrintFrames(QPrinter &printer, TIEFunctions &functions, TPrint
     print.Poster = options.Size == TPrintSize::Poster;
     print.TilesAcross = options.PrintX;
     print.TilesDown = options.PrintY;
+    // A poster's pages show in a dialog that can abort the print.
+    print.ShowAbortDialog = print.Poster;
     const QString filenameFormat =
         options.FilenameFormat.isEmpty() ? DefaultFilenameFormat() : options.FilenameFormat;
     const QString descriptionFormat =
         options.DescriptionFormat.isEmpty() ? DefaultDescriptionFormat() : options.DescriptionFormat;
 
     TIEPrinting printing(functions, printer);
-    QPainter painter;
-    bool first = true;
     int position = 0;
     for (int i = 0; i < count; ++i) {
         if (options.SelectedOnly && !source.IsFrameSelected(i))
@@ -304,18 +312,24 @@ TFramePrintResult PrintFrames(QPrinter &printer, TIEFunctions &functions, TPrint
         print.DocTitle = FileNameOf(file);
         TJobTempFile temp;
         try {
-            QImage picture;
-            if (!LoadFramePicture(functions, source, file, QSize(1800, 1800), temp, picture, nullptr))
+            const QString picture = FramePictureFile(source, file, QSize(1800, 1800), temp);
+            if (picture.isEmpty())
                 throw EError(QStringLiteral("Error encountered loading the file, %1.").arg(FileNameOf(file)));
-            temp.Remove();
-            if (!painter.isActive()) {
-                printer.setDocName(FileNameOf(file));
-                if (!painter.begin(&printer))
-                    throw EError(QStringLiteral("Printer corrupt or not installed!"));
-            }
-            for (int copy = 0; copy < std::max(1, options.Copies); ++copy)
-                if (!printing.PrintImagePages(painter, picture, print, first))
+            // The frames print as one job, one document the printer takes whole.
+            if (!printing.JobActive() && !printing.BeginJob(FileNameOf(file)))
+                throw EError(QStringLiteral("Printer corrupt or not installed!"));
+            for (int copy = 0;
+                 copy < std::max(1, options.Copies) && result.Outcome != TPrintOutcome::Cancelled; ++copy) {
+                if (printing.PrintImageFile(picture, 0, false, false, print))
+                    continue;
+                // Aborted in the poster's dialog: the printer dropped the job, the print ends.
+                if (!printing.Aborted())
                     throw EError(QStringLiteral("USER_ABORT_OR_OTHER_ERROR!"));
+                result.Outcome = TPrintOutcome::Cancelled;
+            }
+            temp.Remove();
+            if (result.Outcome == TPrintOutcome::Cancelled)
+                break;
         } catch (const std::exception &) {
             temp.Remove();
             if (MessageDlg(
@@ -328,11 +342,7 @@ TFramePrintResult PrintFrames(QPrinter &printer, TIEFunctions &functions, TPrint
             }
         }
     }
-    if (painter.isActive()) {
-        if (result.Outcome == TPrintOutcome::Cancelled)
-            printer.abort();
-        painter.end();
-    }
+    printing.EndJob(result.Outcome == TPrintOutcome::Cancelled);
     source.HideProgress();
     if (!result.Videos.isEmpty() && result.Outcome != TPrintOutcome::Cancelled)
         MessageDlg(

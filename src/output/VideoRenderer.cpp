@@ -331,6 +331,8 @@ public:
     void StartConversion(const QString &outputFile, const TVideoFileConversion &conversion);
     // The library's handle and its log; CloseLibrary stops the drawing and frees the handle.
     void OpenLibrary(bool continuation);
+    // The progress is a share of task 2 among the slideshows of a multi-slideshow build.
+    [[nodiscard]] bool SharesSubTaskProgress() const;
     void CloseLibrary();
     void AssignCallbacks(bool singleVideo);
     // Whether the sound ends with the video; false for a stretched show, whose music must not loop.
@@ -604,10 +606,7 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     }
     // No expected count: the bar stays at its start rather than dividing by nothing.
     int p = total > 0 ? int(std::min<int64_t>(100, Round(double(done) * 100.0 / total))) : 0;
-    const TBurnJobMode mode = Job.Request().GetMode();
-    if ((mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) &&
-        Job.Log().HasSubTasks()) {
-        // A multi-slideshow build shares task 2 out over its slideshows.
+    if (SharesSubTaskProgress()) {
         Job.Log().UpdateSubTaskProgress(p, 100);
     } else {
         if (Job.State().JobState == jsListingSegments)
@@ -1657,6 +1656,14 @@ void TVideoRenderer::TImpl::StartConversion(const QString &outputFile, const TVi
     PreviewTruncated = false;
 }
 
+bool TVideoRenderer::TImpl::SharesSubTaskProgress() const
+{
+    // A multi-slideshow build shares task 2 out over its slideshows.
+    const TBurnJobMode mode = Job.Request().GetMode();
+    return (mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) &&
+           Job.Log().HasSubTasks();
+}
+
 void TVideoRenderer::TImpl::OpenLibrary(bool continuation)
 {
     if (S.MCLDebugLogging) {
@@ -1664,7 +1671,9 @@ void TVideoRenderer::TImpl::OpenLibrary(bool continuation)
                     QStringLiteral("/MclLog.txt"));
         MclLogExtra(true);
     }
-    if (!continuation)
+    if (SharesSubTaskProgress())
+        Job.Log().UpdateSubTaskProgress(0, 100); // a slideshow of a multi-slideshow disc starts its share
+    else if (!continuation)
         Job.Log().UpdateProgress(QStringLiteral("Preparing") + Job.Log().FormatTaskNumber(1),
                                  QStringLiteral("Preparing"), 0, 5, 0, 100);
     Handle = MclCreate();

@@ -1,6 +1,7 @@
 // The creation job burning for real to file drives: a DVD-Video disc and a PC slideshow disc, read back
 // with lsdvd and xorriso, and the failure of a drive that cannot be written.
 #include "burning/DiscJobBurner.h"
+#include "AnsweringHost.h"
 #include "BurnDiskTestSupport.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
@@ -178,7 +179,10 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
 {
     TDiscJobBurner burner;
     QString reason;
-    EXPECT_TRUE(burner.ValidateSelectedDevice(reason, NoQuestionHost())) << reason.toStdString();
+    // The file drive's image takes a disc of every kind.
+    for (const TOutputAction action :
+         {TOutputAction::BurnVideo, TOutputAction::BurnVCD, TOutputAction::BurnDVD})
+        EXPECT_TRUE(burner.ValidateSelectedDevice(action, reason, NoQuestionHost())) << reason.toStdString();
     QString media;
     EXPECT_EQ(burner.SupportedDiskTypeInserted(media), TInsertedDisc::Supported);
     EXPECT_TRUE(burner.BurnerListText().startsWith(QStringLiteral("disc.iso  ")))
@@ -188,11 +192,86 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     AppSettings().DisableBurnerSupport = true;
     TDiscJobBurner none;
     reason = QStringLiteral("caller's");
-    EXPECT_FALSE(none.ValidateSelectedDevice(reason, NoQuestionHost()));
+    EXPECT_FALSE(none.ValidateSelectedDevice(TOutputAction::BurnDVD, reason, NoQuestionHost()));
     AppSettings().DisableBurnerSupport = false;
     EXPECT_EQ(reason, QStringLiteral("caller's"));
     EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);
     EXPECT_EQ(none.DiscFreeBytes(), -1);
+}
+
+// The disc kinds a drive reports against the burns that care: a Video CD needs a CD, a DVD-Video burn
+// asks before it goes onto anything but a DVD (and stops on "No"), other burns take any writable disc;
+// the image file of a file drive takes them all.
+TEST(DiscKind, EachDiscKindAgainstEachBurn)
+{
+    enum TOutcome
+    {
+        Fits,
+        Refused,
+        Asked
+    };
+    const struct
+    {
+        std::int32_t Type;
+        TOutcome VCD;
+        TOutcome DVD;
+    } kinds[] = {
+        {DISC_TYPE_CDR, Fits, Asked},           {DISC_TYPE_CDRW, Fits, Asked},
+        {DISC_TYPE_DDCDR, Fits, Asked},         {DISC_TYPE_DDCDRW, Fits, Asked},
+        {DISC_TYPE_DVDR, Refused, Fits},        {DISC_TYPE_DVDRAM, Refused, Fits},
+        {DISC_TYPE_DVDRWRO, Refused, Fits},     {DISC_TYPE_DVDRWSR, Refused, Fits},
+        {DISC_TYPE_DVDPLUSRW, Refused, Fits},   {DISC_TYPE_DVDPLUSR, Refused, Fits},
+        {DISC_TYPE_DVDPLUSR_DL, Refused, Fits}, {DISC_TYPE_DVDR_DL, Refused, Fits},
+        {DISC_TYPE_BDR, Refused, Asked},        {DISC_TYPE_BDRE, Refused, Asked},
+        {DISC_TYPE_HDDVDR, Refused, Asked},     {DISC_TYPE_HDDVDRW, Refused, Asked},
+        {DISC_TYPE_IMAGE_FILE, Fits, Fits},
+    };
+    for (const auto &kind : kinds) {
+        const struct
+        {
+            TOutputAction Action;
+            TOutcome Expected;
+        } burns[] = {{TOutputAction::BurnVCD, kind.VCD},   {TOutputAction::BurnDVD, kind.DVD},
+                     {TOutputAction::BurnDVDPC, kind.DVD}, {TOutputAction::BurnVideo, Fits},
+                     {TOutputAction::BurnPC, Fits},        {TOutputAction::BurnPDF, Fits}};
+        for (const auto &burn : burns) {
+            for (const int answer : {mrYes, mrNo}) {
+                SCOPED_TRACE(QStringLiteral("%1, action %2, answer %3")
+                                 .arg(GetDiscTypeName(kind.Type))
+                                 .arg(static_cast<int>(burn.Action))
+                                 .arg(answer)
+                                 .toStdString());
+                TAnsweringHost questions;
+                questions.Answer = answer;
+                QString reason = QStringLiteral("before");
+                const bool fits = ConfirmDiscKind(kind.Type, burn.Action, reason, questions);
+                switch (burn.Expected) {
+                case Fits:
+                    EXPECT_TRUE(fits);
+                    EXPECT_TRUE(questions.Texts.isEmpty());
+                    EXPECT_EQ(reason, QStringLiteral("before"));
+                    break;
+                case Refused:
+                    EXPECT_FALSE(fits);
+                    EXPECT_TRUE(questions.Texts.isEmpty());
+                    EXPECT_EQ(reason,
+                              QStringLiteral("You appear to have a DVD disk inserted into your burner.  For "
+                                             "compatibility with the VCD format you must use CD-R or CD-RW "
+                                             "disks."));
+                    break;
+                case Asked:
+                    EXPECT_EQ(questions.Texts,
+                              QStringList{QStringLiteral(
+                                  "For best compatibility, it is recommended that DVD disks are "
+                                  "used when burning DVD format slideshows.  Are you sure you "
+                                  "want to continue?")});
+                    EXPECT_EQ(fits, answer == mrYes);
+                    EXPECT_EQ(reason, answer == mrYes ? QStringLiteral("before") : QString());
+                    break;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DiscJobBurnerTest, AFailingDriveEndsTheJobWithItsMessage)

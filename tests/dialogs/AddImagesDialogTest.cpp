@@ -1,6 +1,7 @@
 // The add-images dialog over a folder the test makes: what it lists, the filters, "Add All" and
 // "Add Selected", and the settings it keeps.
 #include "DialogTestSupport.h"
+#include "GridPictures.h"
 
 #include "dialogs/AddImagesDialog.h"
 #include "model/Globals.h"
@@ -263,6 +264,74 @@ QRect RedArea(const QImage &cell)
                 area |= QRect(x, y, 1, 1);
         }
     return area;
+}
+
+// The dialog's grid shows thumbnails as the main window's grid does: its thumbnail size and style, and
+// its disk cache, so a folder shown before comes from the cached thumbnails.
+TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
+{
+    const QString photos = path(QStringLiteral("cached"));
+    QDir().mkpath(photos);
+    for (int i = 1; i <= 3; ++i)
+        MakeJpeg(photos, i, QSize(400, 300), QColor(200, 30, 30));
+    folder = photos;
+    const QString cache = path(QStringLiteral("cache"));
+    TThumbnailItemList frames;
+    TQThumbnailGrid main;
+    main.SetAttachedFileControl(&frames);
+    main.DiskCache().SetDirectory(cache);
+    main.DiskCache().Settings.MaxCount = 200;
+    main.Layout().Settings.ThumbnailWidth = 150;
+    main.Layout().Settings.ThumbnailHeight = 110;
+    main.Options.ThumbnailStyle = _tsWindowsModern;
+    main.Options.HideFileExtensions = false;
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    hooks.SettingsGrid = &main;
+    const auto cacheFiles = [&cache] { return QDir(cache).entryList({QStringLiteral("~x*")}, QDir::Files); };
+    const auto showAll = [](TAddImagesDialog &d, const QColor &colour, const QString &grab) {
+        TQThumbnailGrid &grid = *d.DirThumbGrid;
+        ASSERT_EQ(d.FileCount(), 3);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                grid.viewport()->repaint();
+                return !grid.Loading() && Near(PictureColour(grid, 0), colour) &&
+                       Near(PictureColour(grid, 1), colour) && Near(PictureColour(grid, 2), colour);
+            },
+            20000))
+            << PictureColour(grid, 0).name().toStdString();
+        GrabTo(d, grab);
+    };
+    {
+        TAddImagesDialog dialog(nullptr, hooks);
+        Run(dialog, [&](TAddImagesDialog &d) {
+            TQThumbnailGrid &grid = *d.DirThumbGrid;
+            EXPECT_EQ(grid.Layout().Settings.ThumbnailWidth, 150);
+            EXPECT_EQ(grid.Layout().Settings.ThumbnailHeight, 110);
+            EXPECT_EQ(grid.Options.ThumbnailStyle, _tsWindowsModern);
+            EXPECT_FALSE(grid.Options.HideFileExtensions);
+            EXPECT_EQ(grid.DiskCache().Directory(), main.DiskCache().Directory());
+            EXPECT_EQ(grid.DiskCache().Settings.MaxCount, 200);
+            showAll(d, QColor(200, 30, 30), QStringLiteral("add-images-made.png"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cacheFiles().size() == 3; }, 5000))
+                << cacheFiles().join(u' ').toStdString();
+            d.btnCancel->click();
+        });
+    }
+    // The cached thumbnails are what a second showing draws: painted over, they show green.
+    const QStringList files = cacheFiles();
+    ASSERT_EQ(files.size(), 3);
+    for (const QString &name : files) {
+        QImage thumb;
+        ASSERT_TRUE(thumb.load(cache + u'/' + name, "JPEG")) << name.toStdString();
+        thumb.fill(QColor(30, 180, 30));
+        ASSERT_TRUE(thumb.save(cache + u'/' + name, "JPEG", 95));
+    }
+    TAddImagesDialog again(nullptr, hooks);
+    Run(again, [&](TAddImagesDialog &d) {
+        showAll(d, QColor(30, 180, 30), QStringLiteral("add-images-cached.png"));
+        d.btnCancel->click();
+    });
 }
 
 // A camera photo stored on its side with its orientation tag shows upright; so does a photo turned

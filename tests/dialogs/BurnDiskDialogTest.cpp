@@ -584,6 +584,21 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     EXPECT_TRUE(shownDrive.startsWith(QStringLiteral("Device: one.iso  "))) << shownDrive.toStdString();
     EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSelectedDevice, 2);
     EXPECT_TRUE(list.currentText().startsWith(QStringLiteral("one.iso"))) << list.currentText().toStdString();
+
+    // Shift or Ctrl and a click on "Burner:" searches the drives again; a plain click does nothing.
+    QLabel &label = *w.DestinationPage().lblCDROM;
+    EXPECT_EQ(label.text(), QStringLiteral("Burner:"));
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("one.iso")).toLocal8Bit());
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_EQ(list.count(), 3);
+    QTest::mouseClick(&label, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(list.count(), 1);
+    qputenv("VTL_BURN_DRIVES",
+            (QStringLiteral("stdio:") + path("two.iso") + u';' + QStringLiteral("stdio:") + path("one.iso"))
+                .toLocal8Bit());
+    QTest::mouseClick(&label, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_TRUE(list.currentText().startsWith(QStringLiteral("one.iso"))) << list.currentText().toStdString();
     qunsetenv("VTL_BURN_DRIVES");
     // The drives' log lines and the options dialog's go into the job's log.
     const QString log = LogLines(w.Job()).join(u'\n');

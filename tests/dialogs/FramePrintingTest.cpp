@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -361,6 +362,52 @@ TEST_F(FramePrintingTest, DialogClosesWhenThePrintIsCancelled)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), mrOk);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    }
+    SavePrintSettings({});
+}
+
+// A poster printed from the dialog shows its pages one by one in a dialog that can abort the print:
+// "Printing Page 1 of 4" to "Printing Page 4 of 4"; aborted, the print ends and the dialog closes.
+TEST_F(FramePrintingTest, DialogPrintsAPosterShowingEachPage)
+{
+    Show.Files = QStringList{MakeJpeg(tempDir.path(), 1, QSize(1600, 1200))};
+    for (const bool abort : {false, true}) {
+        SCOPED_TRACE(abort);
+        QFile::remove(Pdf);
+        TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+        dialog.show();
+        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::Poster));
+        dialog.spnPrintX->setValue(2);
+        dialog.spnPrintY->setValue(2);
+        dialog.SelectPrintWhat(true);
+        QStringList shown;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *progress = qobject_cast<QProgressDialog *>(window);
+                if (!progress || !progress->isVisible() || shown.contains(progress->labelText()))
+                    continue;
+                shown << progress->labelText();
+                if (shown.size() == 2) {
+                    GrabTo(*progress, QStringLiteral("poster-progress.png"));
+                    if (abort)
+                        progress->cancel();
+                }
+            }
+        });
+        watch.start(0);
+        QTest::mouseClick(DialogButton(dialog, "OKbtn"), Qt::LeftButton);
+        watch.stop();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+        if (abort) {
+            EXPECT_EQ(shown, QStringList({"Printing Page 1 of 4", "Printing Page 2 of 4"}));
+        } else {
+            EXPECT_EQ(shown, QStringList({"Printing Page 1 of 4", "Printing Page 2 of 4",
+                                          "Printing Page 3 of 4", "Printing Page 4 of 4"}));
+            EXPECT_EQ(PdfPages(Pdf), 4);
+        }
     }
     SavePrintSettings({});
 }

@@ -231,6 +231,23 @@ TEST_F(MultishowBuildTest, EachSlideshowShowsItsShareOfTheProgress)
     EXPECT_LE(*std::max_element(first.begin(), first.end()), 5 + 2 * 55 / 3 + 1);
     EXPECT_GT(*std::max_element(second.begin(), second.end()), *std::max_element(first.begin(), first.end()));
     EXPECT_TRUE(captions.contains("Creating DVD Files (Task 3 of 3)")) << captions.join(" | ").toStdString();
+    // Each run of the wizard (they end with "Completed") starts at its share of task 2 and the bar
+    // never falls back within it: no preparing step at the start of the job.
+    QStringList run;
+    int last = -1;
+    for (const auto &[caption, position] : wizard.View.Shown) {
+        if (caption == QStringLiteral("Completed")) {
+            run.clear();
+            last = -1;
+            continue;
+        }
+        if (run.isEmpty()) {
+            EXPECT_TRUE(caption.startsWith(QStringLiteral("Creating "))) << caption.toStdString();
+        }
+        EXPECT_GE(position, last) << caption.toStdString() << " after " << run.join(" | ").toStdString();
+        run << caption + u' ' + QString::number(position);
+        last = position;
+    }
 }
 
 // Two projects named alike in two folders: each gets a prepared video of its own, named for the TV

@@ -1,6 +1,7 @@
 // The sound list of a video: soundtracks, music up to the show's length, loops, silence, tracks that
 // cannot be used, and the music going on across the segments of a show.
 #include "output/RenderAudioList.h"
+#include "AnsweringHost.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
@@ -12,19 +13,6 @@
 
 namespace vtl::test {
 namespace {
-
-// The window's answers: every question gets the same one; the texts asked are kept.
-class TAnsweringHost : public TQuestionHost
-{
-public:
-    int Answer = mrOk;
-    QStringList Texts;
-    int AskUser(const TMessageRequest &request) override
-    {
-        Texts << request.Text;
-        return Answer;
-    }
-};
 
 class RenderAudioListTest : public TempDirTest
 {

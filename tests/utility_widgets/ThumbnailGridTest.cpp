@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ClipFiles.h"
+#include "GridPictures.h"
 #include "TestSupport.h"
 #include <map>
 
@@ -286,19 +287,6 @@ TEST(ThumbnailGrid, RenderedCells)
             uniform = uniform && empty.pixel(xx, yy) == background;
     EXPECT_TRUE(uniform);
 
-    // Film strip: sprocket holes 40 pixels apart, in line across cells.
-    f.grid.SetDisplayMode(_stlFilmStrip);
-    f.grid.Layout().Settings.ImagesModeAsFilmStrip = true;
-    f.grid.UpdateCellSizes();
-    const QImage film = f.grid.RenderCell(0, 0);
-    std::vector<int> holes;
-    for (int x = 1; x < film.width(); ++x)
-        if (qRed(film.pixel(x, 4)) > 200 && qRed(film.pixel(x - 1, 4)) < 100)
-            holes.push_back(x);
-    ASSERT_GE(holes.size(), 3u);
-    for (size_t i = 1; i < holes.size(); ++i)
-        EXPECT_EQ(holes[i] - holes[i - 1], 40);
-
     // Details: the heading row has a line along its bottom.
     f.grid.SetDisplayMode(_stlDetails);
     const QImage heading = f.grid.RenderCell(0, 0);
@@ -385,22 +373,6 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
 
 namespace {
 
-// The colour in the middle of a cell's picture area.
-QColor PictureColour(TQThumbnailGrid &grid, int item)
-{
-    int col = 0;
-    int row = 0;
-    grid.Layout().CellOfItem(item, col, row);
-    const QImage cell = grid.RenderCell(col, row);
-    return cell.pixelColor(grid.Layout().CellAreas(cell.size()).Picture.center());
-}
-
-bool Near(const QColor &a, const QColor &b)
-{
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
-           std::abs(a.blue() - b.blue()) < 40;
-}
-
 // Runs of rows of an area that hold dark text pixels.
 int InkBands(const QImage &image, const QRect &area)
 {
@@ -409,7 +381,7 @@ int InkBands(const QImage &image, const QRect &area)
     for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y) {
         bool ink = false;
         for (int x = area.left(); x <= area.right() && !ink; ++x)
-            ink = qGray(image.pixel(x, y)) < 140;
+            ink = qGray(image.pixel(x, y)) < 100; // text, not the grey line round a thumbnail
         if (ink && !inBand)
             ++bands;
         inBand = ink;
@@ -738,4 +710,250 @@ TEST(ThumbnailGrid, TraceAndRefreshedThumbnails)
     EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/cache"))
                     .entryList({QStringLiteral("~x*")}, QDir::Files)
                     .isEmpty());
+}
+
+namespace {
+
+// What the grid shows on screen, painted by its own paint event; kept in VTL_GRAB_DIR when set.
+QImage Shown(TQThumbnailGrid &grid, const QString &name)
+{
+    const QImage shot = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = qEnvironmentVariable("VTL_GRAB_DIR");
+    if (!folder.isEmpty())
+        shot.save(folder + QLatin1Char('/') + name);
+    return shot;
+}
+
+// An item's cell area (the framed part of its cell) on the grid.
+QRect ShownCellArea(const TQThumbnailGrid &grid, int item)
+{
+    int col = 0;
+    int row = 0;
+    grid.Layout().CellOfItem(item, col, row);
+    const QRect cell = grid.Layout().CellRect(col, row);
+    return grid.Layout().CellAreas(grid.Layout().CellPictureSize(cell)).Cell.translated(cell.topLeft());
+}
+
+// The part of an item's cell that holds its thumbnail, with the line around it.
+QRect ShownPictureArea(const TQThumbnailGrid &grid, int item)
+{
+    int col = 0;
+    int row = 0;
+    grid.Layout().CellOfItem(item, col, row);
+    const QRect cell = grid.Layout().CellRect(col, row);
+    return grid.Layout()
+        .CellAreas(grid.Layout().CellPictureSize(cell))
+        .Picture.translated(cell.topLeft())
+        .adjusted(-1, -1, 1, 1);
+}
+
+QColor At(const QImage &image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+
+// A colour as a picture keeps it: 8 bits a channel (palette colours carry more).
+QColor Kept(const QColor &colour)
+{
+    return QColor(colour.rgb());
+}
+
+// The smallest rectangle inside area whose pixels match.
+QRect Bounds(const QImage &image, const QRect &area, const std::function<bool(const QColor &)> &match)
+{
+    QRect found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (match(image.pixelColor(x, y)))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+} // namespace
+
+// The film strip: a dark strip with sprocket holes every 40 pixels down both sides, in line from cell
+// to cell; the grid's colour beside it, two lines along its right edge; the current cell's frame in
+// dark red, a thumbnail's in dark grey.
+TEST(ThumbnailGrid, FilmStripHasSprocketHolesDownBothSides)
+{
+    QTemporaryDir dir;
+    const QString red = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 40, 40));
+    const QString blue = MakeJpeg(dir.path(), 2, {400, 300}, QColor(40, 40, 200));
+    TGridFixture f(2, {red, blue});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Layout().Settings.ImagesModeAsFilmStrip = true;
+    f.grid.SetDisplayMode(_stlFilmStrip);
+    f.list.SetItemIndex(0);
+    f.list.SetSelected(0, true);
+    f.grid.UpdateCellSizes();
+    const QImage shot = Shown(f.grid, QStringLiteral("film-strip.png"));
+    const QRect area = ShownCellArea(f.grid, 0);
+    ASSERT_GT(area.left(), 80);
+    const int right = area.left() + area.width(); // just past the cell area
+    const QColor strip(20, 20, 20);
+    int holes = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        const int phase = y % 40;
+        for (const int x : {area.left() - 53 + 15, right + 23 + 15}) {
+            if (phase >= 22 && phase < 38) {
+                EXPECT_EQ(At(shot, x, y), QColor(Qt::white)) << x << ", " << y;
+                holes += x == area.left() - 38 && phase == 30;
+            } else if (phase >= 2 && phase < 18) {
+                EXPECT_EQ(At(shot, x, y), strip) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GE(holes, shot.height() / 40 - 1);
+    // The rows cross from the first cell into the second: the holes run on past the cell's bottom.
+    EXPECT_LT(f.grid.Layout().CellRect(0, 0).bottom(), shot.height() - 40);
+    const int mid = area.center().y();
+    EXPECT_EQ(At(shot, right + 73, mid), QColor(64, 64, 64));
+    EXPECT_EQ(At(shot, right + 74, mid), QColor(128, 128, 128));
+    EXPECT_EQ(At(shot, right + 80, mid), Kept(f.grid.palette().base().color()));
+    EXPECT_EQ(At(shot, area.left() - 80, mid), Kept(f.grid.palette().base().color()));
+    EXPECT_EQ(At(shot, area.left() - 60, mid), strip);
+    // The current, selected cell: the selected fill framed in dark red.
+    EXPECT_EQ(At(shot, area.left() + 2, area.top() + 2), QColor(60, 60, 60));
+    EXPECT_EQ(At(shot, area.left() - 1, mid), QColor(139, 0, 0));
+    EXPECT_EQ(At(shot, right, mid), QColor(139, 0, 0));
+    const QRect thumb = Bounds(
+        shot, area, [](const QColor &c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; });
+    ASSERT_FALSE(thumb.isEmpty());
+    EXPECT_EQ(At(shot, thumb.left() - 1, thumb.center().y()), QColor(64, 64, 64));
+    EXPECT_EQ(At(shot, thumb.center().x(), thumb.bottom() + 1), QColor(64, 64, 64));
+}
+
+// Each style's colours: the fill of plain and selected cells, the frame around the cell area, the
+// current cell's frame, or without a style its dotted line in yellow on the highlight colour.
+TEST(ThumbnailGrid, CellColoursFollowTheStyle)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 1; i <= 3; ++i)
+        files << MakeJpeg(dir.path(), i, {400, 300}, QColor(200, 40, 40));
+    TGridFixture f(3, files);
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.list.SetSelected(1, true);
+    f.list.SetItemIndex(2);
+    const QPalette &p = f.grid.palette();
+    const QColor base = Kept(p.base().color());
+    const QColor highlight = Kept(p.highlight().color());
+    const QColor button = Kept(p.button().color());
+    const QColor shadow = Kept(p.color(QPalette::Active, QPalette::Dark));
+    const QColor dark = Kept(p.color(QPalette::Active, QPalette::Shadow));
+    const QColor modern(193, 220, 252);
+    struct Look
+    {
+        QColor Fill;
+        QColor TopLeft;
+        QColor BottomRight;
+    };
+    const struct
+    {
+        TThumbnailStyleType Style;
+        const char *Name;
+        Look Plain;
+        Look Selected;
+        Look Active;
+    } cases[] = {
+        {_tsNone, "none", {base, base, base}, {highlight, base, base}, {base, {}, {}}},
+        {_tsFlat, "flat", {base, shadow, shadow}, {highlight, shadow, shadow}, {base, dark, dark}},
+        {_tsButtons,
+         "buttons",
+         {button, QColor(239, 239, 239), QColor(153, 153, 153)},
+         {shadow, QColor(222, 222, 222), QColor(153, 153, 153)},
+         {button, dark, dark}},
+        {_tsWindowsModern,
+         "modern",
+         {base, QColor(224, 224, 224), QColor(224, 224, 224)},
+         {modern, QColor(132, 172, 221), QColor(132, 172, 221)},
+         {base, QColor(72, 132, 204), QColor(72, 132, 204)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        f.grid.Options.ThumbnailStyle = c.Style;
+        f.grid.UpdateCellSizes();
+        const QImage shot = Shown(f.grid, QStringLiteral("cells-%1.png").arg(QLatin1String(c.Name)));
+        const Look looks[] = {c.Plain, c.Selected, c.Active};
+        for (int item = 0; item < 3; ++item) {
+            SCOPED_TRACE(item);
+            const QRect area = ShownCellArea(f.grid, item);
+            const int mid = area.center().y();
+            EXPECT_EQ(At(shot, area.left() + 2, area.top() + 2), looks[item].Fill);
+            if (!looks[item].TopLeft.isValid())
+                continue;
+            EXPECT_EQ(At(shot, area.left() - 1, mid), looks[item].TopLeft);
+            EXPECT_EQ(At(shot, area.center().x(), area.top() - 1), looks[item].TopLeft);
+            EXPECT_EQ(At(shot, area.left() + area.width(), mid), looks[item].BottomRight);
+            EXPECT_EQ(At(shot, area.center().x(), area.top() + area.height()), looks[item].BottomRight);
+        }
+        if (c.Style == _tsNone) {
+            // The current cell without a style: dots of yellow and of the highlight colour by turns.
+            const QRect area = ShownCellArea(f.grid, 2);
+            const QColor a = At(shot, area.center().x(), area.top() - 1);
+            const QColor b = At(shot, area.center().x() + 1, area.top() - 1);
+            EXPECT_TRUE((a == QColor(Qt::yellow) && b == highlight) ||
+                        (b == QColor(Qt::yellow) && a == highlight))
+                << a.name().toStdString() << " " << b.name().toStdString();
+        }
+    }
+}
+
+// The line around a thumbnail: grey, or in the modern style a light frame with a darker bottom and
+// right edge and a light line beyond them; a video's thumbnail gets a film border with holes.
+TEST(ThumbnailGrid, ThumbnailFramesAndTheVideoFilmBorder)
+{
+    QTemporaryDir dir;
+    const QString photo = MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 40, 40));
+    const QString clip = dir.path() + QStringLiteral("/clip.avi");
+    ASSERT_TRUE(MakeColourClip(clip, {QColor(30, 200, 30), QColor(30, 200, 30)}, 320, 240));
+    TGridFixture f(2, {photo, clip});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.AddFilmStripToVideos = true;
+    const auto redBounds = [](const QImage &shot, const QRect &area) {
+        return Bounds(shot, area, [](const QColor &c) { return c.red() > 150 && c.green() < 100; });
+    };
+
+    f.grid.Options.ThumbnailStyle = _tsFlat;
+    f.grid.UpdateCellSizes();
+    QImage shot = Shown(f.grid, QStringLiteral("thumbs-flat.png"));
+    QRect thumb = redBounds(shot, ShownCellArea(f.grid, 0));
+    ASSERT_FALSE(thumb.isEmpty());
+    for (const QPoint at :
+         {QPoint(thumb.left() - 1, thumb.center().y()), QPoint(thumb.right() + 1, thumb.center().y()),
+          QPoint(thumb.center().x(), thumb.top() - 1), QPoint(thumb.center().x(), thumb.bottom() + 1)})
+        EXPECT_EQ(At(shot, at.x(), at.y()), QColor(128, 128, 128)) << at.x() << ", " << at.y();
+
+    // The video: dark bands all round, 6 x 6 holes down both sides every 11 pixels, a dark line round it.
+    const QRect video = Bounds(shot, ShownPictureArea(f.grid, 1), [](const QColor &c) {
+                            return c == QColor(40, 40, 40);
+                        }).adjusted(1, 1, -1, -1);
+    ASSERT_GT(video.width(), 30);
+    EXPECT_TRUE(Near(At(shot, video.center().x(), video.center().y()), QColor(30, 200, 30)));
+    for (const int x : {video.left() + 2, video.right() - 7}) {
+        for (int y = video.top() + 3; y + 6 < video.bottom(); y += 11) {
+            EXPECT_EQ(At(shot, x, y + 1), QColor(154, 154, 154))
+                << x - video.left() << ", " << y - video.top();
+            EXPECT_EQ(At(shot, x + 3, y + 3), QColor(218, 218, 218))
+                << x - video.left() << ", " << y - video.top();
+            EXPECT_EQ(At(shot, x + 3, y + 8), QColor(40, 40, 40))
+                << x - video.left() << ", " << y - video.top();
+        }
+    }
+    EXPECT_EQ(At(shot, video.center().x(), video.top() + 1), QColor(40, 40, 40));
+    EXPECT_EQ(At(shot, video.left() + 9, video.center().y()), QColor(40, 40, 40));
+
+    f.grid.Options.ThumbnailStyle = _tsWindowsModern;
+    f.grid.UpdateCellSizes();
+    shot = Shown(f.grid, QStringLiteral("thumbs-modern.png"));
+    thumb = redBounds(shot, ShownCellArea(f.grid, 0));
+    ASSERT_FALSE(thumb.isEmpty());
+    const QColor light(237, 237, 237);
+    const QColor darker(200, 200, 200);
+    EXPECT_EQ(At(shot, thumb.left() - 1, thumb.center().y()), light);
+    EXPECT_EQ(At(shot, thumb.center().x(), thumb.top() - 1), light);
+    EXPECT_EQ(At(shot, thumb.center().x(), thumb.bottom() + 1), darker);
+    EXPECT_EQ(At(shot, thumb.right() + 1, thumb.center().y()), darker);
+    EXPECT_EQ(At(shot, thumb.center().x(), thumb.bottom() + 2), light);
+    EXPECT_EQ(At(shot, thumb.right() + 2, thumb.center().y()), light);
 }

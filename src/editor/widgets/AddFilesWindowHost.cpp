@@ -26,6 +26,7 @@ TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPositio
 {
     TAddImagesHooks hooks;
     QWidget *owner = FOwner;
+    hooks.SettingsGrid = FSettingsGrid;
     hooks.DefaultFolder = FSession ? FSession->Folders().GetDefaultImagesFolder() : GetMyPicturesFolder();
     if (FSession) {
         TMainSession *session = FSession;

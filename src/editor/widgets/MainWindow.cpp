@@ -70,6 +70,7 @@ TfrmMain::TfrmMain(const TMainWindowOptions &options, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreatePanels();
+    FAddFilesTools->SetSettingsGrid(&ThumbGrid());
     // F1 over any other window of the program opens that window's help.
     new THelpKeyFilter(this, [this](const QString &topic) { FToolCommands->Tools().ShowHelpTopic(topic); });
     // The preview plays on the image view with the event loop's clock.

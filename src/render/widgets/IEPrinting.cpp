@@ -298,28 +298,73 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &p
     return ok;
 }
 
+TIEPrinting::~TIEPrinting()
+{
+    EndJob(false);
+}
+
+bool TIEPrinting::BeginJob(const QString &docTitle)
+{
+    EndJob(false);
+    if (FPrinter.printerState() == QPrinter::Active)
+        return false;
+    FPrinter.setDocName(docTitle);
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&FPrinter))
+        return false;
+    FJob = std::move(painter);
+    FJobFirstPage = true;
+    return true;
+}
+
+bool TIEPrinting::JobActive() const
+{
+    return FJob && FJob->isActive();
+}
+
+void TIEPrinting::EndJob(bool abort)
+{
+    if (!FJob)
+        return;
+    if (abort && FJob->isActive())
+        FPrinter.abort();
+    if (FJob->isActive())
+        FJob->end();
+    FJob.reset();
+}
+
 bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &options)
 {
-    QPainter painter;
-    if (!BeginDocument(painter, bitmap, QStringLiteral("The printer is busy.  Please try again later."),
-                       options.DocTitle))
+    FAborted = false;
+    QPainter own;
+    const bool inJob = JobActive();
+    if (!inJob && !BeginDocument(own, bitmap, QStringLiteral("The printer is busy.  Please try again later."),
+                                 options.DocTitle))
         return false;
+    QPainter &painter = inJob ? *FJob : own;
     std::unique_ptr<QProgressDialog> abortDialog;
     if (options.ShowAbortDialog) {
         abortDialog = std::make_unique<QProgressDialog>(QApplication::activeWindow());
+        abortDialog->setWindowTitle(options.DocTitle);
         abortDialog->setRange(0, 100);
         abortDialog->setMinimumDuration(0);
+        abortDialog->setAutoClose(false);
+        abortDialog->setAutoReset(false);
         abortDialog->show();
     }
     bool ok = true;
     try {
         bool first = true;
-        ok = PrintImagePages(painter, bitmap, options, first, abortDialog.get());
+        ok = PrintImagePages(painter, bitmap, options, inJob ? FJobFirstPage : first, abortDialog.get());
+        FAborted = !ok;
     } catch (const std::exception &e) {
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         ok = false;
     }
-    painter.end();
+    if (!inJob)
+        painter.end();
+    else if (FAborted)
+        EndJob(false); // the printer dropped the job already
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QPainter;
 class QPrinter;
@@ -76,16 +77,27 @@ class TIEPrinting
 public:
     TIEPrinting(TIEFunctions &functions, QPrinter &printer);
 
+    ~TIEPrinting();
+    TIEPrinting(const TIEPrinting &) = delete;
+    TIEPrinting &operator=(const TIEPrinting &) = delete;
+
     // One page: the picture fitted between the margins, title above, caption below.
     bool PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &options);
+    // One picture on one page, or a poster over several; with ShowAbortDialog a dialog shows "Printing
+    // Page %d of %d" and lets the user abort the print. Its own document, unless a job is open.
     bool PrintImage(const QImage &bitmap, const TPrintImageOptions &options);
-    // The pages of one picture on a document the caller has begun on painter; a new page is started
-    // before each one unless first is set, which is then cleared. False when the user aborted through
-    // abortDialog (the job is then aborted). Raises EError when a page cannot be printed.
-    bool PrintImagePages(QPainter &painter, const QImage &bitmap, const TPrintImageOptions &options,
-                         bool &first, QProgressDialog *abortDialog = nullptr);
+    // Loads the file and prints it as PrintImage does; a failure shows its message when showWarning.
     bool PrintImageFile(const QString &fileName, int pageIndex, bool showProgress, bool showWarning,
                         const TPrintImageOptions &options);
+    // Whether the last PrintImage stopped because the user aborted it (the printer dropped the job).
+    [[nodiscard]] bool Aborted() const { return FAborted; }
+
+    // One document for several pictures: while a job is open, PrintImage and PrintImageFile add their
+    // pages to it. False when the printer cannot start a document.
+    [[nodiscard]] bool BeginJob(const QString &docTitle);
+    [[nodiscard]] bool JobActive() const;
+    // Ends the job; with abort the printer drops what it was sent.
+    void EndJob(bool abort);
 
     // Draws the picture stretched into dest, with the resolution reduction and banding of the settings.
     // Raises EError "Bitmap load error" for a picture that cannot be drawn.
@@ -96,9 +108,17 @@ private:
     bool BeginDocument(QPainter &painter, const QImage &bitmap, const QString &busyText,
                        const QString &docTitle);
     int DPIFactor() const;
+    // The pages of one picture on the begun document; a new page is started before each one unless
+    // first is set, which is then cleared. False when the user aborted through abortDialog (the
+    // printer's job is then aborted). Raises EError when a page cannot be printed.
+    bool PrintImagePages(QPainter &painter, const QImage &bitmap, const TPrintImageOptions &options,
+                         bool &first, QProgressDialog *abortDialog);
 
     TIEFunctions &FFunctions;
     QPrinter &FPrinter;
+    std::unique_ptr<QPainter> FJob; // the open job's painter
+    bool FJobFirstPage = true;
+    bool FAborted = false;
 };
 
 } // namespace vtl

@@ -27,10 +27,100 @@ const QStringList VideoBorderExtensions = {
     QStringLiteral("mod"), QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("mpe"),
     QStringLiteral("m1v"), QStringLiteral("m2v"),  QStringLiteral("mov"),  QStringLiteral("wmv")};
 
+// The film strip of the film-strip display: sprocket holes every 40 grid pixels down both sides of
+// the strip, which reaches 73 pixels beyond the cell area on either side.
 constexpr int SprocketPitch = 40;
+constexpr int SprocketPhase = 20;
+constexpr int StripMargin = 73;
+constexpr int SprocketOuterOffset = 53; // left hole's left edge before the cell area
+constexpr int SprocketInnerOffset = 23; // right hole's left edge after the cell area
 const QColor FilmSelected(60, 60, 60);
 const QColor FilmOther(20, 20, 20);
-const QColor GreyingColour(192, 192, 192);
+const QColor FilmEdge(64, 64, 64);
+const QColor Gray(128, 128, 128);
+const QColor GreyingColour(197, 197, 197);
+const QColor ModernSelection(193, 220, 252);
+const QColor VideoBand(40, 40, 40);
+
+// A sprocket hole: white with a two-pixel dark edge along its top and left, corners rounded.
+QImage SprocketPicture()
+{
+    QImage hole(30, 20, QImage::Format_RGB32);
+    hole.fill(Qt::white);
+    for (int x = 0; x < hole.width(); ++x) {
+        hole.setPixelColor(x, 0, FilmEdge);
+        hole.setPixelColor(x, 1, Gray);
+    }
+    for (int y = 0; y < hole.height(); ++y) {
+        hole.setPixelColor(0, y, FilmEdge);
+        hole.setPixelColor(1, y, Gray);
+    }
+    const int right = hole.width() - 1;
+    const int bottom = hole.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)}) {
+        const int dx = corner.x() == 0 ? 1 : -1;
+        const int dy = corner.y() == 0 ? 1 : -1;
+        hole.setPixelColor(corner, FilmOther);
+        hole.setPixelColor(corner + QPoint(dx, 0), FilmEdge);
+        hole.setPixelColor(corner + QPoint(0, dy), FilmEdge);
+        hole.setPixelColor(corner + QPoint(dx, dy), Gray);
+    }
+    return hole;
+}
+
+// The film border of a video thumbnail: dark bands on all sides, holes down the left and right.
+void DrawVideoFilmBorder(QImage &thumb)
+{
+    QPainter painter(&thumb);
+    const int w = thumb.width();
+    const int h = thumb.height();
+    painter.fillRect(0, 0, 11, h, VideoBand);
+    painter.fillRect(w - 11, 0, 11, h, VideoBand);
+    painter.fillRect(0, 0, w, 2, VideoBand);
+    painter.fillRect(0, h - 2, w, 2, VideoBand);
+    for (int y = 3; y < h; y += 11)
+        for (const int x : {2, w - 8}) {
+            painter.fillRect(x, y, 6, 6, QColor(218, 218, 218));
+            painter.setPen(QColor(154, 154, 154));
+            painter.drawLine(x, y, x + 5, y);
+            painter.drawLine(x, y, x, y + 5);
+        }
+}
+
+// A closed line one pixel outside area, its corners cut by cut pixels: the top and left edges in one
+// colour, the right and bottom edges in another.
+void DrawCutFrame(QPainter &painter, const QRect &area, int cut, const QColor &topLeft,
+                  const QColor &bottomRight)
+{
+    const int x0 = area.left() - 1;
+    const int y0 = area.top() - 1;
+    const int x1 = area.right() + 1;
+    const int y1 = area.bottom() + 1;
+    painter.setPen(topLeft);
+    const QPoint upper[] = {{x0, y1 - cut}, {x0, y0 + cut}, {x0 + cut, y0}, {x1 - cut, y0}};
+    painter.drawPolyline(upper, 4);
+    painter.setPen(bottomRight);
+    const QPoint lower[] = {{x1 - cut, y0}, {x1, y0 + cut}, {x1, y1 - cut},
+                            {x1 - cut, y1}, {x0 + cut, y1}, {x0, y1 - cut}};
+    painter.drawPolyline(lower, 6);
+}
+
+// One pixel outside area, pixels alternating between two colours: the focus mark of a cell drawn
+// without a style.
+void DrawDottedFrame(QPainter &painter, const QRect &area, const QColor &dot, const QColor &gap)
+{
+    const QRect r = area.adjusted(-1, -1, 1, 1);
+    int i = 0;
+    const auto plot = [&](int x, int y) { painter.fillRect(x, y, 1, 1, (i++ % 2) ? gap : dot); };
+    for (int x = r.left(); x < r.right(); ++x)
+        plot(x, r.top());
+    for (int y = r.top(); y < r.bottom(); ++y)
+        plot(r.right(), y);
+    for (int x = r.right(); x > r.left(); --x)
+        plot(x, r.bottom());
+    for (int y = r.bottom(); y > r.top(); --y)
+        plot(r.left(), y);
+}
 
 } // namespace
 
@@ -91,6 +181,31 @@ void TQThumbnailGrid::SetShowCheckboxes(bool show)
     FLayout.Settings.ShowCheckboxes = show;
     FCellCache.Clear();
     viewport()->update();
+}
+
+void TQThumbnailGrid::AssignSettings(const TQThumbnailGrid &source)
+{
+    const TThumbnailGridOptions &from = source.Options;
+    const TThumbnailLayoutSettings &layout = source.FLayout.Settings;
+    Options.AddFilmStripToVideos = from.AddFilmStripToVideos;
+    Options.AutoAdjustOrientation = from.AutoAdjustOrientation;
+    FDiskCache.SetDirectory(source.FDiskCache.Directory());
+    FDiskCache.Settings.MaxCount = source.FDiskCache.Settings.MaxCount;
+    FLayout.Settings.FilenameTextWidth = layout.FilenameTextWidth;
+    Options.HideFileExtensions = from.HideFileExtensions;
+    FLayout.Settings.LargeThumbnailHeight = layout.LargeThumbnailHeight;
+    FLayout.Settings.LargeThumbnailWidth = layout.LargeThumbnailWidth;
+    FDiskCache.Settings.JPEGThumbnails = source.FDiskCache.Settings.JPEGThumbnails;
+    Options.NoIconIcon = from.NoIconIcon;
+    Options.SupportedFormats = from.SupportedFormats;
+    Options.ThreadedThumbnailing = from.ThreadedThumbnailing;
+    FLayout.Settings.ThumbnailHeight = layout.ThumbnailHeight;
+    Options.ThumbnailStyle = from.ThumbnailStyle;
+    FLayout.Settings.ThumbnailTextWidth = layout.ThumbnailTextWidth;
+    FLayout.Settings.ThumbnailWidth = layout.ThumbnailWidth;
+    Options.ThumbQualityHigh = from.ThumbQualityHigh;
+    Options.UnknownIcon = from.UnknownIcon;
+    UpdateCellSizes();
 }
 
 void TQThumbnailGrid::BeginUpdate()
@@ -912,6 +1027,8 @@ QImage TQThumbnailGrid::RenderCell(int col, int row)
     if (OnProcessing)
         OnProcessing();
     QImage picture = RenderCellPicture(col, row);
+    if (FLayout.FilmStrip())
+        DrawSprocketHoles(picture, FLayout.CellRect(col, row));
     const int item = FLayout.HasHeading() && row == 0 ? -1 : FLayout.ItemOfCell(col, row);
     if (OnDrawThumbCell && FList && item >= 0 && item < FList->Count()) {
         // Drawn over the finished cell every time: what it marks is the owner's and may change.
@@ -953,10 +1070,11 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
     emit GrayBitmap(file, greyed);
     const bool selected = Options.ShowSelectedCells && FList->Selected(item);
     const bool active = Options.ShowSelectedCells && Options.HighlightActiveCell && item == GetItemIndex();
+    const bool icons = st.ThumbnailDisplay == _tdIcon;
+    const TThumbnailStyleType style = Options.ThumbnailStyle;
 
-    QColor back = selected ? palette().highlight().color() : palette().base().color();
-    QColor text = greyed ? palette().color(QPalette::Disabled, QPalette::Text)
-                         : (selected ? palette().highlightedText().color() : palette().text().color());
+    QColor back = CellColour(selected);
+    QColor text = greyed ? palette().color(QPalette::Disabled, QPalette::Text) : palette().text().color();
     if (filmStrip) {
         back = selected ? FilmSelected : FilmOther;
         text = Qt::white;
@@ -968,17 +1086,28 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
     if (FCellCache.Get(key, cached) && cached.size() == size)
         return cached;
     bool storable = true;
-    if (st.ThumbnailDisplay == _tdIcon)
+    if (filmStrip) {
+        // The strip reaches 73 pixels beyond the cell area; the grid's colour lies beside it, and two
+        // lines mark its right edge.
+        const int stripLeft = areas.Cell.left() - StripMargin;
+        const int stripRight = areas.Cell.left() + areas.Cell.width() + StripMargin;
+        painter.fillRect(0, 0, std::max(0, stripLeft), size.height(), palette().base());
+        painter.fillRect(stripRight, 0, std::max(0, size.width() - stripRight), size.height(),
+                         palette().base());
+        painter.setPen(FilmEdge);
+        painter.drawLine(stripRight, 0, stripRight, size.height() - 1);
+        painter.setPen(Gray);
+        painter.drawLine(stripRight + 1, 0, stripRight + 1, size.height() - 1);
+    }
+    if (icons)
         picture.fill(back);
     else
         painter.fillRect(areas.Cell, back);
-    if (st.ThumbnailDisplay != _tdIcon && Options.ThumbnailStyle != _tsNone) {
-        painter.setPen(active ? palette().highlight().color().darker() : palette().mid().color());
-        painter.drawRect(areas.Cell.adjusted(0, 0, -1, -1));
-    }
+    if (!icons && style != _tsNone)
+        DrawCellFrame(painter, areas.Cell, active, selected);
 
     // The picture: thumbnail, else the file's icon.
-    if (st.ThumbnailDisplay == _tdIcon) {
+    if (icons) {
         if (FIcons && FIcons->SmallImages()) {
             const QPixmap icon = FileIcon(IconFileOf(item, file), FIcons->SmallImages()->GetSize());
             if (!icon.isNull())
@@ -987,7 +1116,8 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
     } else {
         QImage thumb;
         bool placeholder = false;
-        if (!Thumbnail(item, file, thumb, placeholder)) {
+        const bool isThumbnail = Thumbnail(item, file, thumb, placeholder);
+        if (!isThumbnail) {
             // The file's icon stands in; without icons the cell stays plain.
             const QSize box = FLayout.ThumbnailBox();
             if (FIcons) {
@@ -999,6 +1129,12 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
             }
             storable = false;
         }
+        const bool video = Options.AddFilmStripToVideos && st.ThumbnailDisplay != _tdImage &&
+                           VideoBorderExtensions.contains(QFileInfo(file).suffix().toLower());
+        if (isThumbnail && video) {
+            thumb = thumb.convertToFormat(QImage::Format_RGB32);
+            DrawVideoFilmBorder(thumb);
+        }
         if (st.ThumbnailDisplay == _tdHalfSize)
             thumb = thumb.scaled(thumb.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QRect pic = areas.Picture;
@@ -1006,34 +1142,19 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
                         pic.top() + (pic.height() - thumb.height()) / 2);
         if (greyed) {
             // Every second pixel in the greying colour, a checkerboard.
+            const QColor grey = style != _tsWindowsModern
+                                    ? GreyingColour
+                                    : (selected ? ModernSelection : palette().base().color());
             thumb = thumb.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < thumb.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(thumb.scanLine(y));
                 for (int x = (y % 2); x < thumb.width(); x += 2)
-                    line[x] = GreyingColour.rgb();
+                    line[x] = grey.rgb();
             }
         }
         painter.drawImage(at, thumb);
-        if (Options.AddFilmStripToVideos && !filmStrip &&
-            VideoBorderExtensions.contains(QFileInfo(file).suffix().toLower())) {
-            // The video border: dark bands with holes down both sides of the picture.
-            const int band = std::max(4, thumb.width() / 12);
-            const QRect left(at.x(), at.y(), band, thumb.height());
-            const QRect right(at.x() + thumb.width() - band, at.y(), band, thumb.height());
-            for (const QRect &r : {left, right}) {
-                painter.fillRect(r, Qt::black);
-                for (int y = r.top() + 2; y + 4 < r.top() + r.height(); y += 8)
-                    painter.fillRect(r.left() + band / 4, y, band / 2, 4, Qt::white);
-            }
-        }
-    }
-    if (filmStrip) {
-        // Sprocket holes along the top and bottom, aligned across cells by the client position.
-        const int offset = ((SprocketPitch - cellRect.left() % SprocketPitch) % SprocketPitch);
-        for (int x = offset; x < size.width(); x += SprocketPitch) {
-            painter.fillRect(x, 2, 20, 6, QColor(220, 220, 220));
-            painter.fillRect(x, size.height() - 8, 20, 6, QColor(220, 220, 220));
-        }
+        if (isThumbnail)
+            DrawThumbnailFrame(painter, QRect(at, thumb.size()), video, selected, greyed);
     }
 
     // Texts: the caption, elided from the original text, and the detail lines or columns.
@@ -1074,6 +1195,14 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
             painter.drawText(QRect(textArea.left(), middle + (i - 1) * step, textArea.width(), th),
                              Qt::AlignVCenter | across | Qt::TextSingleLine, elide(lines[i]));
     }
+    if (active) {
+        // With a style the active cell's frame (in icon display only the modern style has one), else a
+        // dotted line around the cell area.
+        if (icons ? style == _tsWindowsModern : style != _tsNone)
+            DrawCellFrame(painter, areas.Cell, true, selected);
+        else
+            DrawDottedFrame(painter, areas.Cell, Qt::yellow, palette().highlight().color());
+    }
     if (ShowCheckboxes()) {
         const QRect box = FLayout.CheckBoxRect(QRect(QPoint(0, 0), cellRect.size()));
         painter.fillRect(box, Qt::white);
@@ -1088,6 +1217,97 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
     if (storable)
         FCellCache.Put(key, picture);
     return picture;
+}
+
+QColor TQThumbnailGrid::CellColour(bool selected) const
+{
+    const bool icons = FLayout.Settings.ThumbnailDisplay == _tdIcon;
+    const TThumbnailStyleType style = Options.ThumbnailStyle;
+    if (!selected)
+        return style == _tsButtons && !icons ? palette().button().color() : palette().base().color();
+    if (style == _tsButtons && !icons)
+        return palette().color(QPalette::Active, QPalette::Dark);
+    if (style == _tsWindowsModern)
+        return ModernSelection;
+    return palette().highlight().color();
+}
+
+void TQThumbnailGrid::DrawCellFrame(QPainter &painter, const QRect &area, bool active, bool selected) const
+{
+    const TThumbnailStyleType style = Options.ThumbnailStyle;
+    const bool filmStrip = FLayout.FilmStrip();
+    const QColor buttonShadow = palette().color(QPalette::Active, QPalette::Dark);
+    QColor topLeft;
+    QColor bottomRight;
+    if (active)
+        topLeft = filmStrip                   ? QColor(139, 0, 0)
+                  : style == _tsWindowsModern ? QColor(72, 132, 204)
+                                              : palette().color(QPalette::Active, QPalette::Shadow);
+    else if (filmStrip)
+        topLeft = FilmEdge;
+    else if (style == _tsFlat)
+        topLeft = buttonShadow;
+    else if (style == _tsWindowsModern)
+        topLeft = selected ? QColor(132, 172, 221) : QColor(224, 224, 224);
+    else {
+        topLeft = selected ? QColor(222, 222, 222) : QColor(239, 239, 239);
+        bottomRight = QColor(153, 153, 153);
+    }
+    if (!bottomRight.isValid())
+        bottomRight = topLeft;
+    const int cut = style == _tsWindowsModern && !filmStrip ? 1 : 2;
+    DrawCutFrame(painter, area, cut, topLeft, bottomRight);
+}
+
+void TQThumbnailGrid::DrawThumbnailFrame(QPainter &painter, const QRect &thumb, bool video, bool selected,
+                                         bool greyed) const
+{
+    const QRect outside = thumb.adjusted(-1, -1, 1, 1);
+    const auto closed = [&](const QColor &colour) {
+        painter.setPen(colour);
+        painter.drawRect(outside.adjusted(0, 0, -1, -1)); // the outline covers outside exactly
+    };
+    if (FLayout.FilmStrip()) {
+        closed(FilmEdge);
+    } else if (video) {
+        closed(VideoBand);
+    } else if (Options.ThumbnailStyle != _tsWindowsModern) {
+        closed(Gray);
+    } else if (!greyed) {
+        // A shadowed frame: light top and left edges with a light line beyond the bottom and right,
+        // darker bottom and right edges starting 3 pixels in.
+        const QColor light = selected ? QColor(179, 204, 234) : QColor(237, 237, 237);
+        const QColor dark = selected ? QColor(151, 173, 198) : QColor(200, 200, 200);
+        const int l = outside.left();
+        const int t = outside.top();
+        const int r = outside.right();
+        const int b = outside.bottom();
+        painter.setPen(light);
+        painter.drawLine(l, t, r, t);
+        painter.drawLine(l, t, l, b);
+        painter.drawLine(l + 1, b + 1, r + 1, b + 1);
+        painter.drawLine(r + 1, t + 1, r + 1, b + 1);
+        painter.setPen(dark);
+        painter.drawLine(l + 3, b, r, b);
+        painter.drawLine(r, t + 3, r, b);
+    }
+}
+
+void TQThumbnailGrid::DrawSprocketHoles(QImage &picture, const QRect &cellRect)
+{
+    if (FSprocket.isNull())
+        FSprocket = SprocketPicture();
+    const QRect area = FLayout.CellAreas(picture.size()).Cell;
+    const int left = area.left() - SprocketOuterOffset;
+    const int right = area.left() + area.width() + SprocketInnerOffset;
+    QPainter painter(&picture);
+    // Every grid row y with y mod 40 = 20 that a hole starting there reaches into this cell.
+    const int top = cellRect.top() - (SprocketPitch - 1);
+    int y = top + ((SprocketPhase - top) % SprocketPitch + SprocketPitch) % SprocketPitch;
+    for (; y <= cellRect.top() + cellRect.height(); y += SprocketPitch) {
+        painter.drawImage(left, y - cellRect.top(), FSprocket);
+        painter.drawImage(right, y - cellRect.top(), FSprocket);
+    }
 }
 
 QString TQThumbnailGrid::CaptionOf(const QString &file) const

@@ -142,6 +142,9 @@ public:
     TThumbnailDisplayMode DisplayMode() const { return FDisplayMode; }
     void SetShowCheckboxes(bool show);
     bool ShowCheckboxes() const { return FLayout.Settings.ShowCheckboxes; }
+    // Takes another grid's display and cache settings: its disk cache folder and limits, thumbnail
+    // sizes and style, text widths, icons, supported formats and loading switches.
+    void AssignSettings(const TQThumbnailGrid &source);
 
     void BeginUpdate();
     void EndUpdate(bool repaint = true, bool onlyIfPending = false);
@@ -290,6 +293,14 @@ private:
     // The icon file that stands for the item's file (the owner's, else the file itself).
     QString IconFileOf(int item, const QString &file) const;
     QString CaptionOf(const QString &file) const;
+    // The looks of a cell: its fill, its frame around the cell area, the line around its thumbnail and
+    // the film strip's holes, which line up across cells by their place in the grid.
+    QColor CellColour(bool selected) const;
+    void DrawCellFrame(QPainter &painter, const QRect &area, bool active, bool selected) const;
+    void DrawThumbnailFrame(QPainter &painter, const QRect &thumb, bool video, bool selected,
+                            bool greyed) const;
+    void DrawSprocketHoles(QImage &picture, const QRect &cellRect);
+    QImage FSprocket; // made on first use
     // The texts of an item's cell, as they are drawn.
     struct TCellTexts
     {
