@@ -3,6 +3,7 @@
 // in the same run; then the build again with nothing changed (every prepared video reused). Prints
 // the times, the disc build's ratio to the sum of the renders (goal: at most 1.1) and the rebuild's
 // share of it (goal: at most 5 %). Usage: MultishowBuildBench [photos] (default 20).
+#include "HeadlessBurnWizard.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"

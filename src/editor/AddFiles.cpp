@@ -191,6 +191,16 @@ bool StreamDownsize(const TDownsizeRequest &request, const QByteArray &data, TDo
            codec::TJpegDownsize::Done;
 }
 
+// The photo decoded upright and scaled to fit within limit x limit with the filter (the thumbnail
+// routine's fit, with neither frame nor shadow): the picture of a downsized copy.
+bool LoadPictureWithin(QImage &bitmap, const QString &source, int limit, int filter)
+{
+    TThumbnailStyle style;
+    style.W = style.H = limit;
+    style.Quality = filter;
+    return LoadImageForThumbnail(bitmap, source, style);
+}
+
 // Reads the photo's size and, when it exceeds the limit, decodes, scales and encodes the smaller copy,
 // which keeps the photo's EXIF and IPTC data (upright, at its new size). Touches neither the session
 // nor a widget: runs on a worker thread. Cancelled before the decoding, the copy is not made.
@@ -216,12 +226,9 @@ TDownsizedPhoto DownsizePhoto(const TDownsizeRequest &request, const std::atomic
         if (StreamDownsize(request, source, result)) {
             result.Encoded = true;
         } else {
-            TThumbnailStyle style;
-            style.W = style.H = request.Limit;
-            style.Quality = request.Filter;
             QImage bitmap;
             result.Encoded =
-                LoadImageForThumbnail(bitmap, request.Source, style) &&
+                LoadPictureWithin(bitmap, request.Source, request.Limit, request.Filter) &&
                 EncodeBitmapForImageFile(bitmap, request.TargetName, request.Quality, result.Data);
         }
         // A copy whose metadata cannot follow still shows the picture; only the date and caption texts

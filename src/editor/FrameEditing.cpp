@@ -18,7 +18,7 @@ void SetChapter(TMainSession &session, const QString &file, bool chapter)
     }
 }
 
-void ApplyFramePropertiesToFrame(TMainSession &session, int index, std::uint16_t mask,
+void ApplyFramePropertiesToFrame(TMainSession &session, int index, TFramePropertyMasks mask,
                                  const TFrameProperties &properties)
 {
     TVtlFrameRecords &records = session.FrameRecords();
@@ -56,7 +56,7 @@ void ApplyFramePropertiesToFrame(TMainSession &session, int index, std::uint16_t
         FileInformationCache().Remove(file);
 }
 
-bool ApplyFrameProperties(TMainSession &session, const QString &question, std::uint16_t mask,
+bool ApplyFrameProperties(TMainSession &session, const QString &question, TFramePropertyMasks mask,
                           const QString &undoDescription, const TFrameProperties &properties)
 {
     QString current;

@@ -2,6 +2,7 @@
 // forgetting a removed frame's work files.
 #pragma once
 
+#include <QFlags>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,8 @@ enum TFramePropertyMask : std::uint16_t
     fpmDisplayRect = 0x0100,      // DISPLAY_RECT
     fpmChapter = 0x0200,          // the chapter mark
 };
+Q_DECLARE_FLAGS(TFramePropertyMasks, TFramePropertyMask)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFramePropertyMasks)
 
 // The values one change writes.
 struct TFrameProperties
@@ -42,14 +45,14 @@ inline const QString NoFrameSelectedText = QStringLiteral("You have not selected
 
 // Writes the members of the mask to the frame at index (to it alone, also where other frames show the
 // same file).
-void ApplyFramePropertiesToFrame(TMainSession &session, int index, std::uint16_t mask,
+void ApplyFramePropertiesToFrame(TMainSession &session, int index, TFramePropertyMasks mask,
                                  const TFrameProperties &properties);
 
 // Writes a change: to the current frame, or, with several frames selected and question answered Yes,
 // to every selected frame that is not a video (No: the current frame only). question holds one %d for
 // the number of selected frames. A non-empty undoDescription takes an undo snapshot first. False
 // without a current frame.
-bool ApplyFrameProperties(TMainSession &session, const QString &question, std::uint16_t mask,
+bool ApplyFrameProperties(TMainSession &session, const QString &question, TFramePropertyMasks mask,
                           const QString &undoDescription, const TFrameProperties &properties);
 
 // Sets or clears a frame's chapter mark.

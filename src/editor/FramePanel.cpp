@@ -199,7 +199,7 @@ void TFramePanel::PostFrameChanged()
     FSession.StartUp().PostMessage(TMainMessage::FrameChanged);
 }
 
-void TFramePanel::Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,
+void TFramePanel::Apply(const QString &question, TFramePropertyMasks mask, const QString &undoDescription,
                         const TFrameProperties &properties)
 {
     (void)ApplyFrameProperties(FSession, question, mask, undoDescription, properties);

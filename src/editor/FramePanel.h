@@ -98,7 +98,7 @@ private:
     TFramePanelControls &FControls;
 
     // Writes one change under its undo step and question.
-    void Apply(const QString &question, std::uint16_t mask, const QString &undoDescription,
+    void Apply(const QString &question, TFramePropertyMasks mask, const QString &undoDescription,
                const TFrameProperties &properties);
 };
 

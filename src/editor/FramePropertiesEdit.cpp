@@ -111,10 +111,10 @@ TTransitionControls GetTransitionControls(bool firstFrame, int transitionId, boo
     return c;
 }
 
-std::uint16_t FramePropertiesMask(const TFramePropertiesChanges &changes, TCaptionMode mode,
-                                  bool removeBordersEnabled)
+TFramePropertyMasks FramePropertiesMask(const TFramePropertiesChanges &changes, TCaptionMode mode,
+                                        bool removeBordersEnabled)
 {
-    std::uint16_t mask = 0;
+    TFramePropertyMasks mask;
     if (changes.Caption && mode == TCaptionMode::Own)
         mask |= fpmCaption;
     if (changes.DisplayTime)
@@ -273,7 +273,7 @@ const TLoadedFrame &TFramePropertiesEdit::LoadFrame()
 void TFramePropertiesEdit::SaveSettings(const TFramePropertiesValues &values,
                                         const TFramePropertiesChanges &changes, TCaptionMode mode)
 {
-    const std::uint16_t mask = FramePropertiesMask(changes, mode, FFrame.RemoveBordersEnabled);
+    const TFramePropertyMasks mask = FramePropertiesMask(changes, mode, FFrame.RemoveBordersEnabled);
     // The snapshot comes first, so that undo restores the crop percentage together with the frames.
     if (!FUndoTaken) {
         FSession.Files().SaveUndo(SetFramePropertiesUndo);

@@ -110,8 +110,8 @@ struct TFramePropertiesChanges
     bool Chapter = false;
 };
 // The mask of what a save writes.
-[[nodiscard]] std::uint16_t FramePropertiesMask(const TFramePropertiesChanges &changes, TCaptionMode mode,
-                                                bool removeBordersEnabled);
+[[nodiscard]] TFramePropertyMasks FramePropertiesMask(const TFramePropertiesChanges &changes,
+                                                      TCaptionMode mode, bool removeBordersEnabled);
 
 // ---- Picture areas ----
 

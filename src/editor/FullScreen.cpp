@@ -1,6 +1,7 @@
 #include "editor/FullScreen.h"
 
 #include "editor/MainSession.h"
+#include "editor/PreviewOverlay.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "output/OutputFormats.h"
@@ -297,8 +298,7 @@ void TMainFullScreen::RunKeyCommand(const TKeyAction &action)
         ZoomStep(action.Command == TKeyCommand::ZoomIn);
         return;
     case TKeyCommand::FlashDebugging:
-        AppSettings().FlashDebugging =
-            AppSettings().FlashDebugging >= 4 ? 0 : AppSettings().FlashDebugging + 1;
+        AppSettings().FlashDebugging = static_cast<int>(NextFlashFixMode(FlashFixMode()));
         FSession.View().Ask(FlashingFixText + QString::number(AppSettings().FlashDebugging),
                             TMsgDlgType::mtInformation, mbOK);
         return;

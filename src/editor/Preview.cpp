@@ -2,6 +2,7 @@
 
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
+#include "editor/PreviewOverlay.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProgramRole.h"
@@ -668,7 +669,7 @@ void TMainPreview::ClearCurrentFile()
 bool TMainPreview::LoadProgress(int percent)
 {
     // The drawing workaround modes 1 and 4 leave loads alone.
-    if (AppSettings().FlashDebugging == 1 || AppSettings().FlashDebugging == 4)
+    if (FlashFixKeepsLoads(FlashFixMode()))
         return true;
     TMainSessionState &shared = d->Shared();
     // The picture is read on a worker: the window answers meanwhile, and a click on another frame

@@ -8,9 +8,37 @@
 
 namespace vtl {
 
+TFlashFixMode FlashFixMode()
+{
+    const int stored = AppSettings().FlashDebugging;
+    return stored >= 0 && stored <= static_cast<int>(TFlashFixMode::All) ? static_cast<TFlashFixMode>(stored)
+                                                                         : TFlashFixMode::Off;
+}
+
+TFlashFixMode NextFlashFixMode(TFlashFixMode mode)
+{
+    return mode == TFlashFixMode::All ? TFlashFixMode::Off
+                                      : static_cast<TFlashFixMode>(static_cast<int>(mode) + 1);
+}
+
+bool FlashFixKeepsLoads(TFlashFixMode mode)
+{
+    return mode == TFlashFixMode::KeepLoads || mode == TFlashFixMode::All;
+}
+
+bool FlashFixKeepsCaption(TFlashFixMode mode)
+{
+    return mode == TFlashFixMode::KeepCaption || mode == TFlashFixMode::All;
+}
+
+bool FlashFixDrawsNoOverlay(TFlashFixMode mode)
+{
+    return mode == TFlashFixMode::NoOverlay || mode == TFlashFixMode::All;
+}
+
 void TPreviewOverlay::DisableFrameCaption()
 {
-    if (AppSettings().FlashDebugging == 2 || AppSettings().FlashDebugging == 4)
+    if (FlashFixKeepsCaption(FlashFixMode()))
         return;
     FPreviewCaption.clear();
     FFrameTimingText.clear();
@@ -30,7 +58,7 @@ void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, co
 void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
                             const TState &state)
 {
-    if (AppSettings().FlashDebugging == 3 || AppSettings().FlashDebugging == 4)
+    if (FlashFixDrawsNoOverlay(FlashFixMode()))
         return;
     DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
     if (!state.PreviewRunning)

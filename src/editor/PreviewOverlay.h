@@ -13,6 +13,25 @@ class QRect;
 
 namespace vtl {
 
+// The drawing workaround modes of the "FlashDebugging" setting, in their stored numbers; Alt+Ctrl+F
+// steps through them.
+enum class TFlashFixMode : int
+{
+    Off = 0,
+    KeepLoads = 1,   // the preview's picture loads report no progress
+    KeepCaption = 2, // the caption stays when the preview asks to drop it
+    NoOverlay = 3,   // nothing is drawn over the preview
+    All = 4,         // all three
+};
+
+// The setting's mode; a stored number out of range is Off.
+[[nodiscard]] TFlashFixMode FlashFixMode();
+// The mode after mode, back to Off after All.
+[[nodiscard]] TFlashFixMode NextFlashFixMode(TFlashFixMode mode);
+[[nodiscard]] bool FlashFixKeepsLoads(TFlashFixMode mode);
+[[nodiscard]] bool FlashFixKeepsCaption(TFlashFixMode mode);
+[[nodiscard]] bool FlashFixDrawsNoOverlay(TFlashFixMode mode);
+
 class TPreviewOverlay
 {
 public:

@@ -55,19 +55,6 @@ void NormalizeProjectTransitions(TVtlProject &project)
         project.Transitions = GetAllowedTransitions(QString());
 }
 
-int CheckTimeValue(int value, int fallback,
-                   const std::function<void(const QString &routine, const QString &line)> &log)
-{
-    int result = value > 0 ? value : fallback;
-    if (result == 0) {
-        if (log)
-            log(QStringLiteral("CheckTimeValue"),
-                QStringLiteral("Error: Null Display Time  (%1/%2)").arg(value).arg(fallback));
-        result = 5;
-    }
-    return result;
-}
-
 QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent)
 {
     const int h = PercentOf(viewSize.width(), marginPercent);

@@ -39,12 +39,6 @@ namespace vtl {
 // An old "TRUE" transitions text becomes the default allowed list.
 void NormalizeProjectTransitions(TVtlProject &project);
 
-// The display time used: value when above 0, else fallback; a result of 0 is logged through log
-// ("Error: Null Display Time  (value/fallback)") and becomes 5.
-[[nodiscard]] int
-CheckTimeValue(int value, int fallback,
-               const std::function<void(const QString &routine, const QString &line)> &log = {});
-
 // ---- Placement ----
 
 // The preview caption's area: the rectangle moved in by the margin at the left, right and top.

@@ -38,4 +38,17 @@ bool BoundFrameTimes(TVtlFileRecord &record, const QString &where)
     return changed;
 }
 
+int CheckTimeValue(int value, int fallback,
+                   const std::function<void(const QString &routine, const QString &line)> &log)
+{
+    int result = value > 0 ? value : fallback;
+    if (result == 0) {
+        if (log)
+            log(QStringLiteral("CheckTimeValue"),
+                QStringLiteral("Error: Null Display Time  (%1/%2)").arg(value).arg(fallback));
+        result = 5;
+    }
+    return result;
+}
+
 } // namespace vtl

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "model/ProjectTypes.h"
 
@@ -27,5 +28,12 @@ inline constexpr double MaxStoredMediaSeconds = 3600000;
 // Puts a frame record's display and transition times within their bounds. A changed value is logged
 // with where (the file and the entry it came from); true when anything changed.
 bool BoundFrameTimes(TVtlFileRecord &record, const QString &where);
+
+// The display or transition time used: value when above 0, else fallback (a negative fallback is
+// returned as it is); a result of 0 is logged through log ("Error: Null Display Time  (value/fallback)")
+// and becomes 5.
+[[nodiscard]] int
+CheckTimeValue(int value, int fallback,
+               const std::function<void(const QString &routine, const QString &line)> &log = {});
 
 } // namespace vtl

@@ -36,28 +36,6 @@ public:
     virtual bool SaveProject() { return true; }
 };
 
-// Runs the burn wizard job without a window: the job's first page, then the creation job on the
-// calling thread. The burner choice of the first step saves to DestinationFolder, or burns with the
-// Burner given.
-class THeadlessBurnWizard : public TMultishowBuildHost
-{
-public:
-    // The host is not owned; none gives the job's base one.
-    explicit THeadlessBurnWizard(TBurnWizardHost *host = nullptr);
-    ~THeadlessBurnWizard() override;
-
-    QString DestinationFolder;
-    // The burner of the disc; with one the burner choice burns to the selected drive instead of
-    // saving to DestinationFolder. Not owned.
-    TJobBurner *Burner = nullptr;
-    TBurnDiskJob &BurnJob() override;
-    int RunBurnWizard() override;
-
-private:
-    TBurnWizardHost *FHost;
-    std::unique_ptr<TBurnDiskJob> FJob;
-};
-
 // What the build reads of the multi-slideshow project.
 struct TMultishowDisc
 {

@@ -1,6 +1,7 @@
 #include "output/BurnEstimates.h"
 
 #include "model/Globals.h"
+#include "model/StoredTimes.h"
 #include "output/BurnJobHost.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
@@ -260,14 +261,14 @@ int TBurnEstimates::GetFadeFrames()
     return RenderedFramesOfSeconds(FRequest.GetProject().FadeInOutDuration);
 }
 
-void TBurnEstimates::AddFade(int extraPerStill, bool countsExtra)
+void TBurnEstimates::AddFade(TShowTotals &totals, int extraPerStill, bool countsExtra)
 {
     const int duration = FRequest.GetProject().FadeInOutDuration;
-    FTotalDisplayTime += duration;
-    AddSaturating(FRenderFrameCount, GetFadeFrames());
-    AddSaturating(FOutputFrameCount, FramesOfSeconds(duration));
+    totals.DisplayTime += duration;
+    AddSaturating(totals.RenderFrames, GetFadeFrames());
+    AddSaturating(totals.OutputFrames, FramesOfSeconds(duration));
     if (countsExtra)
-        AddSaturating(FExtraSpaceKB, std::int64_t(extraPerStill) * duration * 28);
+        AddSaturating(totals.ExtraSpaceKB, std::int64_t(extraPerStill) * duration * 28);
 }
 
 void TBurnEstimates::CalculateTotals(int limit)
@@ -275,10 +276,8 @@ void TBurnEstimates::CalculateTotals(int limit)
     const TSlideshowFormat format = FRequest.GetSelectedSlideshowFormat();
     const int perStill = IsFileOutputFormat(format) || IsDVDPCFormat(format) ? 500 : 0;
     const bool fileOutput = IsFileOutputFormat(format);
-    FExtraSpaceKB = 0;
-    FTotalDisplayTime = 0;
-    FRenderFrameCount = 0;
-    FOutputFrameCount = 0;
+    // Counted apart and taken over at the end: a show refused half-way leaves the last totals as they were.
+    TShowTotals totals;
 
     if (FRequest.GetMode() == TBurnJobMode::SingleVideo ||
         FRequest.GetMode() == TBurnJobMode::MultishowVideo) {
@@ -286,59 +285,63 @@ void TBurnEstimates::CalculateTotals(int limit)
             const QString video = FRequest.MusicFiles().first();
             const float length = GetMediaVideoLength(video, true);
             const int frames = GetMediaVideoFrameCount(video, true);
-            FTotalDisplayTime = std::max(0.0f, length);
-            FRenderFrameCount = std::max(0, frames);
-            FOutputFrameCount = VideoOutputFrames(length, frames);
+            totals.DisplayTime = std::max(0.0f, length);
+            totals.RenderFrames = std::max(0, frames);
+            totals.OutputFrames = VideoOutputFrames(length, frames);
         }
     } else {
         const int count = static_cast<int>(FRequest.FrameFiles().size());
         const TShowFade fade = FRequest.GetProject().GetSlideshowFade();
         if (FadesIn(fade) && count > 0 && FRequest.GetFrameKind(0) != TFrameKind::Video)
-            AddFade(perStill, !fileOutput);
+            AddFade(totals, perStill, !fileOutput);
         bool limited = false;
         for (int i = 0; i < count; ++i) {
             const TFrameKind kind = FRequest.GetFrameKind(i);
             // The transition into the frame (none into or after a video, none into the first).
             if (FRequest.GetTransitionType(i) != 0) {
                 const int seconds = FRequest.GetTransitionSeconds(i);
-                FTotalDisplayTime += seconds;
-                AddSaturating(FRenderFrameCount, GetTransitionFrames(i));
-                AddSaturating(FOutputFrameCount, FramesOfSeconds(seconds));
+                totals.DisplayTime += seconds;
+                AddSaturating(totals.RenderFrames, GetTransitionFrames(i));
+                AddSaturating(totals.OutputFrames, FramesOfSeconds(seconds));
                 if (!fileOutput)
-                    AddSaturating(FExtraSpaceKB, std::int64_t(perStill) * seconds * 28);
+                    AddSaturating(totals.ExtraSpaceKB, std::int64_t(perStill) * seconds * 28);
             }
             if (kind == TFrameKind::Video) {
                 const QString video = FRequest.FrameFiles().at(i);
                 const float length = GetMediaVideoLength(video, true);
                 const int frames = std::max(0, GetMediaVideoFrameCount(video, true));
-                FTotalDisplayTime += std::max(0.0f, length);
-                AddSaturating(FRenderFrameCount, frames);
-                AddSaturating(FOutputFrameCount, VideoOutputFrames(length, frames));
+                totals.DisplayTime += std::max(0.0f, length);
+                AddSaturating(totals.RenderFrames, frames);
+                AddSaturating(totals.OutputFrames, VideoOutputFrames(length, frames));
             } else {
                 const int t = FRequest.ImageTime(i);
-                if (t > 36000)
+                if (t > MaxFrameDisplaySeconds)
                     throw EError(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
-                FTotalDisplayTime += t;
+                totals.DisplayTime += t;
                 TCurrentMotionEffectRecord motion;
                 FRequest.GetFrameMotion(i, motion);
-                AddSaturating(FRenderFrameCount, motion.Kind != 0 ? GetMotionFrames(i) : 1);
-                AddSaturating(FOutputFrameCount, FramesOfSeconds(t));
+                AddSaturating(totals.RenderFrames, motion.Kind != 0 ? GetMotionFrames(i) : 1);
+                AddSaturating(totals.OutputFrames, FramesOfSeconds(t));
                 if (IsDVDPCFormat(format) || format == TSlideshowFormat::PC)
-                    AddSaturating(FExtraSpaceKB, perStill);
+                    AddSaturating(totals.ExtraSpaceKB, perStill);
                 else if ((format == TSlideshowFormat::PDF || format == TSlideshowFormat::Images) &&
                          (FRequest.Pages().ShrinkLargeImages || kind == TFrameKind::TitlePage))
-                    AddSaturating(FExtraSpaceKB, perStill);
+                    AddSaturating(totals.ExtraSpaceKB, perStill);
             }
-            if (limit > 0 && FTotalDisplayTime >= limit) {
+            if (limit > 0 && totals.DisplayTime >= limit) {
                 limited = true;
                 break;
             }
         }
         if (!limited && FadesOut(fade) && count > 0 && FRequest.GetFrameKind(count - 1) != TFrameKind::Video)
-            AddFade(perStill, !fileOutput);
+            AddFade(totals, perStill, !fileOutput);
     }
     if (FRequest.GetProject().GetSlideshowFade() != TShowFade::None && !fileOutput)
-        AddSaturating(FExtraSpaceKB, perStill);
+        AddSaturating(totals.ExtraSpaceKB, perStill);
+    FTotalDisplayTime = totals.DisplayTime;
+    FRenderFrameCount = totals.RenderFrames;
+    FOutputFrameCount = totals.OutputFrames;
+    FExtraSpaceKB = totals.ExtraSpaceKB;
     ShowLengthAndSize();
 }
 

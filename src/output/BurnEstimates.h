@@ -60,7 +60,15 @@ private:
     int RenderedFramesOfSeconds(double seconds) const;
     // Output frames of a video of the given length and frame count.
     int VideoOutputFrames(float seconds, int frames) const;
-    void AddFade(int extraPerStill, bool countsExtra);
+    // What CalculateTotals counts.
+    struct TShowTotals
+    {
+        float DisplayTime = 0;
+        int RenderFrames = 0;
+        int OutputFrames = 0;
+        int ExtraSpaceKB = 0;
+    };
+    void AddFade(TShowTotals &totals, int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
     // Logs the free and needed space of folder's drive and asks whether to go on when it is short.
     bool AskDiskSpace(const QString &routine, const QString &folder, int neededMB);

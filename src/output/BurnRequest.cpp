@@ -1,6 +1,7 @@
 #include "output/BurnRequest.h"
 
 #include "model/Globals.h"
+#include "model/StoredTimes.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnWizardHost.h"
 #include "output/MediaFacts.h"
@@ -479,12 +480,9 @@ TFrameKind TBurnRequest::GetFrameKind(int index) const
 
 int TBurnRequest::CheckTimeValue(int value, int defaultValue)
 {
-    const int outcome = value > 0 ? value : defaultValue;
-    if (outcome > 0)
-        return outcome;
-    FLog.AddToLog(QStringLiteral("CheckTimeValue"),
-                  QStringLiteral("Error: Null Display Time  (%1/%2)").arg(value).arg(defaultValue));
-    return 5;
+    return vtl::CheckTimeValue(value, defaultValue, [this](const QString &routine, const QString &line) {
+        FLog.AddToLog(routine, line);
+    });
 }
 
 int TBurnRequest::ImageTime(int index)

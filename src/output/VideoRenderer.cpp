@@ -3,6 +3,7 @@
 #include "platform/Contract.h"
 
 #include "model/Globals.h"
+#include "model/StoredTimes.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnJobLog.h"
@@ -2009,7 +2010,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                 if (i == 0 && fadeIn && !video)
                     length += float(project.FadeInOutDuration);
                 const int t = job.Request().ImageTime(i);
-                if (t > 36000)
+                if (t > MaxFrameDisplaySeconds)
                     throw Exception(QStringLiteral("Unexpected Image Display Time: %1").arg(t));
                 length += float(video ? std::max(0.0f, GetMediaVideoLength(file, true)) : float(t));
                 if (job.Request().GetTransitionType(i) != 0)

@@ -22,7 +22,7 @@ TPageRenderInput InputOf(const QString &pageFile)
 bool TPageRenderHost::GenerateTitlePage(const TTitlePageRequest &request, QImage &bitmap, QImage &fullBitmap)
 {
     const TPageRenderResult result =
-        RenderPageToBitmap(InputOf(request.File), static_cast<int>(request.Mode), bitmap, fullBitmap,
+        RenderPageToBitmap(InputOf(request.File), request.Mode, bitmap, fullBitmap,
                            {.Size = request.Size,
                             .MarginPercent = request.Margins,
                             .Background = request.Background,
@@ -43,12 +43,12 @@ bool TPagePCSlideshowHost::CreateTitlePageImage(const QString &pageFile, const Q
         QFile::remove(initialFile);
     QImage page;
     QImage full;
-    const TPageRenderResult result =
-        RenderPageToBitmap(InputOf(pageFile), withInitial ? 1 : 0, page, full,
-                           {.Size = options.Size,
-                            .MarginPercent = QPoint(options.HorzMargin, options.VertMargin),
-                            .Background = options.Background,
-                            .Direct = options.Direct});
+    const TPageRenderResult result = RenderPageToBitmap(
+        InputOf(pageFile), withInitial ? TTitlePageMode::Reveal : TTitlePageMode::Plain, page, full,
+        {.Size = options.Size,
+         .MarginPercent = QPoint(options.HorzMargin, options.VertMargin),
+         .Background = options.Background,
+         .Direct = options.Direct});
     if (!result.Ok)
         return false;
     if (!withInitial)

@@ -415,7 +415,7 @@ TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &
     return RenderPage(input, imageFile, TPageRenderRequest::Page, size.width(), size.height(), jpegQuality);
 }
 
-TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
+TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, TTitlePageMode mode, QImage &bitmap,
                                      QImage &fullBitmap, const TPageBitmapLayout &layout)
 {
     TPageRenderResult result;
@@ -434,15 +434,15 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QI
         options.Background = layout.Background;
         options.HorzMarginPercent = layout.MarginPercent.x();
         options.VertMarginPercent = layout.MarginPercent.y();
-        options.Kind = mode == 0 ? TPageRenderKind::Page : TPageRenderKind::Initial;
+        options.Kind = mode == TTitlePageMode::Plain ? TPageRenderKind::Page : TPageRenderKind::Initial;
         bitmap = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
-        if (mode != 0) {
+        if (mode != TTitlePageMode::Plain) {
             options.Kind = TPageRenderKind::Page;
             fullBitmap = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
         }
-        // Mode 2: the objects that come in with a transparent reveal, laid out as the page, for the
-        // transition to slide in over the first picture.
-        if (mode == 2) {
+        // The objects that come in with a transparent reveal, laid out as the page, for the transition
+        // to slide in over the first picture.
+        if (mode == TTitlePageMode::TransparentReveal) {
             options.Kind = TPageRenderKind::Transparency;
             WorkBitmap() = renderer.RenderToBitmap(options).convertToFormat(QImage::Format_RGB32);
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
+#include "output/VideoRenderHost.h"
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 
@@ -155,10 +156,10 @@ struct TPageBitmapLayout
     bool Direct = false;
 };
 
-// The page into a bitmap: render kind 0 for mode 0, and for a reveal (modes 1 and 2) the initial
-// picture into bitmap and the whole page into fullBitmap; mode 2 also puts the transparency picture
-// (render kind 4) into the transitions' work bitmap.
-TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, int mode, QImage &bitmap,
+// The page into a bitmap: the page for a plain title page, and for a reveal the initial picture into
+// bitmap and the whole page into fullBitmap; a transparent reveal also puts the transparency picture
+// into the transitions' work bitmap.
+TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, TTitlePageMode mode, QImage &bitmap,
                                      QImage &fullBitmap, const TPageBitmapLayout &layout);
 // Keeps the transparency picture of the page: one of the asked size that is not older than the page
 // is reused; otherwise it is rendered again. Either way it becomes the transitions' work bitmap. False

@@ -244,16 +244,23 @@ TEST_F(FrameListTest, EachMaskBitWritesItsFieldsOnly)
 {
     struct Case
     {
-        std::uint16_t mask;
+        TFramePropertyMasks mask;
         const char *fields; // letters of the fields written
     };
     // c caption, d display time, e effect, r rectangles, s stationary, t transition, m time,
     // a alternative + word text, x display rect, h chapter
     const Case cases[] = {
-        {fpmCaption, "c"},        {fpmDisplayTime, "d"},      {fpmMotionEffect, "e"},
-        {fpmEffectRects, "r"},    {fpmEffectStationary, "s"}, {fpmTransitionEffect, "t"},
-        {fpmTransitionTime, "m"}, {fpmTransitionAlt, "a"},    {fpmDisplayRect, "x"},
-        {fpmChapter, "h"},        {0x03FF, "cdersmtaxh"},
+        {fpmCaption, "c"},
+        {fpmDisplayTime, "d"},
+        {fpmMotionEffect, "e"},
+        {fpmEffectRects, "r"},
+        {fpmEffectStationary, "s"},
+        {fpmTransitionEffect, "t"},
+        {fpmTransitionTime, "m"},
+        {fpmTransitionAlt, "a"},
+        {fpmDisplayRect, "x"},
+        {fpmChapter, "h"},
+        {TFramePropertyMasks::fromInt(0x03FF), "cdersmtaxh"},
     };
     const TFrameProperties p = AllSet();
     for (const Case &c : cases) {

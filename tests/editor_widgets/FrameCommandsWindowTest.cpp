@@ -7,11 +7,11 @@
 
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/InsertMapDialog.h"
+#include "dialogs/MoveFramesDialog.h"
 #include "editor/FrameCaptions.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainFrameCommands.h"
 #include "editor/widgets/MainWindow.h"
-#include "editor/widgets/MoveFramesDialog.h"
 #include "model/Globals.h"
 #include "model/ProjectCaches.h"
 #include "model/UndoWithIni.h"

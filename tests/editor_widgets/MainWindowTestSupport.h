@@ -21,10 +21,6 @@ class TfrmMain;
 
 namespace vtl::test {
 
-// Runs a real event loop (one that waits, so the window's idle chain runs when it is about to) until
-// done() holds or ms have passed; gives done()'s last answer.
-[[nodiscard]] bool RunUntil(const std::function<bool()> &done, int ms = 10000);
-
 // The child of root (a window) with this type and object name; a test failure when there is none.
 template <class T> T *Named(const QObject &root, const char *name)
 {

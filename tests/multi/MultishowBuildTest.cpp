@@ -2,6 +2,7 @@
 // a DVD folder with a menu (read back with lsdvd and dvdunauthor), a second build that converts
 // nothing, and a PC build whose menu file carries every slideshow's finish action.
 #include "BurnDiskTestSupport.h"
+#include "HeadlessBurnWizard.h"
 #include "PageFixtures.h"
 
 #include "burning/DiscJobBurner.h"

@@ -349,6 +349,24 @@ TEST_F(BurnDiskEstimateTest, CountsOfAnEndlessTransitionStopAtTheLargestNumber)
     }
 }
 
+// A picture shown longer than the renderer allows is refused; the totals of the last count stay as
+// they were instead of half a show's.
+TEST_F(BurnDiskEstimateTest, ARefusedDisplayTimeKeepsTheLastTotals)
+{
+    auto job = ShowJob(4);
+    job->Estimates().CalculateTotals(-1);
+    const int renderFrames = job->Estimates().GetRenderFrameCount();
+    job->Estimates().SetTotalDisplayTime(14);
+
+    records.SetDisplayTime(b, 40000);
+    auto refused = ShowJob(4);
+    refused->Estimates().SetTotalDisplayTime(14);
+    EXPECT_THROW(refused->Estimates().CalculateTotals(-1), EError);
+    EXPECT_FLOAT_EQ(refused->Estimates().GetTotalDisplayTime(), 14);
+    EXPECT_EQ(refused->Estimates().GetRenderFrameCount(), 0);
+    EXPECT_GT(renderFrames, 0);
+}
+
 TEST_F(BurnDiskEstimateTest, LowerQualityHalvesOnlyTheRenderedFrames)
 {
     auto job = ShowJob(4, 0);

@@ -203,7 +203,8 @@ TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)
     input.PageFile = pageFile;
     QImage expected;
     QImage full;
-    ASSERT_TRUE(RenderPageToBitmap(input, 0, expected, full, {.Size = QSize(720, 576)}).Ok);
+    ASSERT_TRUE(
+        RenderPageToBitmap(input, TTitlePageMode::Plain, expected, full, {.Size = QSize(720, 576)}).Ok);
     const QRgb text = ColorToQColor(FixtureTextColor).rgb();
     const auto count = [&](const QImage &image) {
         int n = 0;
@@ -288,7 +289,9 @@ TEST_F(PageOutputTest, ATransparentRevealMovesOnlyThePagesObjectsInTheVideo)
         input.PageFile = pageFile;
         QImage initial;
         QImage finished;
-        ASSERT_TRUE(RenderPageToBitmap(input, 1, initial, finished, {.Size = QSize(720, 576)}).Ok);
+        ASSERT_TRUE(
+            RenderPageToBitmap(input, TTitlePageMode::Reveal, initial, finished, {.Size = QSize(720, 576)})
+                .Ok);
         ASSERT_EQ(redIn(initial, shapeRect), 0);
         ASSERT_GT(redIn(finished, shapeRect), 10000);
         // Away from the shape and from where it passes, every step shows the page's own background.

@@ -136,6 +136,22 @@ bool WaitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+bool RunUntil(const std::function<bool()> &done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 void RunFor(int ms)
 {
     QEventLoop loop;

@@ -47,6 +47,10 @@ QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor c
 // Runs the event loop until done() holds or ms have passed; gives done()'s last answer.
 [[nodiscard]] bool WaitFor(const std::function<bool()> &done, int ms = 30000);
 
+// Runs a real event loop (one that waits, so idle work runs) until done() holds or ms have passed;
+// gives done()'s last answer.
+[[nodiscard]] bool RunUntil(const std::function<bool()> &done, int ms = 10000);
+
 // Runs a real event loop (one that waits, so idle work runs) for ms: for a test that lets time pass
 // and then checks that something did not happen, or that there was nothing to wait on.
 void RunFor(int ms);

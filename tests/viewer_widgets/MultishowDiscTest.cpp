@@ -3,6 +3,7 @@
 // its start-up file in its root; the player run from there opens the disc's menu (grabbed to a
 // picture) and plays the slideshow of the button clicked.
 #include "BurnDiskTestSupport.h"
+#include "HeadlessBurnWizard.h"
 #include "MediaTestSupport.h"
 #include "ViewerProjects.h"
 #include "burning/DiscJobBurner.h"

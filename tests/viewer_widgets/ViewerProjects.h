@@ -49,10 +49,6 @@ struct TViewerProjectOptions
 // Writes folder/name (".vtl" or ".vantelo") with its pictures and gives the project's path.
 QString WriteViewerProject(const QString &folder, const QString &name, const TViewerProjectOptions &options);
 
-// Runs the event loop (which waits, so the windows' idle chains run) until done or ms have passed;
-// gives done().
-[[nodiscard]] bool RunUntil(const std::function<bool()> &done, int ms);
-
 // The dialogs the player's window never shows keep their do-nothing defaults.
 class TQuietDialogs : public TMainSessionDialogsHost
 {};

@@ -5,6 +5,7 @@
 //   VanteloViewer [folder | menu file | project | video] [/FULLSCREEN | /NORMAL]
 //
 // One player or saver runs at a time: a second start ends at once without a window.
+#include "dialogs/ScreenSaverSettingsDialog.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/ProgramRole.h"
 #include "output/widgets/PlaybackFormatProbe.h"
@@ -15,7 +16,6 @@
 #include "viewer/ScreenSaverGuard.h"
 #include "viewer/ViewerStart.h"
 #include "viewer/widgets/ForeignWindowHost.h"
-#include "viewer/widgets/ScreenSaverSettingsDialog.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "viewer/widgets/ScreenSaverSettingsDialog.h"
+#include "dialogs/ScreenSaverSettingsDialog.h"
 
 #include "platform/Dialogs.h"
 #include "utility/widgets/DialogUtils.h"

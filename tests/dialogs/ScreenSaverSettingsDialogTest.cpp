@@ -1,7 +1,7 @@
 // The screen saver's settings dialog: the recent projects of the authoring program on a first start,
 // a project added twice kept twice, no confirming an empty list, Delete without a selection, and
 // Cancel leaving the stored list alone; the maker line, web link, list glyphs and double click.
-#include "viewer/widgets/ScreenSaverSettingsDialog.h"
+#include "dialogs/ScreenSaverSettingsDialog.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "platform/Dialogs.h"

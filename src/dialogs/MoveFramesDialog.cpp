@@ -1,4 +1,4 @@
-#include "editor/widgets/MoveFramesDialog.h"
+#include "dialogs/MoveFramesDialog.h"
 
 #include "dialogs/FrameComboBox.h"
 
