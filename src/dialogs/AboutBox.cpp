@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
+#include "utility/widgets/LinkLabel.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -145,13 +146,13 @@ TdlgAboutBox::TdlgAboutBox(QWidget *owner)
     lblNotice->setAlignment(Qt::AlignRight);
     auto *webCaption = new QLabel(QStringLiteral("Web Site:"), this);
     webCaption->move(13, 210);
-    lblWebSite = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(MakerSite), this);
-    lblWebSite->setOpenExternalLinks(true);
+    lblWebSite = new TLinkLabel(MakerSite, this);
+    lblWebSite->SetLink(MakerSite);
     lblWebSite->move(75, 210);
     auto *mailCaption = new QLabel(QStringLiteral("E-mail:"), this);
     mailCaption->move(13, 228);
-    lblEmail = new QLabel(QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(MakerEmail), this);
-    lblEmail->setOpenExternalLinks(true);
+    lblEmail = new TLinkLabel(MakerEmail, this);
+    lblEmail->SetLink(QStringLiteral("mailto:") + MakerEmail);
     lblEmail->move(75, 228);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setGeometry(380, 213, 85, 27);
@@ -186,7 +187,7 @@ void TdlgAboutBox::Image2Click()
     Image1->setPixmap(QPixmap::fromImage(hidden));
     for (QLabel *label : {lblversion, lblNotice})
         label->hide();
-    lblWebSite->setText(QStringLiteral("<a href=\"%1/credits\">%1</a>").arg(MakerSite));
+    lblWebSite->SetLink(MakerSite + QStringLiteral("/credits"));
     FCreditsPosition = 1000;
     tmrEgg->start(10);
 }

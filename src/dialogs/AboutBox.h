@@ -13,6 +13,8 @@ class QTimer;
 
 namespace vtl {
 
+class TLinkLabel;
+
 // The program's picture (475 x 199).
 [[nodiscard]] QImage GetSplashPicture();
 // The maker's notice line under the version.
@@ -55,8 +57,8 @@ public:
     QLabel *Image1 = nullptr;
     QLabel *lblversion = nullptr;
     QLabel *lblNotice = nullptr;
-    QLabel *lblWebSite = nullptr;
-    QLabel *lblEmail = nullptr;
+    TLinkLabel *lblWebSite = nullptr;
+    TLinkLabel *lblEmail = nullptr;
     QLabel *lblCredits = nullptr;
     QPushButton *btnClose = nullptr;
     QTimer *tmrEgg = nullptr;

@@ -3,6 +3,7 @@
 #include "dialogs/FramePageView.h"
 #include "dialogs/NamedWidget.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -33,9 +33,11 @@ TFrameGeneralPage::TFrameGeneralPage(QWidget *parent)
     editButtons->addStretch();
     g->addLayout(editButtons, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("Display time:"), this), 1, 0);
-    spnImageDisplayTime = Named(new QSpinBox(this), "spnImageDisplayTime");
-    spnImageDisplayTime->setRange(0, 300);
-    spnImageDisplayTime->setSpecialValueText(QStringLiteral("Default"));
+    spnImageDisplayTime = Named(new TQSpinEdit(this), "spnImageDisplayTime");
+    spnImageDisplayTime->SetMinValue(0);
+    spnImageDisplayTime->SetMaxValue(300);
+    spnImageDisplayTime->SetZeroText(QStringLiteral("Default"));
+    spnImageDisplayTime->SetValue(0);
     g->addWidget(spnImageDisplayTime, 1, 1);
     lblDisplaySeconds = new QLabel(QStringLiteral("Seconds"), this);
     g->addWidget(lblDisplaySeconds, 1, 2);

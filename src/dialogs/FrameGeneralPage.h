@@ -9,11 +9,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace vtl {
 
 class TImageView;
+class TQSpinEdit;
 
 // One page of the dialog: its controls, laid out; the dialog connects them and fills them.
 class TFrameGeneralPage : public QWidget
@@ -25,7 +25,7 @@ public:
     QPushButton *btnRotateLeft = nullptr;
     QPushButton *btnRotateRight = nullptr;
     QPushButton *btnEditImage = nullptr;
-    QSpinBox *spnImageDisplayTime = nullptr;
+    TQSpinEdit *spnImageDisplayTime = nullptr;
     QLabel *lblDisplaySeconds = nullptr;
     QPushButton *btnDefaultDisplayTime = nullptr;
     QLineEdit *edtStartTime = nullptr;

@@ -547,9 +547,11 @@ private:
         return FitFontSize(QStringLiteral("123456789012345678").repeated(3).left(length), box, false);
     }
 
+    // Cut with "..." to the band's width.
     QString Elided(const QString &text, int width, int size) const
     {
-        return QFontMetrics(FontOfSize(size), FPainter.device()).elidedText(text, Qt::ElideRight, width);
+        return FFunctions.FitTextToBitmapWidth(QImage(std::max(1, width), 1, QImage::Format_RGB32), text,
+                                               FontOfSize(size));
     }
 
     void DrawText(const QRect &rect, const QString &text, int size)

@@ -20,6 +20,7 @@
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
+#include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
@@ -30,6 +31,7 @@
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/widgets/MessageBoxes.h"
+#include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/StaticText.h"
 
 #include <QApplication>
@@ -252,7 +254,8 @@ void TdlgFrameProperties::ConnectHandlers()
 
 void TdlgFrameProperties::ConnectGeneralPage()
 {
-    connect(FGeneralPage->spnImageDisplayTime, &QSpinBox::valueChanged, this, [this](int value) {
+    connect(FGeneralPage->spnImageDisplayTime, &QLineEdit::textChanged, this, [this] {
+        const int value = FGeneralPage->spnImageDisplayTime->Value();
         if (!FLoading)
             FChanges.DisplayTime = true;
         FGeneralPage->btnDefaultDisplayTime->setEnabled(value > 0);
@@ -260,7 +263,11 @@ void TdlgFrameProperties::ConnectGeneralPage()
         RestartPreview();
     });
     connect(FGeneralPage->btnDefaultDisplayTime, &QPushButton::clicked, this,
-            [this] { FGeneralPage->spnImageDisplayTime->setValue(0); });
+            [this] { FGeneralPage->spnImageDisplayTime->SetValue(0); });
+    // Stepping away from "Default" starts at the project's display time.
+    FGeneralPage->spnImageDisplayTime->OnGetDefaultValue = [this](TQSpinEdit *, int &value) {
+        value = FSession.Project().DefaultDelay;
+    };
     connect(FGeneralPage->edtFrameCaption, &QComboBox::editTextChanged, this, [this] {
         if (!FLoading)
             FChanges.Caption = true;
@@ -365,14 +372,17 @@ void TdlgFrameProperties::ConnectTransitionPage()
     connect(FTransitionPage->edtWordTransitionText, &QLineEdit::textEdited, this, transitionChanged);
     connect(FTransitionPage->chkTransitionAllowAlternative, &QCheckBox::clicked, this, transitionChanged);
     connect(FTransitionPage->cmbWordDisplay, &QComboBox::activated, this, transitionChanged);
-    connect(FTransitionPage->spnTransitionTime, &QSpinBox::valueChanged, this, [this] {
+    connect(FTransitionPage->spnTransitionTime, &QLineEdit::textChanged, this, [this] {
         if (FLoading)
             return;
         FChanges.Transition = true;
         UpdateTransitionControls();
     });
     connect(FTransitionPage->btnDefaultTransitionTime, &QPushButton::clicked, this,
-            [this] { FTransitionPage->spnTransitionTime->setValue(0); });
+            [this] { FTransitionPage->spnTransitionTime->SetValue(0); });
+    FTransitionPage->spnTransitionTime->OnGetDefaultValue = [this](TQSpinEdit *, int &value) {
+        value = FSession.Project().TransitionDuration;
+    };
 }
 
 void TdlgFrameProperties::ConnectBorderPage()
@@ -457,8 +467,8 @@ void TdlgFrameProperties::LoadFrame()
     btnNext->setEnabled(f.NextEnabled);
     lblFrame->setText(f.Header);
     lblFrame->setToolTip(f.HeaderHint);
-    FGeneralPage->spnImageDisplayTime->setValue(f.Record.DisplayTime > 0 ? f.Record.DisplayTime : 0);
-    FGeneralPage->btnDefaultDisplayTime->setEnabled(FGeneralPage->spnImageDisplayTime->value() > 0);
+    FGeneralPage->spnImageDisplayTime->SetValue(f.Record.DisplayTime > 0 ? f.Record.DisplayTime : 0);
+    FGeneralPage->btnDefaultDisplayTime->setEnabled(FGeneralPage->spnImageDisplayTime->Value() > 0);
     FGeneralPage->edtStartTime->setText(f.StartTime);
     FGeneralPage->chkDVDChapterStart->setChecked(f.Chapter);
 
@@ -486,7 +496,16 @@ void TdlgFrameProperties::LoadFrame()
     FPreviewScale = 1;
     const int targetW = 3 * ClientOf(FBorderPage->ieBorderPreview).width();
     const int targetH = 3 * ClientOf(FBorderPage->ieBorderPreview).height();
-    if (!LoadImageFileToBitmap(picture, f.Picture, targetW, true, targetH) || picture.isNull()) {
+    bool loaded = true;
+    try {
+        // Camera raw and JPEG files decoded at a reduced scale that still covers the target.
+        TIEFunctions functions;
+        TImageIO io(&picture);
+        functions.LoadIOSized(io, f.Picture, true, true, targetW, targetH);
+    } catch (const std::exception &) {
+        loaded = false;
+    }
+    if (!loaded || picture.isNull()) {
         MessageDlg(DisplayErrorText, TMsgDlgType::mtError, mbOK);
         picture = QImage();
     } else {
@@ -510,7 +529,7 @@ void TdlgFrameProperties::LoadFrame()
         item = FTransitionPage->cmbImageTrans->count() - 1;
     }
     FTransitionPage->cmbImageTrans->setCurrentIndex(item);
-    FTransitionPage->spnTransitionTime->setValue(f.Record.Transition.Time > 0 ? f.Record.Transition.Time : 0);
+    FTransitionPage->spnTransitionTime->SetValue(f.Record.Transition.Time > 0 ? f.Record.Transition.Time : 0);
     FTransitionPage->chkTransitionAllowAlternative->setChecked(f.Record.Transition.ShowAlternative);
     FTransitionPage->edtWordTransitionText->setText(f.WordTransition.Text);
     FTransitionPage->cmbWordDisplay->setCurrentIndex(f.WordTransition.WholeWord ? 0 : 1);
@@ -547,7 +566,7 @@ void TdlgFrameProperties::UpdateTransitionControls()
     const int id = TransitionId();
     const int type = TransitionIdToType(id, FSession.Project().Transitions);
     const TTransitionControls c =
-        GetTransitionControls(f.FirstFrame, id, FTransitionPage->spnTransitionTime->value() > 0, type);
+        GetTransitionControls(f.FirstFrame, id, FTransitionPage->spnTransitionTime->Value() > 0, type);
     FTransitionPage->lblTransDuration->setText(c.FirstFrame ? FadeInNoteText : TransitionDurationText);
     FTransitionPage->cmbImageTrans->setEnabled(!c.FirstFrame);
     FTransitionPage->spnTransitionTime->setVisible(!c.FirstFrame);
@@ -991,12 +1010,12 @@ void TdlgFrameProperties::SaveSettings()
     TFrameProperties &p = values.Properties;
     p.Caption = FGeneralPage->edtFrameCaption->currentText();
     p.DisplayTime =
-        FGeneralPage->spnImageDisplayTime->value() > 0 ? FGeneralPage->spnImageDisplayTime->value() : -1;
+        FGeneralPage->spnImageDisplayTime->Value() > 0 ? FGeneralPage->spnImageDisplayTime->Value() : -1;
     p.MotionEffect = GetMotionEffect();
     p.Transition.Effect = TransitionId();
     p.Transition.Time =
-        FTransitionPage->spnTransitionTime->isEnabled() && FTransitionPage->spnTransitionTime->value() > 0
-            ? FTransitionPage->spnTransitionTime->value()
+        FTransitionPage->spnTransitionTime->isEnabled() && FTransitionPage->spnTransitionTime->Value() > 0
+            ? FTransitionPage->spnTransitionTime->Value()
             : -1;
     p.Transition.ShowAlternative = FTransitionPage->chkTransitionAllowAlternative->isEnabled()
                                        ? FTransitionPage->chkTransitionAllowAlternative->isChecked()
@@ -1091,7 +1110,7 @@ void TdlgFrameProperties::PlayTransitionPreview()
     } else {
         type = TransitionIdToType(id, project.Transitions);
         durationMs =
-            (FTransitionPage->spnTransitionTime->value() > 0 ? FTransitionPage->spnTransitionTime->value()
+            (FTransitionPage->spnTransitionTime->Value() > 0 ? FTransitionPage->spnTransitionTime->Value()
                                                              : project.TransitionDuration) *
             1000;
     }
@@ -1151,8 +1170,8 @@ void TdlgFrameProperties::PlayMotionPreview()
         FMotionPage->ieMotionPreview->Clear();
         return;
     }
-    const int seconds = FGeneralPage->spnImageDisplayTime->value() > 0
-                            ? FGeneralPage->spnImageDisplayTime->value()
+    const int seconds = FGeneralPage->spnImageDisplayTime->Value() > 0
+                            ? FGeneralPage->spnImageDisplayTime->Value()
                             : project.DefaultDelay;
     const int durationMs = std::max(seconds, 1) * 1000;
     if (type == PanZoomKindReveal) {

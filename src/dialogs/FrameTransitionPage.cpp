@@ -7,6 +7,7 @@
 #include "render/widgets/EffectComboBox.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -33,9 +33,11 @@ TFrameTransitionPage::TFrameTransitionPage(QWidget *parent)
     lblTransDuration = Named(new QLabel(TransitionDurationText, this), "lblTransDuration");
     lblTransDuration->setWordWrap(true);
     t->addWidget(lblTransDuration, 1, 0);
-    spnTransitionTime = Named(new QSpinBox(this), "spnTransitionTime");
-    spnTransitionTime->setRange(0, 300);
-    spnTransitionTime->setSpecialValueText(QStringLiteral("Default"));
+    spnTransitionTime = Named(new TQSpinEdit(this), "spnTransitionTime");
+    spnTransitionTime->SetMinValue(0);
+    spnTransitionTime->SetMaxValue(300);
+    spnTransitionTime->SetZeroText(QStringLiteral("Default"));
+    spnTransitionTime->SetValue(0);
     t->addWidget(spnTransitionTime, 1, 1);
     lblTransSeconds = new QLabel(QStringLiteral("Seconds"), this);
     t->addWidget(lblTransSeconds, 1, 2);

@@ -10,11 +10,11 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace vtl {
 
 class TImageView;
+class TQSpinEdit;
 
 // One page of the dialog: its controls, laid out; the dialog connects them and fills them.
 class TFrameTransitionPage : public QWidget
@@ -24,7 +24,7 @@ public:
 
     QComboBox *cmbImageTrans = nullptr;
     QLabel *lblTransDuration = nullptr;
-    QSpinBox *spnTransitionTime = nullptr;
+    TQSpinEdit *spnTransitionTime = nullptr;
     QLabel *lblTransSeconds = nullptr;
     QPushButton *btnDefaultTransitionTime = nullptr;
     TImageView *ieTransPrior = nullptr;

@@ -6,6 +6,7 @@
 #include "pages/ClipArtCatalog.h"
 #include "pages/PageImageLoading.h"
 #include "platform/Dialogs.h"
+#include "utility/FileRoutine.h"
 #include "utility/VtlImage.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -107,7 +108,7 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
 void TdlgInsertImage::SetFileName(const QString &file)
 {
     edtFilename->setText(file);
-    spnRotation->setEnabled(IsRasterImageFile(file));
+    spnRotation->setEnabled(!IsMetafile(file));
     UpdatePreview();
 }
 
@@ -243,7 +244,7 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     const QString wanted =
         AppSettings().InsertClipArtDialogSettings.InsertClipArtDialogShowAll || FChosen.isEmpty()
             ? AllClipArtCategory
-            : QFileInfo(FChosen).dir().dirName();
+            : ExtractFolderName(QFileInfo(FChosen).path());
     cmbCategory->setCurrentIndex(std::max(0, cmbCategory->findText(wanted)));
     FillFiles();
     connect(cmbCategory, &QComboBox::currentIndexChanged, this, [this] {

@@ -10,6 +10,7 @@
 #include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
+#include "utility/widgets/ListRoutine.h"
 #include "utility/widgets/MessageBoxes.h"
 #include "utility/widgets/StaticText.h"
 
@@ -234,7 +235,7 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
         if (!request.Pins.isEmpty())
             FPins = request.Pins;
         else
-            cmbGoto->setCurrentIndex(cmbGoto->findText(AppSettings().DefaultMapCountry));
+            SelectComboText(*cmbGoto, AppSettings().DefaultMapCountry, -1);
     }
 }
 
@@ -260,7 +261,9 @@ void TdlgInsertMap::SetDesignFormat(TOutputFormat format)
     // The view shows the design-size map scaled to fit; the saved picture keeps the design size.
     FDesignSize = DesignSize();
     FMap->SetViewSize(FDesignSize);
-    resize(std::max(std::min(FDesignSize.width(), 900) + 24, 520), std::min(FDesignSize.height(), 700) + 110);
+    // At least the width the toolbar with its "Go to:" list takes on a 96 dpi screen, scaled to this one.
+    resize(std::max(std::min(FDesignSize.width(), 900) + 24, ScaleToScreenDPI(520)),
+           std::min(FDesignSize.height(), 700) + 110);
     // On a small screen the window shrinks into the work area, centred there.
     FitFormToWorkArea(*this);
     ievMap->update();
@@ -281,7 +284,7 @@ void TdlgInsertMap::showEvent(QShowEvent *event)
     else if (cmbGoto->currentIndex() >= 0)
         tmrSetCountry.start();
     UpdateToolbarItems();
-    ievMap->setFocus();
+    SafeSetFocus(ievMap);
 }
 
 void TdlgInsertMap::tmrSetCountryTimer()

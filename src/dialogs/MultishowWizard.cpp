@@ -22,6 +22,7 @@
 #include "utility/ImageRoutine.h"
 #include "utility/RegistryUtils.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/DialogUtils.h"
 
@@ -559,7 +560,7 @@ void TdlgMultiShow::ConnectMenuPage()
     };
     connect(btnEditMenu, &QPushButton::clicked, this, [editMenu] { editMenu(0); });
     connect(btnPreviewDVDMenu, &QPushButton::clicked, this, [this, editMenu] {
-        if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        if (IsShiftDown()) {
             try {
                 PreviewFinalMenu();
             } catch (const std::exception &e) {

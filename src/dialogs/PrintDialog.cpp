@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "render/widgets/IEPrinting.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/MessageBoxes.h"
 
@@ -315,7 +316,7 @@ TdlgPrinter::TdlgPrinter(QPrinter &printer, TIEFunctions &functions, TPrintFrame
     });
     // Shift+click runs the printer choice; a plain click the chosen printer's page settings.
     connect(btnSetup, &QPushButton::clicked, this, [this] {
-        if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
+        if (IsShiftDown())
             ShowPrinterSetup();
         else
             ShowDocumentProperties();

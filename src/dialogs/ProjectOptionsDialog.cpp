@@ -176,8 +176,8 @@ void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
     auto *all = LinkButton(QStringLiteral("Select All"), page, (prefix + "SelectAll").constData());
     auto *none = LinkButton(QStringLiteral("Deselect All"), page, (prefix + "DeselectAll").constData());
     QListWidget *list = parts.List;
-    QObject::connect(all, &QPushButton::clicked, list, [list] { SetAllChecked(*list, true); });
-    QObject::connect(none, &QPushButton::clicked, list, [list] { SetAllChecked(*list, false); });
+    QObject::connect(all, &QPushButton::clicked, list, [list] { CheckAllItems(*list); });
+    QObject::connect(none, &QPushButton::clicked, list, [list] { UncheckAllItems(*list); });
     auto *links = new QHBoxLayout;
     links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
     links->addStretch();

@@ -1,6 +1,7 @@
 #include "dialogs/ScannerSettingsDialog.h"
 
 #include "dialogs/DialogButtons.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,7 +23,7 @@ TdlgScannerSettings::TdlgScannerSettings(const TScannerChoices &choices, const T
     cmbScanMode->setObjectName(QStringLiteral("cmbScanMode"));
     cmbScanMode->addItems(choices.Modes);
     const QString mode = settings.Mode.isEmpty() ? choices.Current.Mode : settings.Mode;
-    cmbScanMode->setCurrentIndex(std::max(0, cmbScanMode->findText(mode)));
+    SelectComboText(*cmbScanMode, mode, 0);
     cmbScanMode->setEnabled(cmbScanMode->count() > 1);
     form->addRow(QStringLiteral("Colour:"), cmbScanMode);
     cmbScanResolution = new QComboBox(this);

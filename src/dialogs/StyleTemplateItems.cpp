@@ -1,5 +1,7 @@
 #include "dialogs/StyleTemplateItems.h"
 
+#include "render/IEFunctions.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/ComboDropList.h"
 
 #include <QDir>
@@ -35,7 +37,7 @@ void DrawStyleTemplateItem(QPainter &painter, const QRect &rect, const QString &
                             : palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect text(rect.left(), rect.top() + 4, rect.width(), metrics.height());
     painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop,
-                     metrics.elidedText(caption, Qt::ElideRight, std::max(0, rect.width() - 6)));
+                     EllipsizeCanvasText(metrics, caption, std::max(0, rect.width() - 6)));
     const int top = text.bottom() + 5;
     const QSize room(std::max(1, rect.width() - 4), std::max(1, rect.bottom() - top - 1));
     QImage shown = preview;
@@ -57,8 +59,12 @@ const QImage &TStyleTemplatePreviews::Preview(const QString &name)
 {
     auto it = FCache.find(name);
     if (it == FCache.end()) {
-        QImage image(QDir(FFolder).filePath(name + QStringLiteral("_Preview.jpg")));
-        if (image.isNull()) {
+        QImage image;
+        int scale = 1;
+        TIEFunctions functions;
+        if (!functions.LoadJPEGSized(image, QDir(FFolder).filePath(name + QStringLiteral("_Preview.jpg")),
+                                     false, true, scale, StyleTemplateDropWidth, StyleTemplateItemHeight) ||
+            image.isNull()) {
             image = QImage(1, 1, QImage::Format_RGB32);
             image.fill(Qt::white);
         }

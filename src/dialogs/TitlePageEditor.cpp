@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -148,7 +149,10 @@ void TdlgTitlePageEditor::BuildWindow()
     pnlImageEditor->setPalette(around);
     pnlImageEditor->setAutoFillBackground(true);
     FFrame->OnCentreLockTip = FHooks.CentreLockTip;
-    FFrame->OnObjectsChanged = [this](QWidget *, QWidget *) { UpdateObjectCommands(); };
+    FFrame->OnObjectsChanged = [this](QWidget *, QWidget *) {
+        FStyleBoxTakesKeys = false;
+        UpdateObjectCommands();
+    };
     FFrame->OnEditObject = [this](QWidget *object) {
         if (object == FFrame) {
             if (tbiBackground->isVisible())
@@ -237,6 +241,16 @@ void TdlgTitlePageEditor::BuildWindow()
         if (!FFillingTemplates && cmbStyleTemplate->isVisible())
             ChangeStyleTemplate(name);
     });
+    // The style box takes keys only once it was entered or dropped down since the object selection last
+    // changed; until then they go to the design surface.
+    cmbStyleTemplate->installEventFilter(this);
+    connect(cmbStyleTemplate, &TComboDropList::OnShowDropList, this, [this] { FStyleBoxTakesKeys = true; });
+    cmbStyleTemplate->OnAllowKeyboard = [this](TComboDropList *, int key, bool &allow) {
+        allow = FStyleBoxTakesKeys;
+        TFormDesigner &designer = FFrame->FormDesigner1();
+        if (!allow && designer.Events.OnKeyDown)
+            designer.Events.OnKeyDown(key, QGuiApplication::keyboardModifiers());
+    };
 }
 
 void TdlgTitlePageEditor::FillStyleTemplates()
@@ -427,6 +441,8 @@ void TdlgTitlePageEditor::RunOnPageFolder(bool convert)
 
 bool TdlgTitlePageEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == cmbStyleTemplate && event->type() == QEvent::FocusIn)
+        FStyleBoxTakesKeys = true;
     // Ctrl and a click on the bottom panel show the developer tools; Shift too also the conversion.
     if (watched == pnlBottom && event->type() == QEvent::MouseButtonPress) {
         const auto modifiers = static_cast<QMouseEvent *>(event)->modifiers();

@@ -178,6 +178,8 @@ private:
     std::unique_ptr<TPageSnapshotStore> FSnapshots;
     bool FPreview = false;
     bool FFillingTemplates = false;
+    // Whether keys typed in the style box open its list (see OnAllowKeyboard).
+    bool FStyleBoxTakesKeys = false;
     bool FPal = true;
     TOutputFormat FFormat = TOutputFormat::DVD;
     std::optional<TButtonFont> FButtonFont;

@@ -177,7 +177,12 @@ QList<TCameraVolume> MountedCameraVolumes()
     for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
         if (!storage.isValid() || !storage.isReady())
             continue;
-        volumes.append({IncludeTrailingSlash(storage.rootPath()), storage.name(), KindOf(storage)});
+        QString label;
+        try {
+            label = GetVolumeLabel(storage.rootPath());
+        } catch (const std::exception &) {
+        }
+        volumes.append({IncludeTrailingSlash(storage.rootPath()), label, KindOf(storage)});
     }
     return volumes;
 }
@@ -207,11 +212,9 @@ QString GetCameraDriveCaption(const TCameraVolume &volume)
 
 QString ExtractCaptionDrive(const QString &caption)
 {
-    QString text = caption;
-    while (text.endsWith(QLatin1Char(')')))
-        text.chop(1);
+    const QString text = TrimCharsRight(caption, MakeCharSet(")"));
     const qsizetype at = text.lastIndexOf(QLatin1String(" (/"));
-    return at < 0 ? QString() : text.mid(at + 2);
+    return at < 0 ? QString() : StripFirstChars(text, static_cast<int>(at) + 2);
 }
 
 QStringList ListCameraDrives(bool includeCD, bool asCaptions)
@@ -231,7 +234,7 @@ TCameraSourceType GetSourceTypeOf(const QString &entry)
         return TCameraSourceType::None;
     if (entry == OtherFolderEntry)
         return TCameraSourceType::OtherFolder;
-    if (!ExtractCaptionDrive(entry).isEmpty())
+    if (IsSubText(QStringLiteral(" (/"), entry))
         return TCameraSourceType::Drive;
     return TCameraSourceType::Device;
 }

@@ -3,6 +3,7 @@
 #include "editor/ReplyLimits.h"
 #include "platform/IniFiles.h"
 #include "platform/TextEncoding.h"
+#include "utility/Routine.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace vtl {
@@ -63,17 +65,16 @@ QString FormatMapPlace(double latitude, double longitude)
 TMapPlace ParseMapCoordinates(const QString &text)
 {
     TMapPlace place;
-    qsizetype at = text.indexOf(QLatin1Char('/'));
-    if (at < 0)
-        at = text.indexOf(QLatin1Char(','));
-    if (at < 0)
+    const QString separator = text.contains(QLatin1Char('/')) ? QStringLiteral("/") : QStringLiteral(",");
+    if (!text.contains(separator))
         return place;
-    bool okLatitude = false, okLongitude = false;
-    place.Latitude = QLocale::c().toDouble(text.left(at).trimmed(), &okLatitude);
-    place.Longitude = QLocale::c().toDouble(text.mid(at + 1).trimmed(), &okLongitude);
-    place.Valid = okLatitude && okLongitude && std::isfinite(place.Latitude) &&
-                  std::isfinite(place.Longitude) && std::abs(place.Latitude) <= 90 &&
-                  std::abs(place.Longitude) <= 180;
+    QString latitude, longitude;
+    SplitAtText(text, separator, latitude, longitude);
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    place.Latitude = TextToFloatDef(latitude.trimmed(), none);
+    place.Longitude = TextToFloatDef(longitude.trimmed(), none);
+    place.Valid = std::isfinite(place.Latitude) && std::isfinite(place.Longitude) &&
+                  std::abs(place.Latitude) <= 90 && std::abs(place.Longitude) <= 180;
     if (!place.Valid)
         place = {};
     return place;

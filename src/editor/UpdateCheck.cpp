@@ -4,6 +4,7 @@
 
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 
 #include <QHostAddress>
@@ -94,8 +95,7 @@ QUrl UpdateCheckUrl(const QString &base, const QString &edition, bool automatic,
     QUrlQuery query;
     const auto add = [&query](const char *key, const QString &value) {
         // An empty value still goes out as "key=".
-        query.addQueryItem(QString::fromLatin1(key),
-                           QString::fromUtf8(QUrl::toPercentEncoding(value)) + QLatin1String(""));
+        query.addQueryItem(QString::fromLatin1(key), URLEncode(value) + QLatin1String(""));
     };
     add("vmajor", major);
     add("vminor", minor);

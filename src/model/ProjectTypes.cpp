@@ -463,11 +463,6 @@ void SetDefaultProjectSettings(TVtlProject &project)
     project.SlideshowSizeAsDVD = 0;
 }
 
-void ClearProjectSettings(TVtlProject &project)
-{
-    SetDefaultProjectSettings(project);
-}
-
 // ---- Services of the layers above
 
 TVtlModelServices SetModelServices(const TVtlModelServices &services)

@@ -277,7 +277,6 @@ inline const QString DefaultCaptionCustomText = QStringLiteral("%Filename%, %Fil
 // a white shadow colour and no background at the top centre, 3 % from the edge.
 [[nodiscard]] TFrameCaptions DefaultFrameCaptions();
 void SetDefaultProjectSettings(TVtlProject &project);
-void ClearProjectSettings(TVtlProject &project);
 
 // ---- What the model asks of the layers above it ----
 

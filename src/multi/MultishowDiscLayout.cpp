@@ -91,19 +91,7 @@ QString MakeMenuTexture(const QString &outputFolder, const QString &source, QSiz
         return file;
     if (replaceLast && MayDeleteMenuTexture(lastTexture, outputFolder))
         QFile::remove(lastTexture);
-    QImage picture;
-    bool made = LoadBitmapFromFile(picture, source) && !picture.isNull();
-    if (made) {
-        const QImage cover = picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const int spareX = cover.width() - size.width();
-        const int spareY = cover.height() - size.height();
-        const auto offset = [alignment](int spare) {
-            return alignment == 0 ? 0 : alignment == 2 ? spare : spare / 2;
-        };
-        const QImage cropped = cover.copy(offset(spareX), offset(spareY), size.width(), size.height());
-        made = QDir().mkpath(outputFolder) && cropped.save(file, "JPG", 100);
-    }
-    if (!made)
+    if (!MakeCoveringPicture(source, file, size, alignment))
         throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Source: %2, %3 x %4)")
                          .arg(file, source)
                          .arg(size.width())

@@ -1,6 +1,7 @@
 #include "output/ConvertVideo.h"
 
 #include "model/Globals.h"
+#include "model/IniUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFiles.h"
@@ -119,8 +120,7 @@ void GetConversionFormats(QStringList &list)
     list.clear();
     if (!QFileInfo(GetConversionSettingsFile()).isFile())
         return;
-    const TMemIniFile ini(GetConversionSettingsFile());
-    ini.ReadSections(list);
+    (void)ReadIniSectionNames(list, GetConversionSettingsFile());
 }
 
 QString GetDefaultConversionFormat()

@@ -103,7 +103,9 @@ bool TLogoPainter::Draw(QPainter &canvas, const QRect &rect, int marginPercent, 
     const QPoint at = GetLogoPoint(rect, marginPercent, logo.LogoPosition, FScaled.size());
     canvas.save();
     canvas.setClipRect(rect);
-    canvas.drawImage(at, FScaled);
+    QImage drawn = FScaled; // the cut to the rectangle leaves the kept picture whole
+    TIEFunctions::DrawBitmapOnCanvas(drawn, canvas, false, at.y(), at.x(), rect.bottom() + 1,
+                                     rect.right() + 1);
     canvas.restore();
     return true;
 }

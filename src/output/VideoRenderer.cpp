@@ -1575,6 +1575,8 @@ bool TVideoRenderer::CreateVideoFrameImage(const QString &file, QImage &bitmap, 
                            QStringLiteral("Load Error - FileExists: ") + BoolText(QFileInfo::exists(file))});
             throw EIEFunctionError(QStringLiteral("Image Load Error"));
         }
+        if (picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB)
+            (void)d->ImageFunctions().ConvertMonoBitmapTo24Bit(picture);
         picture = To24Bit(picture);
         // Painted once the picture is there: a blurred background is made from it.
         d->Host->PaintBackgroundBitmap(bitmap, size, background, picture);
@@ -1924,7 +1926,10 @@ bool TVideoRenderer::ConvertSingleVideoFile(const QString &outputFile, const QSt
                                                     .Continuation = continuation,
                                                     .SingleVideo = true,
                                                     .SourceVideos = sourceVideos});
-    job.Log().AddToLog(routine, ok ? QStringLiteral("End: Success") : QStringLiteral("End: Convert Failed"));
+    const qint64 size = ok ? QFileInfo(outputFile).size() : 0;
+    job.Log().AddToLog(routine, !ok        ? QStringLiteral("End: Convert Failed")
+                                : size > 0 ? QStringLiteral("End: Success: ") + BytesToMBText(size, 3)
+                                           : QStringLiteral("End: Size NULL"));
     return ok;
 }
 

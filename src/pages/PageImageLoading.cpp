@@ -30,7 +30,7 @@ QImage RotatedPagePicture(const QImage &Picture, int Rotation)
 bool LoadPageImage(TVtlImage &Image, const QString &File, QString *ErrorText)
 {
     const int rotation = Image.Rotation % 360;
-    if (rotation == 0 || !IsRasterImageFile(File)) {
+    if (rotation == 0 || IsMetafile(File)) {
         try {
             Image.LoadFromFile_(File);
             if (!Image.Picture.isNull() && !(IsGifOrJpeg(File) && Image.Picture.width() == 0))

@@ -5,6 +5,7 @@
 #include "pages/MenuSubpictures.h"
 #include "pages/PageFile.h"
 #include "platform/IniFiles.h"
+#include "render/IEFunctions.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
@@ -191,6 +192,19 @@ QString PageAlignmentToCode(int alternateLayout)
     default:
         return QStringLiteral("C");
     }
+}
+
+bool MakeCoveringPicture(const QString &source, const QString &target, QSize size, int alternateLayout)
+{
+    if (size.isEmpty() || !QDir().mkpath(QFileInfo(target).absolutePath()))
+        return false;
+    const TCropPosition crop = alternateLayout == 0   ? TCropPosition::TopLeft
+                               : alternateLayout == 2 ? TCropPosition::BottomRight
+                                                      : TCropPosition::Centre;
+    TResampleOptions resample;
+    resample.Quality = 2;
+    TIEFunctions functions;
+    return functions.ResizeImageFile(source, target, size, crop, resample, true, true, 100);
 }
 
 QString GetSlideshowSectionName(int index)

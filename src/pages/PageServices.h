@@ -61,6 +61,10 @@ QString GetPageBackgroundFile(const QString &pageFile);
 int ReadAlternateLayout(const QString &pageFile, const QString &alignmentListFile, int defaultValue);
 // "L", "R", "0" or "C".
 QString PageAlignmentToCode(int alternateLayout);
+// The source scaled to cover size and cut to it by the alignment (the left layout keeps the top-left
+// part, the right one the bottom-right, the others the middle), saved as a JPEG of quality 100.
+[[nodiscard]] bool MakeCoveringPicture(const QString &source, const QString &target, QSize size,
+                                       int alternateLayout);
 QString GetSlideshowSectionName(int index); // "Slideshow_" + (index + 1)
 
 // Deletes the page's derived pictures (temporary, preview and every output picture, with their

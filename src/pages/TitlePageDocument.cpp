@@ -213,17 +213,7 @@ QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, c
     // A texture from an older picture of the same name is made again.
     if (made.isFile() && made.lastModified() >= QFileInfo(picture).lastModified())
         return texture;
-    QImage image = ReadPictureFile(picture);
-    bool ok = !image.isNull() && !size.isEmpty();
-    if (ok) {
-        image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const int spareX = image.width() - size.width(), spareY = image.height() - size.height();
-        const int x = alignment == 0 ? 0 : alignment == 2 ? spareX : spareX / 2;
-        image = image.copy(x, spareY / 2, size.width(), size.height());
-        QDir().mkpath(QFileInfo(texture).absolutePath());
-        ok = SaveBitmapImage(image, texture, 100);
-    }
-    if (!ok)
+    if (!MakeCoveringPicture(picture, texture, size, alignment))
         throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Texture: %2, %3 x %4)")
                          .arg(picture, texture)
                          .arg(size.width())

@@ -17,8 +17,6 @@ namespace vtl {
 
 namespace {
 
-const QString MetafileExts = QStringLiteral("*.wmf;*.emf;");
-
 QString Ext(const QString &FileName)
 {
     return QFileInfo(FileName).suffix().toLower();
@@ -59,11 +57,6 @@ private:
 };
 
 } // namespace
-
-bool IsMetafile(const QString &FileName)
-{
-    return FileMatchesExtList(FileName, MetafileExts);
-}
 
 bool IsJPEGFile(const QString &FileName, bool AlsoX)
 {

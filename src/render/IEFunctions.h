@@ -70,8 +70,8 @@ using TNotifyProgress = std::function<void(TIEFunctions *Sender, int per)>;
 using TNotifyIOEvent = std::function<void(TImageIO *Sender)>;
 using TNotifyErrorLog = std::function<void(TIEFunctions *Sender, const QString &sError)>;
 
-// File-type tests by extension (IsVideoFile, IsMovieFile and IsCameraRawFile are in FileRoutine).
-bool IsMetafile(const QString &FileName);
+// File-type tests by extension (IsVideoFile, IsMovieFile, IsCameraRawFile and IsMetafile are in
+// FileRoutine).
 bool IsJPEGFile(const QString &FileName, bool AlsoX);
 bool IsAVIFile(const QString &FileName);
 QString GetImageFileExtensions(bool WithIcons, bool WithPlugins);
@@ -317,9 +317,10 @@ public:
     // the part PositionType names. A zero size leaves the bitmap as it is.
     bool ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOptions &Resample, bool Always,
                        TCropPosition PositionType);
-    // ResizeAndCrop of the file's picture into Target, saved at the resampling quality.
+    // ResizeAndCrop of the file's picture into Target, saved at SaveQuality (JPEG; 0 keeps the writer's).
     bool ResizeImageFile(const QString &Source, const QString &Target, QSize Size, TCropPosition PositionType,
-                         const TResampleOptions &Resample, bool Always, bool FalseExtAllowed);
+                         const TResampleOptions &Resample, bool Always, bool FalseExtAllowed,
+                         int SaveQuality = 0);
 
     // Turns (Angle degrees clockwise, corners in Background) and flips the bitmap.
     [[nodiscard]] bool TransformBitmap(QImage &Bitmap, const TImageTransform &Transform);
@@ -341,6 +342,9 @@ public:
     // Borders, backgrounds and frames.
     void FillBitmapBackground(QImage &Bitmap, bool UseColour, const QString &TextureFile, TColor Colour2,
                               TColor Colour1);
+    // The same with the texture already loaded.
+    static void FillBitmapBackground(QImage &Bitmap, bool UseColour, const QImage &Texture, TColor Colour2,
+                                     TColor Colour1);
     // Raises EError "Invalid Source Bitmap" for an empty tile.
     void TileBitmap(QImage &Dest, const QImage &Tile);
     // The same on a canvas: the tile repeated from Dest's top-left corner across and down Dest.
@@ -362,8 +366,8 @@ public:
     // Text cut with "..." to fit the bitmap's width in font.
     QString FitTextToBitmapWidth(const QImage &Bitmap, const QString &Text, const QFont &Font);
     // Draws Bitmap at (Left, Top) clipped to MaxRight and MaxBottom; Bitmap is cut to the drawn size.
-    void DrawBitmapOnCanvas(QImage &Bitmap, QPainter &Canvas, bool Transparent, int Top, int Left,
-                            int MaxBottom, int MaxRight);
+    static void DrawBitmapOnCanvas(QImage &Bitmap, QPainter &Canvas, bool Transparent, int Top, int Left,
+                                   int MaxBottom, int MaxRight);
 };
 
 } // namespace vtl

@@ -199,7 +199,7 @@ bool TIEFunctions::ResizeAndCrop(QImage &Bitmap, QSize Size, const TResampleOpti
 
 bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target, QSize Size,
                                    TCropPosition PositionType, const TResampleOptions &Resample, bool Always,
-                                   bool FalseExtAllowed)
+                                   bool FalseExtAllowed, int SaveQuality)
 {
     try {
         QImage bitmap;
@@ -207,7 +207,7 @@ bool TIEFunctions::ResizeImageFile(const QString &Source, const QString &Target,
             throw EError(QStringLiteral("Error loading ") + Source);
         if (!ResizeAndCrop(bitmap, Size, Resample, Always, PositionType))
             throw EError(QStringLiteral("Image Resize error"));
-        if (!SaveBitmap(bitmap, Target, Resample.ShowProgress, Resample.Quality, false))
+        if (!SaveBitmap(bitmap, Target, Resample.ShowProgress, SaveQuality, false))
             throw EError(QStringLiteral("Error saving ") + Target);
         return true;
     } catch (const Exception &e) {
@@ -325,8 +325,7 @@ bool TIEFunctions::RotateJPEGLossless(const QString &Source, const QString &Targ
         QFile::setPermissions(work.Name(), keep.permissions());
         if (date > 0)
             SetFileDateTime(work.Name(), date);
-        if (std::rename(QFile::encodeName(work.Name()).constData(), QFile::encodeName(Target).constData()) !=
-            0)
+        if (!MoveFileByCopy(work.Name(), Target, true))
             throw EIEFunctionError(QStringLiteral("Move file error"));
         work.Release();
         return true;
@@ -375,16 +374,26 @@ bool TIEFunctions::ConvertMonoBitmapTo24Bit(QImage &Bitmap)
 void TIEFunctions::FillBitmapBackground(QImage &Bitmap, bool UseColour, const QString &TextureFile,
                                         TColor Colour2, TColor Colour1)
 {
+    if (UseColour || TextureFile.isEmpty())
+        FillBitmapBackground(Bitmap, true, QImage(), Colour2, Colour1);
+    else if (!Bitmap.isNull())
+        TileFile(Bitmap, TextureFile);
+}
+
+void TIEFunctions::FillBitmapBackground(QImage &Bitmap, bool UseColour, const QImage &Texture, TColor Colour2,
+                                        TColor Colour1)
+{
     if (Bitmap.isNull())
         return;
-    if (UseColour || TextureFile.isEmpty()) {
+    if (UseColour || Texture.isNull()) {
         Bitmap.fill(ColorToQColor(Colour1));
         if (Colour2 != Colour1) {
             QPainter p(&Bitmap);
             GradientFillRect(TRect{0, 0, Bitmap.width(), Bitmap.height()}, &p, Colour1, true, Colour2);
         }
     } else {
-        TileFile(Bitmap, TextureFile);
+        QPainter p(&Bitmap);
+        TileInto(p, Texture, Bitmap.rect());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "render/ImageViewBackground.h"
 
 #include "platform/Types.h"
-#include "utility/Gradient.h"
+#include "render/IEFunctions.h"
 #include "utility/Rounding.h"
 
 #include <QPainter>
@@ -99,17 +99,14 @@ void PaintImageViewBackground(QImage &Target, const TImageViewBackground &Backgr
         return;
     Target.fill(Background.Colour);
     switch (Background.Style) {
-    case TImageViewBackgroundStyle::Gradient: {
-        QPainter p(&Target);
-        GradientFillRect(TRect{0, 0, Target.width(), Target.height()}, &p, QColorToColor(Background.Colour),
-                         true, QColorToColor(Background.Colour2));
+    case TImageViewBackgroundStyle::Gradient:
+        TIEFunctions::FillBitmapBackground(Target, true, QImage(), QColorToColor(Background.Colour2),
+                                           QColorToColor(Background.Colour));
         break;
-    }
     case TImageViewBackgroundStyle::Wallpaper:
-        if (!Background.Wallpaper.isNull()) {
-            QPainter p(&Target);
-            p.fillRect(Target.rect(), QBrush(Background.Wallpaper));
-        }
+        // Over the colour: a wallpaper with transparent parts shows it.
+        if (!Background.Wallpaper.isNull())
+            TIEFunctions::FillBitmapBackground(Target, false, Background.Wallpaper, 0, 0);
         break;
     case TImageViewBackgroundStyle::BlurredImage:
         PaintBlurredImageBackground(Target, Source);

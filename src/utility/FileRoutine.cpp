@@ -182,11 +182,6 @@ QString IncludeTrailingSlash(const QString &folder)
     return f + u'/';
 }
 
-QString EnsureTrailingSlash(const QString &folder)
-{
-    return IncludeTrailingSlash(folder);
-}
-
 QString ExcludeTrailingSlash(const QString &folder)
 {
     QString f = TrimText(folder);
@@ -366,6 +361,11 @@ bool IsCameraRawFile(const QString &FileName)
     return FileMatchesExtList(FileName, RawExts);
 }
 
+bool IsMetafile(const QString &FileName)
+{
+    return FileMatchesExtList(FileName, QStringLiteral("*.wmf;*.emf;"));
+}
+
 bool FileHasExt(const QString &file, const QString &ext)
 {
     QString e = ext;
@@ -474,12 +474,6 @@ TDateTime FileDateToDateTimeOrNow(std::uint32_t dosDate)
     if (!TryEncodeDate(year, month, day, date) || !TryEncodeTime(hour, min, sec, 0, time))
         return Now();
     return date + time;
-}
-
-TDateTime GetFileAgeDate(const QString &file)
-{
-    const QFileInfo info(file);
-    return info.exists() ? FileTimeToDateTime(info.lastModified()) : 0;
 }
 
 TDateTime GetFileDate(const QString &file, bool creation)
@@ -610,21 +604,6 @@ std::int64_t GetDriveFreeSpace(const QString &path)
     if (!volume.isValid() || !volume.isReady())
         return -1;
     return volume.bytesAvailable();
-}
-
-std::int64_t GetDriveFreeSpaceMB(const QString &path)
-{
-    const std::int64_t bytes = GetDriveFreeSpace(path);
-    return bytes < 0 ? bytes : bytes / 1048576;
-}
-
-bool HasCommandLineParam(const QString &text)
-{
-    const QStringList args = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < args.size() && i <= 4; ++i)
-        if (args.at(i).compare(text, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // ---- Names ----
@@ -1461,13 +1440,6 @@ TProcessResult RunProcess(const QString &program, const QStringList &arguments,
     }
     result.ExitCode = process.exitCode();
     return result;
-}
-
-int RunAndWait(const QString &program, const QStringList &arguments, const TCancelCheck &cancel)
-{
-    TProcessOptions options;
-    options.Cancel = cancel;
-    return RunProcess(program, arguments, options).ExitCode;
 }
 
 } // namespace vtl

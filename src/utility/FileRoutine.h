@@ -23,7 +23,6 @@ namespace vtl {
 
 // Trims the text and appends "/" unless it ends with "/" or "\"; an empty text stays empty.
 QString IncludeTrailingSlash(const QString &folder);
-QString EnsureTrailingSlash(const QString &folder);
 // Trims the text and removes one final "/" or "\".
 QString ExcludeTrailingSlash(const QString &folder);
 
@@ -78,6 +77,8 @@ bool FileHasExt(const QString &file, const QString &ext);
 bool IsVideoFile(const QString &FileName);
 bool IsMovieFile(const QString &FileName);
 bool IsCameraRawFile(const QString &FileName);
+// ".wmf" and ".emf": pictures this system cannot draw.
+bool IsMetafile(const QString &FileName);
 bool IsFileReadOnly(const QString &file);
 bool ClearReadOnlyAttr(const QString &file);
 std::int64_t GetFileSizeBytes(const QString &file);
@@ -99,7 +100,6 @@ QString GetShortFileName(const QString &path);
 TDateTime FileTimeToDateTime(const QDateTime &fileTime);
 // A packed DOS date and time (date in the high word); the current time when it is not valid.
 TDateTime FileDateToDateTimeOrNow(std::uint32_t dosDate);
-TDateTime GetFileAgeDate(const QString &file);
 // With creation the file's birth time, where the file system keeps one; 0 on any failure.
 TDateTime GetFileDate(const QString &file, bool creation = false);
 // Size (low 32 bits), creation date (the write date where there is none) and write date.
@@ -126,8 +126,6 @@ bool GetVolumeInfo(const QString &path, QString &label, std::uint32_t &serial);
 QString GetVolumeLabel(const QString &path);
 // Free bytes available to the user on the volume that holds the path; -1 on failure.
 std::int64_t GetDriveFreeSpace(const QString &path);
-std::int64_t GetDriveFreeSpaceMB(const QString &path);
-bool HasCommandLineParam(const QString &text);
 
 // ---- Names ----
 
@@ -330,7 +328,5 @@ struct TProcessResult
 // waits for it. A cancelled or timed-out wait kills the program and everything it started.
 TProcessResult RunProcess(const QString &program, const QStringList &arguments,
                           const TProcessOptions &options = {});
-// The exit code of the program; -1 when it could not be started or was cancelled.
-int RunAndWait(const QString &program, const QStringList &arguments, const TCancelCheck &cancel = {});
 
 } // namespace vtl

@@ -189,12 +189,6 @@ bool EncodeBitmapForImageFile(const QImage &Bitmap, const QString &FileName, int
         return false;
     }
 }
-
-void RotateBitmap(QImage &Bitmap, double Angle, bool AntiAlias, TColor Background)
-{
-    Bitmap = RotateImage(Bitmap, Angle, AntiAlias, ColorToQColor(Background));
-}
-
 void ResizeBitmapQ(QImage &Bitmap, int W, int H, int Quality)
 {
     if (Bitmap.width() == W && Bitmap.height() == H)

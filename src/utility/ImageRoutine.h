@@ -36,8 +36,6 @@ namespace vtl {
 [[nodiscard]] bool EncodeBitmapForImageFile(const QImage &Bitmap, const QString &FileName, int Quality,
                                             QByteArray &Data);
 
-// Turns the bitmap by Angle degrees counter-clockwise, corners in Background.
-void RotateBitmap(QImage &Bitmap, double Angle, bool AntiAlias, TColor Background);
 // Resamples to W x H with the filter of Quality; nothing when the size is already W x H.
 void ResizeBitmapQ(QImage &Bitmap, int W, int H, int Quality);
 void ConvertBitmapTo24Bit(QImage &Bitmap);

@@ -66,12 +66,6 @@ bool TextToBoolDef(const QString &text, bool defaultValue)
     }
     return defaultValue;
 }
-
-bool StringToBoolDef(const QString &text, bool defaultValue)
-{
-    return TextToBoolDef(text, defaultValue);
-}
-
 bool TextToBool(const QString &text)
 {
     // Two different defaults tell a Boolean word from any other text.
@@ -142,27 +136,6 @@ QString PointToText(const TPoint &point)
 {
     return QStringLiteral("%1,%2").arg(point.X).arg(point.Y);
 }
-
-void ClearRect(TRect &rect)
-{
-    rect = TRect{};
-}
-
-bool IsZeroRect(const TRect &rect)
-{
-    return rect == TRect{};
-}
-
-int RectWidth(const TRect &rect)
-{
-    return rect.Right - rect.Left;
-}
-
-int RectHeight(const TRect &rect)
-{
-    return rect.Bottom - rect.Top;
-}
-
 TPoint MakePoint(int x, int y)
 {
     return Point(x, y);
@@ -187,28 +160,10 @@ int ClampInt(int value, int min, int max)
         return min;
     return value;
 }
-
-int StrToIntClamped(const QString &text, int min, int max, int defaultValue)
-{
-    return ClampInt(StrToIntDef(text, defaultValue), min, max);
-}
-
 double TextToFloatDef(const QString &text, double defaultValue)
 {
     return StrToFloatDef(text, defaultValue);
 }
-
-bool IsInRange(int value, int min, int max)
-{
-    return min <= value && value <= max;
-}
-
-void OrderMaxMin(int &a, int &b)
-{
-    if (a < b)
-        std::swap(a, b);
-}
-
 int IfThenInt(bool flag, int a, int b)
 {
     return flag ? a : b;
@@ -248,12 +203,6 @@ int CalcPercent(int64_t part, int64_t whole, bool clampEnds)
     }
     return result;
 }
-
-int PackBoolFlags(bool a, bool b, bool c)
-{
-    return (a ? 1 : 0) | (b ? 2 : 0) | (c ? 4 : 0);
-}
-
 bool IsCharInSet(QChar c, const TCharSet &set)
 {
     return c.unicode() < 256 && set.test(c.unicode());
@@ -319,12 +268,6 @@ QString StrOrDefault(const QString &text, const QString &defaultValue)
 {
     return text.isEmpty() ? defaultValue : text;
 }
-
-QString StrIf(bool flag, const QString &text)
-{
-    return flag ? text : QString();
-}
-
 QString JoinWithSeparator(const QString &a, const QString &b, const QString &separator)
 {
     if (!a.isEmpty() && !b.isEmpty())
@@ -336,12 +279,6 @@ QString StripFirstChars(const QString &text, int n)
 {
     return n <= 0 ? text : text.mid(n);
 }
-
-QString KeepFirstChars(const QString &text, int n)
-{
-    return n <= 0 ? QString() : text.left(n);
-}
-
 bool IsSubText(const QString &sub, const QString &text)
 {
     return indexOfText(text, sub) >= 0;
@@ -369,14 +306,6 @@ void SplitAtText(const QString &text, const QString &sub, QString &first, QStrin
     second = TextAfter(text, sub, true);
     first = before;
 }
-
-void SplitAtText3(const QString &text, const QString &sub, QString &first, QString &second, QString &third)
-{
-    QString rest;
-    SplitAtText(text, sub, first, rest);
-    SplitAtText(rest, sub, second, third);
-}
-
 QString ReplaceAllText(const QString &text, const QString &oldText, const QString &newText,
                        bool caseSensitive)
 {
@@ -385,35 +314,10 @@ QString ReplaceAllText(const QString &text, const QString &oldText, const QStrin
     QString s = text;
     return s.replace(oldText, newText, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
-
-QString ReplaceChar(const QString &text, QChar oldChar, QChar newChar)
-{
-    if (oldChar == newChar)
-        return text;
-    QString s = text;
-    return s.replace(oldChar, newChar);
-}
-
-QString RemoveAllText(const QString &text, const QString &sub)
-{
-    if (sub.isEmpty())
-        return text;
-    QString s = text;
-    while (s.contains(sub))
-        s.remove(sub);
-    return s;
-}
-
 QString TrimText(const QString &text)
 {
     return Trim(text);
 }
-
-QString TrimChars(const QString &text, const TCharSet &chars)
-{
-    return trimSet(text, chars, true);
-}
-
 QString TrimCharsRight(const QString &text, const TCharSet &chars)
 {
     return trimSet(text, chars, false);

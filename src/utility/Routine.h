@@ -48,7 +48,6 @@ QString BoolToTrueFalse(bool value);
 QString BoolToString(bool value);
 // "True", "Yes", "-1" are true and "False", "No", "0" false, in any case; anything else the default.
 bool TextToBoolDef(const QString &text, bool defaultValue);
-bool StringToBoolDef(const QString &text, bool defaultValue);
 // The same; anything else raises EQFunctionError "Not a boolean string".
 bool TextToBool(const QString &text);
 
@@ -58,20 +57,12 @@ QString RectToText(const TRect &rect);
 // Two integers joined by ","; raises EConvertError on anything else.
 TPoint TextToPoint(const QString &text);
 QString PointToText(const TPoint &point);
-void ClearRect(TRect &rect);
-bool IsZeroRect(const TRect &rect);
-int RectWidth(const TRect &rect);
-int RectHeight(const TRect &rect);
 TPoint MakePoint(int x, int y);
 void ClearPoint(TPoint &point);
 
 TColor StrToColorDef(const QString &text, TColor defaultValue);
 int ClampInt(int value, int min, int max);
-int StrToIntClamped(const QString &text, int min, int max, int defaultValue);
 double TextToFloatDef(const QString &text, double defaultValue);
-bool IsInRange(int value, int min, int max);
-// Swaps a and b when a < b, so that a holds the larger.
-void OrderMaxMin(int &a, int &b);
 int IfThenInt(bool flag, int a, int b);
 QString IfThenStr(bool flag, const QString &a, const QString &b);
 // The count with its unit: "1 second", "2 seconds", "0 seconds".
@@ -83,8 +74,6 @@ int PercentOf(double value, double percent);
 // part / whole * 100 rounded half to even, 0 for a whole of 0; with clampEnds 99 instead of 100
 // while part < whole and 1 instead of 0 once part > 0.
 int CalcPercent(int64_t part, int64_t whole, bool clampEnds);
-// Bit 0 = a, bit 1 = b, bit 2 = c (bold, italic, underline).
-int PackBoolFlags(bool a, bool b, bool c);
 bool IsCharInSet(QChar c, const TCharSet &set);
 
 // ---- number and size formatting ----
@@ -103,11 +92,9 @@ QString FormatByteSize(int64_t bytes, int level);
 
 bool StrNotEmpty(const QString &text);
 QString StrOrDefault(const QString &text, const QString &defaultValue);
-QString StrIf(bool flag, const QString &text);
 // a + separator + b when both are not empty, else a + b.
 QString JoinWithSeparator(const QString &a, const QString &b, const QString &separator);
 QString StripFirstChars(const QString &text, int n);
-QString KeepFirstChars(const QString &text, int n);
 // sub occurs in text, ASCII case ignored (an empty sub never occurs).
 bool IsSubText(const QString &sub, const QString &text);
 // The part before / after the first occurrence of sub (ASCII case ignored); when sub is absent the
@@ -116,15 +103,10 @@ QString TextBefore(const QString &text, const QString &sub, bool emptyIfAbsent =
 QString TextAfter(const QString &text, const QString &sub, bool emptyIfAbsent = false);
 // (before, after); an absent sub gives (text, "").
 void SplitAtText(const QString &text, const QString &sub, QString &first, QString &second);
-void SplitAtText3(const QString &text, const QString &sub, QString &first, QString &second, QString &third);
 QString ReplaceAllText(const QString &text, const QString &oldText, const QString &newText,
                        bool caseSensitive = false);
-QString ReplaceChar(const QString &text, QChar oldChar, QChar newChar);
-// Removes sub (case-sensitive) until none is left ("aabb" without "ab" is "").
-QString RemoveAllText(const QString &text, const QString &sub);
 // Removes blanks and control characters (codes up to 32) at both ends.
 QString TrimText(const QString &text);
-QString TrimChars(const QString &text, const TCharSet &chars);
 QString TrimCharsRight(const QString &text, const TCharSet &chars);
 // The text in double quotes; an empty text stays empty unless forced.
 QString AddQuotes(const QString &text, bool force = false);

@@ -132,12 +132,6 @@ int NaturalCompare(const QString &first, const QString &second)
         j = ej;
     }
 }
-
-int NaturalCompareStr(const QString &first, const QString &second)
-{
-    return NaturalCompare(first, second);
-}
-
 void SortStringList(QStringList &list, TSortKind kind, bool reverse, const TStringListCompare &compare)
 {
     WaitCursor wait;
@@ -215,17 +209,6 @@ void SortListBoxItems(QStringList &items, const QList<int> &selectedRows, bool l
     for (qsizetype i = 0; i < rows.size(); ++i)
         items[rows[i]] = selected[i];
 }
-
-void AddIntToStrings(QStringList &strings, int number)
-{
-    strings.append(IntToStr(number));
-}
-
-void GetStringsItem(const QStringList &list, int index, QString &text)
-{
-    text = index >= 0 && index < list.size() ? list[index] : QString();
-}
-
 void SplitToList(QStringList &list, QChar delimiter, const QString &text)
 {
     SplitDelimitedText(list, text, delimiter, {.KeepEmpty = true});

@@ -16,7 +16,6 @@ namespace vtl {
 // ASCII case folded, digits before other characters. A text that ends while the other goes on sorts
 // last: "img2" comes before "img".
 int NaturalCompare(const QString &first, const QString &second);
-int NaturalCompareStr(const QString &first, const QString &second);
 
 // What a list is sorted by.
 enum class TSortKind : int
@@ -43,9 +42,6 @@ void SortStringList(QStringList &list, TSortKind kind, bool reverse, const TStri
 void SortListBoxItems(QStringList &items, const QList<int> &selectedRows, bool listBoxSorted, TSortKind kind,
                       bool reverse, const TStringListCompare &compare, bool all);
 
-void AddIntToStrings(QStringList &strings, int number);
-// The item, or "" for an index out of range.
-void GetStringsItem(const QStringList &list, int index, QString &text);
 // SplitDelimitedText without trimming and without quotes; empty items are kept so that positions hold.
 void SplitToList(QStringList &list, QChar delimiter, const QString &text);
 // Inserts text at position (at most at the end) unless it is empty. A copy already at or after

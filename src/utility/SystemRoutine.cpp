@@ -174,11 +174,6 @@ bool IsWinXPOrLater()
     return true;
 }
 
-bool IsWinVistaOrLater()
-{
-    return true;
-}
-
 bool IsWinNT6()
 {
     return false;

@@ -45,7 +45,6 @@ int GetWindowsVersion();
 QString GetWindowsVersionName();
 bool IsWinXP();
 bool IsWinXPOrLater();
-bool IsWinVistaOrLater();
 bool IsWinNT6();
 
 // ---- Hourglass ----
@@ -118,12 +117,6 @@ template <class Form> void SetFormSizeCentered(Form &form, const QSize &size, in
     FitFormToWorkArea(form);
 }
 
-template <class Label> bool IsMultiLineLabel(const Label &label)
-{
-    return label.wordWrap() &&
-           IsMultiLineText(QFontMetrics(label.font()), label.text(), label.width(), label.height());
-}
-
 // ---- Shortening texts to a width ----
 
 // The text when it fits; else cut from its end until it fits with "...", trailing blanks, commas and
@@ -135,21 +128,6 @@ QString EllipsizeText(const QFontMetrics &metrics, const QString &text, int widt
 // Drops folders from the front of the path ("/.../c/name") until it fits into room; then the name is
 // cut with "..." to fit into room less 2 pixels.
 QString ShortenPathToWidth(const QFontMetrics &metrics, const QString &path, int room);
-
-template <class Window> QString EllipsizeWindowText(const Window &window, const QString &text, int width)
-{
-    return EllipsizeText(QFontMetrics(window.font()), text, width);
-}
-
-// width -1 means the window's own width; the room is the width less margin and the prefix's width.
-template <class Window>
-QString ShortenPathForWindow(const Window &window, const QString &path, int margin, int width,
-                             const QString &prefix)
-{
-    const QFontMetrics metrics(window.font());
-    const int w = width == -1 ? window.width() : width;
-    return ShortenPathToWidth(metrics, path, w - margin - metrics.horizontalAdvance(prefix));
-}
 
 // ---- Keeping the machine awake ----
 

@@ -247,13 +247,19 @@ QString TThumbnailDiskCache::WriteCacheFile(const QString &folder,
     QTemporaryFile file(folder + QStringLiteral("~xpart-XXXXXX"));
     if (!file.open())
         return {};
-    QImageWriter writer(&file,
-                        settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
-    if (settings.JPEGThumbnails)
-        writer.setQuality(settings.JPEGQuality);
-    if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.flush())
-        return {};
-    file.close();
+    if (settings.JPEGThumbnails && settings.JPEGWriter) {
+        file.close();
+        if (!settings.JPEGWriter(image, file.fileName(), settings.JPEGQuality))
+            return {};
+    } else {
+        QImageWriter writer(&file,
+                            settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
+        if (settings.JPEGThumbnails)
+            writer.setQuality(settings.JPEGQuality);
+        if (!writer.write(image.convertToFormat(QImage::Format_RGB32)) || !file.flush())
+            return {};
+        file.close();
+    }
     // rename() replaces a file saved before (QTemporaryFile::rename would not).
     if (::rename(QFile::encodeName(file.fileName()).constData(),
                  QFile::encodeName(folder + cacheFile).constData()) != 0)

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct TThumbnailDiskCacheSettings
     bool JPEGThumbnails = true;
     bool NoThumbnailExt = true;
     int JPEGQuality = 90;
+    // Writes a JPEG cache file at a quality; the windows give the image component's JPEG writer. Without
+    // one Qt's writer does it.
+    std::function<bool(const QImage &image, const QString &file, int quality)> JPEGWriter;
 };
 
 constexpr int DiskCacheNoLimit = 9999;

@@ -2,24 +2,19 @@
 
 #include "platform/IEException.h"
 #include "platform/ImageIO.h"
+#include "utility/FileRoutine.h"
 
 #include <QFileInfo>
 #include <QPainter>
 
 namespace vtl {
 
-bool IsRasterImageFile(const QString &FileName)
-{
-    const TIOFileType type = TImageIO::FileTypeFromExtension(FileName);
-    return type != TIOFileType::ioWMF && type != TIOFileType::ioEMF;
-}
-
 void TVtlImage::LoadFromFile_(const QString &FileName)
 {
     Filename = FileName;
     if (!QFileInfo(FileName).isFile())
         throw EIEException(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
-    if (!IsRasterImageFile(FileName)) {
+    if (IsMetafile(FileName)) {
         Picture = QImage();
         OriginalBitmap = QImage();
         return;

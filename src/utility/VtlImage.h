@@ -59,7 +59,4 @@ private:
     bool FProportional = false;
 };
 
-// True unless the name is that of a metafile (".wmf", ".emf").
-bool IsRasterImageFile(const QString &FileName);
-
 } // namespace vtl

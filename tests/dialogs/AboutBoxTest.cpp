@@ -2,6 +2,9 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/AboutBox.h"
+#include "utility/widgets/LinkLabel.h"
+
+#include <QDesktopServices>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -9,6 +12,18 @@
 
 namespace vtl::test {
 namespace {
+
+// Receives what the desktop would have opened.
+class AboutUrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> Opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { Opened += url; }
+};
 
 TEST(AboutBox, SplashOnceAndHiddenHarmlessly)
 {
@@ -74,5 +89,32 @@ TEST(AboutBox, EscapeFadesTheWindowOutBeforeItCloses)
     EXPECT_EQ(about.windowOpacity(), 1.0);
 }
 
+// The web-site and e-mail links open the maker's addresses; after the hidden spot the web-site link
+// points at the credits page.
+TEST(AboutBox, TheLinksOpenTheMakersAddresses)
+{
+    AboutUrlCatcher catcher;
+    for (const char *scheme : {"https", "mailto"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    {
+        TdlgAboutBox about;
+        about.show();
+        QTest::mouseClick(about.lblWebSite, Qt::LeftButton);
+        QTest::mouseClick(about.lblEmail, Qt::LeftButton);
+        EXPECT_EQ(about.lblEmail->toolTip(), "mailto:" + about.lblEmail->text()) << "the address is the hint";
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(86, 96));
+        EXPECT_EQ(about.lblWebSite->toolTip(), about.lblWebSite->text() + "/credits");
+        QTest::mouseClick(about.lblWebSite, Qt::LeftButton);
+    }
+    for (const char *scheme : {"https", "mailto"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    ASSERT_EQ(catcher.Opened.size(), 3);
+    EXPECT_EQ(catcher.Opened[0].scheme(), "https");
+    EXPECT_EQ(catcher.Opened[1].scheme(), "mailto");
+    EXPECT_EQ(catcher.Opened[2].toString(), catcher.Opened[0].toString() + "/credits");
+}
+
 } // namespace
 } // namespace vtl::test
+
+#include "AboutBoxTest.moc"

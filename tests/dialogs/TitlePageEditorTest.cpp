@@ -798,6 +798,40 @@ TEST_F(TitlePageEditorTest, TheStyleBoxDropsDownRightAlignedWithItsTemplatesPrev
     EXPECT_GT(dark, 20) << "the name above it";
 }
 
+// After the object selection changes, keys typed in the style box leave its list closed until the box
+// is entered or dropped down again.
+TEST_F(TitlePageEditorTest, TheStyleBoxTakesKeysOnlyAfterItWasEnteredOrDroppedSinceTheSelectionChanged)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    AppSettings().DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    TVtlLabelControl *text = MainText(frame);
+    ASSERT_NE(text, nullptr);
+    const auto typeOpens = [&] {
+        QTest::keyClick(&styles, Qt::Key_N);
+        const bool opened = styles.Dropped();
+        styles.CloseUp();
+        return opened;
+    };
+    editor.activateWindow();
+    styles.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return styles.hasFocus(); }, 5000));
+    EXPECT_TRUE(typeOpens()) << "entered";
+    frame.FormDesigner1().SetControl(text);
+    EXPECT_FALSE(typeOpens()) << "the selection changed since";
+    styles.DropDown(false);
+    styles.CloseUp();
+    EXPECT_TRUE(typeOpens()) << "dropped down since";
+    frame.FormDesigner1().SetControl(nullptr);
+    EXPECT_FALSE(typeOpens());
+}
+
 TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
 {
     const QString picture = path("half.png");

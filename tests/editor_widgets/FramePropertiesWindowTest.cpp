@@ -28,6 +28,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/StaticText.h"
 
 #include <QAction>
@@ -386,7 +387,7 @@ TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuesti
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [](TdlgFrameProperties &dialog) {
         EXPECT_EQ(dialog.lblFrame->text(), "3 Selected Files");
         EXPECT_FALSE(dialog.pgcFrameProps->isTabEnabled(FramePropsBorderPage));
-        dialog.GeneralPage().spnImageDisplayTime->setValue(7);
+        dialog.GeneralPage().spnImageDisplayTime->SetValue(7);
         dialog.btnOK->click();
     });
     ASSERT_EQ(texts.size(), 1);
@@ -399,6 +400,58 @@ TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuesti
     session.Undo().Undo();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(session.FrameRecords().GetDisplayTime(session.GetFrameFilename(i)), -1) << i;
+}
+
+// The time fields show "Default" for the project's time: its capital first letter brings it back, a
+// small one is refused, and stepping away from it starts at the project's time.
+TEST_F(FramePropertiesWindowTest, TheTimeFieldsTakeDefaultByItsFirstLetterAndStepFromTheProjectTime)
+{
+    Open(3);
+    Select({1}, 1);
+    const TVtlProject &project = window->Session().Project();
+    const int delay = project.DefaultDelay;
+    const int duration = project.TransitionDuration;
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        struct Case
+        {
+            TQSpinEdit *Edit;
+            QPushButton *UseDefault;
+            int ProjectTime;
+        };
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsTransitionPage);
+        // A transition of its own: its time can be set.
+        QComboBox &transitions = *dialog.TransitionPage().cmbImageTrans;
+        for (int i = 0; i < transitions.count(); ++i) {
+            bool number = false;
+            if (transitions.itemText(i).toInt(&number) >= 0 && number) {
+                transitions.setCurrentIndex(i);
+                break;
+            }
+        }
+        if (!dialog.TransitionPage().spnTransitionTime->isEnabled()) {
+            ADD_FAILURE() << "no transition with a time of its own";
+            dialog.btnCancel->click();
+            return;
+        }
+        for (const Case &c : {Case{dialog.GeneralPage().spnImageDisplayTime,
+                                   dialog.GeneralPage().btnDefaultDisplayTime, delay},
+                              Case{dialog.TransitionPage().spnTransitionTime,
+                                   dialog.TransitionPage().btnDefaultTransitionTime, duration}}) {
+            SCOPED_TRACE(c.Edit->objectName().toStdString());
+            EXPECT_EQ(c.Edit->text(), "Default");
+            c.Edit->SetValue(12);
+            c.Edit->setFocus();
+            QTest::keyClick(c.Edit, 'd');
+            EXPECT_EQ(c.Edit->text(), "12") << "a small d is refused";
+            QTest::keyClicks(c.Edit, "D");
+            EXPECT_EQ(c.Edit->text(), "Default");
+            EXPECT_EQ(c.Edit->Value(), 0);
+            QTest::keyClick(c.Edit, Qt::Key_Up);
+            EXPECT_EQ(c.Edit->Value(), c.ProjectTime + 1);
+            EXPECT_TRUE(c.UseDefault->isEnabled());
+        }
+        dialog.btnCancel->click();
+    });
 }
 
 TEST_F(FramePropertiesWindowTest, TheRemoveBordersWizardClosesAsSavedWhenNoFrameIsLeft)

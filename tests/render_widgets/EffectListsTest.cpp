@@ -70,7 +70,7 @@ TEST(EffectCombos, TransitionListsAndCheckLists)
     ASSERT_EQ(checkList.count(), int(grouped.size()));
     for (int i = 0; i < checkList.count(); ++i)
         EXPECT_EQ(IsCheckListHeader(checkList, i), grouped[size_t(i)].Header) << i;
-    EXPECT_FALSE(HasCheckedItem(checkList));
+    EXPECT_EQ(FirstCheckedIndex(checkList), -1);
 
     QListWidget reveal;
     FillRevealTransitionList(reveal, false);

@@ -70,7 +70,6 @@ TEST(FileRoutine, FolderTexts)
     EXPECT_EQ(IncludeTrailingSlash(" /a/b "), "/a/b/");
     EXPECT_EQ(IncludeTrailingSlash("/a/b/"), "/a/b/");
     EXPECT_EQ(IncludeTrailingSlash("C:\\x\\"), "C:\\x\\");
-    EXPECT_EQ(EnsureTrailingSlash("x"), "x/");
     EXPECT_EQ(ExcludeTrailingSlash("/a/b/ "), "/a/b");
     EXPECT_EQ(ExcludeTrailingSlash("/a/b//"), "/a/b/");
     EXPECT_EQ(ExcludeTrailingSlash(""), "");
@@ -640,13 +639,13 @@ TEST(RunProcess, ArgumentsArriveUnchangedAndTheExitCodeComesBack)
     EXPECT_EQ(got, args);
     EXPECT_FALSE(QFileInfo::exists("/tmp/vtl-pwned"));
 
-    EXPECT_EQ(RunAndWait(VTL_ARG_ECHO, {"echo", "0"}), 0);
-    EXPECT_EQ(RunAndWait(VTL_ARG_ECHO, {"echo", "3", "x"}), 3);
+    EXPECT_EQ(RunProcess(VTL_ARG_ECHO, {"echo", "0"}).ExitCode, 0);
+    EXPECT_EQ(RunProcess(VTL_ARG_ECHO, {"echo", "3", "x"}).ExitCode, 3);
 }
 
 TEST(RunProcess, ProgramThatCannotStart)
 {
-    EXPECT_EQ(RunAndWait("/no/such/program", {"x"}), -1);
+    EXPECT_EQ(RunProcess("/no/such/program", {"x"}).ExitCode, -1);
     const TProcessResult result = RunProcess("/no/such/program", {});
     EXPECT_FALSE(result.Started);
     EXPECT_FALSE(result.Error.isEmpty());
@@ -679,10 +678,12 @@ TEST_F(RunCancel, CancelledWaitKillsTheChildPromptly)
     int checks = 0;
     QElapsedTimer clock;
     clock.start();
-    const int code = RunAndWait(VTL_ARG_ECHO, {"sleep", pidFile}, [&] {
+    TProcessOptions options;
+    options.Cancel = [&] {
         ++checks;
         return QFileInfo(pidFile).size() > 0; // cancel once the child is surely running
-    });
+    };
+    const int code = RunProcess(VTL_ARG_ECHO, {"sleep", pidFile}, options).ExitCode;
     EXPECT_EQ(code, -1);
     EXPECT_GT(checks, 0);
     EXPECT_LT(clock.elapsed(), 20000); // the child alone would sleep for 60 s
@@ -806,7 +807,7 @@ TEST_F(FileChanges, FileDatesRoundTrip)
     writeAll(path("f"), "12345");
     const TDateTime when = EncodeDateTime(2021, 3, 4, 5, 6, 8, 0);
     EXPECT_TRUE(SetFileDateTime(path("f"), when));
-    EXPECT_EQ(GetFileAgeDate(path("f")), when);
+    EXPECT_EQ(GetFileDate(path("f"), false), when);
     EXPECT_EQ(GetFileDate(path("f"), false), when);
     std::uint32_t size = 0;
     TDateTime created = 0, written = 0;
@@ -815,9 +816,9 @@ TEST_F(FileChanges, FileDatesRoundTrip)
     EXPECT_EQ(written, when);
     EXPECT_GT(created, 0);
     EXPECT_TRUE(SetFileDateTime(path("f"), 0));
-    EXPECT_EQ(GetFileAgeDate(path("f")), when);
+    EXPECT_EQ(GetFileDate(path("f"), false), when);
     EXPECT_FALSE(SetFileDateTime(path("none"), when));
-    EXPECT_EQ(GetFileAgeDate(path("none")), 0);
+    EXPECT_EQ(GetFileDate(path("none"), false), 0);
     EXPECT_EQ(GetFileDate(path("none"), true), 0);
     EXPECT_FALSE(GetFileSizeAndDates(path("none"), size, created, written));
 }
@@ -859,5 +860,4 @@ TEST(Volumes, LabelsAndCommandLine)
     } catch (const EQFileError &e) {
         EXPECT_EQ(e.Message(), "Er");
     }
-    EXPECT_FALSE(HasCommandLineParam("/NOSPLASH"));
 }

@@ -184,7 +184,7 @@ TEST_F(QImageRoutineTest, PdfPaperSizesAndCompressions)
     EXPECT_TRUE(pdf.contains("/Filter /LZWDecode"));
 }
 
-TEST(ImageRoutine, ResizeFiltersAndRotation)
+TEST(ImageRoutine, ResizeFilters)
 {
     EXPECT_EQ(QualityToResampleFilter(1), rfFastLinear);
     EXPECT_EQ(QualityToResampleFilter(2), rfLanczos3);
@@ -198,9 +198,4 @@ TEST(ImageRoutine, ResizeFiltersAndRotation)
         EXPECT_EQ(image.pixel(4, 4), QColor(Qt::red).rgb());
         EXPECT_EQ(image.pixel(28, 20), qRgb(30, 90, 160));
     }
-    QImage image = Picture(64, 48);
-    RotateBitmap(image, 90, true, clWhite);
-    EXPECT_EQ(image.size(), QSize(48, 64));
-    // Counter-clockwise: the red top-left quarter is now at the bottom left.
-    EXPECT_EQ(image.pixel(4, 60), QColor(Qt::red).rgb());
 }

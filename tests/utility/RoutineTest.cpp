@@ -23,7 +23,6 @@ TEST_P(QRoutineTest, BooleanWords)
         const QString t = QString::fromLatin1(c.text);
         if (c.value < 0) {
             EXPECT_TRUE(TextToBoolDef(t, true)) << c.text;
-            EXPECT_FALSE(StringToBoolDef(t, false)) << c.text;
             EXPECT_THROW(TextToBool(t), EQFunctionError) << c.text;
         } else {
             EXPECT_EQ(TextToBoolDef(t, c.value == 0), c.value == 1) << c.text;
@@ -66,30 +65,14 @@ TEST_P(QRoutineTest, RectanglesNeedFourIntegersElseWholeDefault)
     EXPECT_THROW(TextToPoint(QStringLiteral("12")), EConvertError);
     EXPECT_THROW(TextToPoint(QStringLiteral("a,1")), EConvertError);
     EXPECT_EQ(PointToText(Point(5, 6)), QStringLiteral("5,6"));
-
-    TRect r = Rect(1, 2, 11, 22);
-    EXPECT_EQ(RectWidth(r), 10);
-    EXPECT_EQ(RectHeight(r), 20);
-    EXPECT_FALSE(IsZeroRect(r));
-    ClearRect(r);
-    EXPECT_TRUE(IsZeroRect(r));
 }
 
 TEST_P(QRoutineTest, NumberHelpers)
 {
     EXPECT_EQ(StrToColorDef(QStringLiteral("clRed"), clBlue), clRed);
     EXPECT_EQ(StrToColorDef(QStringLiteral("reddish"), clBlue), clBlue);
-    EXPECT_EQ(StrToIntClamped(QStringLiteral("500"), 0, 100, 7), 100);
-    EXPECT_EQ(StrToIntClamped(QStringLiteral("x"), 10, 100, 7), 10);
     EXPECT_DOUBLE_EQ(TextToFloatDef(QStringLiteral("0,25"), 1), 0.25);
     EXPECT_DOUBLE_EQ(TextToFloatDef(QStringLiteral("0.25"), 1), 0.25);
-    int a = 1, b = 5;
-    OrderMaxMin(a, b);
-    EXPECT_EQ(a, 5);
-    EXPECT_EQ(b, 1);
-    EXPECT_TRUE(IsInRange(5, 5, 6));
-    EXPECT_FALSE(IsInRange(7, 5, 6));
-    EXPECT_EQ(PackBoolFlags(true, false, true), 5);
     EXPECT_TRUE(IsCharInSet(u'b', MakeCharSet("abc")));
     EXPECT_FALSE(IsCharInSet(QChar(0x100 + 'b'), MakeCharSet("abc")));
 
@@ -165,14 +148,10 @@ TEST_P(QRoutineTest, TextPartsIgnoreAsciiCase)
     EXPECT_EQ(TextAfter(QStringLiteral("abc"), QStringLiteral("=")), QStringLiteral("abc"));
     EXPECT_EQ(TextAfter(QStringLiteral("abc"), QStringLiteral("="), true), QString());
     EXPECT_EQ(TextBefore(QStringLiteral("abc"), QStringLiteral("="), true), QString());
-    QString a, b, c;
+    QString a, b;
     SplitAtText(QStringLiteral("abc"), QStringLiteral("="), a, b);
     EXPECT_EQ(a, QStringLiteral("abc"));
     EXPECT_EQ(b, QString());
-    SplitAtText3(QStringLiteral("1: two: three: four"), QStringLiteral(": "), a, b, c);
-    EXPECT_EQ((QStringList{a, b, c}), (QStringList{"1", "two", "three: four"}));
-    SplitAtText3(QStringLiteral("1: two"), QStringLiteral(": "), a, b, c);
-    EXPECT_EQ((QStringList{a, b, c}), (QStringList{"1", "two", ""}));
     EXPECT_TRUE(IsSubText(QStringLiteral("JPG"), QStringLiteral("photo.jpg")));
     EXPECT_FALSE(IsSubText(QStringLiteral("É"), QStringLiteral("é")));
     EXPECT_FALSE(IsSubText(QString(), QStringLiteral("abc")));
@@ -185,11 +164,7 @@ TEST_P(QRoutineTest, StringHelpers)
     EXPECT_EQ(
         ReplaceAllText(QStringLiteral("a.JPG b.jpg"), QStringLiteral(".jpg"), QStringLiteral(".png"), true),
         QStringLiteral("a.JPG b.png"));
-    EXPECT_EQ(ReplaceChar(QStringLiteral("a\\b\\c"), u'\\', u'/'), QStringLiteral("a/b/c"));
-    EXPECT_EQ(RemoveAllText(QStringLiteral("aabb"), QStringLiteral("ab")), QString());
-    EXPECT_EQ(RemoveAllText(QStringLiteral("xAbab"), QStringLiteral("ab")), QStringLiteral("xAb"));
     EXPECT_EQ(TrimText(QStringLiteral("\t\r\n x y \x01")), QStringLiteral("x y"));
-    EXPECT_EQ(TrimChars(QStringLiteral("--a-b--"), MakeCharSet("-")), QStringLiteral("a-b"));
     EXPECT_EQ(TrimCharsRight(QStringLiteral("--a-b--"), MakeCharSet("-")), QStringLiteral("--a-b"));
     EXPECT_EQ(AddQuotes(QStringLiteral("a b")), QStringLiteral("\"a b\""));
     EXPECT_EQ(AddQuotes(QString()), QString());
@@ -201,9 +176,7 @@ TEST_P(QRoutineTest, StringHelpers)
     EXPECT_EQ(JoinWithSeparator(QString(), QStringLiteral("b"), QStringLiteral(", ")), QStringLiteral("b"));
     EXPECT_EQ(StripFirstChars(QStringLiteral("abcdef"), 2), QStringLiteral("cdef"));
     EXPECT_EQ(StripFirstChars(QStringLiteral("abc"), -1), QStringLiteral("abc"));
-    EXPECT_EQ(KeepFirstChars(QStringLiteral("abcdef"), 2), QStringLiteral("ab"));
     EXPECT_EQ(StrOrDefault(QString(), QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(StrIf(false, QStringLiteral("x")), QString());
 }
 
 TEST_P(QRoutineTest, UrlEncodeKeepsOnlyUnreservedBytes)

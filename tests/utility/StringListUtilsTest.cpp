@@ -42,7 +42,7 @@ TEST_P(NaturalOrderTest, ComparesNumbersByValue)
         const QString a = QString::fromLatin1(c.a);
         const QString b = QString::fromLatin1(c.b);
         EXPECT_EQ(NaturalCompare(a, b), c.result) << c.a << " / " << c.b;
-        EXPECT_EQ(NaturalCompareStr(b, a), -c.result) << c.b << " / " << c.a;
+        EXPECT_EQ(NaturalCompare(b, a), -c.result) << c.b << " / " << c.a;
     }
 }
 
@@ -177,15 +177,6 @@ TEST(StringListHelpers, InsertMRUItem)
 TEST(StringListHelpers, SmallHelpers)
 {
     QStringList list{"a"};
-    AddIntToStrings(list, -12);
-    EXPECT_EQ(list, (QStringList{"a", "-12"}));
-    QString text = QStringLiteral("x");
-    GetStringsItem(list, -1, text);
-    EXPECT_EQ(text, QString());
-    GetStringsItem(list, 2, text);
-    EXPECT_EQ(text, QString());
-    GetStringsItem(list, 1, text);
-    EXPECT_EQ(text, QStringLiteral("-12"));
     SplitToList(list, u'|', QStringLiteral("Text files|*.txt; *.log||\"q\""));
     EXPECT_EQ(list, (QStringList{"Text files", "*.txt; *.log", "", "\"q\""}));
 }

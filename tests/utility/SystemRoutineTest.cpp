@@ -40,7 +40,6 @@ TEST(WinVersions, NumbersAndNames)
         EXPECT_EQ(WindowsVersionName(c.version), c.name);
     }
     EXPECT_TRUE(IsWinXPOrLater());
-    EXPECT_TRUE(IsWinVistaOrLater());
     EXPECT_FALSE(GetWindowsVersionName().isEmpty());
 }
 

@@ -257,6 +257,31 @@ TEST(ThumbnailDiskCache, SavingAgainReplacesTheFileAndLeavesNoPartFiles)
     EXPECT_EQ(CacheFileCount(dir.path()), 1);
 }
 
+// A JPEG cache file goes through the writer the window gives, with the cache's quality; a refusal
+// leaves no entry and no file.
+TEST(ThumbnailDiskCache, JPEGFilesAreWrittenByTheGivenWriter)
+{
+    QTemporaryDir dir;
+    TThumbnailDiskCache cache;
+    cache.SetDirectory(dir.path());
+    cache.Settings.JPEGQuality = 77;
+    QList<int> qualities;
+    bool accept = true;
+    cache.Settings.JPEGWriter = [&](const QImage &image, const QString &file, int quality) {
+        qualities << quality;
+        return accept && image.save(file, "JPG", quality);
+    };
+    ASSERT_TRUE(cache.Save(SmallPicture(3), Source(1), Box));
+    EXPECT_EQ(qualities, QList<int>{77});
+    QImage read;
+    EXPECT_TRUE(cache.Load(Source(1), read));
+    accept = false;
+    EXPECT_FALSE(cache.Save(SmallPicture(4), Source(2), Box));
+    EXPECT_EQ(qualities.size(), 2);
+    EXPECT_FALSE(cache.Sources().contains(Source(2)));
+    EXPECT_EQ(CacheFileCount(dir.path()), 1);
+}
+
 TEST(ThumbnailDiskCache, LongIndexIsTrimmedToTheNewestEntries)
 {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "utility/VtlImage.h"
 
 #include "platform/IEException.h"
+#include "utility/FileRoutine.h"
 
 #include "TestSupport.h"
 
@@ -55,9 +56,9 @@ TEST(VtlImage, LoadKeepsABitmapCopyAndMetafilesStayEmpty)
     }
     EXPECT_THROW(image.LoadFromFile_(broken), EIEException);
 
-    EXPECT_TRUE(IsRasterImageFile("a.JPG"));
-    EXPECT_FALSE(IsRasterImageFile("a.wmf"));
-    EXPECT_FALSE(IsRasterImageFile("b.EMF"));
+    EXPECT_FALSE(IsMetafile("a.JPG"));
+    EXPECT_TRUE(IsMetafile("a.wmf"));
+    EXPECT_TRUE(IsMetafile("b.EMF"));
 }
 
 TEST(VtlImage, Properties)

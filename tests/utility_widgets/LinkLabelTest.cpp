@@ -112,49 +112,18 @@ TEST(QStaticTextTest, SizesToCaptionAndSpacings)
     EXPECT_EQ(text.width(), extent.width() + 4);
 }
 
-TEST(QStaticTextTest, EmptyCaptionWithChevron)
-{
-    QWidget parent;
-    TQStaticText text(&parent);
-    text.SetDrawChevron(true);
-    EXPECT_EQ(text.size(), QSize(20, 17));
-    text.SetDrawChevron(false);
-    EXPECT_EQ(text.size(), QSize(12, 8 + QFontMetrics(text.font()).height()));
-}
-
-TEST(QStaticTextTest, PaintsBackgroundAndChevron)
+TEST(QStaticTextTest, PaintsItsBackground)
 {
     QWidget parent;
     parent.resize(100, 100);
     TQStaticText text(&parent);
     text.SetColor(clYellow);
-    text.SetDrawChevron(true);
+    text.SetCaption("Go");
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     const QImage image = text.grab().toImage();
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::yellow));
-    // The first mark starts at (SpacingLeft + (8 - 8) / 2, SpacingTop + (9 - 9) / 2) = (8, 4).
-    EXPECT_EQ(image.pixelColor(8, 4), QColor(0x40, 0x40, 0x40));
-    EXPECT_EQ(image.pixelColor(8, 8), QColor(0x40, 0x40, 0x40));
-}
-
-TEST(QStaticTextTest, RoundedLeftEndLeavesCornerUnpainted)
-{
-    QWidget parent;
-    parent.resize(200, 100);
-    parent.setAutoFillBackground(true);
-    QPalette pal = parent.palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    parent.setPalette(pal);
-    TQStaticText text(&parent);
-    text.SetColor(clBlue);
-    text.SetCaption("Tab");
-    text.SetCurveWidth(20);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-    const QImage image = parent.grab(text.geometry()).toImage();
-    EXPECT_NE(image.pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(image.width() - 2, 1), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::yellow));
 }
 
 TEST(QStaticTextTest, ClickAndHover)

@@ -47,9 +47,6 @@ TEST(ListSelection, BoundedIndexAndLookup)
         SetComboIndexBounded(combo, index);
         EXPECT_EQ(combo.currentIndex(), selected) << index;
     }
-    EXPECT_EQ(GetComboSelText(combo), "e");
-    combo.setCurrentIndex(-1);
-    EXPECT_EQ(GetComboSelText(combo), "");
 
     SelectComboText(combo, "c", 0);
     EXPECT_EQ(combo.currentIndex(), 2);
@@ -59,22 +56,16 @@ TEST(ListSelection, BoundedIndexAndLookup)
     EXPECT_EQ(combo.currentIndex(), -1);
     QComboBox numbers;
     numbers.addItems({"10", "20", "30"});
-    SelectComboInt(numbers, 20, -1);
-    EXPECT_EQ(numbers.currentIndex(), 1);
     numbers.setEditable(true);
     SelectComboText(numbers, "free text", 0);
     EXPECT_EQ(numbers.currentText(), "free text");
 
     QListWidget list;
-    SetListBoxIndexBounded(list, 2);
-    EXPECT_EQ(list.currentRow(), -1);
     EXPECT_TRUE(IsListBoxEmpty(list));
     list.addItems({"", ""});
     EXPECT_TRUE(IsListBoxEmpty(list));
     list.addItem("x");
     EXPECT_FALSE(IsListBoxEmpty(list));
-    SetListBoxIndexBounded(list, 9);
-    EXPECT_EQ(list.currentRow(), 2);
 
     QListWidget multi;
     Fill(multi, 4, QAbstractItemView::MultiSelection);
@@ -137,30 +128,6 @@ TEST(ListMoving, MultiSelectStopsAtBlocksAtTheEnds)
     }
 }
 
-TEST(ListDeleting, SelectsTheItemAtTheOldIndex)
-{
-    QListWidget single;
-    Fill(single, 3, QAbstractItemView::SingleSelection);
-    DeleteSelectedListItems(single);
-    EXPECT_EQ(single.count(), 3) << "nothing without a selection";
-    single.setCurrentRow(2);
-    DeleteSelectedListItems(single);
-    EXPECT_EQ(Texts(single), (QStringList{"0", "1"}));
-    EXPECT_EQ(single.currentRow(), 1);
-
-    QListWidget multi;
-    Fill(multi, 6, QAbstractItemView::ExtendedSelection);
-    multi.setCurrentRow(1);
-    multi.item(4)->setSelected(true);
-    DeleteSelectedListItems(multi);
-    EXPECT_EQ(Texts(multi), (QStringList{"0", "2", "3", "5"}));
-    EXPECT_EQ(multi.currentRow(), 1);
-    EXPECT_TRUE(multi.item(1)->isSelected());
-    multi.clearSelection();
-    DeleteSelectedListItems(multi);
-    EXPECT_EQ(multi.count(), 4);
-}
-
 TEST(CheckLists, BitsAndStates)
 {
     QListWidget list;
@@ -173,7 +140,7 @@ TEST(CheckLists, BitsAndStates)
     EXPECT_EQ(CheckedItemsToBits(list).Bits, "1011");
     EXPECT_EQ(CheckedItemsToBits(list).Count, 3);
     UncheckAllItems(list);
-    EXPECT_FALSE(HasCheckedItem(list));
+    EXPECT_EQ(FirstCheckedIndex(list), -1);
     list.item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(FirstCheckedIndex(list), 2);
     CheckAllItems(list);
@@ -280,20 +247,8 @@ TEST_F(OwnerDraw, GeneralPainterPlacesGraphicAndTexts)
     EXPECT_EQ(qGreen(grey), qBlue(grey));
 }
 
-TEST_F(OwnerDraw, SeparatorAndItemHeight)
+TEST_F(OwnerDraw, ItemHeight)
 {
-    QImage image(50, 11, QImage::Format_RGB32);
-    {
-        QPainter canvas(&image);
-        canvas.setBrush(Qt::white);
-        DrawSeparatorItem(canvas, QRect(0, 0, 50, 11), Qt::black, 5);
-    }
-    EXPECT_EQ(image.pixel(4, 5), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
-    EXPECT_EQ(image.pixel(45, 5), qRgb(0, 0, 0));
-    EXPECT_EQ(image.pixel(46, 5), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(20, 4), qRgb(255, 255, 255));
-
     QComboBox combo;
     TOwnerDrawDelegate *delegate = SetOwnerDraw(combo, {});
     FixComboItemHeight(combo);

@@ -7,6 +7,7 @@
 #include "output/ProjectBackground.h"
 #include "render/FitGeometry.h"
 #include "render/widgets/ImageView.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAbstractSpinBox>
@@ -112,7 +113,7 @@ TFullScreenWindow::TFullScreenWindow(TMainSession &session, const TFullScreenWid
     const auto forward = [this](TKeyCommand command) {
         TKeyAction action;
         action.Command = command;
-        action.BigStep = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+        action.BigStep = IsShiftDown();
         RunKeyCommand(action);
     };
     connect(imgNextChapter, &QToolButton::clicked, this, [forward] { forward(TKeyCommand::NextChapter); });

@@ -199,6 +199,12 @@ void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &set
     }
     grid.DiskCache().Settings.MaxCount = settings.DiskCacheMaxCacheCount;
     grid.DiskCache().Settings.JPEGThumbnails = settings.JPEGThumbnails;
+    // Cache files are written through the image component, as every other saved picture.
+    grid.DiskCache().Settings.JPEGWriter = [](const QImage &image, const QString &file, int quality) {
+        QImage picture = image;
+        TIEFunctions functions;
+        return functions.SaveBitmapAsJPEG(picture, file, true, quality, false);
+    };
 }
 
 void ApplyInterfaceStyle(int style)

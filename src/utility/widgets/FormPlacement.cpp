@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -204,7 +205,7 @@ QString QuoteIniValue(const QString &value)
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
-            return QLatin1Char('"') + value + QLatin1Char('"');
+            return AddQuotes(value);
     }
     return value;
 }

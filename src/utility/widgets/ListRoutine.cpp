@@ -201,16 +201,6 @@ void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const Q
             QPoint(Rect.left() + secondImageLeft, Rect.top() + (itemHeight - secondImage.height()) / 2),
             secondImage);
 }
-
-void DrawListItemImages(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
-                        const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options)
-{
-    Options.Images = &Images;
-    Options.ImageIndex = ImageIndex;
-    Options.Bitmap = QImage();
-    DrawListItem(Control, Canvas, Rect, Text, Options);
-}
-
 void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
                         const QImage &Bitmap, TListItemOptions Options)
 {
@@ -218,50 +208,6 @@ void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, c
     Options.Bitmap = Bitmap;
     DrawListItem(Control, Canvas, Rect, Text, Options);
 }
-
-void DrawCheckListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
-                       const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options)
-{
-    Options.EllipsisMode = TEllipsisMode::End;
-    DrawListItemImages(Control, Canvas, Rect, Text, Images, ImageIndex, Options);
-}
-
-void DrawBitmapTextItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
-                        const QImage &Bitmap)
-{
-    const TControlKind kind = KindOf(Control);
-    const bool hasBitmap = Bitmap.width() > 1;
-    const int textStart = hasBitmap ? Bitmap.width() + 6 : 2;
-    const bool enabled = Control->isEnabled();
-    if (!enabled) {
-        Canvas.setBrush(ColorToQColor(clWindow));
-        Canvas.setPen(ColorToQColor(clGrayText));
-    }
-    Canvas.fillRect(Rect, Canvas.brush());
-    const QPoint bitmapAt(Rect.left() + 3, Rect.top() + (Rect.height() - Bitmap.height()) / 2);
-    if (hasBitmap && kind == TControlKind::Combo)
-        Canvas.drawImage(bitmapAt, Bitmap);
-    TCanvasTextOptions options;
-    options.ShadowStyle = TTextShadowStyle::None;
-    options.BackColour = clNone;
-    options.WordWrap = true;
-    const QRect textRect(QPoint(Rect.left() + textStart, Rect.top() + 4),
-                         QPoint(Rect.left() + Rect.width() - 4 - 1, Rect.top() + Rect.height() - 4 - 1));
-    DrawCanvasTextEllipsis(Canvas, textRect, options, Text);
-    if (hasBitmap && kind == TControlKind::List)
-        Canvas.drawImage(bitmapAt, Bitmap);
-}
-
-void DrawSeparatorItem(QPainter &Canvas, const QRect &Rect, const QColor &Colour, int Indent)
-{
-    Canvas.fillRect(Rect, Canvas.brush());
-    const int middle = Rect.top() + Rect.height() / 2;
-    Canvas.save();
-    Canvas.setPen(Colour);
-    Canvas.drawLine(Rect.left() + Indent, middle, Rect.left() + Rect.width() - Indent, middle);
-    Canvas.restore();
-}
-
 void FixComboItemHeight(QComboBox &Combo)
 {
     auto *delegate = dynamic_cast<TOwnerDrawDelegate *>(Combo.itemDelegate());
@@ -281,19 +227,6 @@ void SetComboIndexBounded(QComboBox &Combo, int Index)
         return;
     Combo.setCurrentIndex(std::clamp(Index, 0, Combo.count() - 1));
 }
-
-void SetListBoxIndexBounded(QListWidget &List, int Index)
-{
-    if (List.count() == 0)
-        return;
-    List.setCurrentRow(std::clamp(Index, 0, List.count() - 1));
-}
-
-QString GetComboSelText(const QComboBox &Combo)
-{
-    return Combo.currentIndex() < 0 ? QString() : Combo.itemText(Combo.currentIndex());
-}
-
 void SelectComboText(QComboBox &Combo, const QString &Text, int DefaultIndex)
 {
     if (Combo.isEditable()) {
@@ -308,12 +241,6 @@ void SelectComboText(QComboBox &Combo, const QString &Text, int DefaultIndex)
     else
         SetComboIndexBounded(Combo, DefaultIndex);
 }
-
-void SelectComboInt(QComboBox &Combo, int Value, int DefaultIndex)
-{
-    SelectComboText(Combo, QString::number(Value), DefaultIndex);
-}
-
 bool IsListBoxEmpty(const QListWidget &List)
 {
     for (int i = 0; i < List.count(); ++i)
@@ -415,34 +342,6 @@ void MoveListItemsUp(QListWidget &List)
 {
     MoveSelected(List, -1);
 }
-
-void DeleteSelectedListItems(QListWidget &List)
-{
-    int index = List.currentRow();
-    if (IsMultiSelect(List)) {
-        std::vector<int> selected;
-        for (int i = 0; i < List.count(); ++i)
-            if (List.item(i)->isSelected())
-                selected.push_back(i);
-        if (selected.empty())
-            return;
-        if (index < 0)
-            index = selected.front();
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-            delete List.takeItem(*it);
-    } else {
-        if (index < 0)
-            return;
-        delete List.takeItem(index);
-    }
-    if (List.count() == 0)
-        return;
-    index = std::min(index, List.count() - 1);
-    List.setCurrentRow(index);
-    if (IsMultiSelect(List))
-        List.item(index)->setSelected(true);
-}
-
 // ---- Check lists ----
 
 void AddCheckListHeader(QListWidget &List, const QString &Text)
@@ -481,12 +380,6 @@ int FirstCheckedIndex(const QListWidget &List)
             return i;
     return -1;
 }
-
-bool HasCheckedItem(const QListWidget &List)
-{
-    return FirstCheckedIndex(List) >= 0;
-}
-
 void AddCheckedItem(QListWidget &List, const QString &Text, bool Checked)
 {
     auto *item = new QListWidgetItem(Text, &List);

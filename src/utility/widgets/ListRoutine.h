@@ -94,31 +94,17 @@ struct TListItemOptions
 // or list.
 void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
                   const TListItemOptions &Options);
-void DrawListItemImages(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
-                        const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options = {});
 void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
                         const QImage &Bitmap, TListItemOptions Options = {});
-// DrawListItemImages with the end ellipsis.
-void DrawCheckListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
-                       const std::vector<QImage> &Images, int ImageIndex, TListItemOptions Options = {});
-// A bitmap at the left and the text beside it, ending in "..." on whole lines.
-void DrawBitmapTextItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
-                        const QImage &Bitmap);
-// Fills Rect with the current brush and draws a line in Colour through its middle, Indent in from
-// each side.
-void DrawSeparatorItem(QPainter &Canvas, const QRect &Rect, const QColor &Colour, int Indent);
 // Raises the item height of an owner-drawn combo box to its font's text height plus twice the frame.
 void FixComboItemHeight(QComboBox &Combo);
 
 // ---- Selection and lookup ----
 
 void SetComboIndexBounded(QComboBox &Combo, int Index);
-void SetListBoxIndexBounded(QListWidget &List, int Index);
-QString GetComboSelText(const QComboBox &Combo);
 // Selects the item with Text, else DefaultIndex (-1 clears the selection). An editable combo box takes
 // Text as its edit text.
 void SelectComboText(QComboBox &Combo, const QString &Text, int DefaultIndex);
-void SelectComboInt(QComboBox &Combo, int Value, int DefaultIndex);
 bool IsListBoxEmpty(const QListWidget &List);
 void ClearListBoxSelection(QListWidget &List);
 void SelectAllListItems(QListWidget &List);
@@ -128,7 +114,6 @@ bool IsMultiSelect(const QListWidget &List);
 
 void MoveListItemsDown(QListWidget &List);
 void MoveListItemsUp(QListWidget &List);
-void DeleteSelectedListItems(QListWidget &List);
 
 // ---- Check lists ----
 
@@ -139,7 +124,6 @@ void SetAllChecked(QListWidget &List, bool Checked);
 void CheckAllItems(QListWidget &List);
 void UncheckAllItems(QListWidget &List);
 int FirstCheckedIndex(const QListWidget &List);
-bool HasCheckedItem(const QListWidget &List);
 void AddCheckedItem(QListWidget &List, const QString &Text, bool Checked);
 struct TCheckedBits
 {

@@ -10,13 +10,6 @@
 
 namespace vtl {
 
-namespace {
-
-constexpr int kChevronWidth = 8;
-constexpr int kChevronHeight = 9;
-
-} // namespace
-
 void CanvasLine(QPainter &painter, int x1, int y1, int x2, int y2)
 {
     const int dx = x2 - x1;
@@ -30,22 +23,6 @@ void CanvasLine(QPainter &painter, int x1, int y1, int x2, int y2)
     painter.drawLine(x1, y1, ex, ey);
 }
 
-void DrawDoubleChevron(QPainter &painter, int x, int y)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-    for (int a : {0, 4}) {
-        CanvasLine(painter, x, y + a, x + 4, y + a + 4);
-        CanvasLine(painter, x + 1, y + a, x + 4, y + a + 3);
-        CanvasLine(painter, x, y + a + 1, x + 4, y + a + 5);
-        CanvasLine(painter, x + 7, y + a, x + 3, y + a + 4);
-        CanvasLine(painter, x + 6, y + a, x + 3, y + a + 3);
-        CanvasLine(painter, x + 7, y + a + 1, x + 3, y + a + 5);
-    }
-    painter.restore();
-}
-
 TQStaticText::TQStaticText(QWidget *parent)
     : QWidget(parent)
 {
@@ -54,11 +31,7 @@ TQStaticText::TQStaticText(QWidget *parent)
 
 QSize TQStaticText::ContentSize() const
 {
-    QSize extent;
-    if (FCaption.isEmpty() && FDrawChevron)
-        extent = QSize(kChevronWidth, kChevronHeight);
-    else
-        extent = QFontMetrics(font()).size(Qt::TextSingleLine, FCaption);
+    const QSize extent = QFontMetrics(font()).size(Qt::TextSingleLine, FCaption);
     return {FSpacingLeft + extent.width() + FSpacingRight, FSpacingTop + extent.height() + FSpacingBottom};
 }
 
@@ -80,24 +53,9 @@ void TQStaticText::paintEvent(QPaintEvent *)
     if (!parentWidget())
         return;
     QPainter p(this);
-    const QColor color = ColorToQColor(FColor);
-    p.setPen(color);
-    p.setBrush(color);
-    const int eh = std::max(FCurveHeight, 2 * height());
-    const int ew = FCurveWidth != 0 ? FCurveWidth : eh;
-    if (FCurveWidth != 0) {
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.drawEllipse(QRect(0, 0, ew, eh).adjusted(0, 0, -1, -1));
-        p.setRenderHint(QPainter::Antialiasing, false);
-    }
-    p.fillRect(QRect(QPoint(FCurveWidth / 2, 0), QPoint(width() - 1, height() - 1)), color);
+    p.fillRect(rect(), ColorToQColor(FColor));
     const int innerW = width() - FSpacingLeft - FSpacingRight;
     const int innerH = height() - FSpacingTop - FSpacingBottom;
-    if (FCaption.isEmpty() && FDrawChevron) {
-        DrawDoubleChevron(p, FSpacingLeft + (innerW - kChevronWidth) / 2,
-                          FSpacingTop + (innerH - kChevronHeight) / 2);
-        return;
-    }
     const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine, FCaption);
     p.setFont(font());
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText)

@@ -1,5 +1,4 @@
-// A caption on a filled background whose left end may be rounded; it sizes itself to its text, or
-// shows a double chevron when it has no text.
+// A caption on a filled background; it sizes itself to its text.
 #pragma once
 
 #include "platform/Graphics.h"
@@ -26,12 +25,6 @@ public:
     void SetSpacingRight(int v) { Set(FSpacingRight, v); }
     int SpacingBottom() const { return FSpacingBottom; }
     void SetSpacingBottom(int v) { Set(FSpacingBottom, v); }
-    int CurveWidth() const { return FCurveWidth; }
-    void SetCurveWidth(int v) { Set(FCurveWidth, v); }
-    int CurveHeight() const { return FCurveHeight; }
-    void SetCurveHeight(int v) { Set(FCurveHeight, v); }
-    bool DrawChevron() const { return FDrawChevron; }
-    void SetDrawChevron(bool v) { Set(FDrawChevron, v); }
     TColor Color() const { return FColor; }
     void SetColor(TColor v) { Set(FColor, v); }
     bool AutoSize() const { return FAutoSize; }
@@ -70,9 +63,6 @@ private:
     int FSpacingTop = 4;
     int FSpacingRight = 4;
     int FSpacingBottom = 4;
-    int FCurveWidth = 0;
-    int FCurveHeight = 0;
-    bool FDrawChevron = false;
     bool FAutoSize = true;
     TColor FColor = clBtnFace;
 };
@@ -80,8 +70,5 @@ private:
 // A 1-pixel line from (x1, y1) up to but not including (x2, y2), as the platform's canvas draws its
 // lines (so the small marks of the controls have their designed size).
 void CanvasLine(QPainter &painter, int x1, int y1, int x2, int y2);
-
-// Draws the double chevron (two downward marks 4 pixels apart) at (x, y).
-void DrawDoubleChevron(QPainter &painter, int x, int y);
 
 } // namespace vtl
