@@ -115,13 +115,20 @@ protected:
                 OnOpen();
             return true;
         };
-        hooks.BrowseForProject = [] { return QString(); };
+        hooks.BrowseForProject = [this] {
+            ++Browsed;
+            return BrowseAnswer;
+        };
         hooks.Print = [this](const QImage &) { ++Printed; };
         Viewer = std::make_unique<TViewerWindow>(*Window, start, path(QStringLiteral("program")), hooks);
         bool started = false;
-        QObject::connect(Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
+        // Only the first show: a later one (another project opened) must not reach this frame.
+        const QMetaObject::Connection first =
+            QObject::connect(Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
         Viewer->Show();
-        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << Messages.join(u'|').toStdString();
+        const bool shown = RunUntil([&] { return started; }, 20000);
+        QObject::disconnect(first);
+        ASSERT_TRUE(shown) << Messages.join(u'|').toStdString();
         QApplication::processEvents();
     }
     // Three frames of a minute that play by themselves and loop, with more of the player's settings.
@@ -217,6 +224,9 @@ protected:
     QStringList Opened;
     std::function<void()> OnOpen;
     int Printed = 0;
+    // The project chosen in the open dialog, and how often it was shown.
+    QString BrowseAnswer;
+    int Browsed = 0;
     QStringList Messages;
     QList<int> Answers;
     TScopedMessageHandler Handler{[this](const TMessageRequest &request) {
@@ -501,6 +511,69 @@ TEST_F(ViewerCommandsTest, NavigationButtonsStepWithTheirHintsAndPictures)
     EXPECT_FALSE(Viewer->Closed());
     click(TNavigationButton::Close);
     EXPECT_TRUE(Viewer->Closed());
+}
+
+// Page Down and Page Up on a show without chapter marks move ten frames (stopping at the first and the
+// last frame, not jumping to them), whether the show waits for steps or plays by itself; after the step
+// the show no longer keeps to the music's timing.
+TEST_F(ViewerCommandsTest, ChapterKeysWithoutMarksMoveTenFrames)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "playing by itself" : "waiting for steps");
+        QMap<QString, QString> viewer;
+        if (automatic)
+            viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}};
+        Start(25, viewer, 60);
+        ASSERT_EQ(Viewer->AutomaticPlay(), automatic);
+        const struct
+        {
+            Qt::Key Key;
+            int From;
+            int To;
+        } cases[] = {{Qt::Key_PageDown, 0, 10}, {Qt::Key_PageDown, 10, 20}, {Qt::Key_PageDown, 20, 24},
+                     {Qt::Key_PageUp, 24, 14},  {Qt::Key_PageUp, 14, 4},    {Qt::Key_PageUp, 4, 0}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 from %2")
+                             .arg(c.Key == Qt::Key_PageDown ? u"Page Down" : u"Page Up")
+                             .arg(c.From)
+                             .toStdString());
+            GoTo(c.From);
+            AppSettings().AccuratePreviewTiming = true;
+            QTest::keyClick(Window.get(), c.Key);
+            QApplication::processEvents();
+            EXPECT_EQ(Current(), c.To);
+            EXPECT_FALSE(AppSettings().AccuratePreviewTiming);
+        }
+        EXPECT_FALSE(Viewer->Closed());
+        Viewer.reset();
+        Window.reset();
+    }
+}
+
+// Ctrl+O ("Open Project...") asks for a project and plays it in place of the one shown; a cancelled
+// choice leaves the show as it was.
+TEST_F(ViewerCommandsTest, CtrlOOpensAProjectAndPlaysIt)
+{
+    Start(3, {});
+    TViewerProjectOptions options;
+    options.Frames = 5;
+    const QString other =
+        WriteViewerProject(path(QStringLiteral("other")), QStringLiteral("Other.vtl"), options);
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Browsed, 1);
+    EXPECT_EQ(Session().GetFrameCount(), 3);
+    EXPECT_FALSE(Viewer->Closed());
+
+    BrowseAnswer = other;
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(RunUntil([&] { return Session().GetFrameCount() == 5; }, 20000));
+    EXPECT_EQ(Browsed, 2);
+    EXPECT_EQ(QFileInfo(Session().Files().ProjectFileName()).fileName(), QStringLiteral("Other.vtl"));
+    EXPECT_EQ(Current(), 0);
+    EXPECT_FALSE(Viewer->Closed());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
 TEST_F(ViewerCommandsTest, GesturesRunTheirCommandsAndNeverRotateOrRemove)
