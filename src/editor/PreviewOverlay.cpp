@@ -27,13 +27,43 @@ void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, co
     DrawCaption(canvas, area, false, OverlayScale(state.ViewSize), captions, text);
 }
 
+namespace {
+
+// The drawing workaround modes 3 and 4 draw nothing over the picture.
+bool OverlayOff()
+{
+    return AppSettings().FlashDebugging == 3 || AppSettings().FlashDebugging == 4;
+}
+
+} // namespace
+
 void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
                             const TState &state)
 {
-    if (AppSettings().FlashDebugging == 3 || AppSettings().FlashDebugging == 4)
-        return;
-    DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
-    if (!state.PreviewRunning)
+    PaintOverPicture(canvas, rect, project, state);
+    PaintOverScreen(canvas, rect, project, state);
+}
+
+void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                            const TState &state, TOverlayLayer layer)
+{
+    if (layer == TOverlayLayer::Screen)
+        PaintOverScreen(canvas, rect, project, state);
+    else
+        PaintOverPicture(canvas, rect, project, state);
+}
+
+void TPreviewOverlay::PaintOverPicture(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                                       const TState &state)
+{
+    if (!OverlayOff())
+        DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
+}
+
+void TPreviewOverlay::PaintOverScreen(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                                      const TState &state)
+{
+    if (OverlayOff() || !state.PreviewRunning)
         return;
     FLogo.OnError = OnLogoError;
     // In the frame's place within the view, as the videos draw it over their frames: a view of another
