@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -241,17 +242,25 @@ TEST_F(ViewerDrawingTest, CaptionsStayAfterAPauseAndResume)
         (void)RunUntil([] { return false; }, 300);
         QTest::keyClick(Window.get(), Qt::Key_P);
         ASSERT_FALSE(Window->Session().State().FPaused);
-        // Each later still frame, once it stands, shows its caption.
+        // Each later still frame, once it stands (loaded, no transition), shows its caption.
         for (const int frame : {2, 3}) {
             SCOPED_TRACE(frame);
+            const auto stands = [&] {
+                return current() == frame && !Window->Session().State().FLoadingFrame &&
+                       !view->TransitionRunning() && !preview.FTransitionRunning &&
+                       preview.FTransitionStage == 0;
+            };
+            QElapsedTimer standing;
             ASSERT_TRUE(RunUntil(
                 [&] {
-                    return current() == frame && !view->TransitionRunning() && !preview.FTransitionRunning &&
-                           preview.FTransitionStage == 0;
+                    if (!stands())
+                        standing.invalidate();
+                    else if (!standing.isValid())
+                        standing.start();
+                    return standing.isValid() && standing.elapsed() >= 300;
                 },
                 20000))
-                << "frame " << frame << " never came";
-            (void)RunUntil([] { return false; }, 200);
+                << "frame " << frame << " never stood";
             const QImage shot = Shot();
             SaveShot(shot, QStringLiteral("viewer-pause-caption-%1-%2.png")
                                .arg(saver ? u"saver" : u"player")
