@@ -248,10 +248,12 @@ TEST_F(ViewerCommandsTest, GoToFrameChoosesInTheDialog)
     QAction *item = MenuItem(QStringLiteral("Go to Frame"));
     ASSERT_TRUE(item);
     item->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Current(), 3);
     // Cancelled: the frame stays.
     WhenModal<TdlgFrameGoto>([](TdlgFrameGoto &dialog) { dialog.reject(); });
     MenuItem(QStringLiteral("Go to Frame"))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Current(), 3);
     EXPECT_FALSE(Viewer->Closed());
 }
@@ -332,6 +334,7 @@ TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
         QAction *item = Item(ZoomMenu(), QLatin1String(c.Caption));
         ASSERT_TRUE(item);
         item->trigger();
+        QApplication::processEvents(); // the menu's command runs after its signal
         EXPECT_EQ(Session().State().FZoom, c.Zoom);
         if (c.Zoom > 0) {
             EXPECT_DOUBLE_EQ(View()->Zoom(), c.Zoom);
@@ -349,6 +352,7 @@ TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
         dialog.accept();
     });
     Item(ZoomMenu(), QStringLiteral("Custom..."))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Session().State().FZoom, 75);
     EXPECT_DOUBLE_EQ(View()->Zoom(), 75);
 }
@@ -360,9 +364,11 @@ TEST_F(ViewerCommandsTest, MuteAudioSwitchesTheMasterMuteAndAFailureCountsAsNotM
     ASSERT_TRUE(mute);
     EXPECT_FALSE(mute->isChecked());
     mute->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(Mixer->Muted);
     EXPECT_TRUE(MenuItem(QStringLiteral("Mute Audio"))->isChecked());
     MenuItem(QStringLiteral("Mute Audio"))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_FALSE(Mixer->Muted);
     Mixer->Muted = true;
     Mixer->Broken = true;
@@ -382,6 +388,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     QAction *save = MenuItem(QStringLiteral("Save Image..."));
     ASSERT_TRUE(save);
     save->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(pausedWhileOpen);
     EXPECT_FALSE(Session().State().FPaused);
     EXPECT_EQ(QImage(Dialogs.Target).size(), QSize(320, 240));
@@ -394,6 +401,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
         Dialogs.Target = target;
         const QByteArray before = readAll(target);
         MenuItem(QStringLiteral("Save Image..."))->trigger();
+        QApplication::processEvents(); // the menu's command runs after its signal
         EXPECT_EQ(Messages, QStringList{ReplaceFileQuestion.arg(QFileInfo(target).fileName())});
         EXPECT_EQ(readAll(target), before);
     }
@@ -401,6 +409,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     Dialogs.Target = path(QStringLiteral("other.jpg"));
     Answers = {mrYes};
     MenuItem(QStringLiteral("Save Image..."))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(readAll(path(QStringLiteral("other.jpg"))), original);
     EXPECT_EQ(readAll(source), original);
     EXPECT_FALSE(Session().State().FPaused);
@@ -419,6 +428,7 @@ TEST_F(ViewerCommandsTest, AboutShowsTheAboutWindowAndUpdatesTheCaption)
     QAction *about = MenuItem(QStringLiteral("About DVD Vantelo..."));
     ASSERT_TRUE(about);
     about->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(shown);
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("VTL Viewer - Holiday (Trip.vtl)"));
     EXPECT_FALSE(Viewer->Closed());
@@ -718,6 +728,7 @@ TEST_F(ViewerCommandsTest, WebPageStopsThePlayingShowFirst)
     QAction *web = MenuItem(QStringLiteral("Go to example.org"));
     ASSERT_TRUE(web);
     web->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0], QStringLiteral("http://example.org"));
     EXPECT_FALSE(runningWhenOpened);
@@ -927,7 +938,9 @@ TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
                 QAction *previous = MenuItem(QStringLiteral("Previous Frame"));
                 ASSERT_TRUE(previous);
                 previous->trigger();
-                Viewer->SlideshowMenu()->close();
+                QApplication::processEvents(); // the menu's command runs after its signal
+                if (QMenu *menu = Viewer->SlideshowMenu())
+                    menu->close();
             },
         };
         for (int expected = 6; expected >= 4; --expected) {
