@@ -740,8 +740,9 @@ TEST_F(MenuJourney, ExitSlideshowEndsThePlayer)
                        << KeepGrab(GrabScreen(), QStringLiteral("after-exit")).toStdString();
     EXPECT_TRUE(FindWindows(QStringLiteral("^") + MenuTitleText + QStringLiteral("$")).isEmpty())
         << "the menu came back";
-    if (ended)
+    if (ended) {
         EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+    }
 }
 
 // P during a pan and zoom and P again: the show goes on to its end with every frame's caption, the still
