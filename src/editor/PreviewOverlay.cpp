@@ -58,10 +58,30 @@ void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, co
 void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
                             const TState &state)
 {
-    if (FlashFixDrawsNoOverlay(FlashFixMode()))
-        return;
-    DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
-    if (!state.PreviewRunning)
+    PaintOverPicture(canvas, rect, project, state);
+    PaintOverScreen(canvas, rect, project, state);
+}
+
+void TPreviewOverlay::Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                            const TState &state, TOverlayLayer layer)
+{
+    if (layer == TOverlayLayer::Screen)
+        PaintOverScreen(canvas, rect, project, state);
+    else
+        PaintOverPicture(canvas, rect, project, state);
+}
+
+void TPreviewOverlay::PaintOverPicture(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                                       const TState &state)
+{
+    if (!FlashFixDrawsNoOverlay(FlashFixMode()))
+        DrawPreviewCaption(canvas, rect, project, state, FPreviewCaption);
+}
+
+void TPreviewOverlay::PaintOverScreen(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                                      const TState &state)
+{
+    if (FlashFixDrawsNoOverlay(FlashFixMode()) || !state.PreviewRunning)
         return;
     FLogo.OnError = OnLogoError;
     // In the frame's place within the view, as the videos draw it over their frames: a view of another

@@ -32,6 +32,13 @@ enum class TFlashFixMode : int
 [[nodiscard]] bool FlashFixKeepsCaption(TFlashFixMode mode);
 [[nodiscard]] bool FlashFixDrawsNoOverlay(TFlashFixMode mode);
 
+// The two layers of the overlay: over the picture (moving with it) and over the screen (standing still).
+enum class TOverlayLayer
+{
+    Picture,
+    Screen
+};
+
 class TPreviewOverlay
 {
 public:
@@ -51,8 +58,18 @@ public:
         bool TransitionRunning = false;
         QSize ViewSize;
     };
-    // Paints the overlay for the project (nothing in the drawing workaround modes 3 and 4).
+    // Paints the overlay for the project (nothing in the drawing workaround modes 3 and 4): both layers.
     void Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project, const TState &state);
+    // One layer.
+    void Paint(QPainter &canvas, const QRect &rect, const TVtlProject &project, const TState &state,
+               TOverlayLayer layer);
+    // What belongs to the frame's picture and leaves with it through a transition: its caption.
+    void PaintOverPicture(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                          const TState &state);
+    // What stands in its place over whatever the screen shows, once, while pictures move under it: the
+    // logo while the preview runs, and the timing note.
+    void PaintOverScreen(QPainter &canvas, const QRect &rect, const TVtlProject &project,
+                         const TState &state);
     // The caption alone: nothing for an empty text or while a transition runs.
     void DrawPreviewCaption(QPainter &canvas, const QRect &rect, const TVtlProject &project,
                             const TState &state, const QString &text);

@@ -3,6 +3,7 @@
 // the completion page, cancelling a running conversion, and mode 2 starting its job from page 2.
 #include "../output/BurnDiskTestSupport.h"
 #include "DialogTestSupport.h"
+#include "FileDialogAnswer.h"
 #include "dialogs/BurnCompletionPage.h"
 #include "dialogs/BurnDestinationPage.h"
 #include "dialogs/BurnDiskWizard.h"
@@ -917,10 +918,7 @@ TEST_F(BurnDiskDialogTest, APageFilledWithAPhotoShowsItInEveryVideoAsInThePrevie
     QString page;
     TRevealSettings reveal;
     QTimer::singleShot(0, [&] {
-        WhenShown<QFileDialog>([&](QFileDialog &dialog) {
-            dialog.selectFile(photo);
-            static_cast<QDialog &>(dialog).accept();
-        });
+        WhenShown<QFileDialog>([&](QFileDialog &dialog) { (void)AnswerFileDialog(dialog, photo); });
         WhenShown<TdlgInsertImage>([](TdlgInsertImage &dialog) {
             dialog.chkAspect->setChecked(false);
             dialog.accept();

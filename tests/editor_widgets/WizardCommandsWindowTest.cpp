@@ -1,5 +1,6 @@
 // The main window's paths into the wizards: Burn Disk opens the real burn wizard on the project, the
 // settings panel's buttons reach the project options, and the burn wizard's services are the window's.
+#include "FileDialogAnswer.h"
 #include "MainWindowTestSupport.h"
 #include "MediaTestSupport.h"
 
@@ -262,8 +263,7 @@ TEST_F(WizardCommandsWindowTest, TheMultiSlideshowMenuMusicStartsInAndSetsTheMus
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *browser = qobject_cast<QFileDialog *>(modal)) {
             startedIn = browser->directory().absolutePath();
-            browser->selectFile(chosen);
-            static_cast<QDialog *>(browser)->accept(); // as its Open button does
+            (void)AnswerFileDialog(*browser, chosen);
             return;
         }
         auto *wizard = qobject_cast<TdlgMultiShow *>(modal);

@@ -4,6 +4,10 @@
 #include "JourneySupport.h"
 #include "JourneyWizard.h"
 #include "MediaTestSupport.h"
+#include "pages/PageFile.h"
+#include "pages/PageSurface.h"
+#include "platform/IniFiles.h"
+#include "render/VtlLabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -587,6 +591,241 @@ TEST_F(PlayerJourney, TestOfAPCSlideshowStartsThePlayerOnItsFolder)
     EXPECT_TRUE(ended) << "Escape did not end the player";
     EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
     EXPECT_TRUE(vantelo->Running());
+}
+
+// A folder of two shows behind a menu, as a PC multi-slideshow disc holds them: the shows play by
+// themselves with music, the first of photos 0 and 1, the second of photos 2 and 3, each frame with its
+// caption; the menu (titled "Trip") has a button for each. The menu file.
+class MenuJourney : public PlayerJourney
+{
+protected:
+    QString WriteMenuFolder()
+    {
+        const QString disc = Path(QStringLiteral("disc"));
+        for (int show = 1; show <= 2; ++show) {
+            const QString folder = disc + QStringLiteral("/Slideshow_%1").arg(show);
+            TJourneyProject project;
+            for (const int n : {2 * show - 2, 2 * show - 1}) {
+                TJourneyFrame frame;
+                frame.File = WritePhoto(folder, n);
+                frame.Caption = QStringLiteral("Frame %1").arg(n + 1);
+                frame.DisplaySeconds = 3;
+                project.Frames << frame;
+            }
+            const QString song = folder + QStringLiteral("/Song.wav");
+            vtl::test::writeToneWav(song, 30);
+            project.Music = {song};
+            project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+            if (!WriteProject(folder + QStringLiteral("/Show%1.vtl").arg(show), project))
+                return {};
+        }
+        TPageSurface page(720, 576);
+        for (int show = 1; show <= 2; ++show) {
+            TVtlLabel label;
+            label.Caption = QStringLiteral("Show %1").arg(show);
+            label.SetLabelType(pltDVDButton);
+            label.DVDButtonLinkIndex = show;
+            page.Add(std::move(label)).SetBounds(QRect(100, 100 + 200 * (show - 1), 300, 80));
+        }
+        const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
+        SavePageFile(page, menu);
+        TMemIniFile ini(menu);
+        ini.WriteString(QStringLiteral("PageInfo"), QStringLiteral("Title"), MenuTitleText);
+        ini.UpdateFile();
+        return menu;
+    }
+
+    // Waits for the menu and chooses its show (1 or 2) with the keys; the menu's window.
+    void ChooseShow(int show)
+    {
+        const QString menu = WaitForWindow(QStringLiteral("^") + MenuTitleText + QStringLiteral("$"), 30000);
+        ASSERT_FALSE(menu.isEmpty()) << "no menu: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString()
+                                     << "\n"
+                                     << ProgramOutputs();
+        KeepGrab(GrabScreen(), QStringLiteral("menu"));
+        for (int i = 0; i < show; ++i)
+            ASSERT_TRUE(Key(QStringLiteral("Down"), menu));
+        ASSERT_TRUE(Key(QStringLiteral("Return"), menu));
+    }
+
+    // Opens the pop-up menu over the picture with the right button and chooses the item that stands
+    // upFromTheBottom places above its last one ("About DVD Vantelo...").
+    void ChooseFromThePopup(int upFromTheBottom)
+    {
+        const QPoint at(700, 400);
+        ASSERT_TRUE(Click(at, 3));
+        // The menu's light field below and right of the pointer.
+        const QImage open = WaitForGrab(
+            [&](const QImage &grab) {
+                return CountColour(grab, QRect(at, QSize(150, 200)), QColor(239, 239, 239), 24) > 10000;
+            },
+            10000);
+        ASSERT_FALSE(open.isNull()) << "no pop-up menu: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-popup")).toStdString();
+        KeepGrab(open, QStringLiteral("popup"));
+        for (int i = 0; i <= upFromTheBottom; ++i)
+            ASSERT_TRUE(Key(QStringLiteral("Up")));
+        KeepGrab(GrabScreen(), QStringLiteral("popup-chosen"));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+    }
+
+    // Waits until photo shows.
+    bool Shows(int photo, int ms = 30000)
+    {
+        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 4) == photo; }, ms)
+                    .isNull();
+    }
+
+    static inline const QString MenuTitleText = QStringLiteral("Trip");
+    // From the bottom of the pop-up (a show playing by itself, no printing, no links): "About DVD
+    // Vantelo...", "Zoom", "Exit Slideshow", "Slideshow Menu...".
+    static constexpr int ExitSlideshowItem = 2;
+    static constexpr int SlideshowMenuItem = 3;
+};
+
+// With a sound server: the first show of the menu plays, "Slideshow Menu..." in the pop-up brings the
+// menu back, and the second show plays to its end, every frame with its caption; then the menu comes back
+// and Escape there ends the player without a crash.
+TEST_F(MenuJourney, SlideshowMenuLeadsToTheOtherShowWhichPlaysToItsEnd)
+{
+    ASSERT_TRUE(StartSoundServer());
+    const QString menu = WriteMenuFolder();
+    ASSERT_FALSE(menu.isEmpty());
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menu});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    ASSERT_NO_FATAL_FAILURE(ChooseShow(1));
+    ASSERT_TRUE(Shows(0)) << "the first show did not start: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("no-first-show")).toStdString();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return SoundPlays(Pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")}));
+        },
+        10000))
+        << "no music plays";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromThePopup(SlideshowMenuItem));
+    ASSERT_NO_FATAL_FAILURE(ChooseShow(2));
+    // The second show from its first frame to its last, and the menu again at its end.
+    QList<TShowSample> samples = WatchShow(4, 40000, [&](const QList<TShowSample> &, const QImage &) {
+        return !player.Running() ||
+               !FindWindows(QStringLiteral("^") + MenuTitleText + QStringLiteral("$")).isEmpty();
+    });
+    ASSERT_TRUE(player.Running()) << "the player ended during the second show (crashed: " << player.Crashed()
+                                  << ")\n"
+                                  << Text(samples) << "\n"
+                                  << ProgramOutputs();
+    EXPECT_EQ(Order(samples), (QList<int>{2, 3})) << Text(samples);
+    ExpectCaptions(samples);
+    const QString again = WaitForWindow(QStringLiteral("^") + MenuTitleText + QStringLiteral("$"), 10000);
+    ASSERT_FALSE(again.isEmpty()) << "the menu did not come back at the end of the second show";
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), again));
+    ASSERT_TRUE(player.WaitForExit(15000)) << "Escape in the menu did not end the player";
+    EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
+    EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+}
+
+// "Exit Slideshow" in the pop-up over a show of the menu ends the player; the menu does not come back.
+TEST_F(MenuJourney, ExitSlideshowEndsThePlayer)
+{
+    const QString menu = WriteMenuFolder();
+    ASSERT_FALSE(menu.isEmpty());
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menu});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    ASSERT_NO_FATAL_FAILURE(ChooseShow(1));
+    ASSERT_TRUE(Shows(0)) << "the first show did not start";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromThePopup(ExitSlideshowItem));
+    const bool ended = player.WaitForExit(15000);
+    EXPECT_TRUE(ended) << "the player did not end; windows: "
+                       << FindWindows(QStringLiteral(".")).join(u',').toStdString() << " "
+                       << KeepGrab(GrabScreen(), QStringLiteral("after-exit")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^") + MenuTitleText + QStringLiteral("$")).isEmpty())
+        << "the menu came back";
+    if (ended) {
+        EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+    }
+}
+
+// P during a pan and zoom and P again: the show goes on to its end with every frame's caption, the still
+// frames after the pause too.
+TEST_F(PlayerJourney, CaptionsStayThroughAPauseAndResume)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 4, 3, {1});
+    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    QImage previous;
+    QList<TShowSample> samples = WatchShow(4, 40000, [&](const QList<TShowSample> &seen, const QImage &grab) {
+        const bool moving = seen.constLast().Photo == 1 && !previous.isNull() &&
+                            ShownPhoto(previous, MiddleArea, 4) == 1 &&
+                            ChangedShare(previous, grab, PictureArea) > 0.01;
+        previous = grab;
+        return moving || !player.Running();
+    });
+    ASSERT_EQ(samples.constLast().Photo, 1) << "the pan-and-zoom frame did not move\n" << Text(samples);
+    const QString window = WaitForWindow(PlayerTitle, 5000);
+    ASSERT_TRUE(Key(QStringLiteral("p"), window));
+    ASSERT_FALSE(WaitForStillScreen(PictureArea, 700, 15000).isNull()) << "the picture kept moving after P";
+    ASSERT_TRUE(Key(QStringLiteral("p"), window));
+    QString question;
+    samples = WatchShow(4, 40000, [&](const QList<TShowSample> &, const QImage &) {
+        return ReachedTheEnd(player, question);
+    });
+    EXPECT_EQ(Order(samples).mid(Order(samples).indexOf(2)), (QList<int>{2, 3})) << Text(samples);
+    ExpectCaptions(samples);
+}
+
+// Page Down and Page Up in a show without chapter marks move ten frames, and stop at its first and last
+// frame: from frame 1 to 11, 21, 25 (the last), back to 15, 5 and 1.
+TEST_F(PlayerJourney, PageDownAndPageUpMoveTenFrames)
+{
+    const QString folder = Path(QStringLiteral("show"));
+    // The frames that tell where the show stands have colours of their own; the others share one.
+    const QMap<int, int> coloured = {{0, 0}, {10, 1}, {20, 2}, {24, 3}, {14, 4}};
+    const QString filler = WritePhoto(Path(QStringLiteral("filler")), 5, QSize(800, 600));
+    TJourneyProject project;
+    for (int n = 0; n < 25; ++n) {
+        TJourneyFrame frame;
+        if (coloured.contains(n)) {
+            frame.File = WritePhoto(folder, coloured.value(n), QSize(800, 600));
+        } else {
+            frame.File = folder + QStringLiteral("/Fill%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(QFile::copy(filler, frame.File));
+        }
+        frame.Caption = QStringLiteral("Frame %1").arg(n + 1);
+        frame.DisplaySeconds = 1;
+        project.Frames << frame;
+    }
+    const QString file = folder + QStringLiteral("/Steps.vtl");
+    ASSERT_TRUE(WriteProject(file, project));
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const auto shows = [&](int photo) {
+        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 6) == photo; },
+                            15000)
+                    .isNull();
+    };
+    ASSERT_TRUE(shows(0)) << "the first frame never showed";
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+    const struct
+    {
+        const char *Key;
+        int Photo;
+        const char *Frame;
+    } steps[] = {{"Next", 1, "11"},  {"Next", 2, "21"}, {"Next", 3, "25"},
+                 {"Prior", 4, "15"}, {"Prior", 5, "5"}, {"Prior", 0, "1"}};
+    for (const auto &step : steps) {
+        ASSERT_TRUE(Key(QString::fromLatin1(step.Key), window));
+        ASSERT_TRUE(shows(step.Photo))
+            << step.Key << " did not move to frame " << step.Frame << ": "
+            << KeepGrab(GrabScreen(), QStringLiteral("not-frame-") + QString::fromLatin1(step.Frame))
+                   .toStdString();
+    }
+    EXPECT_TRUE(player.Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, PCSlideshowJourney,

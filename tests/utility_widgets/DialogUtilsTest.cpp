@@ -1,5 +1,6 @@
 #include "utility/widgets/DialogUtils.h"
 
+#include "FileDialogAnswer.h"
 #include "ModalSupport.h"
 #include "TestSupport.h"
 
@@ -29,10 +30,8 @@ void AnswerFileDialog(const QString &typed, int filterIndex, bool accept, QStrin
             *shownFolder = dialog->directory().absolutePath();
         if (filterIndex > 0)
             dialog->selectNameFilter(dialog->nameFilters().value(filterIndex - 1));
-        if (!typed.isEmpty())
-            dialog->selectFile(typed);
         if (accept)
-            static_cast<QDialog *>(dialog)->accept();
+            (void)test::AnswerFileDialog(*dialog, typed);
         else
             dialog->reject();
     });

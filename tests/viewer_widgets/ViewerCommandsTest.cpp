@@ -115,13 +115,20 @@ protected:
                 OnOpen();
             return true;
         };
-        hooks.BrowseForProject = [] { return QString(); };
+        hooks.BrowseForProject = [this] {
+            ++Browsed;
+            return BrowseAnswer;
+        };
         hooks.Print = [this](const QImage &) { ++Printed; };
         Viewer = std::make_unique<TViewerWindow>(*Window, start, path(QStringLiteral("program")), hooks);
         bool started = false;
-        QObject::connect(Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
+        // Only the first show: a later one (another project opened) must not reach this frame.
+        const QMetaObject::Connection first =
+            QObject::connect(Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
         Viewer->Show();
-        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << Messages.join(u'|').toStdString();
+        const bool shown = RunUntil([&] { return started; }, 20000);
+        QObject::disconnect(first);
+        ASSERT_TRUE(shown) << Messages.join(u'|').toStdString();
         QApplication::processEvents();
     }
     // Three frames of a minute that play by themselves and loop, with more of the player's settings.
@@ -217,6 +224,9 @@ protected:
     QStringList Opened;
     std::function<void()> OnOpen;
     int Printed = 0;
+    // The project chosen in the open dialog, and how often it was shown.
+    QString BrowseAnswer;
+    int Browsed = 0;
     QStringList Messages;
     QList<int> Answers;
     TScopedMessageHandler Handler{[this](const TMessageRequest &request) {
@@ -238,10 +248,12 @@ TEST_F(ViewerCommandsTest, GoToFrameChoosesInTheDialog)
     QAction *item = MenuItem(QStringLiteral("Go to Frame"));
     ASSERT_TRUE(item);
     item->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Current(), 3);
     // Cancelled: the frame stays.
     WhenModal<TdlgFrameGoto>([](TdlgFrameGoto &dialog) { dialog.reject(); });
     MenuItem(QStringLiteral("Go to Frame"))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Current(), 3);
     EXPECT_FALSE(Viewer->Closed());
 }
@@ -322,6 +334,7 @@ TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
         QAction *item = Item(ZoomMenu(), QLatin1String(c.Caption));
         ASSERT_TRUE(item);
         item->trigger();
+        QApplication::processEvents(); // the menu's command runs after its signal
         EXPECT_EQ(Session().State().FZoom, c.Zoom);
         if (c.Zoom > 0) {
             EXPECT_DOUBLE_EQ(View()->Zoom(), c.Zoom);
@@ -339,6 +352,7 @@ TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
         dialog.accept();
     });
     Item(ZoomMenu(), QStringLiteral("Custom..."))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Session().State().FZoom, 75);
     EXPECT_DOUBLE_EQ(View()->Zoom(), 75);
 }
@@ -350,9 +364,11 @@ TEST_F(ViewerCommandsTest, MuteAudioSwitchesTheMasterMuteAndAFailureCountsAsNotM
     ASSERT_TRUE(mute);
     EXPECT_FALSE(mute->isChecked());
     mute->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(Mixer->Muted);
     EXPECT_TRUE(MenuItem(QStringLiteral("Mute Audio"))->isChecked());
     MenuItem(QStringLiteral("Mute Audio"))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_FALSE(Mixer->Muted);
     Mixer->Muted = true;
     Mixer->Broken = true;
@@ -372,6 +388,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     QAction *save = MenuItem(QStringLiteral("Save Image..."));
     ASSERT_TRUE(save);
     save->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(pausedWhileOpen);
     EXPECT_FALSE(Session().State().FPaused);
     EXPECT_EQ(QImage(Dialogs.Target).size(), QSize(320, 240));
@@ -384,6 +401,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
         Dialogs.Target = target;
         const QByteArray before = readAll(target);
         MenuItem(QStringLiteral("Save Image..."))->trigger();
+        QApplication::processEvents(); // the menu's command runs after its signal
         EXPECT_EQ(Messages, QStringList{ReplaceFileQuestion.arg(QFileInfo(target).fileName())});
         EXPECT_EQ(readAll(target), before);
     }
@@ -391,6 +409,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     Dialogs.Target = path(QStringLiteral("other.jpg"));
     Answers = {mrYes};
     MenuItem(QStringLiteral("Save Image..."))->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(readAll(path(QStringLiteral("other.jpg"))), original);
     EXPECT_EQ(readAll(source), original);
     EXPECT_FALSE(Session().State().FPaused);
@@ -409,6 +428,7 @@ TEST_F(ViewerCommandsTest, AboutShowsTheAboutWindowAndUpdatesTheCaption)
     QAction *about = MenuItem(QStringLiteral("About DVD Vantelo..."));
     ASSERT_TRUE(about);
     about->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(shown);
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("VTL Viewer - Holiday (Trip.vtl)"));
     EXPECT_FALSE(Viewer->Closed());
@@ -501,6 +521,69 @@ TEST_F(ViewerCommandsTest, NavigationButtonsStepWithTheirHintsAndPictures)
     EXPECT_FALSE(Viewer->Closed());
     click(TNavigationButton::Close);
     EXPECT_TRUE(Viewer->Closed());
+}
+
+// Page Down and Page Up on a show without chapter marks move ten frames (stopping at the first and the
+// last frame, not jumping to them), whether the show waits for steps or plays by itself; after the step
+// the show no longer keeps to the music's timing.
+TEST_F(ViewerCommandsTest, ChapterKeysWithoutMarksMoveTenFrames)
+{
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "playing by itself" : "waiting for steps");
+        QMap<QString, QString> viewer;
+        if (automatic)
+            viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}};
+        Start(25, viewer, 60);
+        ASSERT_EQ(Viewer->AutomaticPlay(), automatic);
+        const struct
+        {
+            Qt::Key Key;
+            int From;
+            int To;
+        } cases[] = {{Qt::Key_PageDown, 0, 10}, {Qt::Key_PageDown, 10, 20}, {Qt::Key_PageDown, 20, 24},
+                     {Qt::Key_PageUp, 24, 14},  {Qt::Key_PageUp, 14, 4},    {Qt::Key_PageUp, 4, 0}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 from %2")
+                             .arg(c.Key == Qt::Key_PageDown ? u"Page Down" : u"Page Up")
+                             .arg(c.From)
+                             .toStdString());
+            GoTo(c.From);
+            AppSettings().AccuratePreviewTiming = true;
+            QTest::keyClick(Window.get(), c.Key);
+            QApplication::processEvents();
+            EXPECT_EQ(Current(), c.To);
+            EXPECT_FALSE(AppSettings().AccuratePreviewTiming);
+        }
+        EXPECT_FALSE(Viewer->Closed());
+        Viewer.reset();
+        Window.reset();
+    }
+}
+
+// Ctrl+O ("Open Project...") asks for a project and plays it in place of the one shown; a cancelled
+// choice leaves the show as it was.
+TEST_F(ViewerCommandsTest, CtrlOOpensAProjectAndPlaysIt)
+{
+    Start(3, {});
+    TViewerProjectOptions options;
+    options.Frames = 5;
+    const QString other =
+        WriteViewerProject(path(QStringLiteral("other")), QStringLiteral("Other.vtl"), options);
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Browsed, 1);
+    EXPECT_EQ(Session().GetFrameCount(), 3);
+    EXPECT_FALSE(Viewer->Closed());
+
+    BrowseAnswer = other;
+    QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(RunUntil([&] { return Session().GetFrameCount() == 5; }, 20000));
+    EXPECT_EQ(Browsed, 2);
+    EXPECT_EQ(QFileInfo(Session().Files().ProjectFileName()).fileName(), QStringLiteral("Other.vtl"));
+    EXPECT_EQ(Current(), 0);
+    EXPECT_FALSE(Viewer->Closed());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
 TEST_F(ViewerCommandsTest, GesturesRunTheirCommandsAndNeverRotateOrRemove)
@@ -645,6 +728,7 @@ TEST_F(ViewerCommandsTest, WebPageStopsThePlayingShowFirst)
     QAction *web = MenuItem(QStringLiteral("Go to example.org"));
     ASSERT_TRUE(web);
     web->trigger();
+    QApplication::processEvents(); // the menu's command runs after its signal
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0], QStringLiteral("http://example.org"));
     EXPECT_FALSE(runningWhenOpened);
@@ -854,7 +938,9 @@ TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
                 QAction *previous = MenuItem(QStringLiteral("Previous Frame"));
                 ASSERT_TRUE(previous);
                 previous->trigger();
-                Viewer->SlideshowMenu()->close();
+                QApplication::processEvents(); // the menu's command runs after its signal
+                if (QMenu *menu = Viewer->SlideshowMenu())
+                    menu->close();
             },
         };
         for (int expected = 6; expected >= 4; --expected) {

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -198,6 +199,74 @@ TEST_F(ViewerDrawingTest, CaptionStaysOverThePanAndZoom)
             8);
         EXPECT_GE(tally.Shots, 3) << "the motion ended too soon";
         EXPECT_EQ(tally.Failed, 0) << "pictures without the caption, of " << tally.Shots;
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// P during a pan and zoom and P again change nothing but the show's clock: every later frame, the still
+// ones too, shows its caption, in the player and in the screen saver.
+TEST_F(ViewerDrawingTest, CaptionsStayAfterAPauseAndResume)
+{
+    for (const TScreenSaverMode mode : {TScreenSaverMode::Player, TScreenSaverMode::Show}) {
+        const bool saver = mode == TScreenSaverMode::Show;
+        SCOPED_TRACE(saver ? "screen saver" : "player");
+        TViewerProjectOptions options;
+        options.Frames = 4;
+        options.DisplaySeconds = 2;
+        options.Captions = {QStringLiteral("WWWW"), QStringLiteral("MMMM"), QStringLiteral("HHHH"),
+                            QStringLiteral("NNNN")};
+        options.CaptionType = 4;
+        options.MotionEffect = 20; // zoom in to the centre
+        options.MotionFrames = {1};
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                          {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+        Start({WriteViewerProject(path(saver ? QStringLiteral("saver") : QStringLiteral("player")),
+                                  QStringLiteral("Pause.vtl"), options)},
+              TVideoPlacement::FullScreen, mode);
+        auto *view = Window->findChild<TImageView *>(QStringLiteral("ieImage"));
+        ASSERT_NE(view, nullptr);
+        const TPreviewState &preview = Window->Preview().State();
+        const auto current = [&] { return Window->Session().GetCurrentFrameIndex(); };
+        // The motion of the second frame runs: P, a moment, P again.
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return current() == 1 && preview.FTransitionStage == 2 && view->TransitionRunning() &&
+                       view->Engine().FrameCount() > 0;
+            },
+            20000))
+            << messages.join(u'|').toStdString();
+        QTest::keyClick(Window.get(), Qt::Key_P);
+        ASSERT_TRUE(Window->Session().State().FPaused);
+        (void)RunUntil([] { return false; }, 300);
+        QTest::keyClick(Window.get(), Qt::Key_P);
+        ASSERT_FALSE(Window->Session().State().FPaused);
+        // Each later still frame, once it stands (loaded, no transition), shows its caption.
+        for (const int frame : {2, 3}) {
+            SCOPED_TRACE(frame);
+            const auto stands = [&] {
+                return current() == frame && !Window->Session().State().FLoadingFrame &&
+                       !view->TransitionRunning() && !preview.FTransitionRunning &&
+                       preview.FTransitionStage == 0;
+            };
+            QElapsedTimer standing;
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    if (!stands())
+                        standing.invalidate();
+                    else if (!standing.isValid())
+                        standing.start();
+                    return standing.isValid() && standing.elapsed() >= 300;
+                },
+                20000))
+                << "frame " << frame << " never stood";
+            const QImage shot = Shot();
+            SaveShot(shot, QStringLiteral("viewer-pause-caption-%1-%2.png")
+                               .arg(saver ? u"saver" : u"player")
+                               .arg(frame));
+            EXPECT_TRUE(CaptionBounds(shot).isValid()) << "no caption on frame " << frame;
+        }
         Viewer.reset();
         Window.reset();
     }
@@ -420,6 +489,66 @@ TEST_F(ViewerDrawingTest, LogoStandsInTheFramesCornerOnAWideScreen)
         Viewer.reset();
         Window.reset();
     }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// While a push carries one frame out and the next in, the project's logo stands once, in its place over
+// the frame: the outgoing picture takes its caption along, not a second logo.
+TEST_F(ViewerDrawingTest, LogoStandsOnceThroughAPush)
+{
+    const QColor orange(255, 128, 0);
+    QImage logo(160, 100, QImage::Format_RGB32);
+    logo.fill(orange);
+    ASSERT_TRUE(logo.save(path(QStringLiteral("Logo.png"))));
+    TViewerProjectOptions options;
+    options.Frames = 2;
+    options.DisplaySeconds = 2;
+    options.Fade = TShowFade::None;
+    options.Transition = 16; // "Push Left to Right"
+    options.TransitionSeconds = 3;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
+    options.Logo.LogoEnabled = true;
+    options.Logo.LogoFilename = path(QStringLiteral("Logo.png"));
+    options.Logo.LogoPosition = 5;
+    options.Logo.LogoSize = 100;
+    Start({WriteViewerProject(path(QStringLiteral("push")), QStringLiteral("Push.vtl"), options)});
+    auto *view = Window->findChild<TImageView *>(QStringLiteral("ieImage"));
+    ASSERT_NE(view, nullptr);
+    const auto logoPixels = [&](const QImage &shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += Near(shot.pixel(x, y), orange, 30) ? 1 : 0;
+        return count;
+    };
+    // The first frame at rest: one logo.
+    const QImage still = ShotWhen([&](const QImage &shot) {
+        return Window->Session().GetCurrentFrameIndex() == 0 && !view->TransitionRunning() &&
+               logoPixels(shot) > 0;
+    });
+    const int one = logoPixels(still);
+    ASSERT_GT(one, 100);
+    // The push into the second frame, once it is under way.
+    const auto pushing = [&] {
+        return Window->Session().GetCurrentFrameIndex() == 1 && view->TransitionRunning() &&
+               view->Engine().FrameCount() > 3;
+    };
+    ASSERT_TRUE(RunUntil(pushing, 20000)) << messages.join(u'|').toStdString();
+    int most = 0;
+    const TShotTally tally = TallyShotsWhile(
+        pushing,
+        [&] {
+            const QImage shot = Shot();
+            SaveShot(shot, QStringLiteral("viewer-push-logo.png"));
+            const int drawn = logoPixels(shot);
+            most = std::max(most, drawn);
+            return drawn > one / 2 && drawn < one * 3 / 2;
+        },
+        8);
+    EXPECT_GE(tally.Shots, 3) << "the push ended too soon";
+    EXPECT_EQ(tally.Failed, 0) << "pictures without one logo, of " << tally.Shots << ": up to " << most
+                               << " logo pixels, one logo has " << one;
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 

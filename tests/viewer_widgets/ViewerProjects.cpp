@@ -43,15 +43,20 @@ QString WriteViewerProject(const QString &folder, const QString &name, const TVi
             picture.save(file, "JPG", 95);
         }
         contents.Frames << file;
-        frames.AddFileRecord(file, MakeFileRecord(file, options.Captions.value(n), options.DisplaySeconds,
-                                                  MakeFrameMotionEffect(options.MotionEffect, {}, {}, 0),
-                                                  MakeFrameTransition(0, 0, false), {}, {}));
+        frames.AddFileRecord(
+            file, MakeFileRecord(
+                      file, options.Captions.value(n), options.DisplaySeconds,
+                      MakeFrameMotionEffect(options.MotionFrames.isEmpty() || options.MotionFrames.contains(n)
+                                                ? options.MotionEffect
+                                                : -1,
+                                            {}, {}, 0),
+                      MakeFrameTransition(options.Transition, options.TransitionSeconds, false), {}, {}));
     }
     TVtlProject &project = contents.Project;
     SetDefaultProjectSettings(project);
     project.Title = name;
     project.DefaultDelay = options.DisplaySeconds;
-    project.TransitionDuration = 0;
+    project.TransitionDuration = options.TransitionSeconds;
     project.FadeInOutDuration = 0;
     project.SetSlideshowFade(options.Fade);
     project.MotionEffects.clear();

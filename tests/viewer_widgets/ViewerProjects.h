@@ -39,6 +39,11 @@ struct TViewerProjectOptions
     TLogoDisplay Logo;
     // Every frame's motion effect id (-1: the project's default, which allows none).
     int MotionEffect = -1;
+    // The frames that have it (empty: every frame).
+    QList<int> MotionFrames;
+    // Every frame's transition and its seconds (none by default).
+    int Transition = 0;
+    int TransitionSeconds = 0;
     // Whether the show fades in and out (in no time: a show that fades out ends on its background).
     TShowFade Fade = TShowFade::Both;
     // The music list and whether it loops.

@@ -32,7 +32,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMediaDevices>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
@@ -496,6 +498,127 @@ TEST_F(ViewerWindowTest, EscapeInAMenuSlideshowReturnsToTheMenu)
     QTest::keyClick(run.Window.get(), Qt::Key_Escape);
     EXPECT_EQ(menus, 2);
     EXPECT_TRUE(run.Viewer->Closed());
+}
+
+// The ways out of a show of a menu: "Exit Slideshow" and the close button end the player; Escape and a
+// double click on the picture go back to the menu.
+TEST_F(ViewerWindowTest, ExitAndCloseEndThePlayerEscapeAndDoubleClickGoBackToTheMenu)
+{
+    enum class TWay
+    {
+        ExitItem,
+        CloseButton,
+        Escape,
+        DoubleClick
+    };
+    const struct
+    {
+        const char *Name;
+        TWay Way;
+        bool BackToTheMenu;
+    } cases[] = {{"Exit Slideshow", TWay::ExitItem, false},
+                 {"close button", TWay::CloseButton, false},
+                 {"Escape", TWay::Escape, true},
+                 {"double click", TWay::DoubleClick, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString disc = path(QString::fromLatin1(c.Name).replace(u' ', u'-'));
+        WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), {});
+        const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
+        writeAll(menu, "[PageInfo]\r\nTitle=Trip\r\n");
+        QList<int> answers = {1};
+        int menus = 0;
+        TViewerHooks hooks;
+        hooks.ShowMenu = [&](const QString &) {
+            ++menus;
+            return answers.isEmpty() ? 0 : answers.takeFirst();
+        };
+        TRun run = Start({menu}, hooks);
+        ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
+        ASSERT_EQ(menus, 1);
+        auto *view = run.Window->findChild<TImageView *>(QStringLiteral("ieImage"));
+        ASSERT_NE(view, nullptr);
+        switch (c.Way) {
+        case TWay::ExitItem: {
+            QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 200));
+            QMenu *popup = run.Viewer->SlideshowMenu();
+            ASSERT_TRUE(popup && popup->isVisible());
+            QAction *exit = nullptr;
+            for (QAction *action : popup->actions())
+                if (action->text() == QStringLiteral("Exit Slideshow"))
+                    exit = action;
+            ASSERT_NE(exit, nullptr);
+            QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(exit).center());
+            break;
+        }
+        case TWay::CloseButton:
+            run.Viewer->NavigationButton(TNavigationButton::Close)->click();
+            break;
+        case TWay::Escape:
+            QTest::keyClick(run.Window.get(), Qt::Key_Escape);
+            break;
+        case TWay::DoubleClick:
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
+            break;
+        }
+        EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 10000));
+        EXPECT_EQ(menus, c.BackToTheMenu ? 2 : 1);
+    }
+}
+
+// A command chosen in the pop-up menu runs once the menu has finished with the click, not inside it:
+// the menu deletes itself when it closes, and the command ("Slideshow Menu..." here) may run an event
+// loop that carries out that deletion (as stopping the music's sound output does). The other show of
+// the menu then plays.
+TEST_F(ViewerWindowTest, MenuCommandRunsAfterTheMenuHasFinishedWithTheClick)
+{
+    const QString disc = path(QStringLiteral("disc"));
+    TViewerProjectOptions options;
+    options.Frames = 2;
+    options.DisplaySeconds = 30;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+    WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), options);
+    WriteViewerProject(disc + QStringLiteral("/Slideshow_2"), QStringLiteral("Two.vantelo"), options);
+    const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
+    writeAll(menu, "[PageInfo]\r\nTitle=Trip\r\n");
+    QList<int> answers = {1, 2};
+    int menus = 0;
+    bool inClick = false;
+    bool ranInClick = false;
+    TViewerHooks hooks;
+    hooks.ShowMenu = [&](const QString &) {
+        ++menus;
+        ranInClick = ranInClick || inClick;
+        // What a nested event loop of the sound output does: the deletions waiting are carried out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    };
+    TRun run = Start({menu}, hooks);
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000))
+        << messages.join(u'|').toStdString();
+    ASSERT_EQ(menus, 1);
+    auto *view = run.Window->findChild<TImageView *>(QStringLiteral("ieImage"));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 200));
+    QPointer<QMenu> popup = run.Viewer->SlideshowMenu();
+    ASSERT_TRUE(popup && popup->isVisible());
+    QAction *item = nullptr;
+    for (QAction *action : popup->actions())
+        if (action->text() == QStringLiteral("Slideshow Menu..."))
+            item = action;
+    ASSERT_NE(item, nullptr);
+    inClick = true;
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(item).center());
+    inClick = false;
+    ASSERT_TRUE(RunUntil([&] { return menus == 2; }, 10000));
+    EXPECT_FALSE(ranInClick) << "the command ran inside the menu's handling of the click";
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")) &&
+                   run.Viewer->AutomaticPlay();
+        },
+        20000));
+    EXPECT_FALSE(run.Viewer->Closed());
 }
 
 // An error that nothing on its way catches (here the printing that the project's stored switch allows

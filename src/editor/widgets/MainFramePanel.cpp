@@ -64,6 +64,7 @@ TMainFramePanel::~TMainFramePanel()
 {
     // The view and the media panel may paint after the panel is gone.
     FWidgets.ieImage->SetOverlay({});
+    FWidgets.ieImage->SetScreenOverlay({});
     FWidgets.PreviewHooks->OnFrameInfoUpdated = {};
     FWidgets.PreviewHooks->OnFrameLoadStarted = {};
 }
@@ -140,8 +141,12 @@ void TMainFramePanel::ConnectControls()
     // Pending edits belong to the frame that is current before a click in the grid changes it.
     connect(FWidgets.ThumbGrid, &TQThumbnailGrid::BeforeMouseDown, this, [this] { CheckImageChanges(); });
 
-    const auto paint = [this](QPainter &canvas, const QRect &rect) { ieImageDrawCanvas(canvas, rect); };
-    FWidgets.ieImage->SetOverlay(paint);
+    FWidgets.ieImage->SetOverlay([this](QPainter &canvas, const QRect &rect) {
+        ieImageDrawCanvas(canvas, rect, TOverlayLayer::Picture);
+    });
+    FWidgets.ieImage->SetScreenOverlay([this](QPainter &canvas, const QRect &rect) {
+        ieImageDrawCanvas(canvas, rect, TOverlayLayer::Screen);
+    });
     FWidgets.PreviewHooks->OnFrameInfoUpdated = [this] {
         UpdateFrameControls(false);
         DisplayFrameCaptionForCurrentImage(true);
@@ -371,16 +376,18 @@ void TMainFramePanel::FrameCleared()
     UpdateFrameControls(false);
 }
 
-void TMainFramePanel::ieImageDrawCanvas(QPainter &canvas, const QRect &rect)
+void TMainFramePanel::ieImageDrawCanvas(QPainter &canvas, const QRect &rect, TOverlayLayer layer)
 {
     TMainPreview &preview = *FWidgets.Preview;
     FOverlay.FFrameTimingText = preview.FrameTimingText();
     FOverlay.FTimingSlipText = preview.TimingSlipText();
     TPreviewOverlay::TState state;
     state.PreviewRunning = FSession.State().FPreviewRunning;
-    state.TransitionRunning = preview.State().FTransitionRunning;
+    // The view's own run, not the preview's note of it: the display made as a transition ends (the
+    // engine stopped, the preview not yet told) is the frame at rest and carries its caption.
+    state.TransitionRunning = preview.State().FTransitionRunning && FWidgets.ieImage->TransitionRunning();
     state.ViewSize = rect.size();
-    FOverlay.Paint(canvas, rect, FSession.Project(), state);
+    FOverlay.Paint(canvas, rect, FSession.Project(), state, layer);
 }
 
 // ---- The controls ----

@@ -107,7 +107,8 @@ public:
     void DisableFrameCaption(bool repaint);
     // No frame is shown: nothing is drawn over the preview, the panel shows the current frame or none.
     void FrameCleared();
-    void ieImageDrawCanvas(QPainter &canvas, const QRect &rect);
+    // The picture's layer (the caption) or the screen's (the logo, the timing note).
+    void ieImageDrawCanvas(QPainter &canvas, const QRect &rect, TOverlayLayer layer);
     TPreviewOverlay &Overlay() { return FOverlay; }
 
     // ---- TFramePanelControls ----

@@ -271,6 +271,12 @@ void TImageView::SetOverlay(TOverlayPainter Painter)
     Invalidate();
 }
 
+void TImageView::SetScreenOverlay(TOverlayPainter Painter)
+{
+    FScreenOverlay = std::move(Painter);
+    viewport()->update();
+}
+
 void TImageView::OverlayChanged()
 {
     // The overlay is drawn over every frame and over the display when it is made: the incoming picture
@@ -412,7 +418,12 @@ QImage TImageView::CurrentScreen()
 
 QImage TImageView::ShownImage()
 {
-    return CurrentScreen();
+    QImage shown = CurrentScreen();
+    if (FScreenOverlay && !shown.isNull()) {
+        QPainter p(&shown);
+        FScreenOverlay(p, QRect(QPoint(0, 0), viewport()->size()));
+    }
+    return shown;
 }
 
 void TImageView::paintEvent(QPaintEvent *Event)
@@ -428,6 +439,10 @@ void TImageView::paintEvent(QPaintEvent *Event)
         const QRegion rest = QRegion(all).subtracted(QRect(QPoint(0, 0), shown.size()));
         for (const QRect &r : rest)
             p.fillRect(r, FBackground.Colour);
+    }
+    if (FScreenOverlay) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        FScreenOverlay(p, all);
     }
     if (FDrag == TDrag::Select && !FSelection.isEmpty()) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -87,6 +87,9 @@ public:
     // ---- Overlay ----
     void SetOverlay(TOverlayPainter Painter);
     const TOverlayPainter &Overlay() const { return FOverlay; }
+    // Paints over what the view shows, never into its pictures: what stands still while a transition
+    // moves the pictures under it (a logo) is drawn there once.
+    void SetScreenOverlay(TOverlayPainter Painter);
     // Repaints after what the overlay draws has changed.
     void OverlayChanged();
 
@@ -120,7 +123,7 @@ public:
     bool TransitionRunning() const;
     // Holds a running transition or motion where it stands, or lets it go on.
     void PauseTransition(bool paused);
-    // What the view shows now, at its size.
+    // What the view shows now, at its size (with the screen overlay).
     QImage ShownImage();
 
     // The engine's needs of its view.
@@ -162,6 +165,7 @@ private:
     TImageViewLayout FLayout;
     TImageViewBackground FBackground;
     TOverlayPainter FOverlay;
+    TOverlayPainter FScreenOverlay;
     TImageViewMouseModes FMouse;
     TResampleFilter FFilter = rfFastLinear;
     std::unique_ptr<TIETransitionEffects> FEngine;

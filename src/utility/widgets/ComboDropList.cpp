@@ -151,6 +151,9 @@ TComboDropList::~TComboDropList()
         FPopup->removeEventFilter(this);
         delete FPopup;
     }
+    // A list closed from its own handler may still be on the way out of it.
+    if (FClosedPopup)
+        FClosedPopup->deleteLater();
 }
 
 void TComboDropList::SetText(const QString &value)
@@ -166,8 +169,9 @@ void TComboDropList::DropDown(bool focusList, QChar startChar)
 {
     if (FPopup)
         CloseUp();
+    // The list closed last has long left its handlers: a new one takes its place.
+    delete FClosedPopup;
     auto *popup = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    popup->setAttribute(Qt::WA_DeleteOnClose, true);
     popup->setFrameShape(QFrame::NoFrame);
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -267,6 +271,10 @@ void TComboDropList::CloseUp()
     if (popup) {
         popup->removeEventFilter(this);
         popup->close();
+        // Kept (hidden) until the next drop-down: the list closes from its own mouse and key handlers,
+        // and what the closing sets off (the change and close handlers) may run an event loop that
+        // would carry out a deletion under the list's feet.
+        FClosedPopup = popup;
     }
     FLastClose.start();
     FButton->setDown(false);

@@ -151,6 +151,8 @@ private:
 
     QToolButton *FButton = nullptr;
     QPointer<QWidget> FPopup;
+    // The list last closed, hidden.
+    QPointer<QWidget> FClosedPopup;
     TInplaceListBox *FList = nullptr;
     bool FDropped = false;
     bool FOpenedUpwards = false;

@@ -418,6 +418,28 @@ void TViewerWindow::ChooseWhatToPlay()
             return;
         }
     }
+    Play(choice);
+}
+
+void TViewerWindow::OpenProject()
+{
+    // A cancelled choice leaves the show as it is.
+    TPlayChoice choice;
+    choice.File = FHooks.BrowseForProject();
+    choice.Kind = KindOfFile(choice.File);
+    if (FClosed || choice.Kind == TPlayKind::Nothing)
+        return;
+    Log(QStringLiteral("OpenProject"), QStringLiteral("File: ") + choice.File);
+    StopAutomaticPlay();
+    // What was chosen replaces the menu of the show left.
+    FMultishow = TVtlViewerMultishowSettings();
+    FStepHint->hide();
+    Play(choice);
+}
+
+void TViewerWindow::Play(const TPlayChoice &choice)
+{
+    const bool saver = IsScreenSaverMode(FStart.Mode);
     switch (choice.Kind) {
     case TPlayKind::Menu:
         FMultishow.MenuFile = choice.File;
@@ -780,14 +802,14 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         break;
     case TViewerCommand::PreviousChapter:
     case TViewerCommand::NextChapter: {
-        TMainSession &session = FWindow.Session();
-        const int current = session.GetCurrentFrameIndex();
-        const int target = command == TViewerCommand::NextChapter
-                               ? FWindow.Preview().FindNextChapterStart(current)
-                               : FWindow.Preview().FindPreviousChapterStart(current);
+        // The preview's own chapter steps: to the mark, or ten frames where none is.
         FStepHint->hide();
-        session.GoToFrame(target);
-        FWindow.ShowCurrentFrame(true, false);
+        AppSettings().AccuratePreviewTiming = false;
+        TPreviewCommands &commands = FWindow.PreviewCommands().Commands();
+        if (command == TViewerCommand::NextChapter)
+            commands.imgNextChapterClick();
+        else
+            commands.imgPreviousChapterClick();
         break;
     }
     case TViewerCommand::Restart:
@@ -833,8 +855,14 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         ShowNextFrame(false);
         break;
     case TViewerCommand::MultishowMenu:
-    case TViewerCommand::Exit:
         Exit();
+        break;
+    case TViewerCommand::Exit:
+        // "Exit Slideshow" and the close button end the player, also from a show of a menu (Escape and a
+        // double click go back to the menu).
+        Log(QStringLiteral("ResetButtonClicked"), QStringLiteral("Start"));
+        CloseViewer();
+        Log(QStringLiteral("ResetButtonClicked"), QStringLiteral("End"));
         break;
     case TViewerCommand::WebPage: {
         // The show stops first, where it is: the browser takes the screen, and a show that played by
@@ -989,10 +1017,24 @@ void TViewerWindow::PopupMenu(QPoint globalPos)
         action->setCheckable(item.Checkable);
         action->setChecked(item.Checked);
         const TViewerCommand command = item.Command;
-        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        connect(action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); });
     }
     FPopup = menu;
     menu->popup(globalPos);
+}
+
+void TViewerWindow::RunMenuCommand(TViewerCommand command)
+{
+    // The menu deletes itself once closed, and a command may run an event loop (a dialog, the menu
+    // of the shows, the music's sound output stopping) that carries out that deletion: the command runs
+    // once the menu has finished with the choice, never inside the menu's own signal.
+    QMetaObject::invokeMethod(
+        this,
+        [this, command] {
+            if (!FClosed)
+                RunCommand(command);
+        },
+        Qt::QueuedConnection);
 }
 
 bool TViewerWindow::OwnsWidget(QObject *object) const
@@ -1017,7 +1059,7 @@ TKeyAction TViewerWindow::MapPlayerKey(int key, Qt::KeyboardModifiers modifiers)
 bool TViewerWindow::KeyOpensWindow(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (key == Qt::Key_F3 || (key == Qt::Key_P && modifiers == Qt::ControlModifier))
+    if (key == Qt::Key_F3 || ((key == Qt::Key_P || key == Qt::Key_O) && modifiers == Qt::ControlModifier))
         return true;
     if ((key == Qt::Key_F || key == Qt::Key_G) && (plain || modifiers == Qt::ControlModifier))
         return true;
@@ -1053,6 +1095,10 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     }
     if (key == Qt::Key_P && modifiers == Qt::ControlModifier) {
         RunCommand(TViewerCommand::Print);
+        return true;
+    }
+    if (key == Qt::Key_O && modifiers == Qt::ControlModifier) {
+        OpenProject();
         return true;
     }
     if ((key == Qt::Key_F || key == Qt::Key_G) && modifiers == Qt::ControlModifier) {

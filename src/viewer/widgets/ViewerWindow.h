@@ -62,6 +62,8 @@ public:
     // The first idle moment: what to play is chosen (posted once by Show).
     void Show();
     void ChooseWhatToPlay();
+    // "Open Project...": a project (or menu, or video) chosen and played in place of the one shown.
+    void OpenProject();
     [[nodiscard]] bool PlayProject(const QString &file, bool fromMenu, bool playMusic);
     // The menu shown again; false when it closed without a slideshow (the viewer then closes).
     bool ShowMultishowMenu();
@@ -71,7 +73,7 @@ public:
     void ShowPreviousFrame(bool ten);
     void ShowFirstFrame();
     void ShowLastFrame();
-    // Escape, the close button and "Exit Slideshow": the menu when one is in use, else the viewer ends.
+    // Escape and a double click: the menu when one is in use, else the viewer ends.
     void Exit();
     // A command of the pop-up menu or a button.
     void RunCommand(TViewerCommand command);
@@ -127,7 +129,11 @@ private:
     // Its window placed over the whole screen.
     void CoverTheScreen();
     void ApplyProjectSettings(const QString &projectFile);
+    // Plays what was chosen; the viewer closes when it cannot.
+    void Play(const TPlayChoice &choice);
     void PopupMenu(QPoint globalPos);
+    // A command chosen in the pop-up menu, run after the menu's signal.
+    void RunMenuCommand(TViewerCommand command);
     void CreateNavigationButtons();
     void CreateStepHint();
     // Places the step note at the top of the picture, over the video panel too.
