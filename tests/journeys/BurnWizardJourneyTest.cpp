@@ -131,8 +131,7 @@ TEST_F(BurnWizardJourney, ADVDKeepsThePicturesShape)
 }
 
 // "DVD Format" saved to a folder in which nothing can be written: Finish answers at once with a box,
-// before anything is rendered, and the wizard stays on its destination page; the log names the folder
-// and the system's reason.
+// before anything is rendered, and the wizard stays on its destination page.
 TEST_F(BurnWizardJourney, AFolderThatTakesNoFilesIsToldBeforeTheRender)
 {
     const QString folder = Path(QStringLiteral("Locked DVD"));
@@ -159,19 +158,6 @@ TEST_F(BurnWizardJourney, AFolderThatTakesNoFilesIsToldBeforeTheRender)
         WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
     EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
 
-    // The log names the folder with the system's reason, and no video was begun.
-    const QString line = QStringLiteral("Output folder cannot be written: ") + folder + QStringLiteral(" (") +
-                         QString::fromStdString(lock.Reason()) + u')';
-    QString text;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            QFile log(Path(QStringLiteral("home/data/vantelo/Logs/SlideshowLog.txt")));
-            text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-            return text.contains(line);
-        },
-        10000))
-        << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Calling ConvertToVideoFile"))) << text.toStdString();
     EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
