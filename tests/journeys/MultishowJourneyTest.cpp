@@ -200,5 +200,71 @@ TEST_F(MultishowJourney, TheShowsOfATwoShowDVDKeepTheirPicturesShape)
         VideoFrameAt(QDir(folder).absoluteFilePath(QStringLiteral("VIDEO_TS/VTS_01_1.VOB")), 2.0));
 }
 
+// A PC disc's menu in the player: the menu page as the disc build delivers it (its picture without the
+// buttons, which the player draws): the Exit button is drawn as the show's button is, and a click on
+// it ends the player. (Disabled: the grab's button places are not found yet.)
+TEST_F(MultishowJourney, DISABLED_ThePlayersMenuDrawsItsExitButtonWhichEndsThePlayer)
+{
+    const QString files = Path(QStringLiteral("Holidays PC/VTL_FILES"));
+    ASSERT_TRUE(QDir().mkpath(files));
+    const QSize pageSize(720, 576);
+    const QRect showButton(100, 150, 260, 70);
+    const QRect exitButton(400, 400, 260, 70);
+    const QRect nothing(100, 400, 260, 70);
+    const QColor background(20, 40, 120);
+    TPageSurface page(pageSize.width(), pageSize.height());
+    for (const auto &[caption, bounds, link] : {std::tuple{QStringLiteral("Beach"), showButton, 1},
+                                                std::tuple{QStringLiteral("Exit"), exitButton, -2}}) {
+        TVtlLabel label;
+        label.Caption = caption;
+        label.SetLabelType(pltDVDButton);
+        label.DVDButtonLinkIndex = link;
+        label.Font = QFont(QStringLiteral("DejaVu Sans"), 32, QFont::Bold);
+        label.FontColor = QColorToColor(Qt::white);
+        page.Add(std::move(label)).SetBounds(bounds);
+    }
+    const QString menu = files + QStringLiteral("/Slideshows.VanteloMenu");
+    SavePageFile(page, menu);
+    {
+        TMemIniFile ini(menu);
+        ini.WriteString(QStringLiteral("PageInfo"), QStringLiteral("Title"), QStringLiteral("Holidays"));
+        ini.UpdateFile();
+    }
+    QImage picture(pageSize, QImage::Format_RGB32);
+    picture.fill(background);
+    ASSERT_TRUE(picture.save(files + QStringLiteral("/Slideshows.jpg"), "JPG", 95));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menu});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(QStringLiteral("^Holidays$"), 30000);
+    ASSERT_FALSE(window.isEmpty()) << "the menu did not come: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString() << "\n"
+                                   << ProgramOutputs();
+    const QRect shown = WindowGeometry(window);
+    const QImage grab = WaitForStillScreen(shown, 500, 15000);
+    ASSERT_FALSE(grab.isNull());
+    KeepGrab(grab, QStringLiteral("menu"));
+    // The page fitted into the window and centred, as the player shows it.
+    const QSize fitted = pageSize.scaled(shown.size(), Qt::KeepAspectRatio);
+    const double scale = double(fitted.width()) / pageSize.width();
+    const QPoint origin(shown.left() + (shown.width() - fitted.width()) / 2,
+                        shown.top() + (shown.height() - fitted.height()) / 2);
+    const auto onScreen = [&](const QRect &r) {
+        return QRect(origin + QPoint(int(r.left() * scale), int(r.top() * scale)),
+                     QSize(int(r.width() * scale), int(r.height() * scale)));
+    };
+    const auto drawn = [&](const QRect &r) {
+        return CountPixels(grab, onScreen(r), [&](QRgb pixel) { return !NearColour(pixel, background, 50); });
+    };
+    const int showPixels = drawn(showButton);
+    EXPECT_GT(showPixels, 300) << "the show's button is not drawn";
+    EXPECT_GT(drawn(exitButton), showPixels / 3) << "the Exit button is not drawn";
+    EXPECT_LT(drawn(nothing), 20);
+
+    ASSERT_TRUE(Click(onScreen(exitButton).center()));
+    EXPECT_TRUE(player.WaitForExit(15000))
+        << "the player did not end: " << KeepGrab(GrabScreen(), QStringLiteral("still-there")).toStdString();
+}
+
 } // namespace
 } // namespace vtl::journey
