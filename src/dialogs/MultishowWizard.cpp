@@ -10,6 +10,7 @@
 #include "multi/MultishowBuild.h"
 #include "multi/MultishowDiscLayout.h"
 #include "multi/ProjectBuildCheck.h"
+#include "multi/ZvtSlideshow.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
@@ -105,6 +106,8 @@ bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
     request.Input.TVFormat = build.TVFormat;
     request.Input.SlideshowCount = build.SlideshowCount;
     request.Input.SlideshowFiles = build.SlideshowFiles;
+    // A menu with an Exit entry is a PC menu, which shows its Exit button.
+    request.Input.DrawExitButton = build.SlideshowEntries.contains(GetExitMenuEntry());
     request.OutputFile = picture;
     const QSize size = GetTVFormatFrameSize(build.TVFormat);
     request.Width = size.width();

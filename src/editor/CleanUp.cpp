@@ -14,15 +14,6 @@ namespace vtl {
 
 namespace {
 
-// Removes a file or a link (never its target), or a real folder with all it holds.
-void RemoveEntry(const QFileInfo &info)
-{
-    if (info.isDir() && !info.isSymLink())
-        QDir(info.absoluteFilePath()).removeRecursively();
-    else
-        QFile::remove(info.absoluteFilePath());
-}
-
 // Deletes the files (and links) in folder whose names match one of the masks, in mask order.
 void DeleteMatchingFiles(const QString &folder, const QStringList &masks)
 {
@@ -42,27 +33,6 @@ bool ReadChoice(const QString &name)
 }
 
 } // namespace
-
-void DeleteWorkFiles(const QString &folder)
-{
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
-    try {
-        const QDir dir(folder);
-        const auto entries = dir.entryInfoList(
-            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
-        for (const QFileInfo &info : entries) {
-            const QString name = info.fileName();
-            const bool isFolder = info.isDir() && !info.isSymLink();
-            if (!isFolder && name.startsWith(QLatin1String("_kv_")))
-                RemoveEntry(info);
-            else if (name.startsWith(QLatin1String("~kvt"), Qt::CaseInsensitive))
-                RemoveEntry(info);
-        }
-    } catch (const std::exception &) {
-        // Clean-up is best effort: what could not be deleted stays.
-    }
-}
 
 void DeleteWorkFiles()
 {

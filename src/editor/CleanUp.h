@@ -4,16 +4,15 @@
 // followed, so nothing outside the folder is touched.
 #pragma once
 
+#include "utility/FileRoutine.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 namespace vtl {
 
-// Deletes the files "_kv_*" in folder and every sub-folder whose name begins with "~kvt" (any case)
-// with all it holds. A missing folder deletes nothing; errors are swallowed.
-void DeleteWorkFiles(const QString &folder);
-// The same in the program's private temporary folder.
+// DeleteWorkFiles (utility) in the program's private temporary folder.
 void DeleteWorkFiles();
 // The folders that hold work files: the user's temporary folder (the "TemporaryFolder" setting given,
 // the private one when it is empty) and the program's private one.

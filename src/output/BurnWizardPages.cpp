@@ -30,9 +30,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <unistd.h>
 
 namespace vtl {
 
@@ -135,6 +137,17 @@ bool MakeFolderWithReason(const QString &folder, QString &reason)
     if (QFileInfo(folder).isDir())
         return true;
     reason = error ? QString::fromLocal8Bit(error.message()) : QStringLiteral("Not a folder");
+    return false;
+}
+
+// Whether files can be made in the folder, as the system answers for this user (a read-only disc or
+// mount, a folder without write permission); false with the system's reason.
+bool FolderTakesFiles(const QString &folder, QString &reason)
+{
+    reason.clear();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return true;
+    reason = QString::fromLocal8Bit(std::generic_category().message(errno));
     return false;
 }
 
@@ -698,6 +711,15 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
             TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
 
+    // The e-mail video is the job's own work file: its name follows the codec chosen for it.
+    if (mode == TBurnJobMode::EmailVideo && !MatchesOutputFileMask(FJob.Request().GetOutputPath(), format)) {
+        const QString old = FJob.Request().GetOutputPath();
+        FJob.Request().SetCallerOutputPath(
+            FJob.Folders().GenerateKVTTempFile(FJob.Request().GetSlideshowName() + GetOutputFileExt(format)));
+        if (FJob.Folders().IsJobWorkFile(old))
+            (void)DeleteFileIfExists(old);
+    }
+
     if (IsSaveAction(action) && !preview) {
         const QString output = FJob.Request().GetOutputPath();
         if (output.trimmed().isEmpty())
@@ -760,6 +782,13 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                 return Inform(
                     QStringLiteral("An error was encountered creating the output folder, %1.").arg(needed) +
                     (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason));
+            // Told now, not after the whole show has been rendered.
+            if (!FolderTakesFiles(needed, reason)) {
+                FJob.Log().AddToLog(
+                    QStringLiteral("CheckFinish"),
+                    QStringLiteral("Output folder cannot be written: %1 (%2)").arg(needed, reason), true);
+                return Inform(ConversionErrorText(reason));
+            }
         }
     }
 

@@ -17,6 +17,7 @@
 #include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
 #include "platform/Dialogs.h"
+#include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
@@ -690,10 +691,7 @@ bool TCreationJob::TImpl::AuthorDVDFiles(TOutputAction action, TBurnJobMode mode
         if (!Job.State().Cancelled && !failure.isEmpty())
             Job.Questions().Ask(failure, TMsgDlgType::mtError, mbOK);
         else if (!Job.State().Cancelled && DVDAuthorAvailable())
-            Job.Questions().Ask(
-                QStringLiteral("Unexpected error encountered while converting slideshow. Try disabling "
-                               "your anti-virus software or contact Morvik Support!"),
-                TMsgDlgType::mtInformation, mbOK);
+            Job.Questions().Ask(ConversionErrorText(), TMsgDlgType::mtInformation, mbOK);
         Log(QStringLiteral("XML creation error: ") + Job.Folders().DVDAuthorXMLFile, true);
         Job.Folders().SetOutputChanged(true);
         AfterProcessing(Job.State().Cancelled ? TProcessingResult::Cancelled : TProcessingResult::Error);

@@ -159,10 +159,12 @@ void GetSlideshowFormatFrameSize(TSlideshowFormat format, TTVFormat tvFormat, bo
 {
     const bool pal = IsPALFormat(tvFormat);
     const TFormatEntry &entry = FormatEntry(format);
-    // Video files are written at their own size; Video CD files are composed for the 4:3 set (square
-    // pixels) and scaled to it.
-    const bool videoCDSize = entry.Size == TFrameSizeRule::VCD || entry.Size == TFrameSizeRule::SVCD;
-    if (entry.Row.Kind != TSlideshowFormatKind::DiscOrOther && (encoded || !videoCDSize)) {
+    // Video files are written at their own size; Video CD and DVD video files (the DVD's own MPEG, the
+    // DVD video of a DVD + PC disc: the titles of a disc of several shows) are composed for the 4:3 set
+    // (square pixels) as the disc itself is, and scaled to it.
+    const bool tvSetSize = entry.Size == TFrameSizeRule::VCD || entry.Size == TFrameSizeRule::SVCD ||
+                           entry.Size == TFrameSizeRule::DVD;
+    if (entry.Row.Kind != TSlideshowFormatKind::DiscOrOther && (encoded || !tvSetSize)) {
         size = customSize;
     } else {
         switch (entry.Size) {

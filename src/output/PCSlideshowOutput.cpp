@@ -18,7 +18,6 @@
 #include "platform/Exception.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
-#include "platform/ScreenFacts.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
@@ -204,14 +203,6 @@ int PDFPaperSizeCode(const QString &text)
     return int(names.size() - 1);
 }
 
-QSize TitlePageSizeForScreen(QSize chosen, QSize screen)
-{
-    if (chosen.width() <= 0 || screen.width() <= 0 || screen.height() <= 0)
-        return chosen;
-    const int height = int(std::lround(double(chosen.width()) * screen.height() / screen.width()));
-    return QSize(chosen.width(), std::max(1, height));
-}
-
 QStringList GetViewerFiles(const QString &viewerExePath, bool autoRun)
 {
     const QFileInfo exe(viewerExePath);
@@ -363,11 +354,8 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
         return true;
     }
 
-    // A page shown by the player fills the screen; a page of a PDF or an image folder is the size chosen.
-    const QSize chosenPageSize(options.TitlePageSize.X, options.TitlePageSize.Y);
-    const QSize pageSize =
-        outputIsFiles ? chosenPageSize
-                      : TitlePageSizeForScreen(chosenPageSize, CurrentScreenFacts().PrimaryGeometry.size());
+    // Title pages are made at the stored title page size, whatever the screen they are made on.
+    const QSize pageSize(options.TitlePageSize.X, options.TitlePageSize.Y);
     const QStringList &frames = Job.Request().FrameFiles();
     const int frameCount = int(frames.size());
     std::unique_ptr<TMemIniFile> ini;

@@ -75,11 +75,6 @@ int PDFPaperSizeCode(const QString &text);
 // The paper size names in code order, "Auto" last.
 const QStringList &PDFPaperSizeNames();
 
-// The size a PC slideshow's title pages are made at: the chosen width, with the height that gives the
-// screen's proportions, so a page fills the screen in the player as it fills the preview. A screen of
-// no size leaves the chosen size as it is.
-QSize TitlePageSizeForScreen(QSize chosen, QSize screen);
-
 // The viewer files delivered beside a PC slideshow: the regular files of the viewer's folder, with
 // "Autorun.inf" first and only when autoRun, then the viewer program, then the rest by name. Names
 // that desktops start on their own from an inserted disc are never delivered.

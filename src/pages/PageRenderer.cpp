@@ -228,8 +228,8 @@ void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
                 shape->DrawToCanvas(canvas, T((b.left() + ox) * q), T((b.top() + oy) * q), q, q);
                 shape->SetPen(pen);
             } else if (const TVtlLabel *label = object.Label()) {
-                if (object.IsButton() &&
-                    (kind == TPageRenderKind::NoButtons || label->DVDButtonLinkIndex == LinkExit))
+                if (object.IsButton() && (kind == TPageRenderKind::NoButtons ||
+                                          (label->DVDButtonLinkIndex == LinkExit && !options.DrawExitButton)))
                     continue;
                 const TRect r = GetLabelOutputRect(object, ox, oy, true, q);
                 label->PaintToCanvas(canvas, QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)),
@@ -318,7 +318,8 @@ QImage TPageRenderer::RenderToBitmap(const TPageRenderOptions &o)
                         .FitToBitmap = true,
                         .HighQuality = o.HighQuality,
                         .MenuFrame = o.MenuFrame,
-                        .MenuScaleX = o.MenuScaleX});
+                        .MenuScaleX = o.MenuScaleX,
+                        .DrawExitButton = o.DrawExitButton});
     } else {
         const double fx = o.EncodedWidth > 0 ? double(o.EncodedWidth) / w : 1;
         const double fy = o.EncodedHeight > 0 ? double(h) / o.EncodedHeight : 1;
@@ -327,7 +328,8 @@ QImage TPageRenderer::RenderToBitmap(const TPageRenderOptions &o)
                         .ScaleX = fx,
                         .ScaleY = fy,
                         .MenuFrame = o.MenuFrame,
-                        .MenuScaleX = o.MenuScaleX});
+                        .MenuScaleX = o.MenuScaleX,
+                        .DrawExitButton = o.DrawExitButton});
     }
     const QSize out(work.width() / e, work.height() / e);
     const bool noMargins = mx == 0 && my == 0;

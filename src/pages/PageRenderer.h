@@ -52,6 +52,9 @@ struct TPageRenderOptions
     // frame pixels across (a widescreen menu drawn wide and squeezed into the frame).
     QSize MenuFrame{DVDFrameWidth, PALFrameHeight};
     double MenuScaleX = 1;
+    // The Exit button is drawn: a PC menu ends the player with it (a DVD has no exit, so its pictures
+    // leave it out).
+    bool DrawExitButton = false;
 };
 
 // How DrawPage lays the page onto its bitmap and what it draws.
@@ -65,6 +68,7 @@ struct TPageDrawOptions
     // As in TPageRenderOptions: the frame the menu buttons are bounded by, and the factor across.
     QSize MenuFrame{DVDFrameWidth, PALFrameHeight};
     double MenuScaleX = 1;
+    bool DrawExitButton = false; // as in TPageRenderOptions
 };
 
 class TPageRenderer

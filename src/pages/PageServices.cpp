@@ -378,6 +378,7 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
         options.Height = height;
         options.HighQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0;
         options.Direct = request != TPageRenderRequest::TransparencyMask;
+        options.DrawExitButton = input.DrawExitButton;
         options.Kind = request == TPageRenderRequest::TransparencyMask ? TPageRenderKind::Transparency
                                                                        : TPageRenderKind::Page;
         renderer.WriteToFile(file, options, jpegQuality);

@@ -112,6 +112,8 @@ struct TPageRenderInput
     QString Heading;
     // The menu of one slideshow: button links are its chapters (SlideshowCount: the chapter count).
     bool ChapterLinks = false;
+    // A PC menu: its Exit button is drawn.
+    bool DrawExitButton = false;
     // Where missing pictures are looked for.
     QString WorkFolder;
     QString TexturesFolder;

@@ -19,4 +19,13 @@ namespace vtl {
                             : QStringLiteral("Error Sending Mail!\r\n\r\n") + reason;
 }
 
+// The box of an output that could not be written: the fixed advice, with the system's reason under it
+// when there is one.
+[[nodiscard]] inline QString ConversionErrorText(const QString &reason = QString())
+{
+    const QString text = QStringLiteral("Unexpected error encountered while converting slideshow. Try "
+                                        "disabling your anti-virus software or contact Morvik Support!");
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + reason;
+}
+
 } // namespace vtl

@@ -870,6 +870,9 @@ void TTempFolder::CleanUp()
         removePath(item.Path, item.IsFolder);
     FItems.clear();
     if (!FFolder.isEmpty()) {
+        // Work files written under the program's own names without being made here (fixed names in
+        // the temporary folder) go too.
+        DeleteWorkFiles(FFolder);
         // rmdir removes only an empty folder: whatever was put there by other means stays.
         if (::rmdir(QFile::encodeName(FFolder).constData()) == 0)
             FFolder.clear();
@@ -915,6 +918,22 @@ bool DeleteTempItem(const QString &path)
 void CleanUpTempFolder()
 {
     ProgramTempFolder().CleanUp();
+}
+
+void DeleteWorkFiles(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QDir dir(folder);
+    const auto entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &info : entries) {
+        const QString name = info.fileName();
+        const bool isFolder = info.isDir() && !info.isSymLink();
+        if ((!isFolder && name.startsWith(QLatin1String("_kv_"))) ||
+            name.startsWith(QLatin1String("~kvt"), Qt::CaseInsensitive))
+            (void)removePath(info.absoluteFilePath(), isFolder);
+    }
 }
 
 // ---- Changing files and folders ----

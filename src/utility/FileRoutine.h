@@ -172,7 +172,8 @@ public:
     QString CreateFolder(const QString &name, const QString &separator = QStringLiteral("_"));
     // Deletes one name made here (file or work folder) and forgets it; false for any other path.
     bool Delete(const QString &path);
-    // Deletes every name made here, then the folder itself when nothing else is left in it.
+    // Deletes every name made here and the program's work files in the folder (DeleteWorkFiles), then
+    // the folder itself when nothing else is left in it.
     void CleanUp();
     bool Owns(const QString &path) const;
 
@@ -204,6 +205,10 @@ QString CreateTempFile(const QString &name);
 QString CreateTempWorkFolder(const QString &name);
 bool DeleteTempItem(const QString &path);
 void CleanUpTempFolder();
+// Deletes the program's work files in folder: the files "_kv_*" (a link is removed, never followed) and
+// every entry whose name begins with "~kvt" (any case), a folder with all it holds. A missing folder
+// deletes nothing; errors are swallowed.
+void DeleteWorkFiles(const QString &folder);
 
 // ---- Changing files and folders ----
 

@@ -4,6 +4,7 @@
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
 #include "JourneyWizard.h"
+#include "ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +33,12 @@ protected:
         return WriteProject(file, project) ? file : QString();
     }
 
-    // The show of three photos of 4 s each made through the wizard: the format whose name begins with
-    // formatTyped, saved to target.
-    void MakeShow(const QString &formatTyped, const QString &target)
+    // The show of three photos of 4 s each (or the project file given) made through the wizard: the
+    // format whose name begins with formatTyped, saved to target.
+    void MakeShow(const QString &formatTyped, const QString &target, QString file = QString())
     {
-        const QString file = WriteShow(3, 4);
+        if (file.isEmpty())
+            file = WriteShow(3, 4);
         ASSERT_FALSE(file.isEmpty());
         TJourneyProcess *vantelo = nullptr;
         QString wizard;
@@ -114,6 +116,49 @@ TEST_F(BurnWizardJourney, ADVDFolderHoldsTheShowAsATitleOfItsLength)
         << QDir(folder + QStringLiteral("/VIDEO_TS")).entryList().join(u' ').toStdString();
     EXPECT_EQ(PhotosShownAt(vob, {1.0, length / 2, length - 1.0}, 3), (QList<int>{0, 1, 2}));
     ExpectCaption(VideoFrameAt(vob, 1.0));
+}
+
+// "DVD Format" of a show whose photo holds a circle: the circle is a circle on the TV set (the frame
+// composed for the 4:3 set and scaled into the DVD frame), filling half the picture's height; the
+// shows of a disc of several keep the same shape (MultishowJourney).
+TEST_F(BurnWizardJourney, ADVDKeepsThePicturesShape)
+{
+    const QString folder = Path(QStringLiteral("Circle DVD"));
+    ASSERT_NO_FATAL_FAILURE(MakeShow(QStringLiteral("DVD F"), folder,
+                                     WriteCircleShow(Path(QStringLiteral("circle/Circle.vtl")), 4)));
+    ExpectCircleShape(
+        VideoFrameAt(QDir(folder).absoluteFilePath(QStringLiteral("VIDEO_TS/VTS_01_1.VOB")), 2.0));
+}
+
+// "DVD Format" saved to a folder in which nothing can be written: Finish answers at once with a box,
+// before anything is rendered, and the wizard stays on its destination page.
+TEST_F(BurnWizardJourney, AFolderThatTakesNoFilesIsToldBeforeTheRender)
+{
+    const QString folder = Path(QStringLiteral("Locked DVD"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const test::TReadOnlyFolder lock(folder);
+    if (!lock.Locked())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    ASSERT_NO_FATAL_FAILURE(TypeDestination(wizard, folder));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    // A box of the program comes at once, while the wizard stays on its destination page.
+    const QString box = WaitForProgramBox(wizard, 30000);
+    ASSERT_FALSE(box.isEmpty()) << "no box came: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("locked-box"));
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3")))
+        << "the wizard went on to " << WindowTitle(wizard).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
+
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 // "DVD Format" burnt to a disc in the one drive there, a file drive: the wizard reports the burn done,

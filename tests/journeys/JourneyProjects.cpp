@@ -42,6 +42,22 @@ QString WritePhoto(const QString &folder, int n, QSize size)
     return file;
 }
 
+QString WriteCirclePhoto(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(QColor(40, 40, 40));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPoint(800, 600), 300, 300);
+    painter.end();
+    const QString file = QDir(folder).absoluteFilePath(QStringLiteral("Circle.jpg"));
+    photo.save(file, "JPG", 95);
+    return file;
+}
+
 QString WriteLogo(const QString &folder, QSize size)
 {
     QDir().mkpath(folder);
@@ -139,6 +155,14 @@ int ShownPhoto(const QImage &grab, const QRect &area, int count)
         if (half > 0 && CountColour(grab, area, PhotoColour(n), 45) >= half)
             return n;
     return -1;
+}
+
+QString WriteCircleShow(const QString &file, int seconds)
+{
+    TJourneyProject project;
+    project.Captions = false;
+    project.Frames = {TJourneyFrame{WriteCirclePhoto(QFileInfo(file).absolutePath()), QString(), seconds}};
+    return WriteProject(file, project) ? file : QString();
 }
 
 } // namespace vtl::journey

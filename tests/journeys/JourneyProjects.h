@@ -25,6 +25,9 @@ inline const QColor LogoColour(0, 230, 230);
 // Photo n as a JPEG of size in folder ("PhotoN.jpg"): its colour with a lighter grid drawn over it, so
 // that a pan or zoom moves lines across the screen. Its path.
 QString WritePhoto(const QString &folder, int n, QSize size = QSize(1600, 1200));
+// A photo of 1600 x 1200 in folder ("Circle.jpg"): a white circle 600 pixels across in the middle of
+// dark grey, whose shape in a video tells its picture geometry. Its path.
+QString WriteCirclePhoto(const QString &folder);
 // The logo as a PNG of size in folder; its path.
 QString WriteLogo(const QString &folder, QSize size = QSize(160, 100));
 // A title page file ("Title.kvg") of one colour in folder; its path.
@@ -64,5 +67,8 @@ struct TJourneyProject
 
 // Writes the project to file (".vtl") with the program's own project writer; false when it failed.
 [[nodiscard]] bool WriteProject(const QString &file, const TJourneyProject &project);
+// A project (file, ".vtl") of the one photo of WriteCirclePhoto, written beside it, shown for seconds
+// without a caption; its file, or empty when it could not be written.
+[[nodiscard]] QString WriteCircleShow(const QString &file, int seconds);
 
 } // namespace vtl::journey

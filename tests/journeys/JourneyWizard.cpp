@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QRgb>
+#include <string>
 
 namespace vtl::journey {
 
@@ -100,6 +101,35 @@ QImage WizardJourney::VideoFrameAt(const QString &video, double seconds)
                  QStringLiteral("1"), picture}) != 0)
         return {};
     return QImage(picture);
+}
+
+QString WizardJourney::WaitForProgramBox(const QString &besides, int ms)
+{
+    QString box;
+    (void)WaitUntil(
+        [&] {
+            for (const QString &found : FindWindows(QStringLiteral("^DVD Vantelo$")))
+                if (found != besides)
+                    box = found;
+            return !box.isEmpty();
+        },
+        ms);
+    return box;
+}
+
+void WizardJourney::ExpectCircleShape(const QImage &frame)
+{
+    ASSERT_FALSE(frame.isNull());
+    KeepGrab(frame, QStringLiteral("circle-frame"));
+    const QRect bounds = ColourBounds(frame, frame.rect(), QColor(255, 255, 255), 70);
+    ASSERT_GE(bounds.height(), 20) << "no circle in the frame";
+    // The frame is shown at 4:3 whatever its pixel count.
+    const double pixelAspect = (4.0 / 3.0) / (double(frame.width()) / frame.height());
+    const std::string facts = "circle " + std::to_string(bounds.width()) + "x" +
+                              std::to_string(bounds.height()) + " in " + std::to_string(frame.width()) + "x" +
+                              std::to_string(frame.height());
+    EXPECT_NEAR(double(bounds.width()) * pixelAspect / bounds.height(), 1.0, 0.04) << facts;
+    EXPECT_NEAR(double(bounds.height()) / frame.height(), 0.5, 0.03) << facts;
 }
 
 } // namespace vtl::journey

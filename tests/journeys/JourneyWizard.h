@@ -57,6 +57,14 @@ protected:
     // The picture of video at seconds, read by ffmpeg; a null image when it could not be read.
     [[nodiscard]] QImage VideoFrameAt(const QString &video, double seconds);
 
+    // Waits up to ms for a box of the program (titled "DVD Vantelo", a window other than besides); its
+    // id, or empty.
+    [[nodiscard]] QString WaitForProgramBox(const QString &besides, int ms);
+
+    // A frame of a 4:3 DVD video (as ffmpeg reads it, at the encoded size) of WriteCircleShow's photo
+    // shows its circle as a circle on the TV set, half the picture's height (the photo fills the frame).
+    void ExpectCircleShape(const QImage &frame);
+
     // Finish on the destination page, then Close once "Generation Completed" shows (the boxes on the
     // way answered).
     void FinishAndClose(const QString &wizard, int generationMs);

@@ -5,9 +5,15 @@
 #include "JourneySupport.h"
 #include "JourneyWizard.h"
 
+#include "pages/PageFile.h"
+#include "pages/PageSurface.h"
+#include "platform/Graphics.h"
+#include "platform/IniFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <tuple>
 
 namespace vtl::journey {
 namespace {
@@ -54,20 +60,90 @@ protected:
     // in it.
     void AnswerProgramBox(const QString &mainWindow, const QString &keys)
     {
-        QString box;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                for (const QString &found : FindWindows(QStringLiteral("^DVD Vantelo$")))
-                    if (found != mainWindow)
-                        box = found;
-                return !box.isEmpty();
-            },
-            20000))
-            << "no box came: " << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+        const QString box = WaitForProgramBox(mainWindow, 20000);
+        ASSERT_FALSE(box.isEmpty()) << "no box came: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
         ASSERT_TRUE(Key(keys, box));
         ASSERT_TRUE(
             WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000))
             << "the box stayed: " << KeepGrab(GrabScreen(), QStringLiteral("box-stayed")).toStdString();
+    }
+
+    // The two saved shows put on a DVD folder through the wizard: Vantelo started on nothing, Home >
+    // Multi-Slideshow, a new project "Holidays" at the quickest quality, both shows added from the
+    // recent projects, the menu taken as it comes, and the disc saved to folder ("Holidays DVD").
+    void BuildDVDOfTwoShows(const QString &beach, const QString &hills, QString &folder)
+    {
+        ASSERT_FALSE(beach.isEmpty());
+        ASSERT_FALSE(hills.isEmpty());
+        folder = Path(QStringLiteral("Holidays DVD"));
+        // The user made both shows before: they head the recent projects.
+        const QString recent = VanteloSettingsKey + QStringLiteral("\\MRUList");
+        WriteSetting(QStringLiteral("MRU1"), beach, recent);
+        WriteSetting(QStringLiteral("MRU2"), hills, recent);
+
+        TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
+        ASSERT_TRUE(vantelo.Started());
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        ASSERT_TRUE(
+            AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
+        const QImage start = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+        ASSERT_FALSE(start.isNull());
+        KeepGrab(start, QStringLiteral("main-window"));
+
+        // Home > Multi-Slideshow, the ribbon's button, opens the wizard.
+        ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
+        const QString wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+        ASSERT_FALSE(wizard.isEmpty())
+            << "the multi-slideshow wizard did not open: "
+            << KeepGrab(GrabScreen(), QStringLiteral("no-wizard")).toStdString() << "\n"
+            << ProgramOutputs();
+        ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-intro")));
+        // The introduction, then a new project (the first choice, taken as it comes).
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-project")));
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        // The project's name, and the quickest quality (the entry above "Standard").
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowProjectName));
+        ASSERT_TRUE(TypeText(QStringLiteral("Holidays")));
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowQuality));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        ASSERT_TRUE(Key(QStringLiteral("Up")));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-options")));
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        // "Add Slideshow..." offers the current slideshow, then the recent projects not yet in the list:
+        // the first of them is taken, twice.
+        for (int added = 0; added < 2; ++added) {
+            ASSERT_TRUE(ClickInWindow(wizard, MultishowAddSlideshow));
+            ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+            ASSERT_TRUE(Key(QStringLiteral("Down")));
+            ASSERT_TRUE(Key(QStringLiteral("Down")));
+            KeepGrab(GrabScreen(), QStringLiteral("multishow-add"));
+            ASSERT_TRUE(Key(QStringLiteral("Return")));
+            // The slideshow's files are checked, and the box saying they were all found is closed.
+            ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("Return")));
+        }
+        ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-list")));
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-menu")));
+        // "Next >" on the menu page asks the burn wizard where the disc goes: a folder, typed in.
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        const QString burn = WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes);
+        ASSERT_FALSE(burn.isEmpty()) << "no burn wizard: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-burn")).toStdString()
+                                     << "\n"
+                                     << ProgramOutputs();
+        ASSERT_NO_FATAL_FAILURE(TypeDestination(burn, folder));
+        ASSERT_NO_FATAL_FAILURE(FinishAndClose(burn, 100000));
+        ASSERT_TRUE(WaitUntil([&] { return FindWindows(MultishowTitle).isEmpty(); }, 20000))
+            << "the multi-slideshow wizard stayed open: "
+            << KeepGrab(GrabScreen(), QStringLiteral("wizard-stayed")).toStdString();
     }
 };
 
@@ -76,76 +152,9 @@ protected:
 // names.
 TEST_F(MultishowJourney, ADVDOfTwoShowsHasATitleForEachBehindAMenu)
 {
-    const QString beach = WriteShow(QStringLiteral("Beach"), 2, 3);
-    const QString hills = WriteShow(QStringLiteral("Hills"), 3, 5);
-    ASSERT_FALSE(beach.isEmpty());
-    ASSERT_FALSE(hills.isEmpty());
-    // The user made both shows before: they head the recent projects.
-    const QString recent = VanteloSettingsKey + QStringLiteral("\\MRUList");
-    WriteSetting(QStringLiteral("MRU1"), beach, recent);
-    WriteSetting(QStringLiteral("MRU2"), hills, recent);
-
-    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
-    ASSERT_TRUE(vantelo.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-    ASSERT_TRUE(AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
-    ASSERT_TRUE(
-        WaitUntil([&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
-    const QImage start = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
-    ASSERT_FALSE(start.isNull());
-    KeepGrab(start, QStringLiteral("main-window"));
-
-    // Home > Multi-Slideshow, the ribbon's button, opens the wizard.
-    ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
-    const QString wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
-    ASSERT_FALSE(wizard.isEmpty()) << "the multi-slideshow wizard did not open: "
-                                   << KeepGrab(GrabScreen(), QStringLiteral("no-wizard")).toStdString()
-                                   << "\n"
-                                   << ProgramOutputs();
-    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-intro")));
-    // The introduction, then a new project (the first choice, taken as it comes).
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
-    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-project")));
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
-    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
-    // The project's name, and the quickest quality (the entry above "Standard").
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowProjectName));
-    ASSERT_TRUE(TypeText(QStringLiteral("Holidays")));
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowQuality));
-    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
-    ASSERT_TRUE(Key(QStringLiteral("Up")));
-    ASSERT_TRUE(Key(QStringLiteral("Return")));
-    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-options")));
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
-    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
-    // "Add Slideshow..." offers the current slideshow, then the recent projects not yet in the list:
-    // the first of them is taken, twice.
-    for (int added = 0; added < 2; ++added) {
-        ASSERT_TRUE(ClickInWindow(wizard, MultishowAddSlideshow));
-        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
-        ASSERT_TRUE(Key(QStringLiteral("Down")));
-        ASSERT_TRUE(Key(QStringLiteral("Down")));
-        KeepGrab(GrabScreen(), QStringLiteral("multishow-add"));
-        ASSERT_TRUE(Key(QStringLiteral("Return")));
-        // The slideshow's files are checked, and the box saying they were all found is closed.
-        ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("Return")));
-    }
-    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-list")));
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
-    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-menu")));
-    // "Next >" on the menu page asks the burn wizard where the disc goes: a folder, typed in.
-    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
-    const QString burn = WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes);
-    ASSERT_FALSE(burn.isEmpty()) << "no burn wizard: "
-                                 << KeepGrab(GrabScreen(), QStringLiteral("no-burn")).toStdString() << "\n"
-                                 << ProgramOutputs();
-    const QString folder = Path(QStringLiteral("Holidays DVD"));
-    ASSERT_NO_FATAL_FAILURE(TypeDestination(burn, folder));
-    ASSERT_NO_FATAL_FAILURE(FinishAndClose(burn, 100000));
-    ASSERT_TRUE(WaitUntil([&] { return FindWindows(MultishowTitle).isEmpty(); }, 20000))
-        << "the multi-slideshow wizard stayed open: "
-        << KeepGrab(GrabScreen(), QStringLiteral("wizard-stayed")).toStdString();
+    QString folder;
+    ASSERT_NO_FATAL_FAILURE(BuildDVDOfTwoShows(WriteShow(QStringLiteral("Beach"), 2, 3),
+                                               WriteShow(QStringLiteral("Hills"), 3, 5), folder));
 
     // A title for each show in the list's order: two photos of 3 s, then three of 5 s.
     QString listing;
@@ -170,6 +179,91 @@ TEST_F(MultishowJourney, ADVDOfTwoShowsHasATitleForEachBehindAMenu)
     EXPECT_GT(blue, left.width() * left.height() / 2) << "the menu's picture is not the style's blue";
     const QRect names(0, 0, picture.width(), picture.height() / 2);
     EXPECT_GT(CountColour(picture, names, QColor(255, 255, 255), 60), 400) << "the menu shows no names";
+}
+
+// Each show of a two-show DVD keeps its picture's shape as the DVD of one show does: a circle in the
+// photo is a circle on the TV set (composed for the 4:3 set and scaled into the DVD frame), not
+// squeezed to 89 % of its width between black bars.
+TEST_F(MultishowJourney, TheShowsOfATwoShowDVDKeepTheirPicturesShape)
+{
+    QString folder;
+    ASSERT_NO_FATAL_FAILURE(BuildDVDOfTwoShows(WriteCircleShow(Path(QStringLiteral("Beach/Beach.vtl")), 4),
+                                               WriteCircleShow(Path(QStringLiteral("Hills/Hills.vtl")), 4),
+                                               folder));
+
+    QString listing;
+    const QList<double> lengths = DvdTitleLengths(folder, listing);
+    ASSERT_EQ(lengths.size(), 2) << listing.toStdString();
+    // The first title, read where it stands still (both shows' videos are made alike; ffmpeg cannot seek
+    // into the second title of the title set, whose timestamps start anew).
+    ExpectCircleShape(
+        VideoFrameAt(QDir(folder).absoluteFilePath(QStringLiteral("VIDEO_TS/VTS_01_1.VOB")), 2.0));
+}
+
+// A PC disc's menu in the player: the menu page as the disc build delivers it (its picture without the
+// buttons, which the player draws): the Exit button is drawn as the show's button is, and a click on
+// it ends the player. (Disabled: the grab's button places are not found yet.)
+TEST_F(MultishowJourney, DISABLED_ThePlayersMenuDrawsItsExitButtonWhichEndsThePlayer)
+{
+    const QString files = Path(QStringLiteral("Holidays PC/VTL_FILES"));
+    ASSERT_TRUE(QDir().mkpath(files));
+    const QSize pageSize(720, 576);
+    const QRect showButton(100, 150, 260, 70);
+    const QRect exitButton(400, 400, 260, 70);
+    const QRect nothing(100, 400, 260, 70);
+    const QColor background(20, 40, 120);
+    TPageSurface page(pageSize.width(), pageSize.height());
+    for (const auto &[caption, bounds, link] : {std::tuple{QStringLiteral("Beach"), showButton, 1},
+                                                std::tuple{QStringLiteral("Exit"), exitButton, -2}}) {
+        TVtlLabel label;
+        label.Caption = caption;
+        label.SetLabelType(pltDVDButton);
+        label.DVDButtonLinkIndex = link;
+        label.Font = QFont(QStringLiteral("DejaVu Sans"), 32, QFont::Bold);
+        label.FontColor = QColorToColor(Qt::white);
+        page.Add(std::move(label)).SetBounds(bounds);
+    }
+    const QString menu = files + QStringLiteral("/Slideshows.VanteloMenu");
+    SavePageFile(page, menu);
+    {
+        TMemIniFile ini(menu);
+        ini.WriteString(QStringLiteral("PageInfo"), QStringLiteral("Title"), QStringLiteral("Holidays"));
+        ini.UpdateFile();
+    }
+    QImage picture(pageSize, QImage::Format_RGB32);
+    picture.fill(background);
+    ASSERT_TRUE(picture.save(files + QStringLiteral("/Slideshows.jpg"), "JPG", 95));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menu});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(QStringLiteral("^Holidays$"), 30000);
+    ASSERT_FALSE(window.isEmpty()) << "the menu did not come: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString() << "\n"
+                                   << ProgramOutputs();
+    const QRect shown = WindowGeometry(window);
+    const QImage grab = WaitForStillScreen(shown, 500, 15000);
+    ASSERT_FALSE(grab.isNull());
+    KeepGrab(grab, QStringLiteral("menu"));
+    // The page fitted into the window and centred, as the player shows it.
+    const QSize fitted = pageSize.scaled(shown.size(), Qt::KeepAspectRatio);
+    const double scale = double(fitted.width()) / pageSize.width();
+    const QPoint origin(shown.left() + (shown.width() - fitted.width()) / 2,
+                        shown.top() + (shown.height() - fitted.height()) / 2);
+    const auto onScreen = [&](const QRect &r) {
+        return QRect(origin + QPoint(int(r.left() * scale), int(r.top() * scale)),
+                     QSize(int(r.width() * scale), int(r.height() * scale)));
+    };
+    const auto drawn = [&](const QRect &r) {
+        return CountPixels(grab, onScreen(r), [&](QRgb pixel) { return !NearColour(pixel, background, 50); });
+    };
+    const int showPixels = drawn(showButton);
+    EXPECT_GT(showPixels, 300) << "the show's button is not drawn";
+    EXPECT_GT(drawn(exitButton), showPixels / 3) << "the Exit button is not drawn";
+    EXPECT_LT(drawn(nothing), 20);
+
+    ASSERT_TRUE(Click(onScreen(exitButton).center()));
+    EXPECT_TRUE(player.WaitForExit(15000))
+        << "the player did not end: " << KeepGrab(GrabScreen(), QStringLiteral("still-there")).toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // checks of "Next" and "Finish".
 #include "output/BurnWizardPages.h"
 #include "BurnDiskTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnJobLog.h"
@@ -545,6 +546,42 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
     EXPECT_TRUE(lines.contains(QString(68, u'*')));
 }
 
+// An output folder in which nothing can be written is told before anything is rendered, with the
+// system's reason under the box's text.
+TEST_F(BurnWizardPagesTest, AnOutputFolderThatTakesNoFilesIsToldBeforeTheJob)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    const QString folder = path("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TReadOnlyFolder lock(folder);
+    if (!lock.Locked())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    const QString reason = QString::fromStdString(lock.Reason());
+    const struct
+    {
+        TSlideshowFormat Format;
+        const char *Output;
+    } cases[] = {
+        {TSlideshowFormat::DVD, "/"}, {TSlideshowFormat::PC, ""}, {TSlideshowFormat::MPEG4, "/show.mp4"}};
+    TBurnWizardPages pages(*job);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(SlideshowFormatCode(c.Format));
+        Choose(c.Format);
+        job->Request().Pages().SaveToFile = true;
+        job->Request().Pages().OutputFile = folder + QString::fromLatin1(c.Output);
+        Boxes.clear();
+        BoxTypes.clear();
+        EXPECT_FALSE(pages.CheckFinish(false));
+        ASSERT_EQ(Boxes.size(), 1);
+        EXPECT_EQ(Boxes.at(0), "Unexpected error encountered while converting slideshow. Try disabling your "
+                               "anti-virus software or contact Morvik Support!\r\n\r\n" +
+                                   reason);
+        EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtInformation);
+        EXPECT_FALSE(job->State().PreviewRun);
+    }
+    EXPECT_TRUE(job->Log().SummaryLines().filter("Output folder cannot be written: " + folder).size() > 0);
+}
+
 TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
 {
     host.FreeBytes = std::int64_t(1) << 40;
@@ -627,6 +664,38 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     EXPECT_EQ(job->Request().Pages().TitlePageSize, QSize(1920, 1080));
     EXPECT_EQ(AppSettings().PCSlideshowSettings.TitlePageSize.X, 1920);
     EXPECT_TRUE(job->Folders().GetOutputChanged());
+}
+
+// Every codec the settings page offers for an e-mail video is taken: the job's video is named for the
+// chosen codec, in the job's own work folder, and the name made for the first choice is gone.
+TEST_F(BurnWizardPagesTest, EveryCodecOfferedForMailIsTaken)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    int offered = 0;
+    for (int item = 0; item < VideoFileCodecItems().size(); ++item) {
+        if (!IsOfferedVideoFileCodec(item))
+            continue;
+        ++offered;
+        const TSlideshowFormat format = VideoFileFormatOf(CustomVideoFormatItem, item);
+        SCOPED_TRACE(VideoFileCodecItems().at(item).toStdString());
+        job = MakeJob();
+        job->StartSlideshowLog();
+        job->PrepareDialog_Special(TBurnJobMode::EmailVideo, "x", TSlideshowFormat::MPEG2, "Trip");
+        ASSERT_EQ(job->FormShow(), TWizardPage::wpSettings);
+        const QString first = job->Request().GetOutputPath();
+        Choose(format);
+        TBurnWizardPages pages(*job);
+        ASSERT_EQ(pages.Next2(), TNextStep::StartJob);
+        Boxes.clear();
+        EXPECT_TRUE(pages.CheckFinish(false)) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+        const QString video = job->Request().GetOutputPath();
+        EXPECT_TRUE(MatchesOutputFileMask(video, format)) << video.toStdString();
+        EXPECT_EQ(QFileInfo(video).completeBaseName(), QStringLiteral("Trip"));
+        EXPECT_TRUE(job->Folders().IsJobWorkFile(video));
+        EXPECT_EQ(QFileInfo::exists(first), video == first);
+    }
+    EXPECT_GE(offered, 3);
 }
 
 TEST_F(BurnWizardPagesTest, EmailVideoBySize)

@@ -71,6 +71,26 @@ TEST_F(OutputFormatsTest, AdjustedDVDResolutionForTVPixels)
     EXPECT_EQ(size, QSize(720, 480));
 }
 
+// The DVD video of a show on a disc of several (the DVD's MPEG video, the DVD video of DVD + PC) is
+// composed as the DVD itself is, and encoded at the DVD frame: a circle stays a circle.
+TEST_F(OutputFormatsTest, DVDVideoOfAMultishowDiscIsComposedAsTheDVD)
+{
+    for (const bool adjusted : {true, false}) {
+        services.AdjustDVDResolutionForTVPixels = adjusted;
+        for (const int code : {12, 99}) {
+            for (const int tv : {0, 1, 2, 3}) {
+                SCOPED_TRACE(testing::Message()
+                             << "code " << code << " tv " << tv << " adjusted " << adjusted);
+                const QSize encodedDVD = FrameSize(4, tv, true);
+                const QSize custom = CustomVideoSizeFor(StoredFormat(code), tv % 2 == 1, {}, {});
+                EXPECT_EQ(custom, encodedDVD);
+                EXPECT_EQ(FrameSize(code, tv, false, custom), FrameSize(4, tv, false));
+                EXPECT_EQ(FrameSize(code, tv, true, custom), encodedDVD);
+            }
+        }
+    }
+}
+
 TEST(SlideshowFormatNames, NamesByCode)
 {
     struct TCase

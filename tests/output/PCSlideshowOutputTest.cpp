@@ -176,9 +176,8 @@ TEST_F(PCSlideshowOutputTest, ListsEveryFileInDeliveryOrder)
     // The first file of a name is delivered from its own place, the later one from the work folder.
     EXPECT_EQ(job->Folders().GeneratedFiles().at(2), photo);
     EXPECT_TRUE(job->Folders().IsJobWorkFile(job->Folders().GeneratedFiles().at(3)));
-    // The chosen width in the screen's proportions (the offscreen screen is square).
-    EXPECT_EQ(pages.Sizes, QList<QSize>{TitlePageSizeForScreen(QSize(1600, 1200),
-                                                               CurrentScreenFacts().PrimaryGeometry.size())});
+    // The stored title page size, whatever the screen's shape.
+    EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
 
     // Everything but the project file is counted.
     std::int64_t size = 0;
@@ -339,7 +338,7 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
 }
 
 // A title page without a source photo in a PDF or an image folder is made at the page size the wizard
-// shows, whatever the screen's shape (the player's own pages take the screen's proportions).
+// shows, whatever the screen's shape.
 TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
 {
     const struct
@@ -368,9 +367,9 @@ TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
         EXPECT_EQ(pages.Sizes, QList<QSize>{QSize(1600, 1200)});
         EXPECT_EQ(AppSettings().PCSlideshowSettings, stored);
     }
-    // The offscreen screen is not 4:3: the player's page differs, so the check above tells them apart.
-    EXPECT_NE(TitlePageSizeForScreen(QSize(1600, 1200), CurrentScreenFacts().PrimaryGeometry.size()),
-              QSize(1600, 1200));
+    // The offscreen screen is not 4:3, so the check above tells the chosen size from the screen's shape.
+    const QSize screen = CurrentScreenFacts().PrimaryGeometry.size();
+    EXPECT_NE(screen.width() * 3, screen.height() * 4);
 }
 
 // A picture that cannot be read leaves its page out of the PDF, and the user is told which page: the
@@ -749,22 +748,4 @@ TEST_F(PCSlideshowOutputTest, ClickMapsDeliverEachLinkedFileOnce)
 }
 
 } // namespace
-// Title pages are made at the chosen width in the screen's proportions, as the preview lays them out.
-TEST(TitlePageSizeTest, TheChosenWidthTakesTheScreensProportions)
-{
-    struct Case
-    {
-        QSize Chosen, Screen, Made;
-    } const cases[] = {
-        {{1600, 1200}, {1024, 768}, {1600, 1200}}, // a 4:3 screen keeps the chosen size
-        {{1600, 1200}, {1280, 800}, {1600, 1000}}, // 16:10
-        {{1600, 1200}, {1920, 1080}, {1600, 900}}, // 16:9
-        {{1000, 300}, {768, 1024}, {1000, 1333}},  // a screen turned upright
-        {{1600, 1200}, {0, 0}, {1600, 1200}},      // no screen: as chosen
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(TitlePageSizeForScreen(c.Chosen, c.Screen), c.Made)
-            << c.Screen.width() << "x" << c.Screen.height();
-}
-
 } // namespace vtl::test

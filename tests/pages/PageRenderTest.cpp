@@ -287,6 +287,27 @@ TEST_F(PageRenderTest, ExitAndUnlinkedButtonsAreInNoPictureAndNoList)
     EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button")), 1);
 }
 
+// A PC menu draws its Exit button (the player ends with it); its overlays and button lists, which only
+// a DVD has, still leave it out.
+TEST_F(PageRenderTest, APCMenuDrawsItsExitButton)
+{
+    page.Objects[2]->Label()->DVDButtonLinkIndex = LinkExit; // "Play"
+    const QRect playArea(300, 200, 180, 50);
+    TPageRenderOptions o;
+    o.Width = 720;
+    o.Height = 576;
+    o.DrawExitButton = true;
+    o.Kind = TPageRenderKind::Page;
+    EXPECT_GT(CountNear(renderer.RenderToBitmap(o), playArea, Rgb(FixtureButtonColor), 60), 50);
+    o.Kind = TPageRenderKind::NoButtons;
+    EXPECT_EQ(CountNear(renderer.RenderToBitmap(o), playArea, Rgb(FixtureButtonColor), 60), 0);
+    o.Kind = TPageRenderKind::Select;
+    (void)renderer.RenderToBitmap(o);
+    EXPECT_FALSE(page.MenuButtonLines.isEmpty());
+    EXPECT_FALSE(page.MenuCommandLines.contains(QStringLiteral("-2")));
+    EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button")), 2);
+}
+
 TEST_F(PageRenderTest, PlayAllSetsTheModeForEveryButtonAlsoThoseBeforeIt)
 {
     page.Objects[3]->Label()->DVDButtonLinkIndex = LinkPlayAll; // the second button

@@ -593,6 +593,38 @@ TEST_F(TempFolder, CleanUpDeletesOnlyItsOwnNames)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// Work pictures written under the program's own fixed names straight into the folder (not made through
+// it) go at clean-up, and the folder with them; a link among them is removed, never followed.
+TEST_F(TempFolder, CleanUpDeletesTheProgramsWorkFilesAndTheFolder)
+{
+    TTempFolder temp(tempDir.path());
+    const QString folder = temp.Folder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QStringList work = {"_kv_mpreview.jpg", "_kv_show_Initial.bmp", "_kv_mpreview.kvg"};
+    for (const QString &name : work)
+        writeAll(folder + name, "work");
+    ASSERT_TRUE(QDir().mkpath(folder + "~kvtpreview_2/inner"));
+    writeAll(folder + "~kvtpreview_2/inner/page.jpg", "x");
+    writeAll(path("outside.jpg"), "the user's");
+    ASSERT_TRUE(QFile::link(path("outside.jpg"), folder + "_kv_link.jpg"));
+    ASSERT_TRUE(QDir().mkpath(folder + "_kv_folder"));
+    writeAll(folder + "_kv_folder/kept.txt", "a folder of that name is none of the work files");
+
+    temp.CleanUp();
+    for (const QString &name : work)
+        EXPECT_FALSE(QFileInfo::exists(folder + name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + "~kvtpreview_2"));
+    EXPECT_FALSE(QFileInfo(folder + "_kv_link.jpg").isSymLink());
+    EXPECT_EQ(readAll(path("outside.jpg")), QByteArray("the user's"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "_kv_folder/kept.txt"));
+
+    // With nothing else of its own in it, the folder goes too.
+    ASSERT_TRUE(QDir(folder + "_kv_folder").removeRecursively());
+    writeAll(folder + "_kv_show_Initial.bmp", "work");
+    temp.CleanUp();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 TEST_F(TempFolder, DeleteForgetsTheName)
 {
     TTempFolder temp(tempDir.path());

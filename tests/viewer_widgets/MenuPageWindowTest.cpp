@@ -77,6 +77,53 @@ TEST_F(MenuPageWindowTest, PlayAllAndExitCloseTheMenuWithTheirLinks)
     EXPECT_EQ(keys.ChosenLink(), keys.Layout().Buttons.at(1).Link);
 }
 
+// The Exit button is drawn as every other button, on the delivered picture (made without buttons) and
+// without one: the drawing differs from that of the same menu without the Exit button at its place
+// only.
+TEST_F(MenuPageWindowTest, TheExitButtonIsDrawn)
+{
+    const QRect exitArea(400, 200, 200, 50);
+    const QList<TViewerMenuButton> others = {
+        {QStringLiteral("One"), QRect(100, 100, 200, 50), 1},
+        {QStringLiteral("Play All"), QRect(400, 100, 200, 50), PlayAllLink}};
+    for (const bool picture : {true, false}) {
+        SCOPED_TRACE(picture ? "with the delivered picture" : "drawn alone");
+        const QString withExit =
+            WriteViewerMenu(path(QStringLiteral("exit/Slideshows.VanteloMenu")),
+                            others + QList<TViewerMenuButton>{{QStringLiteral("Exit"), exitArea, ExitLink}});
+        const QString without = WriteViewerMenu(path(QStringLiteral("plain/Slideshows.VanteloMenu")), others);
+        for (const QString &folder : {QStringLiteral("exit"), QStringLiteral("plain")}) {
+            const QString jpg = path(folder + QStringLiteral("/Slideshows.jpg"));
+            QFile::remove(jpg);
+            if (picture) {
+                QImage background(720, 576, QImage::Format_RGB32);
+                background.fill(QColor(20, 40, 120));
+                ASSERT_TRUE(background.save(jpg, "JPG", 95));
+            }
+        }
+        const TMenuPageLayout a = LoadMenuPageLayout(withExit);
+        const TMenuPageLayout b = LoadMenuPageLayout(without);
+        ASSERT_EQ(a.Picture.size(), b.Picture.size());
+        ASSERT_EQ(a.Picture.size(), QSize(720, 576));
+        const QImage x = a.Picture.convertToFormat(QImage::Format_RGB32);
+        const QImage y = b.Picture.convertToFormat(QImage::Format_RGB32);
+        int inside = 0;
+        int outside = 0;
+        for (int row = 0; row < x.height(); ++row)
+            for (int col = 0; col < x.width(); ++col)
+                if (x.pixel(col, row) != y.pixel(col, row))
+                    ++(exitArea.contains(col, row) ? inside : outside);
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+        // And it ends the menu with its link.
+        TMenuPageWindow window(withExit);
+        window.resize(720, 576);
+        window.show();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, exitArea.center());
+        EXPECT_EQ(window.ChosenLink(), ExitLink);
+    }
+}
+
 TEST_F(MenuPageWindowTest, UnreadableMenuHasNoButtons)
 {
     writeAll(path(QStringLiteral("bad.VanteloMenu")), "not a page");

@@ -59,7 +59,11 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
         with.fill(Qt::black);
         without.fill(Qt::black);
         TPageRenderer renderer(surface);
-        renderer.DrawPage(with, {.Kind = TPageRenderKind::Page, .FitToBitmap = true, .HighQuality = true});
+        // The player's menu is a PC menu: its Exit button is drawn (and ends the player).
+        renderer.DrawPage(with, {.Kind = TPageRenderKind::Page,
+                                 .FitToBitmap = true,
+                                 .HighQuality = true,
+                                 .DrawExitButton = true});
         renderer.DrawPage(without,
                           {.Kind = TPageRenderKind::NoButtons, .FitToBitmap = true, .HighQuality = true});
         if (with.size() == size && without.size() == size) {
@@ -79,7 +83,8 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
         QImage drawn(layout.PageSize, QImage::Format_RGB32);
         drawn.fill(Qt::black);
         TPageRenderer renderer(surface);
-        renderer.DrawPage(drawn, {.Kind = TPageRenderKind::Page, .HighQuality = true});
+        renderer.DrawPage(drawn,
+                          {.Kind = TPageRenderKind::Page, .HighQuality = true, .DrawExitButton = true});
         layout.Picture = drawn;
     }
     return layout;

@@ -1,0 +1,85 @@
+// A folder in which no file can be made, for as long as the guard lives: without write permission for
+// an ordinary user, marked immutable for root (whom permissions do not bind). Where neither can be
+// done (a file system without the flag), Locked() is false and the caller skips.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace vtl::test {
+
+class TReadOnlyFolder
+{
+public:
+    explicit TReadOnlyFolder(const QString &folder)
+        : FFolder(QFile::encodeName(folder).toStdString())
+    {
+        if (::geteuid() != 0) {
+            FLocked = ::chmod(FFolder.c_str(), 0555) == 0;
+        } else {
+            FImmutable = SetImmutable(true);
+            FLocked = FImmutable;
+        }
+        // Only a folder that really refuses a new file counts.
+        if (FLocked && Reason().empty()) {
+            Unlock();
+            FLocked = false;
+        }
+    }
+    ~TReadOnlyFolder() { Unlock(); }
+    TReadOnlyFolder(const TReadOnlyFolder &) = delete;
+    TReadOnlyFolder &operator=(const TReadOnlyFolder &) = delete;
+
+    [[nodiscard]] bool Locked() const { return FLocked; }
+
+    // The system's reason for refusing a new file in the folder; empty when one could be made.
+    [[nodiscard]] std::string Reason() const
+    {
+        const std::string probe = FFolder + "/.probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            return {};
+        }
+        return std::generic_category().message(errno);
+    }
+
+private:
+    bool SetImmutable(bool on)
+    {
+        const int fd = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    void Unlock()
+    {
+        if (FImmutable)
+            FImmutable = !SetImmutable(false);
+        else if (FLocked)
+            (void)::chmod(FFolder.c_str(), 0755);
+    }
+
+    std::string FFolder;
+    bool FLocked = false;
+    bool FImmutable = false;
+};
+
+} // namespace vtl::test
