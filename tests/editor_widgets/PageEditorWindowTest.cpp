@@ -14,6 +14,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/UndoWithIni.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnJobHost.h"
 #include "output/BurnRequest.h"
@@ -24,6 +25,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "pages/widgets/FormDesigner.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "pages/widgets/PageObjectControls.h"
 #include "platform/Registry.h"
@@ -193,6 +195,49 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     EXPECT_GT(CountNear(small, navy), 160 * 128 / 2);
     EXPECT_GT(CountNear(frame.convertToFormat(QImage::Format_RGB32).scaled(360, 288), qRgb(255, 0, 0), 90),
               20);
+}
+
+// The page editor's undo follows the program's ("Disable undo" in the options turns both off); an
+// Undo (Ctrl+Z) with nothing to undo beeps.
+TEST_F(PageEditorWindowTest, ThePageEditorsUndoFollowsTheProgramsAndAnEmptyUndoBeeps)
+{
+    InstallPageServices();
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    AppSettings().DefaultTemplate.clear();
+    for (const bool undoOn : {true, false}) {
+        SCOPED_TRACE(undoOn ? "undo on" : "undo off");
+        window->Session().Undo().SetEnabled(undoOn); // as the options apply "Disable undo"
+        bool shown = false;
+        bool enabled = !undoOn;
+        bool held = !undoOn;
+        int beeps = 0;
+        QTimer::singleShot(0, [&] {
+            auto *editor = ActiveModal<TdlgTitlePageEditor>();
+            if (!editor)
+                return;
+            const TModalCloser closer(editor);
+            shown = true;
+            TfrmTitlePageEditor_EditFrame &frame = editor->EditFrame();
+            frame.OnBeep = [&beeps] { ++beeps; };
+            enabled = frame.Undo().Enabled();
+            frame.SaveUndo(QStringLiteral("Move Objects"));
+            held = frame.Undo().CanUndo();
+            frame.Undo().Clear(true);
+            editor->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+            // On the page's text, selected, as a user clicks it before the keys.
+            const auto objects = frame.CollectPageObjects(false);
+            ASSERT_FALSE(objects.empty());
+            frame.FormDesigner1().SetControl(objects.front());
+            QTest::keyClick(objects.front(), Qt::Key_Z, Qt::ControlModifier);
+            editor->reject();
+        });
+        Named<QAction>(*window, "actTitleFrame")->trigger();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(enabled, undoOn);
+        EXPECT_EQ(held, undoOn);
+        EXPECT_EQ(beeps, 1) << "an empty undo did not beep";
+    }
 }
 
 // A text added to a title frame: its Font box names the text's font (also one served here by a
