@@ -8,9 +8,12 @@
 #include "dialogs/CDMusicGrabDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
 #include "dialogs/RecSoundDialog.h"
+#include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectDialogs.h"
 #include "editor/ProjectOptions.h"
+#include "editor/SessionFolders.h"
+#include "editor/SlideshowDetails.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MainWizardCommands.h"
 #include "output/MediaDevice.h"
@@ -41,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -326,6 +330,31 @@ TEST_F(ProjectOptionsWindowTest, TheCaptionSampleShowsThePhotosDate)
     EXPECT_TRUE(sample.contains(QStringLiteral("2010")) || sample.contains(QStringLiteral("/10")))
         << sample.toStdString() << " (" << expected.toStdString() << ")";
     EXPECT_FALSE(sample.contains(QString::number(QDate::currentDate().year()))) << sample.toStdString();
+}
+
+// The default music of a new show is counted as 8 seconds long, and so long it is: Slideshow
+// Properties measures it so, and an OK that changed nothing leaves the show's music length alone.
+TEST_F(ProjectOptionsWindowTest, TheDefaultMusicLastsTheEightSecondsAShowCountsForIt)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    auto window = Start({MakeProject(QStringLiteral("Fresh"), 2)});
+    TMainSession &session = window->Session();
+    session.MusicList().clear();
+    session.Music().SetDefaultMusicIfNone();
+    ASSERT_EQ(session.MusicList().size(), 1);
+    ASSERT_TRUE(session.MusicList().first().endsWith(QStringLiteral("Music/Background.mp3")));
+    ASSERT_EQ(session.Project().BackgroundMusicLength, 8);
+    QString shown;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        QApplication::processEvents();
+        shown = dialog.lblMusicDuration->text();
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Length: ") + FormatDurationText(8, false));
+    EXPECT_EQ(session.Project().BackgroundMusicLength, 8) << "an OK that changed nothing changed the length";
 }
 
 TEST_F(ProjectOptionsWindowTest, GrabTheDialog)
