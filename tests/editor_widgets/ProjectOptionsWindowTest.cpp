@@ -357,6 +357,57 @@ TEST_F(ProjectOptionsWindowTest, TheDefaultMusicLastsTheEightSecondsAShowCountsF
     EXPECT_EQ(session.Project().BackgroundMusicLength, 8) << "an OK that changed nothing changed the length";
 }
 
+// The caption sample is drawn as the show draws captions: in the chosen colour, and larger and bolder
+// as the size and bold are chosen.
+TEST_F(ProjectOptionsWindowTest, TheCaptionSampleTakesTheChosenFontSizeColourAndBold)
+{
+    auto window = Start({MakeProject(QStringLiteral("Sample"), 1)});
+    struct TLook
+    {
+        int Size;
+        bool Bold;
+    };
+    const TLook looks[] = {{12, false}, {24, false}, {24, true}};
+    QList<int> inkPixels;
+    QList<int> inkHeights;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        dialog.cmbFrameCaption->setCurrentIndex(1);
+        dialog.cmbCaptionShadowStyle->setCurrentIndex(0);
+        dialog.cmbCaptionBGColor->SetColorValue(clNone);
+        dialog.cmbCaptionFontColor->SetColorValue(clRed);
+        emit dialog.cmbCaptionFontColor->OnChange();
+        for (const TLook &look : looks) {
+            dialog.spnCaptionFontSize->setValue(look.Size);
+            dialog.chkCaptionFontBold->setChecked(look.Bold);
+            QApplication::processEvents();
+            const QImage shot =
+                dialog.lblCaptionSample->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int pixels = 0;
+            int top = shot.height();
+            int bottom = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QRgb p = shot.pixel(x, y);
+                    if (qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90) {
+                        ++pixels;
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            inkPixels << pixels;
+            inkHeights << std::max(0, bottom - top + 1);
+            shot.save(path(QStringLiteral("CaptionSample%1%2.png").arg(look.Size).arg(look.Bold ? "b" : "")));
+        }
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    ASSERT_EQ(inkPixels.size(), 3);
+    EXPECT_GT(inkPixels[0], 20) << "the sample is not in the chosen colour";
+    EXPECT_GT(inkHeights[1], inkHeights[0] * 3 / 2) << "a larger size did not draw larger";
+    EXPECT_GT(inkPixels[2], inkPixels[1] * 11 / 10) << "bold did not draw bolder";
+}
+
 TEST_F(ProjectOptionsWindowTest, GrabTheDialog)
 {
     auto window = Start({MakeProject(QStringLiteral("Lake"), 2)});
