@@ -552,20 +552,13 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                 d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file));
             const bool reveal = PreviewShowsEffects() &&
                                 MotionEffectToPanZoomType(effectID, project.MotionEffects) == RevealKind;
-            // The page's own preview picture (made when missing), at the page's shape; a reveal plays
-            // from the rendered page and its first picture.
-            if (!reveal) {
-                QString preview;
-                try {
-                    preview = GetTitlePagePreview(file, false);
-                } catch (const std::exception &) {
-                    preview.clear();
-                }
-                if (!preview.isEmpty() && QImageReader(preview).canRead()) {
-                    loadimagefile(preview, true,
-                                  [this, file] { FinishShowFrame(file, TFrameLoadEnd::Shown); });
-                    return;
-                }
+            // The page's own preview picture, at the page's shape, when it is there; a reveal plays
+            // from the rendered page and its first picture. A preview is not made here: one a change of
+            // the page's photo removed is made again by the code that changed it.
+            if (const QString preview = GetPagePreviewFileName(file);
+                !reveal && QFileInfo(preview).isFile() && QImageReader(preview).canRead()) {
+                loadimagefile(preview, true, [this, file] { FinishShowFrame(file, TFrameLoadEnd::Shown); });
+                return;
             }
             // Else the page is rendered at the view's size into the private temporary folder.
             QFile::remove(showFile);
