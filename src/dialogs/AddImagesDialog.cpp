@@ -513,14 +513,41 @@ bool TAddImagesDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+bool IsReleaseKey(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_F4 || key == Qt::Key_F5;
+}
+
+} // namespace
+
+void TAddImagesDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!IsReleaseKey(event->key())) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        FPressedKey = event->key();
+    event->accept();
+}
+
 void TAddImagesDialog::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F4)
-        done(mrCancel);
-    else if (event->key() == Qt::Key_F5)
+    const int key = event->key();
+    if (!IsReleaseKey(key)) {
+        QDialog::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || key != FPressedKey)
+        return;
+    FPressedKey = 0;
+    if (key == Qt::Key_F5)
         RefreshDirectory(false);
     else
-        QDialog::keyReleaseEvent(event);
+        done(mrCancel);
 }
 
 } // namespace vtl

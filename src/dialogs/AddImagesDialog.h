@@ -94,11 +94,17 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    // Escape and F4 close, F5 refreshes, on their release, and only when their press came to this
+    // window: the Escape that closed a menu does not close the dialog when it is let go.
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     // A double click in the grid checks the file under the mouse.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The key of the last press this window saw of those it acts on at their release (0: none).
+    int FPressedKey = 0;
+
     void BuildWidgets();
     void SortFiles();
     void UpdateCheckStatus();

@@ -9,16 +9,44 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace vtl {
 
 namespace {
 
-// The entry of a row is kept beside its shown text.
+// The entry of a row is kept beside its shown text, and its width beside that.
 constexpr int EntryRole = Qt::UserRole;
+constexpr int WidthRole = Qt::UserRole + 1;
+// Where the widths' column begins in a row.
+constexpr int WidthColumnX = 198;
+
+// A row: its check box and caption as usual, and the column's width as a second text in a column of
+// its own.
+class TColumnRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant width = index.data(WidthRole);
+        if (!width.isValid())
+            return;
+        const QRect area = option.rect.adjusted(WidthColumnX, 0, 0, 0);
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(
+            option.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, width.toString());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -32,6 +60,10 @@ TdlgFullDetailsColumns::TdlgFullDetailsColumns(const QStringList &layout, QWidge
     auto *row = new QHBoxLayout;
     cbxColumns = new QListWidget(this);
     cbxColumns->setObjectName(QStringLiteral("cbxColumns"));
+    cbxColumns->setItemDelegate(new TColumnRowDelegate(cbxColumns));
+    cbxColumns->setMinimumWidth(WidthColumnX +
+                                cbxColumns->fontMetrics().horizontalAdvance(QStringLiteral("0000")) +
+                                2 * cbxColumns->frameWidth() + 24);
     row->addWidget(cbxColumns);
     auto *side = new QVBoxLayout;
     btnSoundUp = new QPushButton(QStringLiteral("Move Up"), this);
@@ -83,8 +115,8 @@ void TdlgFullDetailsColumns::ShowItem(int row, const QString &entry)
     TDetailsColumnEntry column;
     const bool ok = ParseDetailsColumn(entry, column);
     item->setData(EntryRole, entry);
-    item->setText(ok ? QStringLiteral("%1\t%2").arg(GetDetailsColumnCaption(column.Id)).arg(column.Width)
-                     : entry);
+    item->setText(ok ? GetDetailsColumnCaption(column.Id) : entry);
+    item->setData(WidthRole, ok ? QVariant(column.Width) : QVariant());
 }
 
 void TdlgFullDetailsColumns::UpdateButtons()

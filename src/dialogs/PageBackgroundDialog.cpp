@@ -217,11 +217,12 @@ void TdlgTitlePageBackground::accept()
 void TdlgTitlePageBackground::reject()
 {
     FChoice = FSaved;
+    // The picture first: a new one starts from the project's colour, the saved colours come after.
+    FFrame.SetBackgroundFile(FSaved.TextureFile);
     FFrame.BackgroundColor1 = FSaved.Color1;
     FFrame.BackgroundColor2 = FSaved.Color2;
     FFrame.GradientDirection = FSaved.Style > 0 ? FSaved.Style - 1 : FFrame.GradientDirection;
     FFrame.DrawMethod = FSaved.DrawMethod;
-    FFrame.SetBackgroundFile(FSaved.TextureFile);
     FFrame.SetShowTexture(FSaved.Source == TBackgroundSource::Texture);
     FFrame.update();
     QDialog::reject();

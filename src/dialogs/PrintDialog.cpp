@@ -523,8 +523,12 @@ bool TdlgPrinter::OKbtnClick()
         asked = true;
     }
     const bool printed = Print();
-    if (asked)
+    if (asked) {
+        // Clearing the name puts Qt's printer back on native printing where a printer is installed:
+        // the PDF file stays the chosen printer.
         FPrinter.setOutputFileName(QString());
+        SelectPrinter(PrintersCombo->currentIndex());
+    }
     return printed;
 }
 

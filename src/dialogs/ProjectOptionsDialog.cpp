@@ -17,6 +17,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
+#include "render/CaptionDrawing.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
@@ -478,6 +479,7 @@ void TdlgProjectOptions::BuildCaptionsPage()
     lblCaptionSample->setObjectName(QStringLiteral("lblCaptionSample"));
     lblCaptionSample->setMinimumHeight(60);
     lblCaptionSample->setAutoFillBackground(true);
+    lblCaptionSample->installEventFilter(this);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Caption:"), cmbFrameCaption);
     form->addRow(QStringLiteral("Custom text:"), edtCaptionCustomText);
@@ -600,6 +602,13 @@ void TdlgProjectOptions::ConnectHandlers()
     for (QCheckBox *check : {chkCaptionHideExt, chkShowFileDateLong, chkCaptionFontBold,
                              chkCaptionFontItalics, chkCaptionFontUnderline})
         connect(check, &QCheckBox::toggled, this, [this] { UpdateFrameCaptionPreview(); });
+    // The rest of the caption's look only repaints the sample.
+    connect(cmbCaptionFontName, &QComboBox::currentTextChanged, lblCaptionSample,
+            qOverload<>(&QWidget::update));
+    connect(spnCaptionFontSize, &QSpinBox::valueChanged, lblCaptionSample, qOverload<>(&QWidget::update));
+    connect(spnFrameCaptionMargins, &QSpinBox::valueChanged, lblCaptionSample, qOverload<>(&QWidget::update));
+    for (TColorComboBox *colour : {cmbCaptionFontColor, cmbCaptionShadowColor, cmbCaptionBGColor})
+        connect(colour, &TColorComboBox::OnChange, lblCaptionSample, qOverload<>(&QWidget::update));
 }
 
 // ---- Entry ----
@@ -718,7 +727,12 @@ void TdlgProjectOptions::ReadControls()
     s.Music = music;
     s.Playback = MusicPlaybackFromCode(cmbMusicPlayback->currentIndex(), s.Playback);
     s.VideoSoundChosen = rdbVideoSound->isChecked();
-    TFrameCaptions &c = p.FrameCaptions;
+    p.FrameCaptions = CaptionSettings();
+}
+
+TFrameCaptions TdlgProjectOptions::CaptionSettings() const
+{
+    TFrameCaptions c;
     c.SetCaptionType(SelectedCaptionType());
     c.CaptionCustomText = edtCaptionCustomText->currentText();
     c.CaptionPosition = cmbCaptionPosition->currentIndex();
@@ -726,7 +740,6 @@ void TdlgProjectOptions::ReadControls()
     c.CaptionDateLong = chkShowFileDateLong->isChecked();
     c.CaptionFontName = cmbCaptionFontName->currentText();
     c.CaptionFontSize = spnCaptionFontSize->value();
-    c.CaptionFontStyle = {};
     c.CaptionFontStyle.setFlag(fsBold, chkCaptionFontBold->isChecked());
     c.CaptionFontStyle.setFlag(fsItalic, chkCaptionFontItalics->isChecked());
     c.CaptionFontStyle.setFlag(fsUnderline, chkCaptionFontUnderline->isChecked());
@@ -735,6 +748,7 @@ void TdlgProjectOptions::ReadControls()
     c.CaptionShadowColor = cmbCaptionShadowColor->ColorValue();
     c.CaptionBackgroundColor = cmbCaptionBGColor->ColorValue();
     c.CaptionMargin = spnFrameCaptionMargins->value();
+    return c;
 }
 
 // ---- Enabled states ----
@@ -829,11 +843,9 @@ void TdlgProjectOptions::UpdateFrameCaptionPreview()
     request.FrameCaption = own.isEmpty() ? QStringLiteral("Sample Text") : own;
     request.CustomTemplate = edtCaptionCustomText->currentText();
     const QString sample = on ? BuildFrameCaption(file, request) : QString();
+    // The label keeps the text; it is drawn as the show draws captions (see eventFilter).
     lblCaptionSample->setText(sample);
-    lblCaptionSample->setAlignment((cmbCaptionPosition->currentIndex() < 3 ? Qt::AlignTop : Qt::AlignBottom) |
-                                   (cmbCaptionPosition->currentIndex() % 3 == 0   ? Qt::AlignLeft
-                                    : cmbCaptionPosition->currentIndex() % 3 == 1 ? Qt::AlignHCenter
-                                                                                  : Qt::AlignRight));
+    lblCaptionSample->update();
 }
 
 // ---- Music ----
@@ -917,6 +929,14 @@ void TdlgProjectOptions::AddDroppedFiles(const QStringList &files)
 
 bool TdlgProjectOptions::eventFilter(QObject *watched, QEvent *event)
 {
+    // The caption sample in the font, size, style, colours and place chosen, as the show draws it.
+    if (watched == lblCaptionSample && event->type() == QEvent::Paint) {
+        QPainter painter(lblCaptionSample);
+        painter.fillRect(lblCaptionSample->rect(), lblCaptionSample->palette().color(QPalette::Window));
+        DrawCaption(painter, lblCaptionSample->rect(), true, 1.0, CaptionSettings(),
+                    lblCaptionSample->text());
+        return true;
+    }
     // The play list takes files dropped from the file manager.
     if (watched == lbxBGMusic->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {

@@ -141,6 +141,8 @@ private:
     void FormShow();
     // Controls to the working state and back.
     void ReadControls();
+    // The caption settings the caption page's controls show.
+    [[nodiscard]] TFrameCaptions CaptionSettings() const;
     void ShowMusicList();
     void UpdateMotionEffectControls();
     void UpdateTransitionControls();

@@ -143,6 +143,7 @@ void TdlgTitlePageEditor::BuildWindow()
     holder->addWidget(FFrame, 0, Qt::AlignCenter);
     layout->addWidget(pnlImageEditor, 1);
     FFrame->ProjectBackgroundColor = FHooks.ProjectBackgroundColor;
+    FFrame->Undo().SetEnabled(FHooks.UndoEnabled);
     // Around a page smaller than the editing area lies the project's background, as in the show.
     QPalette around = pnlImageEditor->palette();
     around.setColor(QPalette::Window, ColorToQColor(FHooks.ProjectBackgroundColor));
@@ -1002,6 +1003,11 @@ void TdlgTitlePageEditor::ShowImageBorderTip(int borderWidth)
                         QStringLiteral("Image Borders"));
 }
 
+QString TdlgTitlePageEditor::WorkFolderFile(const QString &file) const
+{
+    return FHooks.CopyToWorkFolder ? FHooks.CopyToWorkFolder(file) : file;
+}
+
 void TdlgTitlePageEditor::AddImage()
 {
     QString file;
@@ -1013,12 +1019,9 @@ void TdlgTitlePageEditor::AddImage()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ShowImageBorderTip(dialog.BorderWidth());
-    QString used = dialog.FileName();
-    if (FHooks.CopyToWorkFolder)
-        used = FHooks.CopyToWorkFolder(used);
     FFrame->SaveUndo(QStringLiteral("Add Image"));
     TImageObjectOptions options;
-    options.FileName = used;
+    options.FileName = WorkFolderFile(dialog.FileName());
     options.KeepAspect = dialog.chkAspect->isChecked();
     options.BorderWidth = dialog.BorderWidth();
     options.BorderColor = dialog.cmbFrameColor->ColorValue();
@@ -1054,12 +1057,13 @@ void TdlgTitlePageEditor::EditProperties()
             ShowImageBorderTip(dialog.BorderWidth());
             TVtlImage &picture = image->Image();
             const int rotation = dialog.spnRotation->value();
-            if (dialog.FileName() != picture.Filename || rotation != picture.Rotation) {
+            const QString used = WorkFolderFile(dialog.FileName());
+            if (used != picture.Filename || rotation != picture.Rotation) {
                 // The picture is loaded again, turned by its new rotation.
                 TVtlImage loaded = picture;
                 loaded.Rotation = rotation;
                 QString error;
-                if (LoadPageImage(loaded, dialog.FileName(), &error))
+                if (LoadPageImage(loaded, used, &error))
                     picture = loaded;
                 else
                     MessageDlg(error, TMsgDlgType::mtError, mbOK);

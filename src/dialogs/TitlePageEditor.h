@@ -41,6 +41,8 @@ struct TPageEditorHooks
     QSize ScreenSize{1920, 1080};
     // The project's background colour: behind the page, and what a background picture starts from.
     TColor ProjectBackgroundColor = clBlack;
+    // The program's own undo is on ("Disable undo" off): the editor's undo follows it.
+    bool UndoEnabled = true;
     // A text locked to the centre snapped back from afar: the program's tip on the lock.
     std::function<void()> CentreLockTip;
     // The program's usage tips (number, text, heading), shown once a run unless switched off.
@@ -146,6 +148,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The file a picture chosen from the computer is used as: its copy in the work folder when the
+    // program's copy settings ask for one.
+    [[nodiscard]] QString WorkFolderFile(const QString &file) const;
     // The page saved to a private working copy in the work folder (pattern: its name with XXXXXX);
     // null when it could not be saved.
     std::unique_ptr<QTemporaryFile> SaveWorkingCopy(const QString &pattern);

@@ -10,6 +10,7 @@
 #include "output/FrameTransition.h"
 #include "output/MMDisplayCore.h"
 #include "output/PCSlideshowOutput.h"
+#include "pages/PageServices.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
@@ -546,13 +547,21 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
             d->View.ClearView(project.Background.BGColor);
             shared.FPreviewEmpty = true;
         } else if (IsTitlePageFile(file)) {
-            // The page is rendered at the view's size into the private temporary folder.
             const QString showFile = TitlePageShowFile();
             TPCSlideshowHost &host = PCSlideshowHost();
             const TMotionEffectId effectID = d->Session.FrameRecords().GetEffectID(
                 d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file));
             const bool reveal = PreviewShowsEffects() &&
                                 MotionEffectToPanZoomType(effectID, project.MotionEffects) == RevealKind;
+            // The page's own preview picture, at the page's shape, when it is there; a reveal plays
+            // from the rendered page and its first picture. A preview is not made here: one a change of
+            // the page's photo removed is made again by the code that changed it.
+            if (const QString preview = GetPagePreviewFileName(file);
+                !reveal && QFileInfo(preview).isFile() && QImageReader(preview).canRead()) {
+                loadimagefile(preview, true, [this, file] { FinishShowFrame(file, TFrameLoadEnd::Shown); });
+                return;
+            }
+            // Else the page is rendered at the view's size into the private temporary folder.
             QFile::remove(showFile);
             QFile::remove(host.GetInitialImageFileName(showFile));
             // The show file's name serves every page: an earlier page's mask never passes for this one.

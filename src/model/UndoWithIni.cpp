@@ -66,7 +66,9 @@ void TUndoWithIni::SaveUndo(const QString &description, const QString &data)
 void TUndoWithIni::Undo()
 {
     if (FUndoDescription.isEmpty()) {
-        if (BeepHandler())
+        if (OnBeep)
+            OnBeep();
+        else if (BeepHandler())
             BeepHandler()();
         return;
     }

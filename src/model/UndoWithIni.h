@@ -45,6 +45,8 @@ public:
 
     // The sound of an undo with nothing to undo; the windows install the system's beep.
     static std::function<void()> SetBeepHandler(std::function<void()> handler);
+    // This store's own sound of an empty undo (the window that owns it); unset, the handler above.
+    std::function<void()> OnBeep;
 
 private:
     QString FStoreFileName;

@@ -11,11 +11,14 @@
 #include "utility/widgets/ShellTree.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <string>
 
 namespace vtl::test {
@@ -85,6 +88,39 @@ TEST_F(AddImagesDialogTest, AddAllReturnsTheListedPicturesInNaturalOrder)
     // Pages and videos are listed with the photos; the page previews and other files are not.
     EXPECT_EQ(Names(dialog), QStringList({"clip.mp4", "img1.jpg", "img2.jpg", "img10.jpg", "Title.kvg"}));
     EXPECT_EQ(dialog.GetFile(99), QString());
+}
+
+// Escape on a menu of the dialog closes the menu on its press; its release, which the dialog then
+// gets, leaves the dialog and its ticked files alone. Escape pressed and let go in the dialog closes it.
+TEST_F(AddImagesDialogTest, EscapeThatClosesAMenuLeavesTheDialogOpen)
+{
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    bool stayed = false;
+    const int result = Run(dialog, [&](TAddImagesDialog &d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.DirThumbGrid->setFocus();
+        QTest::mouseClick(d.btnFileDisplay, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.popGrid->isVisible(); }, 5000));
+        QTest::keyPress(d.popGrid, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.popGrid->isVisible(); }, 5000));
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QTest::keyRelease(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        stayed = d.isVisible();
+        if (!stayed)
+            return;
+        // A whole Escape in the dialog closes it.
+        focused = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (d.isVisible())
+            d.reject();
+    });
+    EXPECT_TRUE(stayed) << "the release of the menu's Escape closed the dialog";
+    EXPECT_EQ(result, mrCancel);
 }
 
 TEST_F(AddImagesDialogTest, DoubleClickChecksSizesShowAndPagesHaveTheirPreview)

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vtl::test {
 namespace {
@@ -288,8 +289,8 @@ TEST_F(OptionsDialogTest, ColumnSelection)
 {
     TdlgFullDetailsColumns dialog({"3:75", "0:50"});
     ASSERT_EQ(dialog.cbxColumns->count(), 11);
-    EXPECT_EQ(dialog.cbxColumns->item(0)->text(), QStringLiteral("Display Time\t75"));
-    EXPECT_EQ(dialog.cbxColumns->item(1)->text(), QStringLiteral("Frame\t50"));
+    EXPECT_EQ(dialog.cbxColumns->item(0)->text(), QStringLiteral("Display Time"));
+    EXPECT_EQ(dialog.cbxColumns->item(1)->text(), QStringLiteral("Frame"));
     EXPECT_FALSE(dialog.btnSoundUp->isEnabled());
 
     // Width of the second row, then moved to the top.
@@ -304,6 +305,41 @@ TEST_F(OptionsDialogTest, ColumnSelection)
     dialog.btnOKClick();
     EXPECT_EQ(Messages, QStringList{"You have not selected any columns to display"});
     EXPECT_EQ(dialog.result(), 0);
+}
+
+// Each row shows its column's caption and, in a column of their own, its width: the widths of every
+// row begin at one place, right of the longest caption.
+TEST_F(OptionsDialogTest, ColumnWidthsStandInAColumnOfTheirOwn)
+{
+    TdlgFullDetailsColumns dialog({"3:75", "0:50", "5:140"});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget &list = *dialog.cbxColumns;
+    const QImage shot = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shot.devicePixelRatio();
+    const auto dark = [](QRgb p) { return qGray(p) < 110; };
+    int captionsEnd = 0;
+    QList<int> widthStarts;
+    for (int row = 0; row < 3; ++row) {
+        const QRect r = list.visualItemRect(list.item(row));
+        const int captionWidth = list.fontMetrics().horizontalAdvance(list.item(row)->text());
+        captionsEnd = std::max(captionsEnd, captionWidth);
+        // The first ink right of the check box and caption.
+        int first = -1;
+        for (int x = r.left() + 30 + captionWidth; x < r.right() && first < 0; ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (dark(shot.pixel(int(x * ratio), int(y * ratio)))) {
+                    first = x;
+                    break;
+                }
+        widthStarts << first;
+    }
+    shot.save(path("columns.png"));
+    ASSERT_EQ(widthStarts.size(), 3);
+    for (const int start : widthStarts) {
+        EXPECT_GE(start, captionsEnd) << "columns.png";
+        EXPECT_NEAR(start, widthStarts.first(), 3) << "the widths stand out of their column (columns.png)";
+    }
 }
 
 TEST_F(OptionsDialogTest, Pictures)

@@ -1862,6 +1862,111 @@ void ExpectStyled(const TVtlLabelControl &button, const TDVDMenuButtonStyle &sty
     EXPECT_EQ(button.Label().DVDButtonLinkIndex, 1);
 }
 
+// A page whose texture gave way to a colour ("Color" chosen in the background dialog) is written with
+// that colour and opens in it again: the texture the page still names does not bring back the
+// project's colour over it.
+TEST_F(TitlePageEditorTest, APageWhoseTextureGaveWayToAColourReopensInThatColour)
+{
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(Qt::darkYellow);
+    const QString texture = path("Textures/tile.png");
+    QDir().mkpath(path("Textures"));
+    ASSERT_TRUE(tile.save(texture));
+    const QString page = path("teal.kvg");
+    {
+        TdlgTitlePageEditor editor(context);
+        editor.Document().Surface().Style.BackgroundFile = texture;
+        editor.Document().Surface().Style.ShowTexture = true;
+        editor.DocumentToFrame();
+        bool shown = false;
+        OnModal<TdlgTitlePageBackground>([&](TdlgTitlePageBackground &dialog) {
+            shown = true;
+            dialog.rbColor->click();
+            dialog.clrColor1->SetColorValue(clTeal);
+            emit dialog.clrColor1->OnChange();
+            dialog.accept();
+        });
+        editor.EditBackground();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(editor.EditFrame().BackgroundColor1, clTeal);
+        editor.SavePage(page);
+    }
+    TdlgTitlePageEditor editor(context);
+    ASSERT_TRUE(editor.LoadPage(page, true));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    EXPECT_FALSE(frame.ShowTexture());
+    EXPECT_EQ(frame.BackgroundColor1, clTeal);
+    EXPECT_EQ(frame.BackgroundColor2, clTeal);
+    editor.show();
+    const QImage shown = frame.grab().toImage();
+    KeepGrab(shown, "ReopenedTealPage.png");
+    EXPECT_TRUE(IsNear(shown.pixel(8, 8), ColorToQColor(clTeal)))
+        << "corner " << QColor(shown.pixel(8, 8)).name().toStdString();
+    // Cancelled in the dialog, the page keeps its colour as well.
+    OnModal<TdlgTitlePageBackground>([](TdlgTitlePageBackground &dialog) {
+        dialog.SetTextureFile(QString());
+        dialog.reject();
+    });
+    editor.EditBackground();
+    EXPECT_EQ(frame.BackgroundColor1, clTeal);
+    editor.hide();
+}
+
+// Undo reads its snapshot as the page was opened for editing: a one-line text (written as not
+// wrapped) keeps its word wrap.
+TEST_F(TitlePageEditorTest, UndoKeepsWordWrapOfOneLineTexts)
+{
+    TdlgTitlePageEditor editor(context);
+    TVtlLabel text;
+    text.Caption = QStringLiteral("One line");
+    text.Font = QFont(QStringLiteral("DejaVu Sans"), 20);
+    editor.Document().Surface().Add(std::move(text)).SetBounds(QRect(40, 40, 300, 60));
+    editor.DocumentToFrame();
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    ASSERT_EQ(Labels(frame).size(), 1u);
+    Labels(frame)[0]->Label().WordWrap = true;
+    frame.SaveUndo(QStringLiteral("Move Objects"));
+    Labels(frame)[0]->move(100, 100);
+    frame.tbiUndoClick();
+    const auto labels = Labels(frame);
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->geometry().topLeft(), QPoint(40, 40));
+    EXPECT_TRUE(labels[0]->Label().WordWrap) << "undo turned word wrap off";
+}
+
+// A picture chosen again with the image dialog's "Browse..." is used as the program's copy in the
+// work folder, as one added "From My Computer..." is.
+TEST_F(TitlePageEditorTest, APictureChosenWithBrowseIsUsedAsItsWorkFolderCopy)
+{
+    QStringList asked;
+    TPageEditorHooks hooks;
+    hooks.CopyToWorkFolder = [&](const QString &file) {
+        asked << file;
+        const QString copy = QDir(context.WorkFolder).filePath(QFileInfo(file).fileName());
+        QDir().mkpath(context.WorkFolder);
+        QFile::remove(copy);
+        return QFile::copy(file, copy) ? copy : file;
+    };
+    TdlgTitlePageEditor editor(context, hooks);
+    TTurnedAndButtonPage page;
+    ASSERT_NO_FATAL_FAILURE(page.Make(editor, path("half.png")));
+    const QString other = path("elsewhere/other.png");
+    QDir().mkpath(path("elsewhere"));
+    ASSERT_TRUE(HalfRedHalfBlue(100, 60).save(other));
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    frame.FormDesigner1().SetControl(page.Picture);
+    OnModal<TdlgInsertImage>([&](TdlgInsertImage &dialog) {
+        dialog.SetFileName(other); // what "Browse..." does with the chosen file
+        dialog.accept();
+    });
+    editor.EditProperties();
+    const auto pictures = ObjectsOf<TVtlImageControl>(frame);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(asked.contains(other));
+    EXPECT_EQ(pictures[0]->Image().Filename, QDir(context.WorkFolder).filePath("other.png"));
+    editor.hide();
+}
+
 } // namespace
 
 // Undoing an unrelated move, and pasting copies, keep what the page keeps of each object: the turned

@@ -260,6 +260,16 @@ TEST_F(FrameTransferWindowTest, AnEmptyClipboardBeepsAndTakesNoUndoStep)
     }
 }
 
+// Undo with nothing to undo beeps, and changes nothing.
+TEST_F(FrameTransferWindowTest, AnEmptyUndoBeeps)
+{
+    session().Undo().Clear(true);
+    const int before = beeps;
+    transfer().actUndoExecute();
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(Items(), frames);
+}
+
 TEST_F(FrameTransferWindowTest, FilesDroppedOnACellComeBeforeItAndAfterTheLastCellAtTheEnd)
 {
     AppSettings().SourceFileCopying.Images = true;

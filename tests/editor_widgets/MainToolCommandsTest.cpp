@@ -435,6 +435,38 @@ TEST_F(PrintWindowTest, PrintingThreeFramesToAPdfFileAsksForItAndWritesEveryPage
     EXPECT_EQ(pages.captured(1).toInt(), 3);
 }
 
+// The printer chosen stays chosen for the next print: after a print to a PDF file the next print
+// dialog has "PDF file" chosen again and asks for a new file.
+TEST_F(PrintWindowTest, APdfFileStaysTheChosenPrinterAfterAPrint)
+{
+    SaveDialogs dialogs;
+    auto window = Start({MakeProject(QStringLiteral("Bay"), 1)});
+    window->Session().SetDialogs(&dialogs);
+    QStringList shown;
+    const auto print = [&](const QString &file) {
+        dialogs.Answer = file;
+        QTimer::singleShot(0, [&shown] {
+            auto *dialog = ActiveModal<TdlgPrinter>();
+            if (!dialog)
+                return;
+            shown << dialog->PrintersCombo->currentText();
+            dialog->SelectPrintWhat(false);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("OKbtn")), Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        Named<QAction>(*window, "actPrint")->trigger();
+    };
+    print(path(QStringLiteral("first.pdf")));
+    EXPECT_EQ(ProcessPrinter().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(ProcessPrinter().outputFileName().isEmpty());
+    print(path(QStringLiteral("second.pdf")));
+    EXPECT_EQ(shown, (QStringList{PdfPrinterCaption, PdfPrinterCaption}));
+    EXPECT_EQ(dialogs.Titles.size(), 2) << "the second print did not ask for its file";
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("first.pdf"))));
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("second.pdf"))));
+}
+
 TEST_F(PrintWindowTest, TheLinesAboveAndBelowEachPrintComeFromTheCaptionRoutine)
 {
     SaveDialogs dialogs;

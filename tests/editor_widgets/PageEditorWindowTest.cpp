@@ -14,6 +14,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/UndoWithIni.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnJobHost.h"
 #include "output/BurnRequest.h"
@@ -24,6 +25,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "pages/widgets/FormDesigner.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "pages/widgets/PageObjectControls.h"
 #include "platform/Registry.h"
@@ -60,6 +62,10 @@ public:
     }
 };
 
+// Whether the middle of a picture (the middle third across, the whole height) is mostly of a colour:
+// where the preview shows a page at the page's own shape, whatever the panel's.
+bool MiddleShows(const QImage &image, QRgb colour);
+
 // Counts pixels near a colour.
 int CountNear(const QImage &image, QRgb colour, int tolerance = 60)
 {
@@ -72,6 +78,15 @@ int CountNear(const QImage &image, QRgb colour, int tolerance = 60)
                  std::abs(qBlue(p) - qBlue(colour)) < tolerance;
         }
     return n;
+}
+
+bool MiddleShows(const QImage &image, QRgb colour)
+{
+    if (image.isNull())
+        return false;
+    const QRect middle(image.width() / 3, 0, image.width() / 3, image.height());
+    return CountNear(image.copy(middle).convertToFormat(QImage::Format_RGB32).scaled(60, 60), colour) >
+           60 * 60 / 2;
 }
 
 class PageEditorWindowTest : public MainWindowFixture
@@ -132,12 +147,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     window->Session().State().FCurrentFile = page;
     window->ShowCurrentFrame(true, false);
     auto *view = Named<TImageView>(*window, "ieImage");
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            const QImage shown = view->ShownImage();
-            return !shown.isNull() && CountNear(shown.scaled(160, 120), navy) > 160 * 120 / 2;
-        },
-        15000))
+    ASSERT_TRUE(RunUntil([&] { return MiddleShows(view->ShownImage(), navy); }, 15000))
         << (view->ShownImage().save(path("shown.png")), "the preview shows no page (shown.png)");
     EXPECT_GT(CountNear(view->ShownImage().scaled(320, 240), qRgb(255, 0, 0), 90), 20);
 
@@ -193,6 +203,87 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     EXPECT_GT(CountNear(small, navy), 160 * 128 / 2);
     EXPECT_GT(CountNear(frame.convertToFormat(QImage::Format_RGB32).scaled(360, 288), qRgb(255, 0, 0), 90),
               20);
+}
+
+// A title page shows in the preview by its own preview picture, the page at its own shape as the grid
+// shows it; only when that picture cannot be read is the page rendered for the view.
+TEST_F(PageEditorWindowTest, ATitlePageShowsInThePreviewByItsPreviewPicture)
+{
+    InstallPageServices();
+    const QString folder = path(QStringLiteral("pages"));
+    QDir().mkpath(folder);
+    const QString page = folder + QStringLiteral("/Cover.kvg");
+    TPageSurface surface(720, 576);
+    surface.Style.BackgroundColor1 = surface.Style.BackgroundColor2 = clNavy;
+    SavePageFile(surface, page);
+    // The preview picture stands apart from the page: green where the page is navy.
+    const QRgb green = qRgb(0, 160, 0);
+    const QRgb navy = qRgb(0, 0, 128);
+    QImage preview(360, 288, QImage::Format_RGB32);
+    preview.fill(green);
+    ASSERT_TRUE(preview.save(GetPagePreviewFileName(page), "JPG"));
+    auto window = Start({SaveProject(QStringLiteral("Covers"), {page})});
+    auto *view = Named<TImageView>(*window, "ieImage");
+    const auto shows = [&](QRgb colour) {
+        return RunUntil([&] { return MiddleShows(view->ShownImage(), colour); }, 15000);
+    };
+    const auto showPage = [&] {
+        window->Session().FrameList().SetItemIndex(0);
+        window->Session().State().FCurrentFile = page;
+        window->ShowCurrentFrame(true, false);
+    };
+    showPage();
+    EXPECT_TRUE(shows(green)) << (view->ShownImage().save(path("shown.png")),
+                                  "the preview rendered the page instead of showing its picture (shown.png)");
+
+    // A preview picture that cannot be read: the page is rendered.
+    writeAll(GetPagePreviewFileName(page), "not a picture");
+    showPage();
+    EXPECT_TRUE(shows(navy)) << (view->ShownImage().save(path("rendered.png")),
+                                 "an unreadable preview picture left the page unshown (rendered.png)");
+}
+
+// The page editor's undo follows the program's ("Disable undo" in the options turns both off); an
+// Undo (Ctrl+Z) with nothing to undo beeps.
+TEST_F(PageEditorWindowTest, ThePageEditorsUndoFollowsTheProgramsAndAnEmptyUndoBeeps)
+{
+    InstallPageServices();
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    AppSettings().DefaultTemplate.clear();
+    for (const bool undoOn : {true, false}) {
+        SCOPED_TRACE(undoOn ? "undo on" : "undo off");
+        window->Session().Undo().SetEnabled(undoOn); // as the options apply "Disable undo"
+        bool shown = false;
+        bool enabled = !undoOn;
+        bool held = !undoOn;
+        int beeps = 0;
+        QTimer::singleShot(0, [&] {
+            auto *editor = ActiveModal<TdlgTitlePageEditor>();
+            if (!editor)
+                return;
+            const TModalCloser closer(editor);
+            shown = true;
+            TfrmTitlePageEditor_EditFrame &frame = editor->EditFrame();
+            frame.OnBeep = [&beeps] { ++beeps; };
+            enabled = frame.Undo().Enabled();
+            frame.SaveUndo(QStringLiteral("Move Objects"));
+            held = frame.Undo().CanUndo();
+            frame.Undo().Clear(true);
+            editor->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+            // On the page's text, selected, as a user clicks it before the keys.
+            const auto objects = frame.CollectPageObjects(false);
+            ASSERT_FALSE(objects.empty());
+            frame.FormDesigner1().SetControl(objects.front());
+            QTest::keyClick(objects.front(), Qt::Key_Z, Qt::ControlModifier);
+            editor->reject();
+        });
+        Named<QAction>(*window, "actTitleFrame")->trigger();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(enabled, undoOn);
+        EXPECT_EQ(held, undoOn);
+        EXPECT_EQ(beeps, 1) << "an empty undo did not beep";
+    }
 }
 
 // A text added to a title frame: its Font box names the text's font (also one served here by a

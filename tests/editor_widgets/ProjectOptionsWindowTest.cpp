@@ -8,9 +8,12 @@
 #include "dialogs/CDMusicGrabDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
 #include "dialogs/RecSoundDialog.h"
+#include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectDialogs.h"
 #include "editor/ProjectOptions.h"
+#include "editor/SessionFolders.h"
+#include "editor/SlideshowDetails.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MainWizardCommands.h"
 #include "output/MediaDevice.h"
@@ -41,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -326,6 +330,82 @@ TEST_F(ProjectOptionsWindowTest, TheCaptionSampleShowsThePhotosDate)
     EXPECT_TRUE(sample.contains(QStringLiteral("2010")) || sample.contains(QStringLiteral("/10")))
         << sample.toStdString() << " (" << expected.toStdString() << ")";
     EXPECT_FALSE(sample.contains(QString::number(QDate::currentDate().year()))) << sample.toStdString();
+}
+
+// The default music of a new show is counted as 8 seconds long, and so long it is: Slideshow
+// Properties measures it so, and an OK that changed nothing leaves the show's music length alone.
+TEST_F(ProjectOptionsWindowTest, TheDefaultMusicLastsTheEightSecondsAShowCountsForIt)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
+    const auto programFolder = qScopeGuard([] { TSessionFolders::SetProgramFolder(QString()); });
+    auto window = Start({MakeProject(QStringLiteral("Fresh"), 2)});
+    TMainSession &session = window->Session();
+    session.MusicList().clear();
+    session.Music().SetDefaultMusicIfNone();
+    ASSERT_EQ(session.MusicList().size(), 1);
+    ASSERT_TRUE(session.MusicList().first().endsWith(QStringLiteral("Music/Background.mp3")));
+    ASSERT_EQ(session.Project().BackgroundMusicLength, 8);
+    QString shown;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        QApplication::processEvents();
+        shown = dialog.lblMusicDuration->text();
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Length: ") + FormatDurationText(8, false));
+    EXPECT_EQ(session.Project().BackgroundMusicLength, 8) << "an OK that changed nothing changed the length";
+}
+
+// The caption sample is drawn as the show draws captions: in the chosen colour, and larger and bolder
+// as the size and bold are chosen.
+TEST_F(ProjectOptionsWindowTest, TheCaptionSampleTakesTheChosenFontSizeColourAndBold)
+{
+    auto window = Start({MakeProject(QStringLiteral("Sample"), 1)});
+    struct TLook
+    {
+        int Size;
+        bool Bold;
+    };
+    const TLook looks[] = {{12, false}, {24, false}, {24, true}};
+    QList<int> inkPixels;
+    QList<int> inkHeights;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        dialog.cmbFrameCaption->setCurrentIndex(1);
+        dialog.cmbCaptionShadowStyle->setCurrentIndex(0);
+        dialog.cmbCaptionBGColor->SetColorValue(clNone);
+        dialog.cmbCaptionFontColor->SetColorValue(clRed);
+        emit dialog.cmbCaptionFontColor->OnChange();
+        for (const TLook &look : looks) {
+            dialog.spnCaptionFontSize->setValue(look.Size);
+            dialog.chkCaptionFontBold->setChecked(look.Bold);
+            QApplication::processEvents();
+            const QImage shot =
+                dialog.lblCaptionSample->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            int pixels = 0;
+            int top = shot.height();
+            int bottom = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QRgb p = shot.pixel(x, y);
+                    if (qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90) {
+                        ++pixels;
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            inkPixels << pixels;
+            inkHeights << std::max(0, bottom - top + 1);
+            shot.save(path(QStringLiteral("CaptionSample%1%2.png").arg(look.Size).arg(look.Bold ? "b" : "")));
+        }
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    ASSERT_EQ(inkPixels.size(), 3);
+    EXPECT_GT(inkPixels[0], 20) << "the sample is not in the chosen colour";
+    EXPECT_GT(inkHeights[1], inkHeights[0] * 3 / 2) << "a larger size did not draw larger";
+    EXPECT_GT(inkPixels[2], inkPixels[1] * 11 / 10) << "bold did not draw bolder";
 }
 
 TEST_F(ProjectOptionsWindowTest, GrabTheDialog)

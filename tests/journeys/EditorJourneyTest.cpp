@@ -3,7 +3,6 @@
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
 
-#include "model/MainSettings.h"
 #include "model/VanteloIO.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
@@ -101,12 +100,8 @@ protected:
     void SetUp() override
     {
         JourneyTest::SetUp();
-        // The user switched the usage tips off (Options), as the stored settings of this version say;
-        // they would otherwise stand in front of the preview at its start.
-        WriteSetting(QStringLiteral("Version"), TMainSettings::VersionText());
-        for (int tip = 0; tip < UsageTipCount; ++tip)
-            WriteSetting(QStringLiteral("Warning_%1_Visible").arg(tip), QStringLiteral("False"),
-                         VanteloSettingsKey + QStringLiteral("\\Warning"));
+        // The usage tips would otherwise stand in front of the preview at its start.
+        WriteUsageTipsOff();
     }
 
     // Starts Vantelo with arguments and waits for its main window with that title pattern; the

@@ -1,5 +1,7 @@
 #include "JourneySupport.h"
 
+#include "model/MainSettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -310,6 +312,14 @@ void JourneyTest::WriteDefaultSettings()
     // for a user who switched them off.
     WriteSetting(QStringLiteral("DisplayStartUpDialog"), QStringLiteral("False"));
     WriteSetting(QStringLiteral("ShowTipOfTheDay"), QStringLiteral("False"));
+}
+
+void JourneyTest::WriteUsageTipsOff()
+{
+    WriteSetting(QStringLiteral("Version"), TMainSettings::VersionText());
+    for (int tip = 0; tip < UsageTipCount; ++tip)
+        WriteSetting(QStringLiteral("Warning_%1_Visible").arg(tip), QStringLiteral("False"),
+                     VanteloSettingsKey + QStringLiteral("\\Warning"));
 }
 
 void JourneyTest::WriteSetting(const QString &name, const QString &value, const QString &key)

@@ -132,6 +132,9 @@ protected:
     // ---- Settings ----
     // Stores a registry value for the programs (before they start), under key.
     void WriteSetting(const QString &name, const QString &value, const QString &key = VanteloSettingsKey);
+    // Stores the settings of a user who switched the usage tips off (Options) with this version: no tip
+    // comes up in front of what a journey watches.
+    void WriteUsageTipsOff();
 
     // ---- Display and sound ----
     // ":N", the journey's own X display.

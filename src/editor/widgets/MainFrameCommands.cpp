@@ -20,6 +20,7 @@
 #include "editor/widgets/MainActions.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
+#include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 #include "utility/widgets/DialogUtils.h"
@@ -91,6 +92,7 @@ TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
     if (QWidget *window = w.Window; window && window->screen())
         hooks.ScreenSize = window->screen()->size();
     hooks.ProjectBackgroundColor = session->Project().Background.BGColor;
+    hooks.UndoEnabled = session->Undo().Enabled();
     hooks.UsageTip = [session](int tip, const QString &text, const QString &heading) {
         session->ShowUsageTip(tip, text, heading);
     };

@@ -52,9 +52,14 @@ TMainFrameTransfer::TMainFrameTransfer(const TFrameTransferWidgets &widgets)
     a.SetHandler(widgets.actPaste, [this] { actPasteExecute(); });
     a.SetHandler(widgets.actUndo, [this] { actUndoExecute(); });
     a.SetHandler(widgets.actSelectAll, [this] { actSelectAllExecute(); });
+    // An undo with nothing to undo sounds the window's beep.
+    widgets.Session->Undo().OnBeep = [this] { Beep(); };
 }
 
-TMainFrameTransfer::~TMainFrameTransfer() = default;
+TMainFrameTransfer::~TMainFrameTransfer()
+{
+    FWidgets.Session->Undo().OnBeep = nullptr;
+}
 
 // ---- The Edit commands ----
 

@@ -97,6 +97,12 @@ TfrmTitlePageEditor_EditFrame::TfrmTitlePageEditor_EditFrame(QWidget *Parent, in
                 OnUndone(description, data);
         },
         nullptr);
+    FUndo->OnBeep = [this] {
+        if (OnBeep)
+            OnBeep();
+        else
+            QApplication::beep();
+    };
 
     FDesigner = new TFormDesigner(this);
     SetupDesigner(GridStep);

@@ -200,6 +200,8 @@ public:
     std::function<void()> OnCentreLockTip;
     // "DVD Menu Button Style...": the owner runs the menu's button style dialog over the parent.
     std::function<void(QWidget *Parent)> OnButtonStyleCommand;
+    // The sound of an undo with nothing to undo; unset, the system's beep.
+    std::function<void()> OnBeep;
 
     // Takes a page object's events (and, in preview, its pointer moves).
     void Watch(QWidget *Object);

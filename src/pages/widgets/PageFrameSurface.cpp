@@ -16,13 +16,15 @@ void SurfaceToFrame(const TPageSurface &surface, TfrmTitlePageEditor_EditFrame &
     frame.FormDesigner1().SelectNone();
     frame.RemovePageObjects(false);
     const TPageStyle &style = surface.Style;
+    frame.SetImageTextPage(surface.IsPhotoPage());
+    // A new background picture starts the frame from the project's colour: the page's own colours,
+    // read with it, come after.
+    frame.SetBackgroundFile(style.BackgroundFile);
     frame.BackgroundColor1 = style.BackgroundColor1;
     frame.BackgroundColor2 = style.BackgroundColor2;
     frame.GradientDirection = style.GradientDirection;
     frame.DrawMethod = style.DrawMethod;
     frame.AlternateLayout = style.AlternateLayout;
-    frame.SetImageTextPage(surface.IsPhotoPage());
-    frame.SetBackgroundFile(style.BackgroundFile);
     frame.SetShowTexture(style.ShowTexture);
     for (const auto &object : surface.Objects) {
         TPageObjectControl *control = nullptr;
@@ -129,7 +131,10 @@ void TPageFileSnapshot::ReadPage(TfrmTitlePageEditor_EditFrame &frame, TCustomIn
 {
     TPageSurface &surface = FSurface();
     bool hasSourcePhoto = false;
-    vtl::ReadPage(surface, ini, QString(), TPageReadOptions{}, hasSourcePhoto);
+    // Read as for editing (texts wrap, buttons do not), as the page was opened.
+    TPageReadOptions options;
+    options.LoadKind = TPageLoadKind::Interactive;
+    vtl::ReadPage(surface, ini, QString(), options, hasSourcePhoto);
     surface.Style.AlternateLayout = static_cast<TAlternateLayout>(
         std::clamp(ini.ReadInteger(SnapshotStyleSection, SnapshotLayoutKey, int(TAlternateLayout::None)), 0,
                    int(TAlternateLayout::None)));
