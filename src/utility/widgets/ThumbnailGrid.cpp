@@ -702,8 +702,10 @@ void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool 
             FLastFile.clear();
         if (fileName.isEmpty()) {
             ClearCellCache();
+            FFailed.clear();
         } else {
             FCellCache.ForgetFile(fileName);
+            FFailed.removeIf([&](int item) { return GetItemFilename(item) == fileName; });
         }
     }
 }
@@ -856,7 +858,9 @@ bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bo
     }
     const bool supported = IsSupported(file);
     const QFileInfo info(file);
-    if (!info.exists() || !supported)
+    // A file that gave no picture is not read again at every repaint: its refusal stays until the
+    // list or the file changes.
+    if (!info.exists() || !supported || FFailed.contains(item))
         return false;
     bool threaded = false;
     if (!LoadImageIntoBitmap(file, image, threaded, item))
@@ -896,6 +900,8 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
         if (!LoadThumbnailPicture(name, LoadOptions(), image)) {
             Trace(QStringLiteral("LoadImageIntoBitmap"),
                   QStringLiteral("Error for %1 (%2): Image Load Error").arg(shortName).arg(item));
+            if (item >= 0)
+                FFailed.insert(item);
             return false;
         }
     }
