@@ -774,3 +774,23 @@ TEST(ThumbnailGrid, ARefusedPictureIsReadOnce)
         EXPECT_EQ(trace.size(), threaded ? 1 : 2) << trace.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// A drawing is shown by its picture, read on the worker or at once.
+TEST(ThumbnailGrid, SvgCellsShowTheirDrawing)
+{
+    QTemporaryDir dir;
+    const QString svg = dir.path() + QStringLiteral("/drawing.svg");
+    writeAll(svg, QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\">"
+                             "<rect width=\"800\" height=\"600\" fill=\"#00c000\"/></svg>"));
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "threaded" : "synchronous");
+        TGridFixture f(1, {svg});
+        f.grid.Options.ThreadedThumbnailing = threaded;
+        (void)PictureColour(f.grid, 0);
+        ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.grid.LoadFailed(0));
+        EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 192, 0)))
+            << PictureColour(f.grid, 0).name().toStdString();
+    }
+}

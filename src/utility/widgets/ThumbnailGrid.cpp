@@ -771,7 +771,7 @@ const QString TThumbnailGridOptions::DefaultSupportedFormats = QStringLiteral(
     "*.PPM;*.PXM;*.PCX;*.PIX;*.PNG;*.RLE;*.TARGA;*.TGA;*.TIF;*.TIFF;*.FAX;*.G3N;*.G3F;*.VDA;*.VST;*.WIN;*."
     "WMF;"
     "*.XIF;*.PSD;*.DCX;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;*.MRW;*.SRF;*.DCR;"
-    "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.ICO;");
+    "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.ICO;*.SVG;*.SVGZ;");
 
 bool TQThumbnailGrid::IsSupported(const QString &file) const
 {
@@ -886,7 +886,7 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
         // Files of these types are read synchronously.
         static const QString NoThreadExts = QStringLiteral(
             "*.JBG;*.JBIG;*.BIE;*.PCD;*.AVS;*.CIN;*.DOT;*.DPX;*.FITS;*.FPX;*.HDF;*.MIFF;*.MTV;*.PALM;*.PCL;"
-            "*.PICT;*.SGI;*.SUN;*.SVG;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
+            "*.PICT;*.SGI;*.SUN;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
             "*.DCM;*.DICOM;");
         if (item >= 0 && Options.ThreadedThumbnailing && name == fileName &&
             !FileMatchesExtList(name, NoThreadExts) && !FFailed.contains(item) && RequestThreadedLoad(item)) {
