@@ -45,6 +45,13 @@ constexpr int SepiaDelayMs = 500;
 constexpr int ColourTolerance = 24;
 const QString SaveErrorText = QStringLiteral("An error was encountered saving your file.");
 
+// The error box's text: what failed, the file and the system's reason.
+QString SaveErrorMessage(const TImageEditSession &session)
+{
+    return session.SaveError().isEmpty() ? SaveErrorText
+                                         : SaveErrorText + QStringLiteral("\n\n") + session.SaveError();
+}
+
 // Carried from one editor window to the next while the program runs.
 bool CarriedShrinkToFit = true;
 bool CarriedSaveToCopy = true;
@@ -678,7 +685,7 @@ void TEditImageDialog::SaveAs()
         return;
     FLastSaveName = file;
     if (!FSession.SaveAs(file, AppSettings().JPEGSaveQuality)) {
-        MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);
+        MessageDlg(SaveErrorMessage(FSession), TMsgDlgType::mtError, mbOK);
         return;
     }
     chkSaveChangesToCopy->hide();
@@ -939,11 +946,30 @@ void TEditImageDialog::done(int result)
         if (answer == mrYes)
             result = QDialog::Accepted;
     }
+    // The edits are written before the window closes: a write that fails keeps the window open with
+    // them, so that nothing is lost.
+    if (result == QDialog::Accepted && !WriteOnClose())
+        return;
     TimerApplySepia.stop();
     CarriedShrinkToFit = actShrinkToFit->isChecked();
     if (!chkSaveChangesToCopy->isHidden() || FSession.SavedAs())
         CarriedSaveToCopy = chkSaveChangesToCopy->isChecked();
     QDialog::done(result);
+}
+
+bool TEditImageDialog::WriteOnClose()
+{
+    if (!FSession.Modified() || !FSession.AllowEditing() || FSession.SavedAs())
+        return true;
+    const TImageSaveChoice choice{FSession.FileName(), FCopyFileName,
+                                  !FCopyFileName.isEmpty() && chkSaveChangesToCopy->isChecked()};
+    QString written;
+    if (!FSession.SaveEdited(choice, AppSettings().JPEGSaveQuality, written)) {
+        MessageDlg(SaveErrorMessage(FSession), TMsgDlgType::mtError, mbOK);
+        return false;
+    }
+    FWrittenFile = written;
+    return true;
 }
 
 bool TEditImageDialog::SaveOnClose(QString &fileName)
@@ -952,14 +978,9 @@ bool TEditImageDialog::SaveOnClose(QString &fileName)
         return false;
     if (FSession.SavedAs())
         return true;
-    const TImageSaveChoice choice{FSession.FileName(), FCopyFileName,
-                                  !FCopyFileName.isEmpty() && chkSaveChangesToCopy->isChecked()};
-    QString written;
-    if (!FSession.SaveEdited(choice, AppSettings().JPEGSaveQuality, written)) {
-        MessageDlg(SaveErrorText, TMsgDlgType::mtError, mbOK);
+    if (FWrittenFile.isEmpty())
         return false;
-    }
-    fileName = written;
+    fileName = FWrittenFile;
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     TImageEditSession &Session() { return FSession; }
     // Loads the picture (the window does so itself shortly after it is shown); false after the error box.
     bool LoadPicture();
-    // Writes the picture when the window closed with OK after changes (see EditImageFile).
+    // The file written when the window closed with OK after changes (see EditImageFile).
     [[nodiscard]] bool SaveOnClose(QString &fileName);
 
     void SetSelectionMode(TSelectionMode mode);
@@ -89,6 +89,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Writes the edits when OK closes the window; false (after the error box) keeps it open.
+    [[nodiscard]] bool WriteOnClose();
     void BuildWidgets();
     void ConfigureForMode();
     QAction *AddCommand(const QString &caption, const QString &hint, const std::function<void()> &run);
@@ -121,6 +123,7 @@ private:
     QPoint FDragStart;
     QPolygon FLasso;
     QString FLastSaveName;
+    QString FWrittenFile; // written by OK
     QColor FRotateBackground = Qt::black;
     // What a press in rectangle mode grabbed: a DragGrip number, Pressed for a move of the whole
     // selection, None for a new rectangle; with the selection as it was.

@@ -13,6 +13,7 @@
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
+#include "utility/FileProblems.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
@@ -744,6 +745,8 @@ bool TAddFiles::checksupportedformat(QString &file, const TFormatCheck &check)
     const QString unsupported =
         QStringLiteral("The file, ") + file +
         QStringLiteral(", is not a supported image or video format.  It will not be added.");
+    if (FileNameNotText(file))
+        return warn(FileNameNotTextMessage(file));
     const QFileInfo info(file);
     if (!check.VideoCheck || !IsSupportedVideoFile(file)) {
         const bool image = HasImageExtension(file);
@@ -894,6 +897,8 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
                           "images in this folder then open it and drag the files it contains to "
                           "DVD Vantelo."),
                       TMsgDlgType::mtInformation, mbOK | mbCancel)
+            : FileNameNotText(file)
+                ? d->Session.View().Ask(FileNameNotTextMessage(file), TMsgDlgType::mtWarning, mbOK | mbCancel)
                 : d->Session.View().Ask(
                       QStringLiteral("The file you are adding (") + FileNameOf(file) +
                           QStringLiteral(") is not a supported format so it will be skipped."),

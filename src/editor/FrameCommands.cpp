@@ -21,6 +21,7 @@
 #include "utility/ThumbnailLayout.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -743,13 +744,19 @@ void TFrameCommands::EditFrameImage()
         return;
     // Edited copies are JPEG photos, whatever the original's format.
     QString copy;
+    const QString workFolder = session.Files().GetWorkFolder(false);
+    const bool workFolderThere = workFolder.isEmpty() || QFileInfo(workFolder).isDir();
     if (!d->AddFiles.IsInWorkFolder(source)) {
         const QFileInfo info(source);
         copy = d->AddFiles.GetUniqueWorkFilename(info.completeBaseName() + QStringLiteral(".jpg"));
     }
     QString edited = source;
-    if (!d->Tools->EditImageFile(edited, copy, true))
+    if (!d->Tools->EditImageFile(edited, copy, true)) {
+        // The work folder made for a copy that was never written goes again (only when still empty).
+        if (!workFolderThere)
+            (void)QDir().rmdir(workFolder);
         return;
+    }
     d->Tools->RefreshThumbnail(frame);
     if (edited != source) {
         // The edited copy takes the photo's place; one undo step puts the photo back.

@@ -560,8 +560,11 @@ bool TImageEditSession::WritePicture(const QString &file, int quality)
     const TResult<QByteArray> original = ReadFileBytes(FFileName);
     QImage picture = FPicture;
     QByteArray data;
-    if (!FIE.EncodeBitmap(picture, file, {.Quality = quality, .ResetOrientation = true}, data))
+    FSaveError.clear();
+    if (!FIE.EncodeBitmap(picture, file, {.Quality = quality, .ResetOrientation = true}, data)) {
+        FSaveError = QStringLiteral("cannot encode the picture for %1").arg(file);
         return false;
+    }
     // Metadata that cannot follow costs only the date and caption texts.
     QString error;
     if (original && !CarryPictureMetadata(original.Value(), data, picture.size(), error))
@@ -569,7 +572,7 @@ bool TImageEditSession::WritePicture(const QString &file, int quality)
     // One replacement of the file: the picture and its metadata whole, or the old file as it was.
     FIE.CheckReadOnlyFile(file);
     if (!WriteFileAtomic(file, data, error)) {
-        qWarning("%s", qUtf8Printable(error));
+        FSaveError = error;
         return false;
     }
     return true;

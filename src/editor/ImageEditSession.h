@@ -158,6 +158,8 @@ public:
     // true and fileName set to it on success. Nothing is written in view-only mode, or right after a
     // Save As.
     [[nodiscard]] bool SaveEdited(const TImageSaveChoice &choice, int quality, QString &fileName);
+    // Why the last write failed: the file and the system's reason.
+    const QString &SaveError() const { return FSaveError; }
 
 private:
     void ProcessorSnapshot();
@@ -168,6 +170,7 @@ private:
 
     QString FFileName;
     QString FSaveFileName;
+    QString FSaveError;
     bool FAllowEditing = false;
     bool FModified = false;
     bool FSavedAs = false;

@@ -3,6 +3,7 @@
 #include "editor/AddFiles.h"
 #include "editor/FrameTransfer.h"
 #include "editor/MainSession.h"
+#include "editor/SessionProgress.h"
 #include "model/ProjectTypes.h"
 #include "platform/Exception.h"
 #include "platform/SysUtils.h"
@@ -10,12 +11,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace vtl {
 
 namespace {
 
 const QString Routine = QStringLiteral("OneInstance2InstanceStarted");
+constexpr int HandOverRetryMs = 100;
 
 } // namespace
 
@@ -57,6 +60,13 @@ void OneInstance2InstanceStarted(TMainSession &session, TInstanceHandOverHost &h
     // Nothing to do, or the window is on its way out and opens nothing more.
     if (params.isEmpty() || session.StartUp().IsClosing())
         return;
+    // Work that shows its progress (a presentation's conversion) lets events through: what is handed
+    // over meanwhile is taken after it, in the order it came.
+    if (session.Progress().IsDialogShown()) {
+        QTimer::singleShot(HandOverRetryMs, &session,
+                           [&session, &host, params] { OneInstance2InstanceStarted(session, host, params); });
+        return;
+    }
     try {
         const QString first = params.first();
         session.AddToSlideshowLog(Routine, params.join(QLatin1Char(' ')));

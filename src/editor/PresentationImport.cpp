@@ -3,6 +3,7 @@
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
+#include "editor/SessionProgress.h"
 #include "model/StoredTimes.h"
 #include "platform/OutsideFile.h"
 #include "platform/PdfPages.h"
@@ -15,13 +16,18 @@
 #include "utility/StoredCodes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace vtl {
 
@@ -314,6 +320,15 @@ bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
     TZipArchive zip;
     if (!zip.Open(fileName, error))
         return false;
+    if (zip.UnpackedSize() > MaxPresentationUnpackedBytes ||
+        zip.LargestEntrySize(QStringLiteral(".xml")) > MaxPresentationXmlPartBytes) {
+        error =
+            QStringLiteral("The presentation unpacks to %1, more than can be converted (at most %2 in "
+                           "all, %3 for one slide).")
+                .arg(FormatByteSize(zip.UnpackedSize(), 1), FormatByteSize(MaxPresentationUnpackedBytes, 1),
+                     FormatByteSize(MaxPresentationXmlPartBytes, 1));
+        return false;
+    }
     QByteArray xml;
     if (!zip.Read(QStringLiteral("ppt/presentation.xml"), xml, 16 << 20)) {
         error = QStringLiteral("Not a presentation package");
@@ -388,7 +403,15 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
             return false;
         }
     }
+    // Its temporary files go inside the conversion's folder, removed with it.
+    const QString temp = IncludeTrailingSlash(outFolder) + QStringLiteral("tmp");
+    QDir().mkpath(temp);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
     QProcess process;
+    process.setProcessEnvironment(environment);
+    // A process group of its own: the converter starts further processes, which end with it.
+    process.setChildProcessModifier([] { (void)::setpgid(0, 0); });
     process.setProgram(OfficeProgram(office));
     process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
                           QStringLiteral("--headless"), QStringLiteral("--invisible"),
@@ -402,12 +425,29 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
         error = QStringLiteral("LibreOffice Impress could not be started: ") + process.errorString();
         return false;
     }
-    if (!process.waitForFinished(office.TimeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        error = QStringLiteral("LibreOffice Impress did not finish the conversion in time");
-        return false;
+    const auto group = static_cast<pid_t>(process.processId());
+    // Whatever the converter left running ends with the conversion.
+    const auto endGroup = [&process, group] {
+        if (group > 0)
+            (void)::kill(-group, SIGKILL);
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(5000);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(100) && process.state() != QProcess::NotRunning) {
+        if (office.KeepWaiting && !office.KeepWaiting()) {
+            endGroup();
+            error = ConversionCancelledText;
+            return false;
+        }
+        if (clock.elapsed() > office.TimeoutMs) {
+            endGroup();
+            error = QStringLiteral("LibreOffice Impress did not finish the conversion in time");
+            return false;
+        }
     }
+    endGroup();
     converted = IncludeTrailingSlash(outFolder) + QFileInfo(document).completeBaseName() + u'.' + format;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QFileInfo(converted).isFile()) {
@@ -477,6 +517,21 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         QString Folder;
         ~TCleanUp() { DeleteTempItem(Folder); }
     } cleanUp{work};
+    // The conversions show a progress window whose Cancel ends them.
+    TOfficeConversion conversion = office;
+    const THideProgress hideProgress(session.Progress());
+    QElapsedTimer waited;
+    waited.start();
+    if (!conversion.KeepWaiting) {
+        session.Progress().ClearCancel();
+        const QString message = QStringLiteral("Converting ") + QFileInfo(fileName).fileName() +
+                                QStringLiteral(" with LibreOffice Impress...");
+        conversion.KeepWaiting = [&session, &waited, &conversion, message] {
+            return session.Progress().ShowCancellableWait(static_cast<int>(waited.elapsed() / 1000),
+                                                          conversion.TimeoutMs / 1000, message,
+                                                          QStringLiteral("Importing Presentation"));
+        };
+    }
     // Other presentations (.ppt, .pps) keep their timings, transitions, loop and sounds in a binary
     // form: LibreOffice writes them as a package first, which is read like any .pptx.
     QString factsFile = fileName;
@@ -484,15 +539,17 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         const QString packageFolder = IncludeTrailingSlash(work) + QStringLiteral("package");
         QString converted;
         if (QDir().mkpath(packageFolder) &&
-            ConvertOfficeDocument(fileName, packageFolder, QStringLiteral("pptx"), office, converted,
+            ConvertOfficeDocument(fileName, packageFolder, QStringLiteral("pptx"), conversion, converted,
                                   error) &&
             ReadPresentationPackage(converted, facts, error))
             factsFile = converted;
+        else if (error == ConversionCancelledText)
+            throw EError(error);
         else
             facts = {}; // the slides still come in, with the project's times
     }
     QString pdf;
-    if (!ConvertToPdf(fileName, work, office, pdf, error))
+    if (!ConvertToPdf(fileName, work, conversion, pdf, error))
         throw EError(error);
     // The pages are the shown slides in order.
     std::vector<const TSlideFacts *> shown;

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vtl {
@@ -36,7 +37,12 @@ struct TPresentationFacts
 // direction attributes; -1 for an element without a code (a random transition).
 [[nodiscard]] int TransitionElementToEntryEffect(const QString &element, const QString &direction,
                                                  const QString &orientation, bool throughBlack);
-// Reads the slides of a .pptx package; false with error set when it is not one.
+// The most a .pptx package may unpack to, in all and for one XML part: the converter unpacks it whole,
+// and a small file of a huge part would keep it busy for minutes and take gigabytes.
+constexpr qint64 MaxPresentationUnpackedBytes = qint64(1) << 30;
+constexpr qint64 MaxPresentationXmlPartBytes = qint64(64) << 20;
+// Reads the slides of a .pptx package; false with error set when it is not one, or when it unpacks to
+// more than the limits above (known from its directory before anything is unpacked).
 [[nodiscard]] bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
                                            QString &error);
 // The most sound bytes one presentation brings in all.
@@ -55,8 +61,13 @@ struct TOfficeConversion
 {
     QString Program;
     int TimeoutMs = 180000;
+    // Asked while the conversion runs (about ten times a second); false cancels it.
+    std::function<bool()> KeepWaiting;
 };
-// Converts a document to PDF in outFolder with a throw-away private profile and macros disabled.
+inline const QString ConversionCancelledText = QStringLiteral("The conversion was cancelled.");
+// Converts a document to PDF in outFolder with a throw-away private profile and macros disabled. The
+// converter runs in a process group of its own, which ends with the conversion (also when it times out
+// or is cancelled): no process of it is left behind. Its temporary files go inside outFolder.
 [[nodiscard]] bool ConvertToPdf(const QString &document, const QString &outFolder,
                                 const TOfficeConversion &office, QString &pdf, QString &error);
 // The same for another format ("pptx"): converted names the file written.

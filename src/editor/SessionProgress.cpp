@@ -3,6 +3,7 @@
 #include "editor/MainSession.h"
 #include "model/MainSettings.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vtl {
@@ -56,6 +57,27 @@ bool TSessionProgress::ShowCancellableProgress(int position, int maximum, int an
                    .Maximum = maximum,
                    .Position = position},
                   true);
+    return !FCancelled;
+}
+
+bool TSessionProgress::ShowCancellableWait(int position, int maximum, const QString &message,
+                                           const QString &caption)
+{
+    if (!FDialogShown) {
+        FDialogShown = true;
+        FCancelled = false;
+    }
+    try {
+        FSession.View().ShowProgressDialog({.Cancellable = true,
+                                            .Animation = 0,
+                                            .Message = message,
+                                            .Caption = caption,
+                                            .Maximum = std::max(1, maximum),
+                                            .Position = std::clamp(position, 0, std::max(1, maximum))});
+        FSession.View().ProcessMessages();
+    } catch (const std::exception &) {
+        // The progress display must never stop the work it reports.
+    }
     return !FCancelled;
 }
 

@@ -117,10 +117,10 @@ bool TBurnEstimates::AddDiskSpaceCheckToLog(int neededMB)
     const QString folder = FFolders.GetTempFolder();
     if (folder.isEmpty())
         return true;
-    return AskDiskSpace(routine, folder, neededMB);
+    return AskDiskSpace(routine, folder, std::int64_t(neededMB) * 1024);
 }
 
-bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder, int neededMB)
+bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder, std::int64_t neededKB)
 {
     try {
         const std::int64_t free = FHost.GetDriveFreeSpace(folder);
@@ -131,16 +131,16 @@ bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder,
         const std::int64_t freeMB = free / 1048576;
         FLog.AddToLog(QStringLiteral("AddDiskSpaceCheck2Log"),
                       QStringLiteral("Disk Space Available: %1MB").arg(freeMB));
-        FLog.AddToLog(routine, QStringLiteral("Disk Space Required: %1 MB").arg(neededMB));
-        if (neededMB >= freeMB) {
-            // The drive as Linux names it: a path, never upper-cased.
+        FLog.AddToLog(routine,
+                      QStringLiteral("Disk Space Required: %1").arg(FormatByteSize(neededKB * 1024, 1)));
+        if (neededKB * 1024 >= free) {
+            // The drive as Linux names it: a path, never upper-cased. Sizes under a megabyte are given
+            // in kilobytes or bytes, never as "0 MB".
             const QString text =
-                QStringLiteral("It is estimated that at least %1 MB may be required for this "
-                               "operation, but you only have %2 MB free on your %3 drive.  Are you "
+                QStringLiteral("It is estimated that at least %1 may be required for this "
+                               "operation, but you only have %2 free on your %3 drive.  Are you "
                                "sure you want to continue?")
-                    .arg(neededMB)
-                    .arg(freeMB)
-                    .arg(DriveName(folder));
+                    .arg(FormatByteSize(neededKB * 1024, 1), FormatByteSize(free, 1), DriveName(folder));
             if (FView.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 FLog.AddToLog(routine, QStringLiteral("Cancelled: True"), true);
                 return false;
@@ -166,9 +166,8 @@ bool TBurnEstimates::CheckOutputDiskSpace(const QString &output)
     const QString temp = FFolders.GetTempFolder();
     if (!temp.isEmpty() && QStorageInfo(temp) == QStorageInfo(folder))
         return true;
-    const int neededMB = static_cast<int>(Round(double(EstimateOutputSizeKB()) / 1024.0));
     FLog.AddToLog(routine, QStringLiteral("Output folder: ") + folder);
-    return AskDiskSpace(routine, folder, neededMB);
+    return AskDiskSpace(routine, folder, EstimateOutputSizeKB());
 }
 
 bool TBurnEstimates::CheckMinimumDiskSpace()
@@ -194,11 +193,10 @@ bool TBurnEstimates::CheckMinimumDiskSpace()
                 QStringLiteral("Space Warning: Only %1 MB remaining on %2 drive").arg(freeMB).arg(drive),
                 true);
             const QString text =
-                QStringLiteral("You have less than %1 MB remaining on %2 drive.  You should free some "
+                QStringLiteral("You have less than %1 remaining on %2 drive.  You should free some "
                                "disk space before creating your slideshow.\n\nAre you sure you "
                                "want to continue?")
-                    .arg(freeMB)
-                    .arg(drive);
+                    .arg(FormatByteSize(free, 1), drive);
             if (FView.Ask(text, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
                 FLog.AddToLog(QStringLiteral("AddDiskSpaceCheckToLog"), QStringLiteral("Cancelled: True"),
                               true);

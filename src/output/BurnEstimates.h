@@ -71,7 +71,7 @@ private:
     void AddFade(TShowTotals &totals, int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
     // Logs the free and needed space of folder's drive and asks whether to go on when it is short.
-    bool AskDiskSpace(const QString &routine, const QString &folder, int neededMB);
+    bool AskDiskSpace(const QString &routine, const QString &folder, std::int64_t neededKB);
     QString DriveName(const QString &folder) const;
 
     TBurnWizardHost &FHost;

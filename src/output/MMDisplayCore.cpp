@@ -2,7 +2,9 @@
 
 #include "output/SilenceFiles.h"
 #include "platform/Exception.h"
+#include "platform/MclFileInfo.h"
 #include "platform/SysUtils.h"
+#include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 
@@ -438,6 +440,12 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     VideoHeight = 0;
     if (ResetZoom)
         Zoom = DefaultZoom;
+    // A clip whose picture is larger than the players decode in bounded memory is refused before it
+    // plays, as the renderer refuses it: its frames alone would take gigabytes.
+    if (QString tooLarge; IsVideoFile(Name) && !MclVideoSizePlayable(Name, tooLarge)) {
+        LoadFailed(Name, QStringLiteral("This video cannot be played: ") + tooLarge + u'.');
+        return false;
+    }
     try {
         S->Device->Open(Name);
         S->Ready = true;

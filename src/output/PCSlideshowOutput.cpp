@@ -22,6 +22,7 @@
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
+#include "utility/FileProblems.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
@@ -657,15 +658,17 @@ bool TPCSlideshowOutput::GeneratePCSlideshowFileList(const TPCSlideshowSettings 
             return false;
         // A file of the name that was there before counts as written only once it is overwritten.
         const bool existed = QFileInfo::exists(target);
-        const bool copied = CopyFileVerified(file, target, false);
+        QString reason;
+        const bool copied = CopyFileVerified(file, target, false, reason);
         if (copied || !existed)
             written.Files << target;
         if (!copied) {
-            Job.Log().AddToLog(routine, QStringLiteral("XCopyFile Error: %1 to %2").arg(file, target));
+            Job.Log().AddToLog(routine,
+                               QStringLiteral("XCopyFile Error: %1 to %2: %3").arg(file, target, reason));
             if (Job.Questions().Ask(
-                    QStringLiteral("An error was encountered copying the file, %1.\r\n\r\nAre you sure you "
-                                   "want to continue?")
-                        .arg(BareName(file)),
+                    QStringLiteral("An error was encountered copying the file, %1.\r\n\r\n%2\r\n\r\nAre "
+                                   "you sure you want to continue?")
+                        .arg(BareName(file), reason),
                     TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
                 return false;
         }
@@ -690,7 +693,8 @@ bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
         const QStringList files = Job.Folders().GeneratedFiles();
         QStringList leftOut;
         if (!CreatePDFFromImages(io, fileName, files, document, &leftOut) || !SafeFileExists(fileName))
-            throw EError(QStringLiteral("PDF not created: ") + fileName);
+            throw EError(QStringLiteral("The PDF file, %1, could not be created.\r\n\r\n%2")
+                             .arg(fileName, io.LastError()));
         // Videos have no page; a picture that could not be read is a page the user must hear is missing,
         // numbered as it would have stood in the document.
         QStringList missing;
@@ -715,8 +719,10 @@ bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
         Job.Folders().ExtraFilesSize = GetFileSizeBytes(fileName);
         return true;
     } catch (const std::exception &e) {
-        Job.Log().AddToLog(QStringLiteral("ConvertPCSlideshowToPDF"),
-                           QStringLiteral("Failure: ") + QString::fromUtf8(e.what()));
+        const QString message = QString::fromUtf8(e.what());
+        Job.Log().AddToLog(QStringLiteral("ConvertPCSlideshowToPDF"), QStringLiteral("Failure: ") + message);
+        Job.State().CreationError = message;
+        Job.Questions().Ask(message, TMsgDlgType::mtError, mbOK);
         return false;
     }
 }

@@ -186,6 +186,17 @@ bool Stop(jpeg_decompress_struct &d, JpegError &err, const char *message)
     return false;
 }
 
+// Counts the file's scans from its markers before any is decoded: a file over the limit is refused
+// without the passes over the picture its scans would cost. Destroys the decompressor when it refuses.
+bool ScansWithinLimit(jpeg_decompress_struct &d, const QByteArray &data, JpegError &err)
+{
+    if (CountScans(data) <= JpegMaxScans)
+        return true;
+    std::snprintf(err.message, sizeof err.message, "more than %d scans", JpegMaxScans);
+    jpeg_destroy_decompress(&d);
+    return false;
+}
+
 bool DecodeCore(DecodeJob &job, JpegError &err, JpegScanLimit &limit)
 {
     jpeg_decompress_struct d;
@@ -247,6 +258,8 @@ bool DecodeCore(DecodeJob &job, JpegError &err, JpegScanLimit &limit)
     // A small file that claims a big picture is refused before the picture takes any memory.
     if (uint64_t(d.src->bytes_in_buffer) < MinCodedBytes(d))
         return Stop(d, err, "file is truncated: too little data for the picture's size");
+    if (!ScansWithinLimit(d, *job.data, err))
+        return false;
 
     if (p.JPEG_DCTMethod == 1) {
         d.dct_method = JDCT_IFAST;
@@ -547,6 +560,11 @@ bool DownsizeCore(DownsizeJob &job, JpegError &err)
         jpeg_destroy_compress(&c);
         job.result = TJpegDownsize::Failed;
         return Stop(d, err, "file is truncated: too little data for the picture's size");
+    }
+    if (!ScansWithinLimit(d, *job.data, err)) {
+        jpeg_destroy_compress(&c);
+        job.result = TJpegDownsize::Failed;
+        return false;
     }
     const int dstW = target.width(), dstH = target.height();
     DownsizeBuffers &b = *job.buffers;

@@ -299,7 +299,7 @@ bool PdfWriter::AddPage(const QImage &picture, const TIOParams &p, QString &erro
                                 " 0 R >>");
     S->pages.push_back(pageObject);
     if (S->failed) {
-        error = QStringLiteral("cannot write %1").arg(S->file.fileName());
+        error = QStringLiteral("cannot write %1: %2").arg(S->file.fileName(), S->file.errorString());
         return false;
     }
     return true;
@@ -336,9 +336,10 @@ bool PdfWriter::Close(const TIOParams &p, QString &error)
     Write(table);
     const QString name = S->file.fileName();
     const bool ok = !S->failed && S->file.commit();
+    const QString reason = S->file.errorString();
     S.reset();
     if (!ok)
-        error = QStringLiteral("cannot write %1").arg(name);
+        error = QStringLiteral("cannot write %1: %2").arg(name, reason);
     return ok;
 }
 

@@ -63,6 +63,16 @@ struct TSpan
 
 } // namespace
 
+bool MclVideoSizePlayable(const QString &fileName, QString &error)
+{
+    bool tooLarge = false;
+    QString reason;
+    (void)MclOpenInput(fileName, reason, &tooLarge);
+    if (tooLarge)
+        error = reason;
+    return !tooLarge;
+}
+
 int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclInfoProgressFunc &progress,
                    int)
 {

@@ -37,5 +37,9 @@ int MclGrabFrame(const QString &FileName, double Seconds, int MaxWidth, int MaxH
                  const std::atomic<bool> *Abort = nullptr);
 // Display aspect ratio (width / height) of the file's video, 0 when there is none.
 double MclMpegGetAspectRatio(const QString &FileName);
+// False, with Error saying why, for a clip whose picture is larger than the players and the renderer
+// decode (MclMaxVideoPixels): such a clip is refused before it plays. Any other file passes (what
+// cannot be read is the player's to report).
+[[nodiscard]] bool MclVideoSizePlayable(const QString &FileName, QString &Error);
 
 } // namespace vtl

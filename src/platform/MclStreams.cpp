@@ -83,8 +83,27 @@ void TMclInputCloser::operator()(AVFormatContext *context) const
     avformat_close_input(&context);
 }
 
-TMclInput MclOpenInput(const QString &fileName, QString &error)
+namespace {
+
+// Whether every video stream's picture (cover pictures aside) is within MclMaxVideoPixels.
+bool VideoStreamsAllowed(const AVFormatContext &input, QString &error)
 {
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVStream *s = input.streams[i];
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            !MclVideoSizeAllowed(s->codecpar->width, s->codecpar->height, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge)
+{
+    if (tooLarge)
+        *tooLarge = false;
     // A FIFO or a device would block the open or feed the reader without end.
     if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
         return nullptr;
@@ -101,12 +120,10 @@ TMclInput MclOpenInput(const QString &fileName, QString &error)
     TMclInput input(raw);
     // A clip whose container declares a picture too large to decode is refused before any decoding
     // (cover pictures of music files are only left undecoded).
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream *s = input->streams[i];
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-            !MclVideoSizeAllowed(s->codecpar->width, s->codecpar->height, error))
-            return nullptr;
+    if (!VideoStreamsAllowed(*input, error)) {
+        if (tooLarge)
+            *tooLarge = true;
+        return nullptr;
     }
     // The facts may need a decoded picture: the decoders that give them are bounded as ours are.
     std::vector<AVDictionary *> streamOpts(input->nb_streams, nullptr);
@@ -117,6 +134,12 @@ TMclInput MclOpenInput(const QString &fileName, QString &error)
         av_dict_free(&o);
     if (infoErr < 0) {
         error = MclAvErrorText(infoErr);
+        return nullptr;
+    }
+    // A stream without a stated size (a bare elementary stream) has it from its headers now.
+    if (!VideoStreamsAllowed(*input, error)) {
+        if (tooLarge)
+            *tooLarge = true;
         return nullptr;
     }
     return input;

@@ -28,7 +28,8 @@ constexpr int64_t MclMaxVideoPixels = int64_t(8192) * 8192;
 // Opens a local media file (a regular file only: CheckOutsideFile) and reads its stream facts, decoding
 // no picture above MclMaxVideoPixels; null with Error set when it cannot, or when a video stream declares
 // a larger picture.
-TMclInput MclOpenInput(const QString &FileName, QString &Error);
+// TooLarge (when given) says the refusal was for the picture's size.
+TMclInput MclOpenInput(const QString &FileName, QString &Error, bool *TooLarge = nullptr);
 
 struct TMclCodecCloser
 {

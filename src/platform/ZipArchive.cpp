@@ -137,6 +137,23 @@ QStringList TZipArchive::EntryNames() const
     return names;
 }
 
+qint64 TZipArchive::UnpackedSize() const
+{
+    qint64 total = 0;
+    for (const TEntry &e : FEntries)
+        total += e.Size;
+    return total;
+}
+
+qint64 TZipArchive::LargestEntrySize(const QString &suffix) const
+{
+    qint64 largest = 0;
+    for (const TEntry &e : FEntries)
+        if (e.Name.endsWith(suffix, Qt::CaseInsensitive))
+            largest = std::max<qint64>(largest, e.Size);
+    return largest;
+}
+
 bool TZipArchive::Contains(const QString &name) const
 {
     return std::any_of(FEntries.begin(), FEntries.end(), [&name](const TEntry &e) { return e.Name == name; });

@@ -24,6 +24,10 @@ public:
     [[nodiscard]] bool OpenData(const QByteArray &data, QString &error);
     [[nodiscard]] QStringList EntryNames() const;
     [[nodiscard]] bool Contains(const QString &name) const;
+    // What the entries unpack to, as the central directory states it: in all, and the largest of those
+    // whose names end in suffix (empty: of all).
+    [[nodiscard]] qint64 UnpackedSize() const;
+    [[nodiscard]] qint64 LargestEntrySize(const QString &suffix = {}) const;
     // One entry's bytes; false when it is missing, too large, damaged or of an unknown method.
     [[nodiscard]] bool Read(const QString &name, QByteArray &data,
                             qint64 maxSize = DefaultMaxEntrySize) const;

@@ -1,4 +1,5 @@
 #include "utility/FileRoutine.h"
+#include "utility/FileProblems.h"
 #include "utility/WebBrowser.h"
 
 #include "platform/Dialogs.h"
@@ -314,6 +315,18 @@ bool SafeFileExists(const QString &file)
 {
     const QFileInfo info(file);
     return !file.isEmpty() && info.exists() && !info.isDir();
+}
+
+bool FileNameNotText(const QString &file)
+{
+    return file.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(file);
+}
+
+QString FileNameNotTextMessage(const QString &file)
+{
+    return QStringLiteral("The name of the file, ") + file +
+           QStringLiteral(", is not valid UTF-8 text, so the file cannot be opened.  Rename the file and "
+                          "add it again.");
 }
 
 bool SafeDirectoryExists(const QString &folder)
@@ -986,9 +999,21 @@ void copyFileTime(const QString &source, const QString &target)
 
 bool CopyFileVerified(const QString &source, const QString &target, bool verifySize)
 {
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+    QString error;
+    return CopyFileVerified(source, target, verifySize, error);
+}
+
+bool CopyFileVerified(const QString &source, const QString &target, bool verifySize, QString &error)
+{
+    const auto fail = [&error](const QString &action, const QString &file, const QString &reason) {
+        error = QStringLiteral("Cannot %1 %2: %3").arg(action, file, reason);
         return false;
+    };
+    QFile in(source);
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("read"), source, QStringLiteral("it is no file"));
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("read"), source, in.errorString());
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath())
         return true; // a file copied onto itself stays as it is
@@ -997,27 +1022,30 @@ bool CopyFileVerified(const QString &source, const QString &target, bool verifyS
         // Unbuffered: a short write on a full disk fails here; a buffered one would fail only inside
         // commit, which renames the short copy over the target all the same.
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
+            return fail(QStringLiteral("write"), target, out.errorString());
         QByteArray buffer(1 << 20, Qt::Uninitialized);
         for (;;) {
             const qint64 n = in.read(buffer.data(), buffer.size());
             if (n < 0) {
                 out.cancelWriting();
-                return false;
+                return fail(QStringLiteral("read"), source, in.errorString());
             }
             if (n == 0)
                 break;
             if (out.write(buffer.constData(), n) != n) {
+                const QString reason = out.errorString();
                 out.cancelWriting();
-                return false;
+                return fail(QStringLiteral("write"), target, reason);
             }
         }
         if (!out.commit())
-            return false;
+            return fail(QStringLiteral("write"), target, out.errorString());
     }
     copyFileTime(source, target);
     QFile::setPermissions(target, in.permissions());
-    return !verifySize || GetFileSizeBytes(source) == GetFileSizeBytes(target);
+    if (verifySize && GetFileSizeBytes(source) != GetFileSizeBytes(target))
+        return fail(QStringLiteral("write"), target, QStringLiteral("the copy is not whole"));
+    return true;
 }
 
 bool MoveFileByCopy(const QString &source, const QString &target, bool verifySize)

@@ -34,6 +34,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace vtl::test {
 namespace {
@@ -75,6 +77,51 @@ TEST_F(EditImageDialogTest, EditedPcxIsSavedAsItsJPEGCopyAndReturned)
     EXPECT_EQ(readAll(pcx), original);
     TIEFunctions ie;
     EXPECT_EQ(ie.GetImageSize(copy), QSize(60, 40));
+}
+
+// OK on a full disk: the box names the file and the system's reason, and the window stays open with the
+// edits; the photo and its folder keep what they held. OK once there is room writes the edits.
+TEST_F(EditImageDialogTest, OKOnAFullDiskKeepsTheEditorOpenWithTheEdits)
+{
+    const QString png = WritePicture(QStringLiteral("full.png"), Picture(300, 200));
+    const QByteArray original = readAll(png);
+    QStringList boxes;
+    TScopedMessageHandler answers([&boxes](const TMessageRequest &request) {
+        boxes << request.Text;
+        return mrOk;
+    });
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        editor.chkSaveChangesToCopy->setChecked(false);
+        editor.actRotateLeft->trigger();
+        const QImage edited = editor.Session().Picture();
+        {
+            // Files cannot grow beyond 1 KB: writes fail as on a full disk.
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 1024;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            QTest::mouseClick(editor.btnok, Qt::LeftButton);
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        }
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.Session().Picture(), edited);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().contains(png)) << boxes.first().toStdString();
+        EXPECT_TRUE(boxes.first().contains(QStringLiteral("File too large"))) << boxes.first().toStdString();
+        EXPECT_EQ(readAll(png), original);
+        EXPECT_EQ(QFileInfo(png).dir().entryList({QStringLiteral("full*")}, QDir::Files),
+                  QStringList{QStringLiteral("full.png")});
+        QTest::mouseClick(editor.btnok, Qt::LeftButton);
+    });
+    QString file = png;
+    ASSERT_TRUE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_EQ(file, png);
+    EXPECT_EQ(boxes.size(), 1);
+    TIEFunctions ie;
+    EXPECT_EQ(ie.GetImageSize(png), QSize(200, 300));
 }
 
 TEST_F(EditImageDialogTest, TenPixelColourBorderGrowsThePicture)

@@ -976,12 +976,16 @@ TEST_F(FrameCommandsTest, EditImageOffersAJPEGCopyInTheWorkFolderAndTheFrameFoll
     session->Undo().Undo();
     EXPECT_EQ(session->FrameList().Item(1), Photo("b"));
 
-    // Nothing written: the frame stays.
+    // Nothing written: the frame stays, and the work folder made for the copy goes again.
     tools.Calls.clear();
     tools.Save = false;
+    ASSERT_TRUE(QDir(path("Show")).removeRecursively());
     Select("a", 0);
     commands->EditFrameImage();
     EXPECT_EQ(session->FrameList().Item(0), Photo("a"));
+    ASSERT_EQ(tools.Calls.size(), 1);
+    EXPECT_TRUE(tools.Calls.at(0).contains(path("Show/")));
+    EXPECT_FALSE(QFileInfo::exists(path("Show")));
 }
 
 TEST_F(FrameCommandsTest, FramePropertiesRouteTheirResultsAndRememberThePage)

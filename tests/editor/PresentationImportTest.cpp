@@ -4,8 +4,11 @@
 #include "PresentationFiles.h"
 #include "SessionTestSupport.h"
 #include "SettingsScope.h"
+#include "TestSupport.h"
+#include "editor/InstanceHandOver.h"
 #include "editor/MainSession.h"
 #include "editor/ProjectFiles.h"
+#include "editor/SessionProgress.h"
 #include "model/Globals.h"
 #include "platform/ZipArchive.h"
 #include "render/TransitionEffects.h"
@@ -16,7 +19,9 @@
 #include <QFile>
 #include <QImage>
 #include <QUrl>
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vtl::test {
 namespace {
@@ -375,6 +380,101 @@ TEST_F(PresentationImportTest, AFifoNamedAsAPresentationIsRefused)
         EXPECT_FALSE(zip.Open(fifo, error));
         EXPECT_THROW(ImportPresentationFile(*session, fifo, false, QSize(320, 240)), EError);
     }
+}
+
+// A package whose directory says a slide unpacks to 1.5 GB is refused from the directory, before the
+// converter is started.
+TEST_F(PresentationImportTest, APackageThatUnpacksTooLargeIsRefusedBeforeTheConverterStarts)
+{
+    QByteArray pptx = ThreeSlidePresentation();
+    // The slide's central directory record: its unpacked size at 24 bytes from the record's start.
+    const QByteArray name = "ppt/slides/slide1.xml";
+    // The directory comes last: the name's last place is in it, after the record's fixed 46 bytes.
+    const qsizetype at = pptx.lastIndexOf(name) - 46;
+    ASSERT_GT(at, 0);
+    ASSERT_TRUE(pptx.mid(at, 4) == QByteArray("PK\x01\x02"));
+    const quint32 huge = 1536u << 20;
+    for (int i = 0; i < 4; ++i)
+        pptx[at + 24 + i] = char((huge >> (8 * i)) & 0xFF);
+    const QString file = Touch("huge.pptx", pptx);
+    TPresentationFacts facts;
+    QString error;
+    EXPECT_FALSE(ReadPresentationPackage(file, facts, error));
+    EXPECT_TRUE(error.contains("unpacks to")) << error.toStdString();
+    const QString started = path("started");
+    const QString program = Touch("office.sh", "#!/bin/sh\ntouch '" + started.toUtf8() + "'\nexit 1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    auto session = MakeSession();
+    TOfficeConversion office;
+    office.Program = program;
+    EXPECT_THROW(ImportPresentationFile(*session, file, false, QSize(320, 240), office), EError);
+    EXPECT_FALSE(QFileInfo::exists(started));
+}
+
+// A conversion that times out or is cancelled ends the converter with every process it started, and
+// leaves no temporary file of it behind.
+TEST_F(PresentationImportTest, AConversionThatEndsEarlyLeavesNoProcessBehind)
+{
+    const QString document = Touch("talk.pptx", ThreeSlidePresentation());
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "timed out");
+        const QString pidFile = path(cancel ? "cancel.pid" : "timeout.pid");
+        // A converter that starts a helper of its own, writes a temporary file and never ends.
+        const QString program = Touch(cancel ? "cancel.sh" : "timeout.sh",
+                                      "#!/bin/sh\nsleep 300 &\necho $! > '" + pidFile.toUtf8() +
+                                          "'\ntouch \"${TMPDIR:-/tmp}/lu-vtl-test.tmp\"\nsleep 300\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+        QFile::remove(QDir::tempPath() + "/lu-vtl-test.tmp");
+        const QString out = path(cancel ? "out-cancel" : "out-timeout");
+        ASSERT_TRUE(QDir().mkpath(out));
+        TOfficeConversion office;
+        office.Program = program;
+        office.TimeoutMs = cancel ? 60000 : 1500;
+        int asked = 0;
+        if (cancel)
+            office.KeepWaiting = [&] { return ++asked < 10 || !QFileInfo::exists(pidFile); };
+        QString pdf, error;
+        EXPECT_FALSE(ConvertToPdf(document, out, office, pdf, error));
+        EXPECT_EQ(error.contains("cancelled"), cancel) << error.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(pidFile));
+        const pid_t helper = pid_t(readAll(pidFile).trimmed().toInt());
+        ASSERT_GT(helper, 0);
+        // Gone, or a zombie waiting for its new parent.
+        const auto gone = [helper] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(helper));
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        };
+        EXPECT_TRUE(WaitFor(gone, 5000));
+        if (!gone())
+            (void)::kill(helper, SIGKILL);
+        EXPECT_TRUE(QFileInfo::exists(out + "/tmp/lu-vtl-test.tmp"));
+        EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/lu-vtl-test.tmp"));
+    }
+}
+
+// Files handed over by a second start while a conversion shows its progress are taken after it, in
+// the order they came; none is imported inside the running import.
+TEST_F(PresentationImportTest, HandOversDuringAConversionAreTakenAfterIt)
+{
+    auto session = MakeSession();
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString a = path("a.jpg"), b = path("b.jpg");
+    ASSERT_TRUE(picture.save(a) && picture.save(b));
+    TInstanceHandOverHost host;
+    session->Settings().FShowDlgProgress = true;
+    ASSERT_TRUE(
+        session->Progress().ShowCancellableProgress(1, 10, 0, "Converting", "Importing Presentation"));
+    ASSERT_TRUE(session->Progress().IsDialogShown());
+    OneInstance2InstanceStarted(*session, host, {a});
+    OneInstance2InstanceStarted(*session, host, {b});
+    EXPECT_EQ(session->GetFrameCount(), 0);
+    session->Progress().HideProgress();
+    EXPECT_TRUE(WaitFor([&] { return session->GetFrameCount() == 2; }, 5000));
+    QStringList names;
+    for (const QString &frame : session->FrameList().Items())
+        names << QFileInfo(frame).fileName();
+    EXPECT_EQ(names, (QStringList{"a.jpg", "b.jpg"}));
 }
 
 TEST_F(PresentationImportTest, ImportedIntoANewProjectItTakesTheTitleAndSavesWithoutAsking)

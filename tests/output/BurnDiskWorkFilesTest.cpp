@@ -280,6 +280,25 @@ TEST_F(BurnDiskWorkFilesTest, TemporaryDriveSpaceQuestions)
     EXPECT_EQ(Boxes.size(), boxes + 1);
 }
 
+// Sizes under a megabyte are given as they are, never as "0 MB".
+TEST_F(BurnDiskWorkFilesTest, SmallSpacesAreGivenInKilobytes)
+{
+    auto job = ProjectJob();
+    host.FreeBytes = 300 * 1024;
+    AppSettings().MinimumDiskSpaceWarning = 200;
+    Answers = {mrNo, mrNo};
+    EXPECT_FALSE(job->Estimates().CheckMinimumDiskSpace());
+    EXPECT_FALSE(job->Estimates().AddDiskSpaceCheckToLog(2));
+    ASSERT_EQ(Boxes.size(), 2);
+    EXPECT_TRUE(Boxes[0].startsWith("You have less than 300 KB remaining on ")) << Boxes[0].toStdString();
+    EXPECT_TRUE(
+        Boxes[1].startsWith("It is estimated that at least 2.00 MB may be required for this operation, "
+                            "but you only have 300 KB free on your "))
+        << Boxes[1].toStdString();
+    for (const QString &box : Boxes)
+        EXPECT_FALSE(box.contains(" 0 MB")) << box.toStdString();
+}
+
 // ---- Estimates ----
 
 class BurnDiskEstimateTest : public BurnDiskWorkFilesTest

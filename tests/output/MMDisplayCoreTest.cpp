@@ -2,9 +2,12 @@
 // status reports, looping and stopping, the stalled-position stop, track ends, load failures, texts
 // and the video's place and zoom.
 #include "output/MMDisplayCore.h"
+#include "ClipFiles.h"
 #include "FakeMediaDevice.h"
+#include "TestSupport.h"
 #include "utility/Routine.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vtl;
@@ -524,4 +527,37 @@ TEST_F(MMDisplayCoreTest, LoadErrorTexts)
         ASSERT_EQ(loadErrors.size(), 1);
         EXPECT_EQ(loadErrors[0], QString("Error Loading /media/clip.avi:\r\n\r\n") + c.shown);
     }
+}
+
+// A clip whose picture is larger than the players decode in bounded memory (its header says 15360 x
+// 8640) is refused with its reason before the player opens it; a clip of a usual size plays.
+TEST_F(MMDisplayCoreTest, AClipTooLargeToDecodeIsRefusedBeforeItPlays)
+{
+    QTemporaryDir dir;
+    const QString usual = dir.filePath("usual.avi");
+    ASSERT_TRUE(MakeColourClip(usual, {Qt::blue}));
+    QByteArray clip = readAll(usual);
+    // The stream's picture size in its format chunk (a bitmap header: size, width, height).
+    const qsizetype strf = clip.indexOf("strf");
+    ASSERT_GT(strf, 0);
+    const auto put = [&clip](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            clip[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    put(strf + 12, 15360);
+    put(strf + 16, 8640);
+    const QString huge = dir.filePath("huge.avi");
+    writeAll(huge, clip);
+
+    panel.PlayFile(huge);
+    EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
+    ASSERT_EQ(loadErrors.size(), 1);
+    EXPECT_TRUE(loadErrors.first().contains("This video cannot be played"))
+        << loadErrors.first().toStdString();
+    EXPECT_TRUE(loadErrors.first().contains("15360 x 8640")) << loadErrors.first().toStdString();
+    EXPECT_FALSE(panel.IsPlaying());
+
+    panel.PlayFile(usual);
+    EXPECT_EQ(script.Calls.filter("Open").size(), 1);
+    EXPECT_EQ(loadErrors.size(), 1);
 }

@@ -337,6 +337,27 @@ TEST_F(PCSlideshowOutputTest, SavesAPDFWithOnePagePerPicture)
     }
 }
 
+// A PDF that cannot be written is told in a box with its name and the system's reason.
+TEST_F(PCSlideshowOutputTest, APDFThatCannotBeWrittenIsToldWithItsReason)
+{
+    const QStringList frames = {Photo("a.jpg", 1), Photo("b.jpg", 2)};
+    auto job = Job(100, frames);
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = path("Trip.pdf");
+    // The document's place is taken by a folder.
+    ASSERT_TRUE(QDir().mkpath(path("Trip.pdf/x")));
+    TVideoRenderer renderer(*job);
+    TCreationJob creation(*job, renderer);
+    const TCreationResult result = creation.Run();
+    EXPECT_NE(result.Processing, TProcessingResult::OK);
+    const QStringList told = Boxes.filter(path("Trip.pdf"));
+    ASSERT_EQ(told.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(told.first().contains("could not be created")) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QRegularExpression("cannot create \\S*Trip\\.pdf: \\S")))
+        << told.first().toStdString();
+}
+
 // A title page without a source photo in a PDF or an image folder is made at the page size the wizard
 // shows, whatever the screen's shape.
 TEST_F(PCSlideshowOutputTest, TitlePagesOfAPDFAndAnImageFolderTakeTheChosenSize)
@@ -492,6 +513,11 @@ TEST_F(PCSlideshowOutputTest, AFailedCopyTakesBackWhatItWrote)
                                                         AppSettings().ViewerDefaults, QString(),
                                                         c.FilesFolder, false, out));
         ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+        if (c.FailACopy) {
+            // The box gives the file that could not be written and the system's reason.
+            EXPECT_TRUE(Boxes.first().contains(QRegularExpression("Cannot write \\S*p5\\.jpg: \\S")))
+                << Boxes.first().toStdString();
+        }
         QStringList left = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
         left.removeAll(QStringLiteral("p5.jpg"));
         EXPECT_EQ(left, QStringList()) << left.join(", ").toStdString();

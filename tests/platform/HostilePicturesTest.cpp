@@ -227,15 +227,25 @@ TEST(HostilePictures, JpegsOfThousandsOfScansAreRefusedAtOnce)
     io.Params.JPEG_Scale = 0;
     io.Params.Width = 160;
     io.Params.Height = 120;
-    EXPECT_FALSE(io.LoadFromBuffer(hostile, TIOFileType::ioJPEG));
+    // Refused from its markers: the decoder never takes the picture's coefficient memory (32 MB).
+    auto use = MeasureAllocations([&] { EXPECT_FALSE(io.LoadFromBuffer(hostile, TIOFileType::ioJPEG)); });
     EXPECT_TRUE(io.LastError().contains("scans")) << io.LastError().toStdString();
     EXPECT_LT(clock.elapsed(), TimeBudgetMs);
+    if (use.Known) {
+        EXPECT_LT(use.Total, size_t(8) << 20);
+    }
 
     clock.restart();
     TIOParams write;
     QByteArray smaller;
     QString error;
-    EXPECT_EQ(codec::DownsizeJPEG(hostile, 600, false, write, smaller, error), codec::TJpegDownsize::Failed);
+    use = MeasureAllocations([&] {
+        EXPECT_EQ(codec::DownsizeJPEG(hostile, 600, false, write, smaller, error),
+                  codec::TJpegDownsize::Failed);
+    });
+    if (use.Known) {
+        EXPECT_LT(use.Total, size_t(8) << 20);
+    }
     EXPECT_TRUE(error.contains("scans")) << error.toStdString();
     EXPECT_LT(clock.elapsed(), TimeBudgetMs);
 

@@ -340,7 +340,7 @@ TEST(ThumbnailGrid, ThreadedLoadsRedrawEachCellOnce)
     EXPECT_TRUE(f.grid.LoadFailed(50));
     EXPECT_FALSE(f.grid.LoadFailed(0));
     EXPECT_EQ(f.grid.DiskCache().Count(), 50);
-    // The failed file now loads synchronously: no new threaded load.
+    // The failed file is not read again: no new threaded load.
     int col = 0;
     int row = 0;
     f.grid.Layout().CellOfItem(50, col, row);
@@ -440,7 +440,7 @@ TEST(ThumbnailGrid, VideoCellsShowAFrameOfTheClip)
             << PictureColour(f.grid, 0).name().toStdString();
         // A clip that gives no frame shows its icon: not the frame, nothing stalls.
         EXPECT_FALSE(Near(PictureColour(f.grid, 1), QColor(30, 200, 30)));
-        EXPECT_EQ(f.grid.LoadFailed(1), threaded);
+        EXPECT_TRUE(f.grid.LoadFailed(1));
         EXPECT_FALSE(f.grid.Loading());
     }
 }
@@ -956,4 +956,59 @@ TEST(ThumbnailGrid, ThumbnailFramesAndTheVideoFilmBorder)
     EXPECT_EQ(At(shot, thumb.right() + 1, thumb.center().y()), darker);
     EXPECT_EQ(At(shot, thumb.center().x(), thumb.bottom() + 2), light);
     EXPECT_EQ(At(shot, thumb.right() + 2, thumb.center().y()), light);
+}
+
+// A file that gives no picture is read once, threaded or not; repaints show its icon without reading it
+// again, until its thumbnail is refreshed.
+TEST(ThumbnailGrid, ARefusedPictureIsReadOnce)
+{
+    QTemporaryDir dir;
+    const QString photo = MakeJpeg(dir.path(), 1, {400, 300}, QColor(0, 0, 200));
+    const QString refused = dir.path() + QStringLiteral("/refused.jpg");
+    writeAll(refused, QByteArray("\xFF\xD8\xFF\xE0 no picture"));
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "threaded" : "synchronous");
+        TGridFixture f(2, {photo, refused});
+        f.grid.hide(); // only the cells drawn here load
+        f.grid.Options.ThreadedThumbnailing = threaded;
+        QStringList trace;
+        f.grid.OnDebugInfo = [&](const QString &line) {
+            if (line.contains(QStringLiteral("refused.jpg")))
+                trace << line;
+        };
+        const auto repaint = [&] {
+            for (int i = 0; i < 3; ++i) {
+                (void)PictureColour(f.grid, 1);
+                ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
+                QCoreApplication::processEvents();
+            }
+        };
+        repaint();
+        EXPECT_TRUE(f.grid.LoadFailed(1));
+        EXPECT_EQ(trace.size(), threaded ? 1 : 2) << trace.join(QLatin1Char('\n')).toStdString();
+        trace.clear();
+        f.grid.RefreshThumbnail(0, refused, true);
+        repaint();
+        EXPECT_EQ(trace.size(), threaded ? 1 : 2) << trace.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A drawing is shown by its picture, read on the worker or at once.
+TEST(ThumbnailGrid, SvgCellsShowTheirDrawing)
+{
+    QTemporaryDir dir;
+    const QString svg = dir.path() + QStringLiteral("/drawing.svg");
+    writeAll(svg, QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\">"
+                             "<rect width=\"800\" height=\"600\" fill=\"#00c000\"/></svg>"));
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "threaded" : "synchronous");
+        TGridFixture f(1, {svg});
+        f.grid.Options.ThreadedThumbnailing = threaded;
+        (void)PictureColour(f.grid, 0);
+        ASSERT_TRUE(WaitFor([&] { return !f.grid.Loading(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.grid.LoadFailed(0));
+        EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 192, 0)))
+            << PictureColour(f.grid, 0).name().toStdString();
+    }
 }

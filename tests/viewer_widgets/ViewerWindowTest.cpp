@@ -383,6 +383,30 @@ TEST_F(ViewerWindowTest, MediaLengthsComeFromTheProjectFile)
     EXPECT_FLOAT_EQ(GetMediaAudioLength(song, true), 30.25F);
 }
 
+// A file that holds no show is told over the player's black screen: the editing layout never shows.
+TEST_F(ViewerWindowTest, NoShowIsToldWithoutTheEditingLayout)
+{
+    writeAll(path(QStringLiteral("Empty.vtl")), "[Slideshow]\n");
+    writeAll(path(QStringLiteral("notes.txt")), "x");
+    for (const QString &name : {QStringLiteral("Empty.vtl"), QStringLiteral("notes.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList told;
+        QList<bool> layout;
+        TRun run;
+        TScopedMessageHandler answer([&](const TMessageRequest &request) {
+            told << request.Text;
+            layout << ShowsTheEditingLayout(*run.Window);
+            return mrNo;
+        });
+        run = Start({path(name)});
+        ASSERT_TRUE(RunUntil([&] { return !told.isEmpty(); }, 10000));
+        EXPECT_TRUE(told.first().endsWith(NotValidSlideshowText) ||
+                    told.first().startsWith("Unknown file type"))
+            << told.join(u'|').toStdString();
+        EXPECT_FALSE(layout.contains(true)) << told.join(u'|').toStdString();
+    }
+}
+
 TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
 {
     writeAll(path(QStringLiteral("notes.txt")), "x");

@@ -817,8 +817,10 @@ void TQThumbnailGrid::RefreshThumbnail(int scope, const QString &fileName, bool 
             FLastFile.clear();
         if (fileName.isEmpty()) {
             ClearCellCache();
+            FFailed.clear();
         } else {
             FCellCache.ForgetFile(fileName);
+            FFailed.removeIf([&](int item) { return GetItemFilename(item) == fileName; });
         }
     }
 }
@@ -884,7 +886,7 @@ const QString TThumbnailGridOptions::DefaultSupportedFormats = QStringLiteral(
     "*.PPM;*.PXM;*.PCX;*.PIX;*.PNG;*.RLE;*.TARGA;*.TGA;*.TIF;*.TIFF;*.FAX;*.G3N;*.G3F;*.VDA;*.VST;*.WIN;*."
     "WMF;"
     "*.XIF;*.PSD;*.DCX;*.ARW;*.CRW;*.CR2;*.DNG;*.NEF;*.RAW;*.PEF;*.RAF;*.X3F;*.BAY;*.ORF;*.MRW;*.SRF;*.DCR;"
-    "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.ICO;");
+    "*.CEL;*.PIC;*.PDD;*.PSP;*.PSPIMAGE;*.EPS;*.ICO;*.SVG;*.SVGZ;");
 
 bool TQThumbnailGrid::IsSupported(const QString &file) const
 {
@@ -971,7 +973,9 @@ bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bo
     }
     const bool supported = IsSupported(file);
     const QFileInfo info(file);
-    if (!info.exists() || !supported)
+    // A file that gave no picture is not read again at every repaint: its refusal stays until the
+    // list or the file changes.
+    if (!info.exists() || !supported || FFailed.contains(item))
         return false;
     bool threaded = false;
     if (!LoadImageIntoBitmap(file, image, threaded, item))
@@ -997,7 +1001,7 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
         // Files of these types are read synchronously.
         static const QString NoThreadExts = QStringLiteral(
             "*.JBG;*.JBIG;*.BIE;*.PCD;*.AVS;*.CIN;*.DOT;*.DPX;*.FITS;*.FPX;*.HDF;*.MIFF;*.MTV;*.PALM;*.PCL;"
-            "*.PICT;*.SGI;*.SUN;*.SVG;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
+            "*.PICT;*.SGI;*.SUN;*.VICAR;*.VIFF;*.XBM;*.XCF;*.XPM;*.CUT;*.MAT;*.PIX;*.PWP;*.RLA;*.TTF;"
             "*.DCM;*.DICOM;");
         if (item >= 0 && Options.ThreadedThumbnailing && name == fileName &&
             !FileMatchesExtList(name, NoThreadExts) && !FFailed.contains(item) && RequestThreadedLoad(item)) {
@@ -1011,6 +1015,8 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
         if (!LoadThumbnailPicture(name, LoadOptions(), image)) {
             Trace(QStringLiteral("LoadImageIntoBitmap"),
                   QStringLiteral("Error for %1 (%2): Image Load Error").arg(shortName).arg(item));
+            if (item >= 0)
+                FFailed.insert(item);
             return false;
         }
     }

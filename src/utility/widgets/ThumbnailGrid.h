@@ -254,7 +254,7 @@ private:
     // Loading state, on the main thread only.
     std::deque<int> FQueue;          // items waiting for a threaded load, in request order
     int FLoadTag = -1;               // the item being loaded, -1 when idle
-    QSet<int> FFailed;               // items whose threaded load gave no picture
+    QSet<int> FFailed;               // items whose load gave no picture
     QString FLastFile;               // the last finished threaded load
     TArrayTextFields FHeadingFields; // the details view's heading, as of the last update
     QImage FLastImage;

@@ -366,6 +366,9 @@ void TViewerWindow::Show()
         FWindow.setWindowFlags(FWindow.windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                Qt::X11BypassWindowManagerHint);
     }
+    // Only the show's view from the start: the messages and questions before a show plays stand over
+    // it, never over the editing layout.
+    FWindow.FullScreen().ShowFullScreenLayout(QRect());
     FWindow.showFullScreen();
     CoverTheScreen();
     // The settings are read now. The player's tables compose DVD frames for the TV set's pixels, and
