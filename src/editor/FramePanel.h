@@ -8,12 +8,12 @@
 #include <QString>
 #include <cstdint>
 
+#include "editor/FrameEditing.h"
 #include "utility/StoredCodes.h"
 
 namespace vtl {
 
 class TMainSession;
-struct TFrameProperties;
 
 // What the panel reads and writes of its controls. The window implements it with its widgets.
 class TFramePanelControls
