@@ -71,6 +71,28 @@ namespace vtl {
 
 namespace {
 
+// The title page size and "reduce large photos" of a PDF or an image folder, kept for the next wizard.
+void StoreTitlePageChoices(QSize titlePageSize, bool shrinkLargeImages)
+{
+    TPCSlideshowSettings &pc = AppSettings().PCSlideshowSettings;
+    pc.TitlePageSize = Point(titlePageSize.width(), titlePageSize.height());
+    pc.ShrinkLargeImages = shrinkLargeImages;
+}
+
+// The choices of the "PC Slideshow Options" dialog after OK; an address whose box is off is stored
+// empty.
+void StorePCSlideshowSettings(const TPCSlideshowOptionValues &values)
+{
+    StoreTitlePageChoices(values.TitlePageSize, values.ShrinkLargeImages);
+    TVtlViewerSettings &viewer = AppSettings().ViewerDefaults;
+    viewer.AddPrintingButton = values.PrintButton;
+    viewer.AddDVDChapterButtons = values.ChapterButtons;
+    viewer.ButtonSendEmailTo = values.EmailButton ? values.EmailAddress : QString();
+    viewer.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
+    viewer.RandomPlayOrder = values.RandomPlayOrder;
+    AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
+}
+
 // Runs a handler, showing the error box of an exception that reaches it; the page stays.
 void Guarded(const std::function<void()> &handler)
 {
@@ -500,6 +522,13 @@ void TdlgBurnDisk::ReadControls()
     pages.PDFCompression = std::max(0, FSettingsPage->cmbPDFCompression->currentIndex());
 }
 
+void TdlgBurnDisk::StoreChoices()
+{
+    StoreTitlePageChoices(
+        QSize(FSettingsPage->spnTitlePageDimsX->Value(), FSettingsPage->spnTitlePageDimsY->Value()),
+        FSettingsPage->chkShrinkLargeImages->isChecked());
+}
+
 void TdlgBurnDisk::FillFormatInfo()
 {
     TFormatInfo info;
@@ -868,7 +897,8 @@ void TdlgBurnDisk::ShowPCSlideshowOptions()
     TPCSlideshowOptionValues values = ReadPCSlideshowOptions(*FJob);
     if (!ExecutePCSlideshowOptions(this, values))
         return;
-    StorePCSlideshowOptions(*FJob, values);
+    StorePCSlideshowSettings(values);
+    ApplyPCSlideshowOptions(*FJob, values);
     WriteControls();
 }
 
@@ -1132,8 +1162,11 @@ void TdlgBurnDisk::done(int result)
         btnCancel4Click();
         return;
     }
+    const bool keep = FJob->KeepsChoices(result);
     if (!FJob->FormClose(result))
         return;
+    if (keep)
+        StoreChoices();
     // The next showing sets the wizard up for the job prepared then: a multi-slideshow build shows it
     // once per step, each step starting on its own page (a conversion runs at once).
     FShownOnce = false;

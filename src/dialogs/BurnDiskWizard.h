@@ -137,6 +137,8 @@ private:
 
     void WriteControls();
     void ReadControls();
+    // Keeps the choices of the settings page that the next wizard starts from.
+    void StoreChoices();
     void PageShown(TWizardPage page);
     void FillFormatInfo();
     void UpdateOutputTarget();

@@ -67,6 +67,14 @@ public:
         FSession.AddToSlideshowLog(routine, text);
     }
     void UpdateMainCaption(const QString &text) override { FSession.Details().UpdateMainCaption(text); }
+    bool AdjustDVDResolutionForTVPixels() const override
+    {
+        return AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
+    }
+    bool TruncateMusicListWhenStretching() const override
+    {
+        return AppSettings().VideoOutputOptions.TruncateMusicListWhenStretching;
+    }
 
 private:
     TMainSession &FSession;
@@ -134,13 +142,7 @@ struct TMainSession::TPrivate
         , Files(session)
         , Folders(session)
         , Progress(session)
-        , StartUp(session,
-                  [this] {
-                      OutputServices->AdjustDVDResolutionForTVPixels =
-                          AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
-                      OutputServices->TruncateMusicListWhenStretching =
-                          AppSettings().VideoOutputOptions.TruncateMusicListWhenStretching;
-                  })
+        , StartUp(session)
         , StartTimes(session)
         , Details(session)
     {}

@@ -45,9 +45,8 @@ void AskSettingsQuestions(TMainSession &session)
 
 } // namespace
 
-TSessionStartUp::TSessionStartUp(TMainSession &session, std::function<void()> settingsRead)
+TSessionStartUp::TSessionStartUp(TMainSession &session)
     : FSession(session)
-    , FSettingsRead(std::move(settingsRead))
 {}
 
 void TSessionStartUp::EndSetUp()
@@ -94,8 +93,6 @@ void TSessionStartUp::Setup()
         // "Disable undo" turns the undo manager off.
         FSession.Undo().SetEnabled(FSession.Settings().CanUndoLastEdit);
         AskSettingsQuestions(FSession);
-        if (FSettingsRead)
-            FSettingsRead();
         try {
             FSession.View().ApplySettings();
             FSession.Dialogs().HideSplash();

@@ -8,7 +8,6 @@
 #include "editor/MainMessage.h"
 
 #include <QString>
-#include <functional>
 
 namespace vtl {
 
@@ -17,8 +16,7 @@ class TMainSession;
 class TSessionStartUp
 {
 public:
-    // settingsRead runs once Setup has read the settings.
-    TSessionStartUp(TMainSession &session, std::function<void()> settingsRead);
+    explicit TSessionStartUp(TMainSession &session);
 
     // After the window is shown the first time: settings, placement, the command-line file.
     void Setup();
@@ -67,7 +65,6 @@ public:
 
 private:
     TMainSession &FSession;
-    std::function<void()> FSettingsRead;
     bool FSettingUp = true;
     bool FFirstShow = true;
     bool FGridSuspended = true;

@@ -138,6 +138,13 @@ TWizardPage TBurnDiskJob::FormShow()
     return page;
 }
 
+bool TBurnDiskJob::KeepsChoices(int modalResult) const
+{
+    const TBurnJobMode mode = FRequest->GetMode();
+    return modalResult != mrGoBack && mode != TBurnJobMode::MultishowBurner &&
+           mode != TBurnJobMode::MultishowVideo && mode != TBurnJobMode::MultishowProject;
+}
+
 bool TBurnDiskJob::FormClose(int modalResult)
 {
     const TBurnJobMode mode = FRequest->GetMode();
@@ -145,9 +152,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
     if (!FState->CanCancel)
         return false;
     FFolders->DeleteMailedFiles();
-    const bool writeBack = modalResult != mrGoBack && mode != TBurnJobMode::MultishowBurner &&
-                           mode != TBurnJobMode::MultishowVideo && mode != TBurnJobMode::MultishowProject;
-    if (writeBack) {
+    if (KeepsChoices(modalResult)) {
         SetBurnDefaultsTVFormat(FRequest->GetTVFormat());
         AppSettings().ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
         AppSettings().ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;

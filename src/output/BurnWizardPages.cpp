@@ -910,20 +910,11 @@ TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job)
     return values;
 }
 
-void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values)
+void ApplyPCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values)
 {
     TBurnPageChoices &pages = job.Request().Pages();
     pages.TitlePageSize = values.TitlePageSize;
     pages.ShrinkLargeImages = values.ShrinkLargeImages;
-    AppSettings().PCSlideshowSettings.TitlePageSize =
-        Point(values.TitlePageSize.width(), values.TitlePageSize.height());
-    AppSettings().PCSlideshowSettings.ShrinkLargeImages = values.ShrinkLargeImages;
-    AppSettings().ViewerDefaults.AddPrintingButton = values.PrintButton;
-    AppSettings().ViewerDefaults.AddDVDChapterButtons = values.ChapterButtons;
-    AppSettings().ViewerDefaults.ButtonSendEmailTo = values.EmailButton ? values.EmailAddress : QString();
-    AppSettings().ViewerDefaults.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
-    AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
-    AppSettings().ViewerDefaults.RandomPlayOrder = values.RandomPlayOrder;
     job.Folders().SetOutputChanged(true);
     job.Estimates().CalculateTotals(-1);
 }

@@ -236,7 +236,8 @@ struct TPCSlideshowOptionValues
 };
 // The dialog's values from the job's pages and the settings.
 TPCSlideshowOptionValues ReadPCSlideshowOptions(const TBurnDiskJob &job);
-// Stores the values after OK: an address whose box is off is stored empty; marks the output changed.
-void StorePCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values);
+// The values after OK reach the job's pages; the output is marked changed and the totals worked out
+// again. The settings the output reads besides are stored by the window.
+void ApplyPCSlideshowOptions(TBurnDiskJob &job, const TPCSlideshowOptionValues &values);
 
 } // namespace vtl

@@ -212,7 +212,7 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
         for (const QString &track : musicFiles) {
             music += UsableLength(GetMediaAudioLength(track, true));
             used.append(track);
-            if (lengthen && services.TruncateMusicListWhenStretching && music > slideshowLength)
+            if (lengthen && services.TruncateMusicListWhenStretching() && music > slideshowLength)
                 break;
         }
         LogStretchStep("Shortest BG Length: " + FloatToStr(music));

@@ -20,7 +20,7 @@ const QSize PlayerFrameSize(1024, 768);
 // The player always composes DVD frames for the TV set's pixels (its settings record the switch on).
 bool AdjustDVDResolution()
 {
-    return IsPlayerRole() || OutputServices().AdjustDVDResolutionForTVPixels;
+    return IsPlayerRole() || OutputServices().AdjustDVDResolutionForTVPixels();
 }
 
 using F = TSlideshowFormat;

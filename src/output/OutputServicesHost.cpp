@@ -50,6 +50,16 @@ void TOutputServicesHost::ClearLengths()
     FLengths.clear();
 }
 
+bool TOutputServicesHost::AdjustDVDResolutionForTVPixels() const
+{
+    return false;
+}
+
+bool TOutputServicesHost::TruncateMusicListWhenStretching() const
+{
+    return false;
+}
+
 void TOutputServicesHost::Log(const QString &, const QString &) {}
 
 void TOutputServicesHost::UpdateMainCaption(const QString &) {}

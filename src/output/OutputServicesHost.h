@@ -13,9 +13,10 @@ class TOutputServicesHost
 public:
     virtual ~TOutputServicesHost() = default;
 
-    // Settings read by the output tables and the stretching.
-    bool AdjustDVDResolutionForTVPixels = false;  // AdvancedOptions
-    bool TruncateMusicListWhenStretching = false; // VideoEncodingOptions
+    // Settings read by the output tables and the stretching, asked each time they are needed so that a
+    // change in the options counts at once. The built-in services answer false.
+    [[nodiscard]] virtual bool AdjustDVDResolutionForTVPixels() const;
+    [[nodiscard]] virtual bool TruncateMusicListWhenStretching() const;
 
     // The multimedia length cache: -1 when nothing is stored for the file.
     virtual float GetVideoLength(const QString &FileName);

@@ -88,10 +88,8 @@ TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
     s.UseAC3ForDVDMPEGAudio = AppSettings().VideoOutputOptions.UseAC3ForDVDMPEGAudio;
     s.OverrideAspectRatio = AppSettings().VideoOutputOptions.OverrideAspectRatio;
     s.ContinueVideoUntilAudioStops = AppSettings().VideoOutputOptions.ContinueVideoUntilAudioStops;
-    s.AdjustDVDResolutionForTVPixels = AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels;
     s.BitmapMemoryHandling = AppSettings().AdvancedOptions.LimitInMemoryBitmapSize;
     s.DisplayExtraBurnDetails = AppSettings().BurnDefaults.DisplayExtraBurnDetails;
-    s.WordTransitionQuality = AppSettings().WordTransitionQuality;
     s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
     return s;
 }

@@ -38,10 +38,8 @@ struct TRenderSettings
     bool UseAC3ForDVDMPEGAudio = false;
     int OverrideAspectRatio = 0;
     bool ContinueVideoUntilAudioStops = false;
-    bool AdjustDVDResolutionForTVPixels = false;
     int BitmapMemoryHandling = 1; // 0 extra safe, 1 typical, 2 extra memory
     bool DisplayExtraBurnDetails = false;
-    int WordTransitionQuality = 0;
     int PreviewLengthLimit = -1; // seconds of a truncated test run, -1 none
 
     // previewLengthLimit: the job's GetPreviewLengthLimit.

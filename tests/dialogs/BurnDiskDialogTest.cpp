@@ -1029,8 +1029,44 @@ TEST_F(BurnDiskDialogTest, PCSlideshowOptionsFromTheSettingsPage)
     });
     w.SettingsPage().btnOtherPCSlideshowSettings->click();
     EXPECT_TRUE(AppSettings().ViewerDefaults.ButtonSendEmailTo.isEmpty());
+    EXPECT_TRUE(AppSettings().PCSlideshowSettings.ShrinkLargeImages);
     EXPECT_TRUE(w.Job().Request().Pages().ShrinkLargeImages);
     EXPECT_TRUE(w.SettingsPage().chkShrinkLargeImages->isChecked());
+}
+
+// The title page size and "reduce large photos" of a PDF or an image folder are the user's: the next
+// wizard shows them again, whichever way the last one closed.
+TEST_F(BurnDiskDialogTest, TheNextWizardShowsTheLastTitlePageSizeAndPhotoReduction)
+{
+    const struct
+    {
+        const char *Name;
+        QSize Size;
+        bool Shrink;
+        std::function<void(TdlgBurnDisk &)> Close;
+    } cases[] = {
+        {"Cancel", {800, 600}, true, [](TdlgBurnDisk &w) { w.SettingsPage().btnCancel2->click(); }},
+        {"close box", {1024, 768}, false, [](TdlgBurnDisk &w) { w.close(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TdlgBurnDisk &w = Open();
+        SelectRow("100");
+        w.FormatPage().btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+        w.SettingsPage().spnTitlePageDimsX->SetValue(c.Size.width());
+        w.SettingsPage().spnTitlePageDimsY->SetValue(c.Size.height());
+        w.SettingsPage().chkShrinkLargeImages->setChecked(c.Shrink);
+        c.Close(w);
+        ASSERT_FALSE(w.isVisible());
+
+        TdlgBurnDisk &next = Open();
+        EXPECT_EQ(next.SettingsPage().spnTitlePageDimsX->Value(), c.Size.width());
+        EXPECT_EQ(next.SettingsPage().spnTitlePageDimsY->Value(), c.Size.height());
+        EXPECT_EQ(next.SettingsPage().chkShrinkLargeImages->isChecked(), c.Shrink);
+        EXPECT_EQ(next.Job().Request().Pages().TitlePageSize, c.Size);
+        next.close();
+    }
 }
 
 // A PC slideshow's "Test..." starts the installed player on the project of the folder it made (the

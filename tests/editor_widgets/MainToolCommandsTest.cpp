@@ -22,6 +22,8 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
+#include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
@@ -345,6 +347,59 @@ TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce
     });
     Window->ToolCommands().ShowOptionsDialog();
     EXPECT_EQ(layout.ThumbnailBox(), QSize(200, 150));
+}
+
+// "Improve aspect ratio of slideshows on DVD players" and "Truncate music list when stretching" count
+// from the OK of the options on: the next frame size and the next stretch use them, with no restart.
+TEST_F(MainToolCommandsTest, AdvancedOutputOptionsCountAtOnce)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    const auto choose = [this](bool on) {
+        bool chosen = false;
+        QTimer::singleShot(0, [on, &chosen] {
+            auto *options = ActiveModal<TdlgOptions>();
+            if (!options)
+                return;
+            QTimer::singleShot(0, [on, &chosen] {
+                auto *advanced = ActiveModal<TdlgAdvOptions>();
+                if (!advanced)
+                    return;
+                advanced->chkAdjustDVDResolutionForTVPixels->setChecked(on);
+                advanced->chkCanTruncateBGWhenStretching->setChecked(on);
+                advanced->btnOK->click();
+                chosen = true;
+            });
+            options->bAdvance->click();
+            options->OKBtn->click();
+        });
+        Window->ToolCommands().ShowOptionsDialog();
+        return chosen;
+    };
+    const auto stretch = [] {
+        TStretchResult result;
+        const TStretchRequest request{.FrameFiles = {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg"},
+                                      .OriginalTimes = QStringList(6, "10"),
+                                      .DefaultDelay = 5,
+                                      .SlideshowLength = 60,
+                                      .MusicFiles = {"Silence~40", "Silence~30", "Silence~20"}};
+        EXPECT_TRUE(StretchSlideshowToMatchAudio(request, result, MessageBoxHost()));
+        return result.UsedMusicFiles.size();
+    };
+    const struct
+    {
+        bool On;
+        QSize DVDFrame;
+        qsizetype MusicUsed;
+    } rows[] = {{true, {720, 540}, 2}, {false, {720, 480}, 3}, {true, {720, 540}, 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.On);
+        ASSERT_TRUE(choose(row.On));
+        EXPECT_EQ(AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels, row.On);
+        QSize frame;
+        GetSlideshowFormatFrameSize(TSlideshowFormat::DVD, TTVFormat::NTSC, false, frame, QSize());
+        EXPECT_EQ(frame, row.DVDFrame);
+        EXPECT_EQ(stretch(), row.MusicUsed);
+    }
 }
 
 TEST_F(MainToolCommandsTest, FileExtensionsShowAtOnceAndEveryOKSweepsTheWorkFiles)

@@ -650,19 +650,16 @@ TEST_F(BurnWizardPagesTest, PCSlideshowOptionsMoveBetweenSettingsAndDialog)
     EXPECT_FALSE(values.PromptBeforeLoopingEnabled); // only when the project loops
     EXPECT_TRUE(values.PromptBeforeLooping);
 
-    // An address whose box is off is stored empty.
-    values.EmailButton = false;
-    values.WebAddress = "https://example.com";
-    values.WebButton = true;
+    // OK gives the job the title page choices and marks the output changed; the settings stay the
+    // window's to store.
+    const TPCSlideshowSettings before = AppSettings().PCSlideshowSettings;
     values.TitlePageSize = QSize(1920, 1080);
-    values.RandomPlayOrder = true;
+    values.ShrinkLargeImages = !values.ShrinkLargeImages;
     job->Folders().SetOutputChanged(false);
-    StorePCSlideshowOptions(*job, values);
-    EXPECT_TRUE(AppSettings().ViewerDefaults.ButtonSendEmailTo.isEmpty());
-    EXPECT_EQ(AppSettings().ViewerDefaults.ButtonWebPageTo, "https://example.com");
-    EXPECT_TRUE(AppSettings().ViewerDefaults.RandomPlayOrder);
+    ApplyPCSlideshowOptions(*job, values);
     EXPECT_EQ(job->Request().Pages().TitlePageSize, QSize(1920, 1080));
-    EXPECT_EQ(AppSettings().PCSlideshowSettings.TitlePageSize.X, 1920);
+    EXPECT_EQ(job->Request().Pages().ShrinkLargeImages, values.ShrinkLargeImages);
+    EXPECT_EQ(AppSettings().PCSlideshowSettings, before);
     EXPECT_TRUE(job->Folders().GetOutputChanged());
 }
 

@@ -19,9 +19,11 @@ class TScriptedServices : public TOutputServicesHost
 public:
     QStringList Logs;
     QStringList Captions;
+    bool Truncate = false;
 
     void Log(const QString &routine, const QString &text) override { Logs << routine + ": " + text; }
     void UpdateMainCaption(const QString &text) override { Captions << text; }
+    bool TruncateMusicListWhenStretching() const override { return Truncate; }
 };
 
 class MediaFactsTest : public TempDirTest
@@ -229,7 +231,7 @@ TEST_F(MediaFactsTest, StretchQuestionsAndTruncatedMusicList)
     EXPECT_EQ(Boxes.value(0), "Shortening the slideshow to the background music will reduce it 2.5x to 24 "
                               "seconds.  Are you sure you want to do this?");
     EXPECT_EQ(times, QStringList(6, "4"));
-    services.TruncateMusicListWhenStretching = true;
+    services.Truncate = true;
     QStringList used;
     ASSERT_TRUE(Stretch(Images(6), QStringList(6, "10"), 60, {"Silence~40", "Silence~30", "Silence~20"},
                         times, false, false, &used));

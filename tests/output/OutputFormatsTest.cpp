@@ -11,12 +11,19 @@ using vtl::test::StoredFormat;
 
 namespace {
 
+// Services whose TV pixels switch the test sets.
+struct TAdjustingServices : TOutputServicesHost
+{
+    bool Adjust = false;
+    bool AdjustDVDResolutionForTVPixels() const override { return Adjust; }
+};
+
 class OutputFormatsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { SetOutputServices(&services); }
     void TearDown() override { SetOutputServices(nullptr); }
-    TOutputServicesHost services;
+    TAdjustingServices services;
 };
 
 // The TV format of a stored code, for the tables below.
@@ -61,7 +68,7 @@ TEST_F(OutputFormatsTest, FrameSizesByCodeAndTVFormat)
 
 TEST_F(OutputFormatsTest, AdjustedDVDResolutionForTVPixels)
 {
-    services.AdjustDVDResolutionForTVPixels = true;
+    services.Adjust = true;
     EXPECT_EQ(FrameSize(4, 3, false), QSize(960, 540));
     EXPECT_EQ(FrameSize(4, 1, false), QSize(720, 540));
     EXPECT_EQ(FrameSize(4, 0, false), QSize(720, 540));
@@ -314,7 +321,7 @@ TEST_F(PlayerOutputFormatsTest, EveryProjectFormatIsTheScreen)
 
 TEST_F(PlayerOutputFormatsTest, DisplaySizesAsIfAdjustedForTVPixels)
 {
-    services.AdjustDVDResolutionForTVPixels = false;
+    services.Adjust = false;
     struct Case
     {
         int code, tv;
