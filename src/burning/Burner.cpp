@@ -21,11 +21,8 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
-#include <poll.h>
 #include <spawn.h>
 #include <stdint.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
@@ -495,11 +492,12 @@ QString GenIsoImage()
 
 } // namespace
 
-bool TsbBurner::MeasureDVDVideoImage(const QString &program, std::int64_t &size, QString &error) const
+burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error)
 {
+    const QString program = GenIsoImage();
     if (program.isEmpty()) {
         error = QStringLiteral("genisoimage was not found");
-        return false;
+        return nullptr;
     }
     const TProcessResult measure =
         RunProcess(program, QStringList{QStringLiteral("-print-size")} + FDVDArguments, CaptureOptions());
@@ -509,20 +507,20 @@ bool TsbBurner::MeasureDVDVideoImage(const QString &program, std::int64_t &size,
         error = QString::fromLocal8Bit(measure.StdErr).trimmed();
         if (error.isEmpty())
             error = QStringLiteral("genisoimage could not measure the image");
-        return false;
+        return nullptr;
     }
     size = sectors * 2048;
-    return true;
-}
-
-int TsbBurner::SpawnDVDVideoImage(const QString &program, const QByteArray &output, int stdoutFd,
-                                  QString &error) const
-{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return nullptr;
+    }
+    // A wide pipe: fewer switches between the image maker and the writer.
+    (void)fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    std::vector<QByteArray> args{program.toLocal8Bit(), QByteArray("-o"), output};
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    std::vector<QByteArray> args{program.toLocal8Bit(), QByteArray("-o"), QByteArray("-")};
     for (const QString &argument : FDVDArguments)
         args.push_back(argument.toLocal8Bit());
     std::vector<char *> argv;
@@ -532,29 +530,10 @@ int TsbBurner::SpawnDVDVideoImage(const QString &program, const QByteArray &outp
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        error = QString::fromLocal8Bit(strerror(spawned));
-        return 0;
-    }
-    return child;
-}
-
-burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error)
-{
-    const QString program = GenIsoImage();
-    if (!MeasureDVDVideoImage(program, size, error))
-        return nullptr;
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        error = QString::fromLocal8Bit(strerror(errno));
-        return nullptr;
-    }
-    // A wide pipe: fewer switches between the image maker and the writer.
-    (void)fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);
-    const int child = SpawnDVDVideoImage(program, QByteArray("-"), pipeFds[1], error);
     close(pipeFds[1]);
-    if (child <= 0) {
+    if (spawned != 0) {
         close(pipeFds[0]);
+        error = QString::fromLocal8Bit(strerror(spawned));
         return nullptr;
     }
     pid = child;
@@ -567,58 +546,6 @@ burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, Q
         error = QStringLiteral("Cannot read the image stream");
     }
     return source;
-}
-
-TBurnResult TsbBurner::WriteDVDVideoToFile()
-{
-    QString error;
-    std::int64_t size = 0;
-    const QString program = GenIsoImage();
-    if (!MeasureDVDVideoImage(program, size, error))
-        return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
-    const QByteArray path = DeviceAddress.mid(6).toLocal8Bit();
-    DoStatus(QStringLiteral("Burning %1 UChars").arg(size), TStatusKind::skInformation);
-    CallBackEventer().ReportWriteProgress(0, std::max<std::int64_t>(size, 1));
-    const int pid = SpawnDVDVideoImage(program, path, -1, error);
-    if (pid <= 0)
-        return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
-    FChildPid = pid;
-    // Cancel stops the image maker; the file's growth is the burn's progress.
-    const int ended = int(syscall(SYS_pidfd_open, pid, 0));
-    int status = 0;
-    RunWorkerAndWait([&] {
-        while (waitpid(pid, &status, WNOHANG) != pid) {
-            // Wakes when the image maker ends, or after a twentieth of a second to show the progress.
-            if (ended >= 0) {
-                pollfd wait{ended, POLLIN, 0};
-                (void)poll(&wait, 1, 50);
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            struct stat file = {};
-            if (::stat(path.constData(), &file) == 0)
-                CallBackEventer().ReportWriteProgress(std::min<std::int64_t>(file.st_size, size), size);
-        }
-    });
-    FChildPid = 0;
-    if (ended >= 0)
-        close(ended);
-    if (FCancelled) {
-        SetErrorText(QStringLiteral("Burning was cancelled"));
-        return TBurnResult::Cancelled;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Fail(FailureText(QStringLiteral("DVDVideo_Create"),
-                                WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-                                QStringLiteral("genisoimage failed")));
-    struct stat file = {};
-    if (::stat(path.constData(), &file) != 0 || std::int64_t(file.st_size) != size)
-        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
-                                QStringLiteral("The image ended after %1 of %2 bytes")
-                                    .arg(std::int64_t(file.st_size))
-                                    .arg(size)));
-    CallBackEventer().ReportWriteProgress(size, size);
-    return TBurnResult::Ok;
 }
 
 // ---- Burning ----
@@ -982,11 +909,6 @@ TBurnResult TsbBurner::Burn()
     std::int64_t size = 0;
     burn::burn_source *source = nullptr;
     int pid = 0;
-    if (!FDVDArguments.isEmpty() && WritesPlainFile()) {
-        // A file drive's plain file is written by the image maker itself: no copy through a pipe.
-        BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
-        return WriteDVDVideoToFile();
-    }
     if (!FDVDArguments.isEmpty()) {
         BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
         source = OpenDVDVideoStream(size, pid, error);

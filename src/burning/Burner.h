@@ -252,14 +252,6 @@ private:
     // Waits for the DVD-Video image maker (none: pid 0); its failure fails a burn that went well.
     TBurnResult FinishDVDVideoStream(int pid, TBurnResult result);
     burn::burn_source *OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error);
-    // The DVD-Video image's size, as genisoimage lays it out.
-    [[nodiscard]] bool MeasureDVDVideoImage(const QString &program, std::int64_t &size, QString &error) const;
-    // Starts genisoimage writing the image to output ("-" for its standard output, then stdoutFd); the
-    // child's id, or 0 with the error.
-    [[nodiscard]] int SpawnDVDVideoImage(const QString &program, const QByteArray &output, int stdoutFd,
-                                         QString &error) const;
-    // A DVD-Video image to a file drive's plain file, written by genisoimage itself.
-    TBurnResult WriteDVDVideoToFile();
 
     mutable QMutex FLock;
     QString FErrorText;

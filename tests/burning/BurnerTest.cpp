@@ -39,51 +39,6 @@ protected:
 
     QString Drive(const QString &file) const { return QStringLiteral("stdio:") + path(file); }
 
-    // A DVD folder of one title with two chapters, at DVD.
-    void MakeDVDFolder()
-    {
-        RunTool(QStringLiteral("ffmpeg"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                 QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"), QStringLiteral("-f"),
-                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anullsrc=r=48000:cl=stereo"),
-                 QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-target"),
-                 QStringLiteral("pal-dvd"), QStringLiteral("-y"), path(QStringLiteral("title.mpg"))});
-        test::writeAll(
-            path(QStringLiteral("dvd.xml")),
-            QStringLiteral(
-                "<dvdauthor dest=\"%1\"><vmgm><menus><video format=\"pal\"/></menus></vmgm>"
-                "<titleset><titles><video format=\"pal\"/><pgc><vob file=\"%2\" chapters=\"0,0:02\"/>"
-                "</pgc></titles></titleset></dvdauthor>")
-                .arg(path(QStringLiteral("DVD")), path(QStringLiteral("title.mpg")))
-                .toUtf8());
-        RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd.xml"))});
-    }
-
-    void MakeSparseFile(const QString &name, qint64 size)
-    {
-        QFile big(path(name));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(size));
-    }
-
-    // Burns, cancelling at the first percent of progress: the burn ends cancelled, with its reason.
-    void ExpectCancelledAtFirstPercent(TsbBurner &burner)
-    {
-        bool asked = false;
-        const QMetaObject::Connection connection =
-            QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &burner, [&](int percent) {
-                if (percent >= 1 && !asked) {
-                    asked = true;
-                    burner.Cancel();
-                }
-            });
-        CallBackEventer().ResetProgress();
-        EXPECT_EQ(burner.Burn(), TBurnResult::Cancelled);
-        QObject::disconnect(connection);
-        EXPECT_TRUE(asked);
-        EXPECT_FALSE(burner.ErrorText().isEmpty());
-    }
-
     // Grabs the stdio drive of the file as the burner's drive.
     void Open(TsbBurner &burner, const QString &file)
     {
@@ -235,7 +190,21 @@ TEST_F(BurnerTest, ASmallerImageBurntOverALargerOneLeavesNothingOfIt)
 
 TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
 {
-    MakeDVDFolder();
+    // A DVD folder of one title with two chapters.
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anullsrc=r=48000:cl=stereo"),
+             QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-target"), QStringLiteral("pal-dvd"),
+             QStringLiteral("-y"), path(QStringLiteral("title.mpg"))});
+    test::writeAll(
+        path(QStringLiteral("dvd.xml")),
+        QStringLiteral("<dvdauthor dest=\"%1\"><vmgm><menus><video format=\"pal\"/></menus></vmgm>"
+                       "<titleset><titles><video format=\"pal\"/><pgc><vob file=\"%2\" chapters=\"0,0:02\"/>"
+                       "</pgc></titles></titleset></dvdauthor>")
+            .arg(path(QStringLiteral("DVD")), path(QStringLiteral("title.mpg")))
+            .toUtf8());
+    RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd.xml"))});
     test::writeAll(path(QStringLiteral("viewer.txt")), "pc");
 
     TsbBurner burner;
@@ -418,25 +387,28 @@ TEST_F(BurnerTest, ReadOnlyAndMissingDiscsAreRefusedBeforeWriting)
 TEST_F(BurnerTest, ACancelledBurnEndsWithoutSuccess)
 {
     // A large sparse file keeps the burn going long enough to cancel it.
-    ASSERT_NO_FATAL_FAILURE(MakeSparseFile(QStringLiteral("big.bin"), qint64(1) << 30));
+    {
+        QFile big(path(QStringLiteral("big.bin")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(1) << 30));
+    }
     TsbBurner burner;
     Open(burner, QStringLiteral("disc.iso"));
     burner.CreateFileTree();
     ASSERT_TRUE(burner.AddFile(path(QStringLiteral("big.bin")), QString()));
-    ExpectCancelledAtFirstPercent(burner);
-}
-
-TEST_F(BurnerTest, ACancelledDVDVideoBurnToAFileEndsWithoutSuccess)
-{
-    MakeDVDFolder();
-    // A large sparse extra file keeps the image maker going long enough to cancel it.
-    ASSERT_NO_FATAL_FAILURE(MakeSparseFile(QStringLiteral("big.bin"), qint64(2) << 30));
-    TsbBurner burner;
-    Open(burner, QStringLiteral("dvd.iso"));
-    ASSERT_TRUE(burner.CreateDVDVideoUDFTree(path(QStringLiteral("DVD")), {path(QStringLiteral("big.bin"))},
-                                             QStringLiteral("VTL_FILES")))
-        << burner.ErrorText().toStdString();
-    ExpectCancelledAtFirstPercent(burner);
+    bool asked = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &burner, [&](int percent) {
+            if (percent >= 1 && !asked) {
+                asked = true;
+                burner.Cancel();
+            }
+        });
+    CallBackEventer().ResetProgress();
+    EXPECT_EQ(burner.Burn(), TBurnResult::Cancelled);
+    QObject::disconnect(connection);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(burner.ErrorText().isEmpty());
 }
 
 } // namespace
