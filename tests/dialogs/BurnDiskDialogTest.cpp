@@ -1275,7 +1275,7 @@ TEST_F(BurnDiskDialogTest, TheOutputDrivesSpaceIsCheckedBeforeTheJobStarts)
     w.DestinationPage().btnFinish3->click();
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
-    EXPECT_TRUE(Boxes.first().contains("but you only have 1 MB free on your " +
+    EXPECT_TRUE(Boxes.first().contains("but you only have 1.00 MB free on your " +
                                        QStorageInfo(other.path()).rootPath() + " drive"))
         << Boxes.first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder));

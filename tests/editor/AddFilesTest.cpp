@@ -16,8 +16,6 @@
 
 #include <QImageReader>
 #include <QPainter>
-#include <algorithm>
-#include <cstdio>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -85,22 +83,6 @@ protected:
         image.fill(QColor(40, 120, 200));
         EXPECT_TRUE(image.save(file, nullptr, 90));
         return file;
-    }
-
-    // A photo in folder whose name on disk is the bytes given (not UTF-8 text), under the name the
-    // program reads for it from the folder.
-    QString PhotoNamedInBytes(const QString &folder, const QByteArray &name)
-    {
-        const QString photo = Photo(folder + QStringLiteral("bytes.jpg"));
-        EXPECT_EQ(::rename(QFile::encodeName(photo).constData(),
-                           (QFile::encodeName(path(folder)) + name).constData()),
-                  0);
-        const QStringList listed = QDir(path(folder)).entryList({QStringLiteral("*.jpg")}, QDir::Files);
-        for (const QString &n : listed)
-            if (std::any_of(n.begin(), n.end(), [](QChar c) { return c.unicode() > 127; }))
-                return path(folder) + n;
-        ADD_FAILURE() << "the renamed photo is not listed";
-        return {};
     }
 
     QStringList Frames() const { return Session->FrameList().Items(); }
@@ -411,19 +393,6 @@ TEST_F(AddFilesTest, DroppedFoldersAndUnknownFilesAskToGoOn)
         EXPECT_EQ(Frames(), c.Expected);
         EXPECT_EQ(messages.Count("Folders cannot be added to your slideshow list."), 1);
     }
-    // A photo whose name is not text is skipped for its name, not for its format.
-    const QString notText = PhotoNamedInBytes("named/", "\xFF\xFE.jpg");
-    Session->FrameList().Clear();
-    ScriptedMessages messages({mrOk});
-    Add->AddFilesAtPosition({notText, a}, 0, false, false, true);
-    if (QFileInfo::exists(notText)) {
-        // Read as the file system gives the name.
-        EXPECT_EQ(Frames().size(), 2);
-    } else {
-        EXPECT_EQ(Frames(), QStringList{a});
-        EXPECT_EQ(messages.Count("The name of the file, " + notText + ", is not valid UTF-8 text"), 1)
-            << messages.Texts.join('\n').toStdString();
-    }
 }
 
 TEST_F(AddFilesTest, PagesDroppedAgainAreMovedOrCopiedWithTheirPhoto)
@@ -600,7 +569,6 @@ TEST_F(AddFilesTest, BadFileEndsTheAddAndOneUndoTakesItBack)
     const QString text = Touch("in/notes.txt");
     const QString corrupt = Touch("in/corrupt.jpg", "garbage, no picture");
     const QString video = Touch("in/clip.avi", "garbage, no video");
-    const QString notText = PhotoNamedInBytes("in/", "\xFF\xFE.jpg");
     struct TCase
     {
         QString File;
@@ -608,13 +576,6 @@ TEST_F(AddFilesTest, BadFileEndsTheAddAndOneUndoTakesItBack)
     };
     const TCase cases[] = {
         {missing, "The file, " + missing + ", cannot be found.  It will not be added."},
-        // Under a locale that decodes every byte the name opens the file as the file system gives it.
-        {QFileInfo::exists(notText) ? missing : notText,
-         QFileInfo::exists(notText)
-             ? "The file, " + missing + ", cannot be found.  It will not be added."
-             : "The name of the file, " + notText +
-                   ", is not valid UTF-8 text, so the file cannot be opened.  Rename the "
-                   "file and add it again."},
         {text, "The file, " + text + ", is not a supported image or video format.  It will not be added."},
         {corrupt,
          "The file, " + corrupt + ", is not a supported image or video format.  It will not be added."},

@@ -627,7 +627,7 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)
 
     // Not enough temporary space: the user declines and nothing starts.
     job->Request().Pages().SaveToFile = true;
-    host.FreeBytes = 1024;
+    host.FreeBytes = 0;
     Boxes.clear();
     Answers = {mrNo};
     EXPECT_FALSE(pages.CheckFinish(false));

@@ -83,7 +83,7 @@ TEST_F(OutputFormatsTest, AdjustedDVDResolutionForTVPixels)
 TEST_F(OutputFormatsTest, DVDVideoOfAMultishowDiscIsComposedAsTheDVD)
 {
     for (const bool adjusted : {true, false}) {
-        services.AdjustDVDResolutionForTVPixels = adjusted;
+        services.Adjust = adjusted;
         for (const int code : {12, 99}) {
             for (const int tv : {0, 1, 2, 3}) {
                 SCOPED_TRACE(testing::Message()

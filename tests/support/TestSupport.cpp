@@ -146,7 +146,7 @@ bool RunUntil(const std::function<bool()> &done, int ms)
         if (done())
             loop.quit();
     });
-    poll.start(10);
+    poll.start(20);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
     return done();
