@@ -334,7 +334,9 @@ TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
         QAction *item = Item(ZoomMenu(), QLatin1String(c.Caption));
         ASSERT_TRUE(item);
         item->trigger();
-        QApplication::processEvents(); // the menu's command runs after its signal
+        // The menu's command runs after its signal, and the view takes the zoom after it.
+        EXPECT_TRUE(RunUntil(
+            [&] { return Session().State().FZoom == c.Zoom && (c.Zoom == 0 || View()->Zoom() == c.Zoom); }));
         EXPECT_EQ(Session().State().FZoom, c.Zoom);
         if (c.Zoom > 0) {
             EXPECT_DOUBLE_EQ(View()->Zoom(), c.Zoom);
@@ -352,7 +354,7 @@ TEST_F(ViewerCommandsTest, ZoomItemsSetTheZoomAndTheSubMenuChecksIt)
         dialog.accept();
     });
     Item(ZoomMenu(), QStringLiteral("Custom..."))->trigger();
-    QApplication::processEvents(); // the menu's command runs after its signal
+    EXPECT_TRUE(RunUntil([&] { return Session().State().FZoom == 75 && View()->Zoom() == 75; }));
     EXPECT_EQ(Session().State().FZoom, 75);
     EXPECT_DOUBLE_EQ(View()->Zoom(), 75);
 }
