@@ -32,6 +32,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/LogFile.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/LinkLabel.h"
 #include "utility/widgets/SpinEdit.h"
@@ -50,7 +51,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -770,7 +770,7 @@ void TdlgBurnDisk::btnBrowseClick()
 bool TdlgBurnDisk::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FDestinationPage->lblCDROM && event->type() == QEvent::MouseButtonPress &&
-        (static_cast<QMouseEvent *>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        (IsShiftDown() || IsCtrlDown())) {
         Guarded([this] { PrepareBurnerList(); });
         return true;
     }

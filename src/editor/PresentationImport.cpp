@@ -598,8 +598,10 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         const QString picture = NextSlideName(target);
         if (picture.isEmpty() || !CopyFileVerified(pictures.at(i), picture, true))
             continue;
-        files.AppendFrame(picture, SlideFrameRecord(slide, session.Project().DefaultDelay,
-                                                    session.Project().TransitionDuration));
+        files.AppendFrame(
+            picture,
+            SlideFrameRecord(slide, session.Project().DefaultDelay, session.Project().TransitionDuration),
+            TProjectFiles::TRecordWrite::EveryField);
     }
     for (const QString &sound : soundFiles) {
         const QString copy = GetUniqueFileName(IncludeTrailingSlash(target) + QFileInfo(sound).fileName(),

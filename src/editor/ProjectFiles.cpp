@@ -682,7 +682,7 @@ void TProjectFiles::ResetFileListsAndCaches(const QString &title)
     FSession.Project().WorkFolder.clear();
 }
 
-void TProjectFiles::AppendFrame(const QString &file, const TVtlFileRecord &record)
+void TProjectFiles::AppendFrame(const QString &file, const TVtlFileRecord &record, TRecordWrite write)
 {
     // A frame is its file: a nameless one could never be found, shown or saved.
     VTL_CHECK(!file.isEmpty(), return);
@@ -690,7 +690,11 @@ void TProjectFiles::AppendFrame(const QString &file, const TVtlFileRecord &recor
     FrameStartTimesCache().Clear();
     TVtlFileRecord r = record;
     r.FileName = file;
-    FSession.FrameRecords().AddFileRecord(FSession.GetFrameKey(FSession.GetFrameCount() - 1), r);
+    const QString key = FSession.GetFrameKey(FSession.GetFrameCount() - 1);
+    if (write == TRecordWrite::EveryField)
+        FSession.FrameRecords().PutFileRecord(key, r);
+    else
+        FSession.FrameRecords().AddFileRecord(key, r);
 }
 
 void TProjectFiles::PromptToCreateNewProject()

@@ -69,8 +69,16 @@ public:
     void SaveRecentProjects(const QString &key, const QString &section);
     // Empties the project: lists, frame table, caches, undo, stretch lists, title and work folder.
     void ResetFileListsAndCaches(const QString &title);
-    // Adds a frame at the end of the list with its overrides (for adding files and tests).
-    void AppendFrame(const QString &file, const TVtlFileRecord &record = TVtlFileRecord());
+    // How a new frame's record goes into the frame table.
+    enum class TRecordWrite
+    {
+        Overrides,
+        EveryField
+    };
+    // Adds a frame at the end of the list with its record: only what differs from a cleared record
+    // (a text list's lines), or every field (an imported presentation's slides).
+    void AppendFrame(const QString &file, const TVtlFileRecord &record = TVtlFileRecord(),
+                     TRecordWrite write = TRecordWrite::Overrides);
 
     // ---- New project and change tracking ----
     void PromptToCreateNewProject();

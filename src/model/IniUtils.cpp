@@ -226,7 +226,7 @@ bool ReadIniBool(TCustomIniFile &ini, const QString &section, const QString &key
 TDateTime ReadIniDateTime(TCustomIniFile &ini, const QString &section, const QString &key,
                           TDateTime defaultValue)
 {
-    return StrToDateTimeDef(ini.ReadString(section, key, QString()), defaultValue);
+    return StrToDateTimeAnyFormDef(ini.ReadString(section, key, QString()), defaultValue);
 }
 
 int ReadIniInteger(TCustomIniFile &ini, const QString &section, const QString &key, int defaultValue)

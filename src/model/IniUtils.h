@@ -47,6 +47,7 @@ void WriteIniFileInteger(const QString &fileName, const QString &section, const 
 
 // Typed values of an open INI object in the program's text forms.
 bool ReadIniBool(TCustomIniFile &ini, const QString &section, const QString &key, bool defaultValue);
+// A date-time reads in the fixed form and in the short local forms older versions wrote.
 TDateTime ReadIniDateTime(TCustomIniFile &ini, const QString &section, const QString &key,
                           TDateTime defaultValue);
 int ReadIniInteger(TCustomIniFile &ini, const QString &section, const QString &key, int defaultValue);

@@ -442,7 +442,7 @@ bool ReadProjectSummary(const QString &file, TVtlProjectSummary &summary)
         ReadProjectSettings(ini, file, summary.Project);
         ReadEntryCounts(ini, summary.ImageCount, summary.MusicCount);
         // Older versions wrote the date in the short local form of their machine.
-        summary.EditDate = StrToDateTimeAnyFormDef(ini.ReadString(SectionMeta, KeyEditDate, QString()), 0);
+        summary.EditDate = ReadIniDateTime(ini, SectionMeta, KeyEditDate, 0);
         return true;
     } catch (const std::exception &) {
         return false;

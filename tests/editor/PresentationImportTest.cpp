@@ -163,6 +163,9 @@ TEST_F(PresentationImportTest, ImportsThreeSlidesThroughLibreOffice)
     EXPECT_EQ(records.GetTransitionTime(session->GetFrameFilename(1)), 1);
     EXPECT_EQ(records.GetTransitionEffect(session->GetFrameFilename(2)), iettLeftRight1 - 1);
     EXPECT_EQ(records.GetTransitionEffect(session->GetFrameFilename(0)), -2);
+    // Every field of a slide is stored, the project defaults as "-1".
+    EXPECT_TRUE(records.GetFrameValues(session->GetFrameFilename(0)).contains(QStringLiteral("-1")))
+        << records.GetFrameValues(session->GetFrameFilename(0)).join(u',').toStdString();
     EXPECT_EQ(session->MusicList(), QStringList{work + "chime.wav"});
     EXPECT_EQ(session->Project().Title, "talk");
     EXPECT_TRUE(session->Project().LoopSlideshow);

@@ -89,6 +89,10 @@ TEST_F(IniHelpersTest, TypedValuesAndFileHelpers)
     EXPECT_TRUE(ReadIniBool(ini, QStringLiteral("S"), QStringLiteral("B"), false));
     EXPECT_EQ(ReadIniInteger(ini, QStringLiteral("S"), QStringLiteral("I"), 0), -42);
     EXPECT_DOUBLE_EQ(ReadIniDateTime(ini, QStringLiteral("S"), QStringLiteral("D"), 0), date);
+    // The short local form older versions wrote reads too; text that is no date gives the default.
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("Old"), QStringLiteral("2024/02/29 13:14:15"));
+    EXPECT_DOUBLE_EQ(ReadIniDateTime(ini, QStringLiteral("S"), QStringLiteral("Old"), 0), date);
+    EXPECT_DOUBLE_EQ(ReadIniDateTime(ini, QStringLiteral("S"), QStringLiteral("B"), 3), 3);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("Yes"), QStringLiteral("yes"));
     ini.WriteString(QStringLiteral("S"), QStringLiteral("One"), QStringLiteral("1"));
     EXPECT_TRUE(ReadIniBool(ini, QStringLiteral("S"), QStringLiteral("Yes"), false));
