@@ -202,8 +202,8 @@ TEST_F(MultishowJourney, TheShowsOfATwoShowDVDKeepTheirPicturesShape)
 
 // A PC disc's menu in the player: the menu page as the disc build delivers it (its picture without the
 // buttons, which the player draws): the Exit button is drawn as the show's button is, and a click on
-// it ends the player. (Disabled: the grab's button places are not found yet.)
-TEST_F(MultishowJourney, DISABLED_ThePlayersMenuDrawsItsExitButtonWhichEndsThePlayer)
+// it ends the player.
+TEST_F(MultishowJourney, ThePlayersMenuDrawsItsExitButtonWhichEndsThePlayer)
 {
     const QString files = Path(QStringLiteral("Holidays PC/VTL_FILES"));
     ASSERT_TRUE(QDir().mkpath(files));
@@ -213,6 +213,10 @@ TEST_F(MultishowJourney, DISABLED_ThePlayersMenuDrawsItsExitButtonWhichEndsThePl
     const QRect nothing(100, 400, 260, 70);
     const QColor background(20, 40, 120);
     TPageSurface page(pageSize.width(), pageSize.height());
+    // The page's own background is the delivered picture's: the authoring program made that picture
+    // from this page without its buttons.
+    page.Style.BackgroundColor1 = QColorToColor(background);
+    page.Style.BackgroundColor2 = QColorToColor(background);
     for (const auto &[caption, bounds, link] : {std::tuple{QStringLiteral("Beach"), showButton, 1},
                                                 std::tuple{QStringLiteral("Exit"), exitButton, -2}}) {
         TVtlLabel label;
