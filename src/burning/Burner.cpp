@@ -21,8 +21,10 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <spawn.h>
 #include <stdint.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
@@ -492,28 +494,18 @@ QString GenIsoImage()
 
 } // namespace
 
-burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error)
+int TsbBurner::StartDVDVideoStream(int &pid, QString &error)
 {
+    pid = 0;
     const QString program = GenIsoImage();
     if (program.isEmpty()) {
         error = QStringLiteral("genisoimage was not found");
-        return nullptr;
+        return -1;
     }
-    const TProcessResult measure =
-        RunProcess(program, QStringList{QStringLiteral("-print-size")} + FDVDArguments, CaptureOptions());
-    bool ok = false;
-    const qint64 sectors = QString::fromLocal8Bit(measure.StdOut).trimmed().toLongLong(&ok);
-    if (measure.ExitCode != 0 || !ok || sectors <= 0) {
-        error = QString::fromLocal8Bit(measure.StdErr).trimmed();
-        if (error.isEmpty())
-            error = QStringLiteral("genisoimage could not measure the image");
-        return nullptr;
-    }
-    size = sectors * 2048;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         error = QString::fromLocal8Bit(strerror(errno));
-        return nullptr;
+        return -1;
     }
     // A wide pipe: fewer switches between the image maker and the writer.
     (void)fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);
@@ -534,14 +526,39 @@ burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, Q
     if (spawned != 0) {
         close(pipeFds[0]);
         error = QString::fromLocal8Bit(strerror(spawned));
-        return nullptr;
+        return -1;
     }
     pid = child;
-    burn::burn_source *source = burn_fd_source_new(pipeFds[0], -1, off_t(size));
+    return pipeFds[0];
+}
+
+burn::burn_source *TsbBurner::OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error)
+{
+    pid = 0;
+    const QString program = GenIsoImage();
+    if (program.isEmpty()) {
+        error = QStringLiteral("genisoimage was not found");
+        return nullptr;
+    }
+    const TProcessResult measure =
+        RunProcess(program, QStringList{QStringLiteral("-print-size")} + FDVDArguments, CaptureOptions());
+    bool ok = false;
+    const qint64 sectors = QString::fromLocal8Bit(measure.StdOut).trimmed().toLongLong(&ok);
+    if (measure.ExitCode != 0 || !ok || sectors <= 0) {
+        error = QString::fromLocal8Bit(measure.StdErr).trimmed();
+        if (error.isEmpty())
+            error = QStringLiteral("genisoimage could not measure the image");
+        return nullptr;
+    }
+    size = sectors * 2048;
+    const int stream = StartDVDVideoStream(pid, error);
+    if (stream < 0)
+        return nullptr;
+    burn::burn_source *source = burn_fd_source_new(stream, -1, off_t(size));
     if (!source) {
-        close(pipeFds[0]);
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
+        close(stream);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
         pid = 0;
         error = QStringLiteral("Cannot read the image stream");
     }
@@ -676,13 +693,159 @@ bool TsbBurner::WritesPlainFile() const
     return !file.exists() || file.isFile();
 }
 
-TBurnResult TsbBurner::WriteSourceToFile(burn::burn_source *source, std::int64_t size)
+int TsbBurner::OpenPlainFile()
 {
     const QByteArray path = DeviceAddress.mid(6).toLocal8Bit();
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
-        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), errno,
-                                QString::fromLocal8Bit(strerror(errno))));
+        (void)Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), errno,
+                               QString::fromLocal8Bit(strerror(errno))));
+    return fd;
+}
+
+TBurnResult TsbBurner::ClosePlainFile(int fd, const QString &error)
+{
+    const bool closed = ::close(fd) == 0;
+    if (FCancelled) {
+        SetErrorText(QStringLiteral("Burning was cancelled"));
+        return TBurnResult::Cancelled;
+    }
+    if (!error.isEmpty() || !closed)
+        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
+                                !error.isEmpty() ? error : QString::fromLocal8Bit(strerror(errno))));
+    CallBackEventer().ReportProgress(100);
+    return TBurnResult::Ok;
+}
+
+namespace {
+
+// Where a stream to a file stops: the image's head (to read its size) or its end.
+struct TStreamMove
+{
+    int Stream = -1;
+    int File = -1;
+    std::int64_t Limit = -1; // bytes of the file to reach; -1: the stream's end
+    std::int64_t Size = -1;  // the image's size for the progress; -1: not known
+    std::int64_t Written = 0;
+};
+
+// Moves the stream into the file by the kernel (through a buffer on a file system that cannot take a
+// pipe's pages) until the limit or the stream's end; the error (empty: none).
+QString MoveStream(TStreamMove &move, const std::atomic<bool> &cancelled)
+{
+    // A few hundred KB a move: the pages are written out while the image maker's copy of them is
+    // still in the processor's cache.
+    constexpr std::int64_t MoveBytes = std::int64_t(256) << 10;
+    const std::int64_t capacity = std::max(1, fcntl(move.Stream, F_GETPIPE_SZ));
+    std::vector<char> buffer;
+    QElapsedTimer shown;
+    bool first = true;
+    while (!cancelled && (move.Limit < 0 || move.Written < move.Limit)) {
+        pollfd ready{move.Stream, POLLIN, 0};
+        const int polled = poll(&ready, 1, 100);
+        if (polled < 0 && errno != EINTR)
+            return QString::fromLocal8Bit(strerror(errno));
+        if (polled <= 0)
+            continue;
+        // The buffer's fill as it was when this part was taken: at the first part, then a few
+        // times a second.
+        int queued = 0;
+        if ((first || shown.elapsed() >= 50) && ioctl(move.Stream, FIONREAD, &queued) == 0) {
+            CallBackEventer().ReportBuffer(capacity, capacity - std::min<std::int64_t>(queued, capacity));
+            shown.start();
+            first = false;
+        }
+        const std::size_t want =
+            std::size_t(move.Limit < 0 ? MoveBytes : std::min(MoveBytes, move.Limit - move.Written));
+        ssize_t moved = -1;
+        if (buffer.empty()) {
+            moved = splice(move.Stream, nullptr, move.File, nullptr, want, SPLICE_F_MOVE);
+            if (moved < 0 && (errno == EINVAL || errno == ENOSYS))
+                buffer.resize(ChunkSize);
+        }
+        if (!buffer.empty()) {
+            moved = ::read(move.Stream, buffer.data(), std::min(want, buffer.size()));
+            for (ssize_t done = 0; moved > 0 && done < moved;) {
+                const ssize_t n = ::write(move.File, buffer.data() + done, std::size_t(moved - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    moved = -1;
+                    break;
+                }
+                done += n;
+            }
+        }
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0)
+            return QStringLiteral("WriteFile( %1 ) failed, status %2")
+                .arg(want)
+                .arg(QString::fromLocal8Bit(strerror(errno)));
+        if (moved == 0)
+            break;
+        move.Written += moved;
+        if (move.Size > 0)
+            CallBackEventer().ReportWriteProgress(move.Written, move.Size);
+    }
+    return QString();
+}
+
+// The size of the ISO 9660 image whose head the file holds, from its primary volume descriptor;
+// -1 when there is none.
+std::int64_t ImageSizeOfHead(int fd)
+{
+    std::array<unsigned char, 132> descriptor{};
+    if (pread(fd, descriptor.data(), descriptor.size(), 16 * 2048) != ssize_t(descriptor.size()) ||
+        descriptor[0] != 1 || std::memcmp(descriptor.data() + 1, "CD001", 5) != 0)
+        return -1;
+    const auto le32 = [&](int at) {
+        return std::int64_t(descriptor[at]) | std::int64_t(descriptor[at + 1]) << 8 |
+               std::int64_t(descriptor[at + 2]) << 16 | std::int64_t(descriptor[at + 3]) << 24;
+    };
+    const std::int64_t blockSize = std::int64_t(descriptor[128]) | std::int64_t(descriptor[129]) << 8;
+    return blockSize > 0 ? le32(80) * blockSize : -1;
+}
+
+} // namespace
+
+TBurnResult TsbBurner::WriteDVDVideoToFile()
+{
+    int pid = 0;
+    QString error;
+    const int stream = StartDVDVideoStream(pid, error);
+    if (stream < 0)
+        return Fail(FailureText(QStringLiteral("ISO9660FileTree_BuildImage"), -1, error));
+    FChildPid = pid;
+    const int fd = OpenPlainFile();
+    if (fd < 0) {
+        ::close(stream);
+        return FinishDVDVideoStream(pid, TBurnResult::Failed);
+    }
+    // The image's size is read from its head, in the file, instead of measuring the image first.
+    TStreamMove move{.Stream = stream, .File = fd, .Limit = 17 * 2048};
+    RunWorkerAndWait([&] { error = MoveStream(move, FCancelled); });
+    move.Size = ImageSizeOfHead(fd);
+    if (error.isEmpty() && !FCancelled && move.Size < move.Written)
+        error = QStringLiteral("genisoimage wrote no DVD-Video image");
+    if (error.isEmpty() && !FCancelled) {
+        DoStatus(QStringLiteral("Burning %1 UChars").arg(move.Size), TStatusKind::skInformation);
+        CallBackEventer().ReportWriteProgress(move.Written, move.Size);
+        move.Limit = -1;
+        RunWorkerAndWait([&] { error = MoveStream(move, FCancelled); });
+        if (error.isEmpty() && move.Written != move.Size)
+            error = QStringLiteral("The image ended after %1 of %2 bytes").arg(move.Written).arg(move.Size);
+    }
+    const TBurnResult result = ClosePlainFile(fd, error);
+    ::close(stream);
+    return FinishDVDVideoStream(pid, result);
+}
+
+TBurnResult TsbBurner::WriteSourceToFile(burn::burn_source *source, std::int64_t size)
+{
+    const int fd = OpenPlainFile();
+    if (fd < 0)
+        return TBurnResult::Failed;
     // The burn buffer: blocks read from the image while earlier ones are written.
     constexpr std::size_t BlockSize = std::size_t(1) << 20;
     constexpr std::size_t BlockCount = std::size_t(BurnCacheMB);
@@ -788,18 +951,7 @@ TBurnResult TsbBurner::WriteSourceToFile(burn::burn_source *source, std::int64_t
         }
         reader.join();
     });
-    const bool closed = ::close(fd) == 0;
-    if (FCancelled) {
-        SetErrorText(QStringLiteral("Burning was cancelled"));
-        return TBurnResult::Cancelled;
-    }
-    if (!writeError.isEmpty() || !readError.isEmpty() || !closed)
-        return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_TrackAtOnceFromTree"), 8,
-                                !writeError.isEmpty()  ? writeError
-                                : !readError.isEmpty() ? readError
-                                                       : QString::fromLocal8Bit(strerror(errno))));
-    CallBackEventer().ReportProgress(100);
-    return TBurnResult::Ok;
+    return ClosePlainFile(fd, !writeError.isEmpty() ? writeError : readError);
 }
 
 TBurnResult TsbBurner::WriteTreeToFile()
@@ -909,6 +1061,10 @@ TBurnResult TsbBurner::Burn()
     std::int64_t size = 0;
     burn::burn_source *source = nullptr;
     int pid = 0;
+    if (!FDVDArguments.isEmpty() && WritesPlainFile()) {
+        BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
+        return WriteDVDVideoToFile();
+    }
     if (!FDVDArguments.isEmpty()) {
         BurnLogger().Log(QStringLiteral("DVDVideo_Create"));
         source = OpenDVDVideoStream(size, pid, error);

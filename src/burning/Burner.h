@@ -249,9 +249,19 @@ private:
     // takes it (no drive emulation).
     [[nodiscard]] bool WritesPlainFile() const;
     TBurnResult WriteSourceToFile(burn::burn_source *source, std::int64_t size);
+    // The file drive's file, made empty; -1 with the error text when it cannot be opened.
+    [[nodiscard]] int OpenPlainFile();
+    // Closes the file; the result of the write that ended with the error (empty: none).
+    TBurnResult ClosePlainFile(int fd, const QString &error);
+    // The DVD-Video image to a file drive's plain file: moved from the image maker's pipe into the file
+    // by the kernel, never copied through this process; the pipe is the burn buffer, its fill the
+    // buffer level.
+    TBurnResult WriteDVDVideoToFile();
     // Waits for the DVD-Video image maker (none: pid 0); its failure fails a burn that went well.
     TBurnResult FinishDVDVideoStream(int pid, TBurnResult result);
     burn::burn_source *OpenDVDVideoStream(std::int64_t &size, int &pid, QString &error);
+    // Starts the DVD-Video image maker writing to a pipe; its read end, or -1 with the error.
+    int StartDVDVideoStream(int &pid, QString &error);
 
     mutable QMutex FLock;
     QString FErrorText;

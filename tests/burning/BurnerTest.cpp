@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vtl {
@@ -214,8 +215,34 @@ TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
     ASSERT_TRUE(burner.CreateDVDVideoUDFTree(
         path(QStringLiteral("DVD")), {path(QStringLiteral("viewer.txt"))}, QStringLiteral("VTL_FILES")))
         << burner.ErrorText().toStdString();
+    QList<int> levels;
+    const QMetaObject::Connection buffer = QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnBuffer,
+                                                            &burner, [&](int level) { levels << level; });
+    QStringList statuses;
+    QObject::connect(&burner, &TsbBurner::OnStatus, &burner,
+                     [&](const QString &text, TStatusKind) { statuses << text; });
     ASSERT_EQ(burner.Burn(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+    QObject::disconnect(buffer);
     burner.DestroyGrabber();
+    // The buffer between the image maker and the file showed its fill.
+    EXPECT_TRUE(std::any_of(levels.begin(), levels.end(), [](int level) { return level > 0; }));
+    // The whole image, as genisoimage measures it, with the title's video intact on a sector of its own.
+    const QString measured = RunTool(
+        QStringLiteral("genisoimage"),
+        {QStringLiteral("-print-size"), QStringLiteral("-dvd-video"), QStringLiteral("-udf"),
+         QStringLiteral("-R"), QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("MY_SLIDESHOW"),
+         QStringLiteral("-graft-points"), QStringLiteral("-publisher"), QStringLiteral("Morvik Software"),
+         QStringLiteral("VTL_FILES/viewer.txt=") + path(QStringLiteral("viewer.txt")),
+         QStringLiteral("/=") + path(QStringLiteral("DVD"))});
+    const QByteArray image = test::readAll(path(QStringLiteral("dvd.iso")));
+    EXPECT_EQ(image.size(), measured.trimmed().toLongLong() * 2048);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Burning %1 UChars").arg(image.size())))
+        << statuses.join(u'|').toStdString();
+    const QByteArray vob = test::readAll(path(QStringLiteral("DVD/VIDEO_TS/VTS_01_1.VOB")));
+    ASSERT_FALSE(vob.isEmpty());
+    const qsizetype at = image.indexOf(vob);
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(at % 2048, 0);
 
     QString xml = RunTool(QStringLiteral("lsdvd"),
                           {QStringLiteral("-Ox"), QStringLiteral("-c"), path(QStringLiteral("dvd.iso"))});
