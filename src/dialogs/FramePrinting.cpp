@@ -554,14 +554,39 @@ private:
                                                FontOfSize(size));
     }
 
+    // On the printer the text stays text (a PDF keeps it searchable); on the preview picture it is
+    // stamped, cut with "..." to the band's width and centred, onto a clear picture of the band.
     void DrawText(const QRect &rect, const QString &text, int size)
     {
-        FPainter.save();
-        FPainter.setFont(FontOfSize(size));
-        FPainter.setPen(FOptions.TextColor);
-        FPainter.setClipRect(rect);
-        FPainter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        FPainter.restore();
+        if (rect.isEmpty() || text.isEmpty())
+            return;
+        if (FPainter.device()->devType() != QInternal::Image) {
+            FPainter.save();
+            FPainter.setFont(FontOfSize(size));
+            FPainter.setPen(FOptions.TextColor);
+            FPainter.setClipRect(rect);
+            FPainter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            FPainter.restore();
+            return;
+        }
+        QImage band(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::transparent);
+        // At 72 dots per inch a point is a pixel: the stamp's size is the font's pixel size.
+        constexpr int PointPerPixelDotsPerMeter = 2835;
+        band.setDotsPerMeterX(PointPerPixelDotsPerMeter);
+        band.setDotsPerMeterY(PointPerPixelDotsPerMeter);
+        TStampOptions stamp;
+        stamp.PositionType = TStampPosition::AtFullWidth;
+        stamp.Transparent = true;
+        stamp.FontName = QStringLiteral("Arial");
+        stamp.FontSize = FontOfSize(size).pixelSize();
+        stamp.FontColour = QColorToColor(FOptions.TextColor);
+        stamp.Text = text;
+        QFont font(stamp.FontName);
+        font.setPointSize(stamp.FontSize);
+        stamp.StampTop = std::max(0, (rect.height() - QFontMetrics(font, &band).height()) / 2);
+        FFunctions.DrawTextStamp(band, stamp);
+        FPainter.drawImage(rect.topLeft(), band);
     }
 
     static QImage UnknownIcon(QSize size)

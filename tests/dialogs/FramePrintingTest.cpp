@@ -251,6 +251,21 @@ TEST_F(FramePrintingTest, PreviewDrawsTheFirstSheetOnly)
     EXPECT_EQ(Show.LastMaximum, 24);
     EXPECT_EQ(preview.height(), 600);
     EXPECT_FALSE(QFileInfo::exists(Pdf));
+
+    // The heading is drawn on the preview centred in its band above the cells.
+    options.Heading = QStringLiteral("Summer Trip");
+    QImage headed;
+    PrintThumbnailSheets(Printer, Functions, Show, options, {4, 6, 3, false, 0}, &headed, QSize(600, 600));
+    int left = headed.width(), right = -1, dark = 0;
+    for (int y = 0; y < headed.height() / 10; ++y)
+        for (int x = 0; x < headed.width(); ++x)
+            if (qGray(headed.pixel(x, y)) < 100) {
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(dark, 50);
+    EXPECT_NEAR(left + right, headed.width(), headed.width() / 20) << left << ".." << right;
 }
 
 // The authoring program's sheets show the progress window's animation, the player's none; title
