@@ -25,17 +25,29 @@ inline __m128i Lerp1024x(__m128i a, __m128i b, __m128i w)
     return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 6), w));
 }
 
-// Two pixel pairs (each a pixel and its right neighbour, 8 bytes) blended by their weights: the two
-// results in 16-bit lanes.
-inline __m128i PairsLerp(const void *pair0, const void *pair1, int w0, int w1)
+// Two pixel pairs (each a pixel and its right neighbour, 8 bytes) blended by their weights w, each
+// in the four 16-bit lanes of its pixel: the two results in 16-bit lanes.
+inline __m128i PairsLerp(const void *pair0, const void *pair1, __m128i w)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const __m128i *>(pair0)),
                                             _mm_loadl_epi64(static_cast<const __m128i *>(pair1)));
     const __m128i first = _mm_unpacklo_epi8(both, zero), second = _mm_unpackhi_epi8(both, zero);
-    const __m128i w =
-        _mm_set_epi16(short(w1), short(w1), short(w1), short(w1), short(w0), short(w0), short(w0), short(w0));
     return Lerp512x(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second), w);
+}
+
+inline __m128i PairsLerp(const void *pair0, const void *pair1, int w0, int w1)
+{
+    return PairsLerp(pair0, pair1,
+                     _mm_set_epi16(short(w1), short(w1), short(w1), short(w1), short(w0), short(w0),
+                                   short(w0), short(w0)));
+}
+
+// Four weights (0 .. 512) in 32-bit lanes, each copied into both 16-bit halves of its lane.
+inline __m128i PairedWeights(__m128i w)
+{
+    const __m128i narrow = _mm_packs_epi32(w, w);
+    return _mm_unpacklo_epi16(narrow, narrow);
 }
 
 // Shades and lays over two results of four pixels, then stores them at out.
@@ -129,8 +141,10 @@ template <bool Shaded> void ColumnsAs(const TColumnRow &r, const TTone &tone)
             p = p < r.Lo ? r.Lo : (p > r.Hi ? r.Hi : p);
             pairs[j] = r.Bits + (p >> 16) * r.Stride + r.Offset[k + j];
         }
-        Store4<Shaded, false>(r.Out + k, PairsLerp(pairs[0], pairs[1], r.Weight[k], r.Weight[k + 1]),
-                              PairsLerp(pairs[2], pairs[3], r.Weight[k + 2], r.Weight[k + 3]), tone);
+        const __m128i paired =
+            PairedWeights(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r.Weight + k)));
+        Store4<Shaded, false>(r.Out + k, PairsLerp(pairs[0], pairs[1], _mm_unpacklo_epi32(paired, paired)),
+                              PairsLerp(pairs[2], pairs[3], _mm_unpackhi_epi32(paired, paired)), tone);
     }
 #endif
     for (; k <= r.To; ++k)
