@@ -25,6 +25,20 @@ bool HasBom(const QByteArray &bytes)
            static_cast<unsigned char>(bytes[1]) == Bom1 && static_cast<unsigned char>(bytes[2]) == Bom2;
 }
 
+// Writes all of bytes. A short write (a full disk, a file size limit) sets no error of its own: the
+// rest is written again, and that write fails with the system's reason.
+bool WriteWhole(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsValidUtf8(const QByteArray &bytes)
@@ -130,7 +144,7 @@ bool SaveFileAtomic(const QString &fileName, const QByteArray &bytes, QString *e
     // Unbuffered, so that a short write (a full disk) shows in write's count: a buffered short flush
     // lets commit rename a truncated file over the old one.
     // The size is checked again before the rename: only a whole new file replaces the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteWhole(file, bytes) ||
         file.error() != QFileDevice::NoError || file.size() != bytes.size() || !file.commit()) {
         if (errorText)
             *errorText = file.errorString();

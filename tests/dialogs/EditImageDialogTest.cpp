@@ -81,8 +81,7 @@ TEST_F(EditImageDialogTest, EditedPcxIsSavedAsItsJPEGCopyAndReturned)
 
 // OK on a full disk: the box names the file and the system's reason, and the window stays open with the
 // edits; the photo and its folder keep what they held. OK once there is room writes the edits.
-// Off until its checks of the dialog after the failed write are put right.
-TEST_F(EditImageDialogTest, DISABLED_OKOnAFullDiskKeepsTheEditorOpenWithTheEdits)
+TEST_F(EditImageDialogTest, OKOnAFullDiskKeepsTheEditorOpenWithTheEdits)
 {
     const QString png = WritePicture(QStringLiteral("full.png"), Picture(300, 200));
     const QByteArray original = readAll(png);
@@ -96,12 +95,13 @@ TEST_F(EditImageDialogTest, DISABLED_OKOnAFullDiskKeepsTheEditorOpenWithTheEdits
         editor.actRotateLeft->trigger();
         const QImage edited = editor.Session().Picture();
         {
-            // Files cannot grow beyond 1 KB: writes fail as on a full disk.
+            // Files cannot grow to half the picture's size: its write fails as on a full disk.
+            ASSERT_GT(original.size(), 64);
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             rlimit old{};
             getrlimit(RLIMIT_FSIZE, &old);
             rlimit small = old;
-            small.rlim_cur = 1024;
+            small.rlim_cur = rlim_t(original.size() / 2);
             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
             QTest::mouseClick(editor.btnok, Qt::LeftButton);
             setrlimit(RLIMIT_FSIZE, &old);

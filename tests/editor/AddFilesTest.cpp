@@ -16,7 +16,9 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QUrl>
 #include <exiv2/exiv2.hpp>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,6 +85,22 @@ protected:
         image.fill(QColor(40, 120, 200));
         EXPECT_TRUE(image.save(file, nullptr, 90));
         return file;
+    }
+
+    // A JPEG in folder whose name on disk is the bytes given, made with the bytes themselves; gives the
+    // path as Qt hands it to the program, from a command line or from a dropped file's URL.
+    QStringList PhotoNamedInBytes(const QString &folder, const QByteArray &name)
+    {
+        const QString photo = Photo(folder + QStringLiteral("bytes.jpg"));
+        const QByteArray jpeg = readAll(photo);
+        EXPECT_TRUE(QFile::remove(photo));
+        const QByteArray onDisk = QFile::encodeName(path(folder)) + name;
+        const int fd = ::open(onDisk.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, jpeg.constData(), size_t(jpeg.size())), jpeg.size());
+        ::close(fd);
+        const QUrl dropped = QUrl::fromEncoded("file://" + onDisk.toPercentEncoding("/"));
+        return {QFile::decodeName(onDisk), dropped.toLocalFile()};
     }
 
     QStringList Frames() const { return Session->FrameList().Items(); }
@@ -392,6 +410,39 @@ TEST_F(AddFilesTest, DroppedFoldersAndUnknownFilesAskToGoOn)
         Add->AddFilesAtPosition({a, path("in/folder"), text, b}, 0, false, false, true);
         EXPECT_EQ(Frames(), c.Expected);
         EXPECT_EQ(messages.Count("Folders cannot be added to your slideshow list."), 1);
+    }
+}
+
+// A photo whose name on disk is not UTF-8 text (bytes ff fe) is refused for its name, not its format,
+// whether it comes from the command line or a drop, and through the add that ends at a bad file as
+// through the drop that asks to go on.
+TEST_F(AddFilesTest, PhotoNamedInBytesThatAreNoTextIsRefusedForItsName)
+{
+    const QString first = Photo("in/first.jpg");
+    const QString good1 = Photo("in/good1.jpg", {65, 48});
+    const QString good2 = Photo("in/good2.jpg", {66, 48});
+    const QStringList names = PhotoNamedInBytes("in/", "\xFF\xFE.jpg");
+    ASSERT_EQ(QDir(path("in")).entryList(QDir::Files).size(), 3); // no list of the folder shows it
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(name.startsWith(path("in/")));
+        const QString told = "The name of the file, " + name +
+                             ", is not valid UTF-8 text, so the file cannot be opened.  Rename the file "
+                             "and add it again.";
+        {
+            Session->FrameList().SetItems({first});
+            ScriptedMessages messages;
+            Add->AddFilesToProject({good1, name, good2}, false, false);
+            EXPECT_EQ(Frames(), (QStringList{first, good1}));
+            EXPECT_EQ(messages.Count(told), 1) << messages.Texts.join('\n').toStdString();
+        }
+        {
+            Session->FrameList().Clear();
+            ScriptedMessages messages({mrOk});
+            Add->AddFilesAtPosition({name, good2}, 0, false, false, true);
+            EXPECT_EQ(Frames(), QStringList{good2});
+            EXPECT_EQ(messages.Count(told), 1) << messages.Texts.join('\n').toStdString();
+        }
     }
 }
 

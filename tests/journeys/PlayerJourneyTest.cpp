@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
+#include <algorithm>
 #include <iostream>
 
 namespace vtl::journey {
@@ -287,6 +288,45 @@ TEST_F(PlayerJourney, SavedProjectSetToPlayByItselfPlaysToTheEnd)
     // A project without a looping key asks at its end.
     ASSERT_FALSE(question.isEmpty()) << "no replay question at the end of the show\n" << Text(samples);
     ExpectTheEnd(player, question, samples);
+}
+
+// A file that holds no show, named to the player: each box it tells stands over the player's black
+// screen, the player's window full screen and the authoring program's layout (the white of its frame
+// grid and fields) nowhere; after the last box the player ends.
+TEST_F(PlayerJourney, FileWithoutAShowIsToldOverTheBlackScreen)
+{
+    const QString file = Path(QStringLiteral("Empty.vtl"));
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        ASSERT_EQ(empty.write("[Slideshow]\n"), 12);
+    }
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    // The load's reason first, then the player's own "... is not a valid Slideshow file."
+    for (int box = 0; box < 2; ++box) {
+        const QString told = WaitForWindow(ReplayQuestionTitle, 30000);
+        ASSERT_FALSE(told.isEmpty()) << "box " << box << " never came\n" << ProgramOutputs();
+        const QImage grab = WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 500, 10000);
+        ASSERT_FALSE(grab.isNull());
+        const QString shot = KeepGrab(grab, QStringLiteral("box-%1").arg(box));
+        const QStringList players = FindWindows(PlayerTitle);
+        ASSERT_FALSE(players.isEmpty()) << "no player window under box " << box;
+        EXPECT_EQ(WindowGeometry(players.constFirst().trimmed()), QRect(QPoint(0, 0), ScreenSize))
+            << "the player is not full screen under box " << box << ": " << shot.toStdString();
+        const int white = CountColour(grab, QRect(QPoint(0, 0), ScreenSize), Qt::white, 5);
+        EXPECT_LT(white, LayoutPixels)
+            << "box " << box << " stands over the authoring layout: " << shot.toStdString();
+        ASSERT_TRUE(Key(QStringLiteral("Return"), told));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const QStringList open = FindWindows(ReplayQuestionTitle);
+                return std::none_of(open.cbegin(), open.cend(),
+                                    [&](const QString &w) { return w.trimmed() == told.trimmed(); });
+            },
+            10000));
+    }
+    ASSERT_TRUE(player.WaitForExit(15000)) << "the player did not end after its boxes";
 }
 
 // A plain saved project (no viewer section) starts in manual mode: the first frame stays on screen

@@ -383,14 +383,24 @@ TEST_F(ViewerWindowTest, MediaLengthsComeFromTheProjectFile)
     EXPECT_FLOAT_EQ(GetMediaAudioLength(song, true), 30.25F);
 }
 
-// A file that holds no show is told over the player's black screen: the editing layout never shows.
-// Off until its checks of the layout under the box are put right.
-TEST_F(ViewerWindowTest, DISABLED_NoShowIsToldWithoutTheEditingLayout)
+// A file that holds no show is told over the player's black screen: the editing layout never shows,
+// not even for a moment while the window takes its settings.
+TEST_F(ViewerWindowTest, NoShowIsToldWithoutTheEditingLayout)
 {
     writeAll(path(QStringLiteral("Empty.vtl")), "[Slideshow]\n");
     writeAll(path(QStringLiteral("notes.txt")), "x");
-    for (const QString &name : {QStringLiteral("Empty.vtl"), QStringLiteral("notes.txt")}) {
-        SCOPED_TRACE(name.toStdString());
+    struct TCase
+    {
+        QString Name;
+        QString LastBox; // the end of the last box told
+    };
+    const TCase cases[] = {
+        // The load tells its own reason first.
+        {QStringLiteral("Empty.vtl"), QStringLiteral("Empty.vtl") + NotValidSlideshowText},
+        {QStringLiteral("notes.txt"), UnknownFileTypeText + path(QStringLiteral("notes.txt"))},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
         QStringList told;
         QList<bool> layout;
         TRun run;
@@ -399,10 +409,8 @@ TEST_F(ViewerWindowTest, DISABLED_NoShowIsToldWithoutTheEditingLayout)
             layout << ShowsTheEditingLayout(*run.Window);
             return mrNo;
         });
-        run = Start({path(name)});
-        ASSERT_TRUE(RunUntil([&] { return !told.isEmpty(); }, 10000));
-        EXPECT_TRUE(told.first().endsWith(NotValidSlideshowText) ||
-                    told.first().startsWith("Unknown file type"))
+        run = Start({path(c.Name)});
+        ASSERT_TRUE(RunUntil([&] { return told.size() > 0 && told.last().endsWith(c.LastBox); }, 10000))
             << told.join(u'|').toStdString();
         EXPECT_FALSE(layout.contains(true)) << told.join(u'|').toStdString();
     }

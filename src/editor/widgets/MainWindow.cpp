@@ -433,10 +433,13 @@ void TfrmMain::ApplySettings()
     TMainSettings &settings = FSession->Settings();
     // The buttons read their own switch: hand them the stored "Show images on buttons".
     SetButtonGlyphsHidden(AppSettings().DisableAllButtonGlyphs);
-    if (settings.FWindowBounds.isValid())
-        setGeometry(TMainSettings::ClampWindowBounds(CurrentScreenFacts(), settings.FWindowBounds));
-    if (settings.FWindowMaximized)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    // A full-screen window (the player's) stays so: the stored bounds are the editing window's.
+    if (!(windowState() & Qt::WindowFullScreen)) {
+        if (settings.FWindowBounds.isValid())
+            setGeometry(TMainSettings::ClampWindowBounds(CurrentScreenFacts(), settings.FWindowBounds));
+        if (settings.FWindowMaximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
     FLayout->ApplyPanelPlacement(settings);
     const TThumbGridSettings &grid = settings.ThumbGrid;
     // The sizes first, so that setting the mode measures the cells once, from them.
