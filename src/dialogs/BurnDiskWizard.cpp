@@ -391,16 +391,15 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
 TSlideshowFormat TdlgBurnDisk::GetFormatListFormat() const
 {
     const QListWidgetItem *item = FFormatPage->cmbOutputFormat_->currentItem();
-    return item ? GetFormatItemFormat(item->data(TBurnFormatPage::ItemTextRole).toString())
-                : TSlideshowFormat::None;
+    return item ? item->data(TBurnFormatPage::FormatRole).value<TSlideshowFormat>() : TSlideshowFormat::None;
 }
 
 void TdlgBurnDisk::SelectFormatListFormat(TSlideshowFormat format)
 {
     for (int i = 0; i < FFormatPage->cmbOutputFormat_->count(); ++i)
-        if (GetFormatItemFormat(
-                FFormatPage->cmbOutputFormat_->item(i)->data(TBurnFormatPage::ItemTextRole).toString()) ==
-            format) {
+        if (FFormatPage->cmbOutputFormat_->item(i)
+                ->data(TBurnFormatPage::FormatRole)
+                .value<TSlideshowFormat>() == format) {
             FFormatPage->cmbOutputFormat_->setCurrentRow(i);
             return;
         }

@@ -1953,11 +1953,13 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         if (generated)
             generatedFiles << file;
         const bool last = to >= count - 1;
-        const int post = last ? (project.LoopSlideshow ? 1 : -2) : index + 2;
+        const TDVDTitleEnd post =
+            last ? (project.LoopSlideshow ? TDVDTitleEnd::PlayTitle(1) : TDVDTitleEnd::Exit())
+                 : TDVDTitleEnd::PlayTitle(index + 2);
         if (!titlesXML.isEmpty())
             titlesXML += QStringLiteral("\r\n");
-        titlesXML +=
-            GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post, false, -3);
+        titlesXML += GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post,
+                                    false, TDVDTitleEnd::Menu());
     };
     resetTimes(-1);
     d->Audio.RestartMusic();
