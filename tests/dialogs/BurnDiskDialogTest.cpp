@@ -1337,7 +1337,7 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(w.Job().Request().Pages().PDFPaperSize, "A4");
-    EXPECT_EQ(w.Job().Request().Pages().PDFCompression, 0);
+    EXPECT_EQ(w.Job().Request().Pages().PDFCompression, TIOPDFCompression::ioPDF_Uncompressed);
 
     const QString viewer = WriteArgsStub(path("viewer"));
     DefaultViewerProgram = viewer;
@@ -1361,11 +1361,20 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
 
     // Back from the job's choices: the page shows what the job holds.
     w.Job().Request().Pages().PDFPaperSize = "us letter";
-    w.Job().Request().Pages().PDFCompression = 2;
+    w.Job().Request().Pages().PDFCompression = TIOPDFCompression::ioPDF_LZW;
     w.Job().Request().Pages().Format = TSlideshowFormat::PDF;
     w.SetSelectedSlideshowFormat(TSlideshowFormat::PDF);
     EXPECT_EQ(w.SettingsPage().cmbPDFPaperSize->currentText(), "US Letter");
     EXPECT_EQ(w.SettingsPage().cmbPDFCompression->currentText(), "LZW");
+    // Each compression item gives the job the compression it names (from LZW, so that each is a change).
+    const std::pair<const char *, TIOPDFCompression> items[] = {
+        {"None", TIOPDFCompression::ioPDF_Uncompressed},
+        {"JPEG", TIOPDFCompression::ioPDF_JPEG},
+        {"LZW", TIOPDFCompression::ioPDF_LZW}};
+    for (const auto &[text, compression] : items) {
+        w.SettingsPage().cmbPDFCompression->setCurrentText(text);
+        EXPECT_EQ(w.Job().Request().Pages().PDFCompression, compression) << text;
+    }
 }
 
 TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
