@@ -391,16 +391,15 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
 TSlideshowFormat TdlgBurnDisk::GetFormatListFormat() const
 {
     const QListWidgetItem *item = FFormatPage->cmbOutputFormat_->currentItem();
-    return item ? GetFormatItemFormat(item->data(TBurnFormatPage::ItemTextRole).toString())
-                : TSlideshowFormat::None;
+    return item ? item->data(TBurnFormatPage::FormatRole).value<TSlideshowFormat>() : TSlideshowFormat::None;
 }
 
 void TdlgBurnDisk::SelectFormatListFormat(TSlideshowFormat format)
 {
     for (int i = 0; i < FFormatPage->cmbOutputFormat_->count(); ++i)
-        if (GetFormatItemFormat(
-                FFormatPage->cmbOutputFormat_->item(i)->data(TBurnFormatPage::ItemTextRole).toString()) ==
-            format) {
+        if (FFormatPage->cmbOutputFormat_->item(i)
+                ->data(TBurnFormatPage::FormatRole)
+                .value<TSlideshowFormat>() == format) {
             FFormatPage->cmbOutputFormat_->setCurrentRow(i);
             return;
         }
@@ -493,8 +492,13 @@ void TdlgBurnDisk::WriteControls()
     const int paper = FSettingsPage->cmbPDFPaperSize->findText(pages.PDFPaperSize, Qt::MatchFixedString);
     FSettingsPage->cmbPDFPaperSize->setCurrentIndex(paper >= 0 ? paper
                                                                : FSettingsPage->cmbPDFPaperSize->count() - 1);
+    // A compression the list does not hold shows JPEG.
+    const int compression =
+        FSettingsPage->cmbPDFCompression->findData(QVariant::fromValue(pages.PDFCompression));
     FSettingsPage->cmbPDFCompression->setCurrentIndex(
-        std::clamp(pages.PDFCompression, 0, FSettingsPage->cmbPDFCompression->count() - 1));
+        compression >= 0
+            ? compression
+            : FSettingsPage->cmbPDFCompression->findData(QVariant::fromValue(TIOPDFCompression::ioPDF_JPEG)));
     FSettingsPage->edtTVFormat->setText(GetTVFormatName(FJob->Request().GetTVFormat()));
     FUpdating = updating;
 }
@@ -519,7 +523,9 @@ void TdlgBurnDisk::ReadControls()
     pages.ImageSSManualAdvance = FSettingsPage->chkImageSSManualAdvance->isChecked();
     pages.ImageSSNavToolbar = FSettingsPage->chkImageSSNavToolbar->isChecked();
     pages.PDFPaperSize = FSettingsPage->cmbPDFPaperSize->currentText();
-    pages.PDFCompression = std::max(0, FSettingsPage->cmbPDFCompression->currentIndex());
+    pages.PDFCompression = FSettingsPage->cmbPDFCompression->currentIndex() >= 0
+                               ? FSettingsPage->cmbPDFCompression->currentData().value<TIOPDFCompression>()
+                               : TIOPDFCompression::ioPDF_JPEG;
 }
 
 void TdlgBurnDisk::StoreChoices()

@@ -19,7 +19,10 @@ namespace vtl {
 
 namespace {
 
-constexpr int ItemTextRole = TBurnFormatPage::ItemTextRole;
+TFormatListItemKind ItemKind(const QModelIndex &index)
+{
+    return index.data(TBurnFormatPage::ItemKindRole).value<TFormatListItemKind>();
+}
 
 // The format list: headings in bold in the dark shadow colour, separators as an indented line, formats
 // with their display names.
@@ -30,8 +33,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const QString text = index.data(ItemTextRole).toString();
-        if (GetFormatItemFormat(text) != TSlideshowFormat::None) {
+        const TFormatListItemKind kind = ItemKind(index);
+        if (kind == TFormatListItemKind::Format) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -39,7 +42,7 @@ public:
         if (option.state & QStyle::State_Selected)
             painter->fillRect(option.rect, option.palette.highlight());
         const QColor shadow = option.palette.color(QPalette::Dark);
-        if (IsFormatListSeparator(text)) {
+        if (kind == TFormatListItemKind::Separator) {
             painter->setPen(shadow);
             const int y = option.rect.center().y();
             painter->drawLine(option.rect.left() + 22, y, option.rect.right() - 4, y);
@@ -49,7 +52,8 @@ public:
             painter->setFont(bold);
             painter->setPen(option.state & QStyle::State_Selected ? option.palette.highlightedText().color()
                                                                   : shadow);
-            painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            painter->drawText(option.rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              index.data(Qt::DisplayRole).toString());
         }
         painter->restore();
     }
@@ -57,7 +61,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (IsFormatListSeparator(index.data(ItemTextRole).toString()))
+        if (ItemKind(index) == TFormatListItemKind::Separator)
             size.setHeight(std::max(6, size.height() / 2));
         return size;
     }
@@ -76,12 +80,10 @@ TBurnFormatPage::TBurnFormatPage(QWidget *parent)
     cmbOutputFormat_ = new QListWidget(this);
     cmbOutputFormat_->setObjectName(QStringLiteral("cmbOutputFormat_"));
     cmbOutputFormat_->setItemDelegate(new TFormatListDelegate(cmbOutputFormat_));
-    for (const QString &text : FormatListItems()) {
-        const TSlideshowFormat format = GetFormatItemFormat(text);
-        auto *item = new QListWidgetItem(format != TSlideshowFormat::None ? GetFormatDisplayName(format)
-                                         : IsFormatListSeparator(text)    ? QString()
-                                                                          : text);
-        item->setData(ItemTextRole, text);
+    for (const TFormatListItem &entry : FormatListItems()) {
+        auto *item = new QListWidgetItem(entry.Text());
+        item->setData(FormatRole, QVariant::fromValue(entry.Format));
+        item->setData(ItemKindRole, QVariant::fromValue(entry.Kind));
         cmbOutputFormat_->addItem(item);
     }
     cmbOutputFormat_->setMinimumWidth(260);

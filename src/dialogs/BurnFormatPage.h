@@ -15,8 +15,10 @@ namespace vtl {
 class TBurnFormatPage : public QWidget
 {
 public:
-    // The role of a format list item that holds its text in the format list (FormatListItems).
-    static constexpr int ItemTextRole = Qt::UserRole + 1;
+    // The roles of a format list item that hold its format (None for headings and separators) and
+    // its kind (FormatListItems).
+    static constexpr int FormatRole = Qt::UserRole + 1;
+    static constexpr int ItemKindRole = Qt::UserRole + 2;
 
     explicit TBurnFormatPage(QWidget *parent);
 

@@ -101,8 +101,12 @@ TBurnSettingsPage::TBurnSettingsPage(QWidget *parent)
     chkShrinkLargeImages->setObjectName(QStringLiteral("chkShrinkLargeImages"));
     cmbPDFPaperSize = Combo(pnlPDFOptions, QStringLiteral("cmbPDFPaperSize"), PDFPaperSizeNames());
     cmbPDFPaperSize->setCurrentIndex(cmbPDFPaperSize->count() - 1);
-    cmbPDFCompression = Combo(pnlPDFOptions, QStringLiteral("cmbPDFCompression"),
-                              {QStringLiteral("None"), QStringLiteral("JPEG"), QStringLiteral("LZW")});
+    cmbPDFCompression = Combo(pnlPDFOptions, QStringLiteral("cmbPDFCompression"), {});
+    // Each item carries the compression it names.
+    cmbPDFCompression->addItem(QStringLiteral("None"),
+                               QVariant::fromValue(TIOPDFCompression::ioPDF_Uncompressed));
+    cmbPDFCompression->addItem(QStringLiteral("JPEG"), QVariant::fromValue(TIOPDFCompression::ioPDF_JPEG));
+    cmbPDFCompression->addItem(QStringLiteral("LZW"), QVariant::fromValue(TIOPDFCompression::ioPDF_LZW));
     cmbPDFCompression->setCurrentIndex(1);
     pdf->addWidget(new QLabel(QStringLiteral("Page size:"), pnlPDFOptions), 0, 0);
     pdf->addWidget(spnTitlePageDimsX, 0, 1);

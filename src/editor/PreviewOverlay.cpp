@@ -4,6 +4,7 @@
 
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
+#include "render/CaptionDrawing.h"
 #include "utility/CanvasUtils.h"
 
 namespace vtl {
@@ -50,7 +51,7 @@ void TPreviewOverlay::DrawPreviewCaption(QPainter &canvas, const QRect &rect, co
     if (text.isEmpty() || state.TransitionRunning)
         return;
     const TFrameCaptions &captions = project.FrameCaptions;
-    const QRect area = GetPreviewCaptionArea(rect, state.ViewSize, captions.CaptionMargin);
+    const QRect area = PreviewCaptionArea(rect, state.ViewSize, captions.CaptionMargin);
     // Scaled to the view as the videos scale it to their frames: the same share of the picture.
     DrawCaption(canvas, area, false, OverlayScale(state.ViewSize), captions, text);
 }

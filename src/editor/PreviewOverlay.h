@@ -6,7 +6,8 @@
 #include <QString>
 #include <functional>
 
-#include "editor/SettingsDisplay.h"
+#include "model/ProjectTypes.h"
+#include "output/LogoPainter.h"
 
 class QPainter;
 class QRect;
@@ -42,8 +43,10 @@ enum class TOverlayLayer
 class TPreviewOverlay
 {
 public:
-    // The caption of the current frame and the preview's notes.
-    QString FPreviewCaption;
+    // The caption of the current frame.
+    void SetPreviewCaption(const QString &caption) { FPreviewCaption = caption; }
+    [[nodiscard]] const QString &PreviewCaption() const { return FPreviewCaption; }
+    // The preview's notes.
     QString FFrameTimingText;
     QString FTimingSlipText;
     // Logged once per logo that cannot be drawn.
@@ -77,6 +80,7 @@ public:
     const TLogoPainter &Logo() const { return FLogo; }
 
 private:
+    QString FPreviewCaption;
     TLogoPainter FLogo;
 };
 

@@ -1,15 +1,8 @@
 #include "editor/SessionBurnHost.h"
 
-#include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 
 namespace vtl {
-
-QString TSessionRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
-                                              const QString &ownCaption)
-{
-    return GetFrameCaption(captions, file, ownCaption);
-}
 
 TSessionBurnHost::TSessionBurnHost(TMainSession &session)
     : FSession(session)
@@ -44,7 +37,7 @@ QString TSessionBurnHost::GetProgramFolder()
 
 std::unique_ptr<TVideoRenderHost> TSessionBurnHost::CreateRenderHost()
 {
-    return std::make_unique<TSessionRenderHost>();
+    return std::make_unique<TPageRenderHost>();
 }
 
 } // namespace vtl

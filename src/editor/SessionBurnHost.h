@@ -1,7 +1,6 @@
 // The main window's answers to the burn wizard's job: its questions about the project's files, and
 // the renderer's host, which composes output frames with the code the preview uses (background, logo,
-// word transitions), draws title frames with the page renderer and builds captions as the preview's
-// caption does.
+// word transitions) and draws title frames with the page renderer.
 #pragma once
 
 #include "output/BurnWizardHost.h"
@@ -13,13 +12,6 @@
 namespace vtl {
 
 class TMainSession;
-
-class TSessionRenderHost : public TPageRenderHost
-{
-public:
-    QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
-                              const QString &ownCaption) override;
-};
 
 class TSessionBurnHost : public TBurnWizardHost
 {

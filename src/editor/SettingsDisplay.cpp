@@ -54,12 +54,4 @@ void NormalizeProjectTransitions(TVtlProject &project)
     if (project.Transitions.toUpper() == QLatin1String("TRUE"))
         project.Transitions = GetAllowedTransitions(QString());
 }
-
-QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent)
-{
-    const int h = PercentOf(viewSize.width(), marginPercent);
-    const int v = PercentOf(viewSize.height(), marginPercent);
-    return QRect(QPoint(rect.left() + h, rect.top() + v), QPoint(rect.right() - h, rect.bottom()));
-}
-
 } // namespace vtl

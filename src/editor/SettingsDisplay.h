@@ -1,20 +1,10 @@
-// The project settings shown beside the preview (summaries, caption mode, default display time) and the
-// overlay drawn on the preview: the frame caption and the project's logo.
+// The project settings shown beside the preview: the effect summaries, the caption mode and the rows it
+// shows, and the default display time.
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QSet>
 #include <QString>
-#include <functional>
 
 #include "model/ProjectTypes.h"
-#include "output/LogoPainter.h"
-#include "render/CaptionDrawing.h"
-#include "utility/StoredCodes.h"
-
-class QPainter;
 
 namespace vtl {
 
@@ -38,10 +28,5 @@ namespace vtl {
 [[nodiscard]] int GetDefaultDisplayTime(const TVtlProject &project);
 // An old "TRUE" transitions text becomes the default allowed list.
 void NormalizeProjectTransitions(TVtlProject &project);
-
-// ---- Placement ----
-
-// The preview caption's area: the rectangle moved in by the margin at the left, right and top.
-[[nodiscard]] QRect GetPreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent);
 
 } // namespace vtl

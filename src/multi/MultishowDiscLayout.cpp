@@ -21,19 +21,20 @@ TMultishowPostActions GetMultishowPostActions(int index, int count, TZvtFinishAc
     TMultishowPostActions actions;
     switch (finishAction) {
     case TZvtFinishAction::zfaNextSlideshow:
-        actions.Normal = last ? 1 : index + 2;
+        actions.Normal = TDVDTitleEnd::PlayTitle(last ? 1 : index + 2);
         break;
     case TZvtFinishAction::zfaReplay:
-        actions.Normal = -4;
+        actions.Normal = TDVDTitleEnd::PlayAgain();
         break;
     default:
-        actions.Normal = -3;
+        actions.Normal = TDVDTitleEnd::Menu();
         break;
     }
     if (!last)
-        actions.PlayAll = index + 2;
+        actions.PlayAll = TDVDTitleEnd::PlayTitle(index + 2);
     else
-        actions.PlayAll = finishAction != TZvtFinishAction::zfaReturnToMenu ? 1 : -3;
+        actions.PlayAll = finishAction != TZvtFinishAction::zfaReturnToMenu ? TDVDTitleEnd::PlayTitle(1)
+                                                                            : TDVDTitleEnd::Menu();
     return actions;
 }
 

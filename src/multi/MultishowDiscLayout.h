@@ -4,6 +4,7 @@
 #pragma once
 
 #include "multi/MultishowMenuFile.h"
+#include "output/DVDAuthor.h"
 #include "utility/StoredCodes.h"
 
 #include <QSize>
@@ -20,12 +21,11 @@ struct TMultishowTitle
     TZvtFinishAction FinishAction = TZvtFinishAction::zfaReturnToMenu;
 };
 
-// Where a title goes at its end, as post action codes (-4 its first chapter, -3 the menu, n title n):
-// played from its own button, and played under Play All.
+// Where a title goes at its end: played from its own button, and played under Play All.
 struct TMultishowPostActions
 {
-    int Normal = -3;
-    int PlayAll = -3;
+    TDVDTitleEnd Normal = TDVDTitleEnd::Menu();
+    TDVDTitleEnd PlayAll = TDVDTitleEnd::Menu();
 };
 [[nodiscard]] TMultishowPostActions GetMultishowPostActions(int index, int count,
                                                             TZvtFinishAction finishAction);

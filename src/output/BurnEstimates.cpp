@@ -215,7 +215,8 @@ int TBurnEstimates::GetMaxProjectSpaceRequired()
     const std::int64_t output = IsFileOutputFormat(format) ? 0 : EstimateOutputSizeKB();
     std::int64_t total = output + FExtraSpaceKB;
     const TOutputAction action = FRequest.GetOutputAction();
-    if (action >= TOutputAction::BurnDVD && action <= TOutputAction::SaveDVDPC)
+    // An authored DVD needs room for the video and for the DVD's files made from it.
+    if (MakesDVDVideo(action))
         total += output;
     const int result = static_cast<int>(Round(double(total) / 1024.0));
     FLog.AddToLog(QStringLiteral("GetMaxProjectSpaceRequired"),

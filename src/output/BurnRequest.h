@@ -7,6 +7,7 @@
 #include "model/ProjectTypes.h"
 #include "output/FrameTransition.h"
 #include "output/OutputFormats.h"
+#include "platform/ImageIO.h"
 
 #include <QPoint>
 #include <QSize>
@@ -56,7 +57,7 @@ struct TBurnPageChoices
     QString OutputFile;
     bool ShrinkLargeImages = false;                // PDF and image output
     QString PDFPaperSize = QStringLiteral("Auto"); // the paper size item's text
-    int PDFCompression = 1;                        // item of "None", "JPEG", "LZW"
+    TIOPDFCompression PDFCompression = TIOPDFCompression::ioPDF_JPEG;
     bool ImageSSManualAdvance = false;
     bool ImageSSNavToolbar = false;
     QSize TitlePageSize{1600, 1200};

@@ -40,68 +40,6 @@ namespace vtl {
 
 namespace {
 
-struct TFormatRow
-{
-    TSlideshowFormat Format;
-    const char *DisplayName;
-    const char *Title;
-    const char *Notes;
-    const char *Quality;
-    const char *Players;
-    const char *PC;
-    const char *Disks;
-};
-
-constexpr TFormatRow FormatRows[] = {
-    {TSlideshowFormat::VCD, "VCD Format", "VCD Format",
-     "Offers the widest compatibility with DVD players when using CD disks, however the quality is low",
-     "Fair (equivalent to SD TV)", "Very Good (94% of players)", "Fair", "CD-R and CD-RW"},
-    {TSlideshowFormat::SVCD, "SVCD Format", "SVCD Format",
-     "Offers better output quality than VCD but lower compatibility with DVD players", "Good",
-     "Good (74% of players)", "Fair", "CD-R and CD-RW"},
-    {TSlideshowFormat::XVCD, "XVCD Format", "XVCD Format",
-     "Offers DVD output quality on CD disks, however DVD player compatiblity is lower than VCD format",
-     "Excellent (equivalent to DVD disks)", "Good (77% of players)", "Fair", "CD-R and CD-RW"},
-    {TSlideshowFormat::XSVCD, "XSVCD Format", "XSVCD Format",
-     "Offers DVD output quality on CD disks.  It is similar to XVCD format, but has better compression and "
-     "lower compatibility with DVD players",
-     "Excellent (equivalent to DVD disks)", "Good (67% of players)", "Fair", "CD-R and CD-RW"},
-    {TSlideshowFormat::DVD, "DVD Format (for DVD players)", "DVD Movie Format",
-     "Offers the best quality on DVD players.  The disc will play in all players that support writable "
-     "discs.  Will also play on computers with DVD player software",
-     "Excellent", "Excellent", "Very Good", "All DVD discs (CDs also possible)"},
-    {TSlideshowFormat::PC, "PC Format (for computers)", "PC Format (Images and Video Files)",
-     "Primarily for playback of disks on computers.  It offers the highest quality output by displaying "
-     "your original files.",
-     "Excellent", "Low", "Excellent", "All CD and DVD discs"},
-    {TSlideshowFormat::DVDPC, "Combined DVD and PC Format", "Combined DVD Movie and PC Format",
-     "Mixed format that provides the highest compatiblity and quality on both DVD players and computers "
-     "(however it uses more disk space)",
-     "Excellent", "Excellent", "Excellent", "All DVD discs (CDs may also work)"},
-    {TSlideshowFormat::YouTube, "YouTube Video File (and Facebook)", "YouTube Format", nullptr, "Good", "-",
-     "Excellent", "-"},
-    {TSlideshowFormat::OtherVideoFile, "Other Video File", "MPEG (or AVI, WMV) Format",
-     "Output a video file for playback on computers (PC's and Mac's), uploading to web sites or sharing "
-     "via email",
-     "Excellent", "Fair", "Excellent", "All CD and DVD discs"},
-    {TSlideshowFormat::PDF, "Adobe Acrobat (PDF) File", "Adobe Acrobat (PDF) Format",
-     "Export your slideshow to the widely supported PDF file that can be emailed and printed", "Excellent",
-     "-", "Excellent", "All CD and DVD discs"},
-    {TSlideshowFormat::Images, "Images and Video Files", "Images",
-     "Export your slideshow as images and video files", "Excellent", "-", "Excellent",
-     "All CD and DVD discs"},
-};
-
-const TFormatRow *FindFormatRow(TSlideshowFormat format)
-{
-    if (format == TSlideshowFormat::DVDPCVideo)
-        format = TSlideshowFormat::DVDPC;
-    for (const TFormatRow &row : FormatRows)
-        if (row.Format == format)
-            return &row;
-    return nullptr;
-}
-
 QString ReplaceExt(const QString &file, const QString &ext)
 {
     const QFileInfo info(file);
@@ -158,44 +96,58 @@ TWizardServicesHost *InstalledServices = nullptr;
 
 // ---- The output format list ----
 
-const QStringList &FormatListItems()
+const QList<TFormatListItem> &FormatListItems()
 {
-    static const QStringList items = {QStringLiteral("Recommended"), QStringLiteral("4"),
-                                      QStringLiteral("5"),           QStringLiteral("6"),
-                                      QStringLiteral("-"),           QStringLiteral("CD Formats"),
-                                      QStringLiteral("0"),           QStringLiteral("1"),
-                                      QStringLiteral("2"),           QStringLiteral("3"),
-                                      QStringLiteral("-"),           QStringLiteral("Video Files"),
-                                      QStringLiteral("7"),           QStringLiteral("8"),
-                                      QStringLiteral("-"),           QStringLiteral("Other Formats"),
-                                      QStringLiteral("100"),         QStringLiteral("101")};
+    using F = TSlideshowFormat;
+    const auto format = [](F f) { return TFormatListItem{TFormatListItemKind::Format, f, QString()}; };
+    const auto heading = [](const char *text) {
+        return TFormatListItem{TFormatListItemKind::Heading, F::None, QString::fromLatin1(text)};
+    };
+    const TFormatListItem separator{TFormatListItemKind::Separator, F::None, QString()};
+    static const QList<TFormatListItem> items = {heading("Recommended"),
+                                                 format(F::DVD),
+                                                 format(F::PC),
+                                                 format(F::DVDPC),
+                                                 separator,
+                                                 heading("CD Formats"),
+                                                 format(F::VCD),
+                                                 format(F::SVCD),
+                                                 format(F::XVCD),
+                                                 format(F::XSVCD),
+                                                 separator,
+                                                 heading("Video Files"),
+                                                 format(F::YouTube),
+                                                 format(F::OtherVideoFile),
+                                                 separator,
+                                                 heading("Other Formats"),
+                                                 format(F::PDF),
+                                                 format(F::Images)};
     return items;
 }
 
-TSlideshowFormat GetFormatItemFormat(const QString &text)
+QString TFormatListItem::Text() const
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
-    if (!number.match(text).hasMatch())
-        return TSlideshowFormat::None;
-    bool ok = false;
-    const int code = text.toInt(&ok);
-    return ok ? SlideshowFormatFromCode(code, TSlideshowFormat::None) : TSlideshowFormat::None;
-}
-
-bool IsFormatListSeparator(const QString &text)
-{
-    return text == QStringLiteral("-");
+    switch (Kind) {
+    case TFormatListItemKind::Format:
+        return GetFormatDisplayName(Format);
+    case TFormatListItemKind::Heading:
+        return Heading;
+    case TFormatListItemKind::Separator:
+        break;
+    }
+    return QString();
 }
 
 QString GetFormatDisplayName(TSlideshowFormat format)
 {
-    const TFormatRow *row = FindFormatRow(format);
-    return row && format != TSlideshowFormat::DVDPCVideo ? QString::fromUtf8(row->DisplayName) : QString();
+    const TSlideshowFormatTexts *texts = SlideshowFormatTexts(format);
+    return texts && format != TSlideshowFormat::DVDPCVideo ? QString::fromUtf8(texts->DisplayName)
+                                                           : QString();
 }
 
 bool GetFormatInfo(TSlideshowFormat format, TFormatInfo &info)
 {
-    const TFormatRow *row = FindFormatRow(format);
+    const TSlideshowFormatTexts *row = SlideshowFormatTexts(format);
     if (!row)
         return false;
     info.Title = QString::fromUtf8(row->Title);

@@ -21,13 +21,23 @@ struct TCreationResult;
 
 // ---- The output format list ----
 
-// The item texts of the format list: a number is a format's stored number, "-" a separator, any other
-// text a heading.
-const QStringList &FormatListItems();
-// The format of an item text; None for headings and separators.
-TSlideshowFormat GetFormatItemFormat(const QString &text);
-bool IsFormatListSeparator(const QString &text);
-// The text shown for an item: the display name of a format, the heading itself, empty for a separator.
+// The format list: formats, the headings above them and separators between the groups.
+enum class TFormatListItemKind
+{
+    Format,
+    Heading,
+    Separator
+};
+struct TFormatListItem
+{
+    TFormatListItemKind Kind;
+    TSlideshowFormat Format; // None for headings and separators
+    QString Heading;
+    // The text shown: the format's display name, the heading, empty for a separator.
+    [[nodiscard]] QString Text() const;
+};
+[[nodiscard]] const QList<TFormatListItem> &FormatListItems();
+// The display name of a format in the list; empty for any other.
 QString GetFormatDisplayName(TSlideshowFormat format);
 
 // The information panel of a format.

@@ -110,7 +110,8 @@ public:
         return CreateDVDAuthorXMLFile(
             Job, {.XMLFile = Job.Folders().DVDAuthorXMLFile,
                   .DestFolder = dvdFolder,
-                  .Titles = GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, -3, false, -3),
+                  .Titles = GetDVDTitlePGC(Job.Folders().GetVideoFile(), chapters, TDVDTitleEnd::Menu(),
+                                           false, TDVDTitleEnd::Menu()),
                   .MenuVobFile = menu.VobFile,
                   .MenuButtons = menu.ButtonCommands,
                   .TitleTVFormat = Job.Request().GetTVFormat(),
@@ -373,7 +374,7 @@ void TCreationJob::TImpl::Run()
     const TOutputAction action = Job.Request().GetOutputAction();
     const TBurnJobMode mode = Job.Request().GetMode();
     const TSlideshowFormat format = Job.Request().GetSelectedSlideshowFormat();
-    const bool dvdAction = action >= TOutputAction::BurnDVD && action <= TOutputAction::SaveDVDPC;
+    const bool dvdAction = MakesDVDVideo(action);
     const QString output = Job.Request().GetOutputPath();
     QStringList segments;
     QStringList tempFiles;

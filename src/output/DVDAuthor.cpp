@@ -76,26 +76,27 @@ QString EscapeXMLValue(const QString &value)
     return out;
 }
 
-QString GetDVDPostCommand(int postAction)
+QString GetDVDPostCommand(TDVDTitleEnd end)
 {
-    switch (postAction) {
-    case -4:
+    switch (end.Kind) {
+    case TDVDTitleEnd::TKind::PlayAgain:
         return QStringLiteral("jump chapter 1;");
-    case -3:
+    case TDVDTitleEnd::TKind::Menu:
         return QStringLiteral("call menu;");
-    case -2:
+    case TDVDTitleEnd::TKind::Exit:
         return QStringLiteral("exit;");
-    default:
-        return QStringLiteral("jump title %1;").arg(postAction);
+    case TDVDTitleEnd::TKind::Title:
+        break;
     }
+    return QStringLiteral("jump title %1;").arg(end.Title);
 }
 
-QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, int postAction, bool conditional,
-                       int g4Action)
+QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, TDVDTitleEnd end, bool conditional,
+                       TDVDTitleEnd g4End)
 {
-    QString post = GetDVDPostCommand(postAction);
+    QString post = GetDVDPostCommand(end);
     if (conditional)
-        post = QStringLiteral("if (g4==1) %1 %2").arg(GetDVDPostCommand(g4Action), post);
+        post = QStringLiteral("if (g4==1) %1 %2").arg(GetDVDPostCommand(g4End), post);
     return QStringLiteral("        <pgc>\r\n"
                           "          <vob file=\"%1\" chapters=\"%2\" />\r\n"
                           "          <post>%3 </post>\r\n"
@@ -184,7 +185,8 @@ bool CreateSingleTitleDVDAuthorXMLFile(TBurnDiskJob &job, const QString &xmlFile
 {
     QString pgc;
     try {
-        pgc = GetDVDTitlePGC(vobFile, chapters, loop ? -4 : -2, false, -3);
+        pgc = GetDVDTitlePGC(vobFile, chapters, loop ? TDVDTitleEnd::PlayAgain() : TDVDTitleEnd::Exit(),
+                             false, TDVDTitleEnd::Menu());
     } catch (const std::exception &e) {
         job.Log().AddToLog(QStringLiteral("CreateDVDAuthorXMLFile"),
                            QStringLiteral("Error: ") + QString::fromUtf8(e.what()));

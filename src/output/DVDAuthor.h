@@ -26,11 +26,32 @@ QString GetXMLEncoding();
 // no XML attribute can carry.
 QString EscapeXMLValue(const QString &value);
 
-// The command run at the end of a title: -4 play again, -3 the menu, -2 exit, n title n.
-QString GetDVDPostCommand(int postAction);
-// One pgc element of a title; when conditional the g4 action runs while register g4 holds 1.
-QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, int postAction, bool conditional,
-                       int g4Action);
+// What a title does at its end: play again from its first chapter, go to the menu, stop, or play
+// another title (numbered from 1).
+struct TDVDTitleEnd
+{
+    enum class TKind
+    {
+        PlayAgain,
+        Menu,
+        Exit,
+        Title
+    };
+    TKind Kind = TKind::Menu;
+    int Title = 0; // the title played next, for Title
+
+    [[nodiscard]] static constexpr TDVDTitleEnd PlayAgain() { return {TKind::PlayAgain, 0}; }
+    [[nodiscard]] static constexpr TDVDTitleEnd Menu() { return {TKind::Menu, 0}; }
+    [[nodiscard]] static constexpr TDVDTitleEnd Exit() { return {TKind::Exit, 0}; }
+    [[nodiscard]] static constexpr TDVDTitleEnd PlayTitle(int title) { return {TKind::Title, title}; }
+    bool operator==(const TDVDTitleEnd &) const = default;
+};
+
+// The dvdauthor command of a title's end.
+[[nodiscard]] QString GetDVDPostCommand(TDVDTitleEnd end);
+// One pgc element of a title; when conditional the g4 end runs while register g4 holds 1.
+[[nodiscard]] QString GetDVDTitlePGC(const QString &vobFile, const QString &chapters, TDVDTitleEnd end,
+                                     bool conditional, TDVDTitleEnd g4End);
 // What a dvdauthor layout file holds: the folder dvdauthor authors into, the titles' pgc elements and
 // the menu (left out without buttons), with the TV formats of the titles and of the menu.
 struct TDVDAuthorLayout

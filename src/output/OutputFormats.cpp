@@ -41,24 +41,125 @@ enum class TFrameSizeRule
     None,
 };
 
+// The texts of the formats the burn wizard's list offers.
+constexpr TSlideshowFormatTexts VCDTexts = {
+    "VCD Format",
+    "VCD Format",
+    "Offers the widest compatibility with DVD players when using CD disks, however the quality is low",
+    "Fair (equivalent to SD TV)",
+    "Very Good (94% of players)",
+    "Fair",
+    "CD-R and CD-RW"};
+constexpr TSlideshowFormatTexts SVCDTexts = {
+    "SVCD Format",
+    "SVCD Format",
+    "Offers better output quality than VCD but lower compatibility with DVD players",
+    "Good",
+    "Good (74% of players)",
+    "Fair",
+    "CD-R and CD-RW"};
+constexpr TSlideshowFormatTexts XVCDTexts = {
+    "XVCD Format",
+    "XVCD Format",
+    "Offers DVD output quality on CD disks, however DVD player compatiblity is lower than VCD format",
+    "Excellent (equivalent to DVD disks)",
+    "Good (77% of players)",
+    "Fair",
+    "CD-R and CD-RW"};
+constexpr TSlideshowFormatTexts XSVCDTexts = {
+    "XSVCD Format",
+    "XSVCD Format",
+    "Offers DVD output quality on CD disks.  It is similar to XVCD format, but has better compression and "
+    "lower compatibility with DVD players",
+    "Excellent (equivalent to DVD disks)",
+    "Good (67% of players)",
+    "Fair",
+    "CD-R and CD-RW"};
+constexpr TSlideshowFormatTexts DVDTexts = {
+    "DVD Format (for DVD players)",
+    "DVD Movie Format",
+    "Offers the best quality on DVD players.  The disc will play in all players that support writable "
+    "discs.  Will also play on computers with DVD player software",
+    "Excellent",
+    "Excellent",
+    "Very Good",
+    "All DVD discs (CDs also possible)"};
+constexpr TSlideshowFormatTexts PCTexts = {
+    "PC Format (for computers)",
+    "PC Format (Images and Video Files)",
+    "Primarily for playback of disks on computers.  It offers the highest quality output by displaying "
+    "your original files.",
+    "Excellent",
+    "Low",
+    "Excellent",
+    "All CD and DVD discs"};
+constexpr TSlideshowFormatTexts DVDPCTexts = {
+    "Combined DVD and PC Format",
+    "Combined DVD Movie and PC Format",
+    "Mixed format that provides the highest compatiblity and quality on both DVD players and computers "
+    "(however it uses more disk space)",
+    "Excellent",
+    "Excellent",
+    "Excellent",
+    "All DVD discs (CDs may also work)"};
+constexpr TSlideshowFormatTexts YouTubeTexts = {
+    "YouTube Video File (and Facebook)", "YouTube Format", nullptr, "Good", "-", "Excellent", "-"};
+constexpr TSlideshowFormatTexts OtherVideoFileTexts = {
+    "Other Video File",
+    "MPEG (or AVI, WMV) Format",
+    "Output a video file for playback on computers (PC's and Mac's), uploading to web sites or sharing "
+    "via email",
+    "Excellent",
+    "Fair",
+    "Excellent",
+    "All CD and DVD discs"};
+constexpr TSlideshowFormatTexts PDFTexts = {
+    "Adobe Acrobat (PDF) File",
+    "Adobe Acrobat (PDF) Format",
+    "Export your slideshow to the widely supported PDF file that can be emailed and printed",
+    "Excellent",
+    "-",
+    "Excellent",
+    "All CD and DVD discs"};
+constexpr TSlideshowFormatTexts ImagesTexts = {"Images and Video Files",
+                                               "Images",
+                                               "Export your slideshow as images and video files",
+                                               "Excellent",
+                                               "-",
+                                               "Excellent",
+                                               "All CD and DVD discs"};
+
 struct TFormatEntry
 {
     TSlideshowFormatRow Row;
     TFrameSizeRule Size;
+    const TSlideshowFormatTexts *Texts = nullptr; // none for a format the list does not offer
 };
 
 constexpr TFormatEntry Formats[] = {
-    {{F::VCD, "VCD", K::DiscOrOther, FK::MPEG, 172, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::VCD},
-    {{F::SVCD, "SVCD", K::DiscOrOther, FK::MPEG, 345, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::SVCD},
-    {{F::XVCD, "XVCD", K::DiscOrOther, FK::MPEG, 774, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::DVD},
-    {{F::XSVCD, "XSVCD", K::DiscOrOther, FK::MPEG, 774, A::BurnVCD, A::SaveVideo}, TFrameSizeRule::DVD},
-    {{F::DVD, "DVD", K::DiscOrOther, FK::MPEG, 774, A::BurnDVD, A::SaveDVD}, TFrameSizeRule::DVD},
-    {{F::PC, "PC", K::DiscOrOther, FK::MPEG, 0, A::BurnPC, A::SavePC}, TFrameSizeRule::None},
-    {{F::DVDPC, "DVD + PC", K::DiscOrOther, FK::MPEG, 0, A::BurnDVDPC, A::SaveDVDPC}, TFrameSizeRule::DVD},
+    {{F::VCD, "VCD", K::DiscOrOther, FK::MPEG, 172, A::BurnVCD, A::SaveVideo},
+     TFrameSizeRule::VCD,
+     &VCDTexts},
+    {{F::SVCD, "SVCD", K::DiscOrOther, FK::MPEG, 345, A::BurnVCD, A::SaveVideo},
+     TFrameSizeRule::SVCD,
+     &SVCDTexts},
+    {{F::XVCD, "XVCD", K::DiscOrOther, FK::MPEG, 774, A::BurnVCD, A::SaveVideo},
+     TFrameSizeRule::DVD,
+     &XVCDTexts},
+    {{F::XSVCD, "XSVCD", K::DiscOrOther, FK::MPEG, 774, A::BurnVCD, A::SaveVideo},
+     TFrameSizeRule::DVD,
+     &XSVCDTexts},
+    {{F::DVD, "DVD", K::DiscOrOther, FK::MPEG, 774, A::BurnDVD, A::SaveDVD}, TFrameSizeRule::DVD, &DVDTexts},
+    {{F::PC, "PC", K::DiscOrOther, FK::MPEG, 0, A::BurnPC, A::SavePC}, TFrameSizeRule::None, &PCTexts},
+    {{F::DVDPC, "DVD + PC", K::DiscOrOther, FK::MPEG, 0, A::BurnDVDPC, A::SaveDVDPC},
+     TFrameSizeRule::DVD,
+     &DVDPCTexts},
     {{F::YouTube, "YouTube", K::MPEGVideoFile, FK::MPEG, 320, A::BurnVideo, A::SaveVideo},
-     TFrameSizeRule::Custom},
+     TFrameSizeRule::Custom,
+     &YouTubeTexts},
     {{F::OtherVideoFile, "VCD-MPEG", K::MPEGVideoFile, FK::MPEG, 774, A::BurnVideo, A::SaveVideo},
-     TFrameSizeRule::Custom},
+     TFrameSizeRule::Custom,
+     &OtherVideoFileTexts},
     {{F::VCDMPEG, "VCD-MPEG", K::MPEGVideoFile, FK::MPEG, 172, A::BurnVideo, A::SaveVideo},
      TFrameSizeRule::VCD},
     {{F::SVCDMPEG, "SVCD-MPEG", K::MPEGVideoFile, FK::MPEG, 345, A::BurnVideo, A::SaveVideo},
@@ -95,10 +196,14 @@ constexpr TFormatEntry Formats[] = {
     {{F::WMV9Advanced, "WMV 9 (VC-1)", K::OtherVideoFile, FK::WMV, 90, A::BurnVideo, A::SaveVideo},
      TFrameSizeRule::Custom},
     {{F::DVDPCVideo, "DVD + PC", K::MPEGVideoFile, FK::MPEG, 0, A::BurnDVDPC, A::SaveDVDPC},
-     TFrameSizeRule::DVD},
-    {{F::PDF, "Adobe PDF", K::DiscOrOther, FK::PDF, 0, A::BurnPDF, A::SavePDF}, TFrameSizeRule::None},
+     TFrameSizeRule::DVD,
+     &DVDPCTexts},
+    {{F::PDF, "Adobe PDF", K::DiscOrOther, FK::PDF, 0, A::BurnPDF, A::SavePDF},
+     TFrameSizeRule::None,
+     &PDFTexts},
     {{F::Images, "Images", K::DiscOrOther, FK::Images, 0, A::BurnImages, A::SaveImages},
-     TFrameSizeRule::None},
+     TFrameSizeRule::None,
+     &ImagesTexts},
     {{F::HDMPEG, "HD-MPEG", K::MPEGVideoFile, FK::MPEG, 1420, A::BurnVideo, A::SaveVideo},
      TFrameSizeRule::HD},
 };
@@ -136,6 +241,12 @@ bool IsSlideshowFormatCode(int code)
 TSlideshowFormat SlideshowFormatFromCode(int code, TSlideshowFormat fallback)
 {
     return IsSlideshowFormatCode(code) ? static_cast<TSlideshowFormat>(code) : fallback;
+}
+
+const TSlideshowFormatTexts *SlideshowFormatTexts(TSlideshowFormat format)
+{
+    const TFormatEntry *entry = FindFormat(SlideshowFormatCode(format));
+    return entry ? entry->Texts : nullptr;
 }
 
 const TSlideshowFormatRow &SlideshowFormatRow(TSlideshowFormat format)

@@ -98,6 +98,13 @@ enum class TOutputAction : int
     SaveImages = 33,
 };
 
+// A DVD is authored: the burning and saving of DVD and DVD + PC discs.
+[[nodiscard]] constexpr bool MakesDVDVideo(TOutputAction action)
+{
+    return action == TOutputAction::BurnDVD || action == TOutputAction::SaveDVD ||
+           action == TOutputAction::BurnDVDPC || action == TOutputAction::SaveDVDPC;
+}
+
 // What a format is: its name, what it makes, the file it writes, the kilobytes a second of its video
 // (0: no estimate) and what a job of it does when it burns and when it saves.
 struct TSlideshowFormatRow
@@ -110,6 +117,20 @@ struct TSlideshowFormatRow
     TOutputAction Burn;
     TOutputAction Save;
 };
+// What the burn wizard's format list and information panel say of a format; Notes is null where the
+// panel builds its own.
+struct TSlideshowFormatTexts
+{
+    const char *DisplayName;
+    const char *Title;
+    const char *Notes;
+    const char *Quality;
+    const char *Players;
+    const char *PC;
+    const char *Disks;
+};
+// The texts of a format the list offers (a DVD + PC video has those of DVD + PC); null for any other.
+[[nodiscard]] const TSlideshowFormatTexts *SlideshowFormatTexts(TSlideshowFormat format);
 // The kind of file a format writes (MPEG without a format).
 [[nodiscard]] TOutputFileKind GetOutputFileKind(TSlideshowFormat format);
 // The row of a format; raises Exception "Unknown format: " + its number for None.

@@ -176,13 +176,6 @@ QString SlideshowFileName(const QString &name)
     return result.trimmed();
 }
 
-TIOPDFCompression PDFCompressionCode(int item)
-{
-    if (item == 0)
-        return TIOPDFCompression::ioPDF_Uncompressed;
-    return item == 2 ? TIOPDFCompression::ioPDF_LZW : TIOPDFCompression::ioPDF_JPEG;
-}
-
 const QStringList &PDFPaperSizeNames()
 {
     static const QStringList names = {
@@ -687,7 +680,7 @@ bool TPCSlideshowOutput::ConvertPCSlideshowToPDF(const QString &fileName)
         TPDFDocumentOptions document;
         document.Author = QStringLiteral("DVD Vantelo ") + GetAppProductVersion();
         document.Title = Job.Request().GetDiscLabel();
-        document.Compression = PDFCompressionCode(Job.Request().Pages().PDFCompression);
+        document.Compression = Job.Request().Pages().PDFCompression;
         document.PaperSize = PDFPaperSizeCode(Job.Request().Pages().PDFPaperSize);
         // A document that could not be finished is no success, even when an older file of the name exists.
         const QStringList files = Job.Folders().GeneratedFiles();

@@ -67,10 +67,8 @@ QString NumberedFileName(const QString &numberedName, int index);
 // The slideshow name as a file name of its own: no folder separators, never "." or "..".
 QString SlideshowFileName(const QString &name);
 
-// PDF settings of the wizard: the compression item ("None", "JPEG", "LZW") gives the PDF compression
-// (none, JPEG or LZW; any other item JPEG); the paper size text gives code 0 ("A0") to 12 ("Auto", also for
-// any text that is not a paper size).
-[[nodiscard]] TIOPDFCompression PDFCompressionCode(int item);
+// PDF settings of the wizard: the paper size text gives code 0 ("A0") to 12 ("Auto", also for any text
+// that is not a paper size).
 int PDFPaperSizeCode(const QString &text);
 // The paper size names in code order, "Auto" last.
 const QStringList &PDFPaperSizeNames();

@@ -1,7 +1,8 @@
 #include "output/VideoRenderHost.h"
 
-#include <QFileInfo>
 #include <QPainter>
+
+#include "render/CaptionText.h"
 
 namespace vtl {
 
@@ -14,18 +15,7 @@ void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const T
 QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
                                             const QString &ownCaption)
 {
-    switch (captions.GetCaptionType()) {
-    case TCaptionType::FileName:
-        return captions.CaptionHideExt ? QFileInfo(file).completeBaseName() : QFileInfo(file).fileName();
-    case TCaptionType::Template:
-        return captions.CaptionCustomText;
-    case TCaptionType::Own:
-        return ownCaption;
-    case TCaptionType::FileDate:
-    case TCaptionType::None:
-        break;
-    }
-    return {};
+    return GetFrameCaption(captions, file, ownCaption);
 }
 
 void TVideoRenderHost::DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo)

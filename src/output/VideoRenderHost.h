@@ -38,8 +38,7 @@ struct TTitlePageRequest
 // What the main window and the page renderer give the renderer. The base paints the project's
 // background and logo as the preview does (ProjectBackground.h, LogoPainter.h; the logo loaded once
 // per host, and the job's renderer makes one host per job through TBurnWizardHost::CreateRenderHost),
-// and answers captions plainly: the file name, the custom text as it stands or the frame's own text.
-// The main window's host builds captions as the preview does.
+// and builds captions by the rule the preview takes them from (CaptionText.h).
 //
 // Threads: PaintBackgroundBitmap is called from the renderer's worker threads, several at once and
 // beside the calling thread's own host calls, so it must be reentrant (it may read shared state that
@@ -57,6 +56,7 @@ public:
     virtual void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
                                        const QImage &picture = QImage());
     // The caption of file under the project's caption settings; ownCaption is the frame's own text.
+    // Virtual so that tests can watch the renderer ask.
     virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
                                       const QString &ownCaption);
     virtual void DrawLogo(QImage &bitmap, int marginPercent, const TLogoDisplay &logo);

@@ -681,10 +681,7 @@ TLogoDraw TVideoRenderer::TImpl::LogoDraw() const
 void DrawVideoCaption(QImage &image, const QString &caption, const TFrameCaptions &captions, QPoint margins,
                       QSize composed)
 {
-    const int vw = image.width();
     const int vh = image.height();
-    const int h = PercentOf(vw, margins.x() + captions.GetCaptionOffset());
-    const int v = PercentOf(vh, margins.y() + captions.GetCaptionOffset());
     // The caption keeps its share of the picture: its size is for a 1024 x 768 frame, scaled to the
     // composed frame, and to the encoded frame's height (the picture drawn on here).
     const double scale =
@@ -692,7 +689,8 @@ void DrawVideoCaption(QImage &image, const QString &caption, const TFrameCaption
     QPainter painter(&image);
     if (!painter.isActive())
         throw EError(QStringLiteral("Cannot draw the caption"));
-    DrawCaption(painter, QRect(h, v, vw - 2 * h, vh - 2 * v), false, scale, captions, caption);
+    DrawCaption(painter, VideoCaptionArea(image.size(), margins, captions.GetCaptionOffset()), false, scale,
+                captions, caption);
 }
 
 // ---- Video sources ----
@@ -1955,11 +1953,13 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
         if (generated)
             generatedFiles << file;
         const bool last = to >= count - 1;
-        const int post = last ? (project.LoopSlideshow ? 1 : -2) : index + 2;
+        const TDVDTitleEnd post =
+            last ? (project.LoopSlideshow ? TDVDTitleEnd::PlayTitle(1) : TDVDTitleEnd::Exit())
+                 : TDVDTitleEnd::PlayTitle(index + 2);
         if (!titlesXML.isEmpty())
             titlesXML += QStringLiteral("\r\n");
-        titlesXML +=
-            GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post, false, -3);
+        titlesXML += GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post,
+                                    false, TDVDTitleEnd::Menu());
     };
     resetTimes(-1);
     d->Audio.RestartMusic();

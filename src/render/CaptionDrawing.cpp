@@ -1,6 +1,7 @@
 #include "render/CaptionDrawing.h"
 
 #include "platform/Graphics.h"
+#include "render/CaptionText.h"
 #include "render/VtlLabel.h"
 #include "utility/CanvasUtils.h"
 #include "utility/Rounding.h"
@@ -105,6 +106,20 @@ int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, 
         return top;
     }
     return bottom ? area.top() + area.height() - textHeight : area.top();
+}
+
+QRect PreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent)
+{
+    const int h = PercentOf(viewSize.width(), marginPercent);
+    const int v = PercentOf(viewSize.height(), marginPercent);
+    return QRect(QPoint(rect.left() + h, rect.top() + v), QPoint(rect.right() - h, rect.bottom()));
+}
+
+QRect VideoCaptionArea(const QSize &frameSize, const QPoint &outputMargins, int captionOffset)
+{
+    const int h = PercentOf(frameSize.width(), outputMargins.x() + captionOffset);
+    const int v = PercentOf(frameSize.height(), outputMargins.y() + captionOffset);
+    return QRect(h, v, frameSize.width() - 2 * h, frameSize.height() - 2 * v);
 }
 
 TCaptionLayout LayoutCaption(const QRect &area, bool centreVertically, double scale,

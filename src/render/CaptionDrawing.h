@@ -56,6 +56,13 @@ struct TCaptionLayout
 // position when the area has room.
 [[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position);
 
+// The area a caption stands in over a preview: rect moved in by marginPercent of the view's width at
+// the left and right and of its height at the top (the bottom stays).
+[[nodiscard]] QRect PreviewCaptionArea(const QRect &rect, const QSize &viewSize, int marginPercent);
+// The area a caption stands in over a video frame of frameSize: moved in on every side by the output's
+// margins (percent of the width, of the height) plus the caption's own offset percent.
+[[nodiscard]] QRect VideoCaptionArea(const QSize &frameSize, const QPoint &outputMargins, int captionOffset);
+
 // Lays out the stored caption text ("//" a line break) with the caption settings at scale in area.
 [[nodiscard]] TCaptionLayout LayoutCaption(const QRect &area, bool centreVertically, double scale,
                                            const TFrameCaptions &settings, const QString &text);

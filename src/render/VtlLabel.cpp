@@ -81,11 +81,6 @@ TTextAlignment ToTextAlignment(TAlignment a)
     }
 }
 
-bool IsBreak(QChar c)
-{
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-
 } // namespace
 
 QString DVDButtonStyleName(int Shape)
@@ -197,60 +192,6 @@ void DrawDVDButtonShape(QPainter &Canvas, const TRect &Rect, int Shape, TColor F
         break;
     }
     Canvas.restore();
-}
-
-QString CaptionTextToRaw(const QString &Text)
-{
-    QString raw;
-    raw.reserve(Text.size() + 8);
-    const qsizetype n = Text.size();
-    for (qsizetype k = 0; k < n; ++k) {
-        const QChar c = Text[k];
-        const QChar next = k + 1 < n ? Text[k + 1] : QChar();
-        if (c == QLatin1Char('\r') && next == QLatin1Char('\n')) {
-            raw += QLatin1String("//");
-            ++k;
-        } else if (IsBreak(c)) {
-            raw += QLatin1String("//");
-        } else if (c == QLatin1Char('\\')) {
-            const bool escape = next == QLatin1Char('\\') || next == QLatin1Char('/') || IsBreak(next);
-            raw += escape ? QLatin1String("\\\\") : QLatin1String("\\");
-        } else if (c == QLatin1Char('/')) {
-            const QChar before = k > 0 ? Text[k - 1] : QChar();
-            const bool touches =
-                next == QLatin1Char('/') || IsBreak(next) || before == QLatin1Char('/') || IsBreak(before);
-            raw += touches ? QLatin1String("\\/") : QLatin1String("/");
-        } else {
-            raw += c;
-        }
-    }
-    return raw;
-}
-
-QString CaptionRawToText(const QString &Raw)
-{
-    QString text;
-    text.reserve(Raw.size());
-    const qsizetype n = Raw.size();
-    for (qsizetype k = 0; k < n; ++k) {
-        const QChar c = Raw[k];
-        const QChar next = k + 1 < n ? Raw[k + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('/'))) {
-            text += next;
-            ++k;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
-            // Older texts wrote web addresses unescaped.
-            if (text.endsWith(QLatin1String("http:"), Qt::CaseInsensitive) ||
-                text.endsWith(QLatin1String("https:"), Qt::CaseInsensitive))
-                text += QLatin1String("//");
-            else
-                text += LineBreak;
-            ++k;
-        } else {
-            text += c;
-        }
-    }
-    return text;
 }
 
 TVtlLabel::TVtlLabel()

@@ -5,6 +5,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Types.h"
+#include "render/CaptionText.h"
 #include "utility/StoredCodes.h"
 
 #include <QFont>
@@ -68,12 +69,6 @@ int DVDButtonBottomRoom(int Shape);
 // Draws the marker of style Shape around the text rectangle Rect (right and bottom exclusive), in
 // Color; style 27 fills the box with FillColor unless that is clNone.
 void DrawDVDButtonShape(QPainter &Canvas, const TRect &Rect, int Shape, TColor FillColor, TColor Color);
-
-// The one-line caption form: line breaks are "//"; a "/" that would touch another one, and a "\" before
-// a "/", "\" or line break, are escaped with "\" so that any text comes back unchanged. Older texts
-// without escapes read as before (the "//" of "http://" and "https://" kept).
-QString CaptionTextToRaw(const QString &Text);
-QString CaptionRawToText(const QString &Raw);
 
 class TVtlLabel
 {

@@ -120,6 +120,21 @@ template <class T> void WhenShown(std::function<void(T &)> action)
     timer->start(10);
 }
 
+// The row of a format's stored number, of a heading's text, or "-" the first separator.
+bool IsFormatRow(const QListWidgetItem &item, const QString &row)
+{
+    switch (item.data(TBurnFormatPage::ItemKindRole).value<TFormatListItemKind>()) {
+    case TFormatListItemKind::Format:
+        return QString::number(SlideshowFormatCode(
+                   item.data(TBurnFormatPage::FormatRole).value<TSlideshowFormat>())) == row;
+    case TFormatListItemKind::Separator:
+        return row == "-";
+    case TFormatListItemKind::Heading:
+        break;
+    }
+    return item.text() == row;
+}
+
 class BurnDiskDialogTest : public BurnDiskTest
 {
 protected:
@@ -166,14 +181,14 @@ protected:
     }
 
     // Selects the list row of an item text ("8", "Video Files").
-    void SelectRow(const QString &text)
+    void SelectRow(const QString &row)
     {
         for (int i = 0; i < wizard->FormatPage().cmbOutputFormat_->count(); ++i)
-            if (wizard->FormatPage().cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == text) {
+            if (IsFormatRow(*wizard->FormatPage().cmbOutputFormat_->item(i), row)) {
                 wizard->FormatPage().cmbOutputFormat_->setCurrentRow(i);
                 return;
             }
-        ADD_FAILURE() << "no row " << text.toStdString();
+        ADD_FAILURE() << "no row " << row.toStdString();
     }
 
     // From the first page with the default format to the destination page, saving to output.
@@ -228,6 +243,14 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
     EXPECT_EQ(w.windowTitle(), "Slideshow Burn Wizard - Step 1 of 3");
     ASSERT_EQ(w.FormatPage().cmbOutputFormat_->count(), FormatListItems().size());
+    // Each item carries its format and its kind, and shows the list's text.
+    for (int i = 0; i < w.FormatPage().cmbOutputFormat_->count(); ++i) {
+        const QListWidgetItem &item = *w.FormatPage().cmbOutputFormat_->item(i);
+        const TFormatListItem &entry = FormatListItems().at(i);
+        EXPECT_EQ(item.data(TBurnFormatPage::FormatRole).value<TSlideshowFormat>(), entry.Format) << i;
+        EXPECT_EQ(item.data(TBurnFormatPage::ItemKindRole).value<TFormatListItemKind>(), entry.Kind) << i;
+        EXPECT_EQ(item.text(), entry.Text()) << i;
+    }
     EXPECT_EQ(w.GetFormatListFormat(), TSlideshowFormat::DVD);
     EXPECT_EQ(w.FormatPage().cmbOutputFormat_->currentItem()->text(), "DVD Format (for DVD players)");
     EXPECT_EQ(w.FormatPage().lblFormat->text(), "DVD Movie Format");
@@ -1314,7 +1337,7 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
     w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     EXPECT_EQ(w.Job().Request().Pages().PDFPaperSize, "A4");
-    EXPECT_EQ(w.Job().Request().Pages().PDFCompression, 0);
+    EXPECT_EQ(w.Job().Request().Pages().PDFCompression, TIOPDFCompression::ioPDF_Uncompressed);
 
     const QString viewer = WriteArgsStub(path("viewer"));
     DefaultViewerProgram = viewer;
@@ -1338,11 +1361,20 @@ TEST_F(BurnDiskDialogTest, SavesAPDFWithThePagesPaperSize)
 
     // Back from the job's choices: the page shows what the job holds.
     w.Job().Request().Pages().PDFPaperSize = "us letter";
-    w.Job().Request().Pages().PDFCompression = 2;
+    w.Job().Request().Pages().PDFCompression = TIOPDFCompression::ioPDF_LZW;
     w.Job().Request().Pages().Format = TSlideshowFormat::PDF;
     w.SetSelectedSlideshowFormat(TSlideshowFormat::PDF);
     EXPECT_EQ(w.SettingsPage().cmbPDFPaperSize->currentText(), "US Letter");
     EXPECT_EQ(w.SettingsPage().cmbPDFCompression->currentText(), "LZW");
+    // Each compression item gives the job the compression it names (from LZW, so that each is a change).
+    const std::pair<const char *, TIOPDFCompression> items[] = {
+        {"None", TIOPDFCompression::ioPDF_Uncompressed},
+        {"JPEG", TIOPDFCompression::ioPDF_JPEG},
+        {"LZW", TIOPDFCompression::ioPDF_LZW}};
+    for (const auto &[text, compression] : items) {
+        w.SettingsPage().cmbPDFCompression->setCurrentText(text);
+        EXPECT_EQ(w.Job().Request().Pages().PDFCompression, compression) << text;
+    }
 }
 
 TEST_F(BurnDiskDialogTest, TestRunPlaysThePreviewAndGoesBack)
@@ -1522,7 +1554,7 @@ TEST_F(BurnDiskDialogTest, GenerationPageOptionsAndDetails)
 void ChooseSmallMP4(TdlgBurnDisk &w, QSize size)
 {
     for (int i = 0; i < w.FormatPage().cmbOutputFormat_->count(); ++i)
-        if (w.FormatPage().cmbOutputFormat_->item(i)->data(Qt::UserRole + 1).toString() == "8")
+        if (IsFormatRow(*w.FormatPage().cmbOutputFormat_->item(i), "8"))
             w.FormatPage().cmbOutputFormat_->setCurrentRow(i);
     w.FormatPage().btnNext1->click();
     w.SettingsPage().cmbVideoFileFormat->setCurrentIndex(5);

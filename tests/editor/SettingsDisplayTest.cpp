@@ -6,6 +6,7 @@
 #include "editor/SettingsDisplay.h"
 #include "model/Globals.h"
 #include "output/VideoRenderer.h"
+#include "render/CaptionDrawing.h"
 #include "render/MotionEffectGlobals.h"
 #include "utility/Routine.h"
 
@@ -99,8 +100,10 @@ TEST(SettingsDisplayTest, CaptionTopsAndPreviewArea)
     EXPECT_EQ(GetCaptionTextTop(area, 30, true, 1), 20 + 35 - 6);
     EXPECT_EQ(GetCaptionTextTop(area, 30, true, 5), 20 + 35 + 6);
     EXPECT_EQ(GetCaptionTextTop(area, 97, true, 5), 21);
-    EXPECT_EQ(GetPreviewCaptionArea(QRect(0, 0, 640, 480), QSize(640, 480), 5),
+    EXPECT_EQ(PreviewCaptionArea(QRect(0, 0, 640, 480), QSize(640, 480), 5),
               QRect(QPoint(32, 24), QPoint(607, 479)));
+    // A video's caption keeps the output's margins and its own offset on every side.
+    EXPECT_EQ(VideoCaptionArea(QSize(720, 576), QPoint(4, 2), 1), QRect(36, 17, 648, 542));
     // Overlays keep their share of the picture's height (of its width below 4:3).
     EXPECT_DOUBLE_EQ(OverlayScale(QSize(1024, 768)), 1.0);
     EXPECT_DOUBLE_EQ(OverlayScale(QSize(320, 240)), 0.3125);
@@ -129,7 +132,7 @@ TEST_F(OverlayTest, BottomRightCaptionIsFlushWithTheBottomAndATopOneKeepsTheMarg
 {
     const QSize size(640, 480);
     const QRect rect(QPoint(0, 0), size);
-    const QRect area = GetPreviewCaptionArea(rect, size, 5);
+    const QRect area = PreviewCaptionArea(rect, size, 5);
 
     QImage bottom = FilledImage(640, 480);
     {
@@ -282,7 +285,7 @@ TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
     const TSettingsScope settings;
     AppSettings().FlashDebugging = 0;
     TPreviewOverlay overlay;
-    overlay.FPreviewCaption = "Caption";
+    overlay.SetPreviewCaption("Caption");
 
     QImage still = paint(overlay, false, false);
     EXPECT_FALSE(PixelBounds(still, isText).isEmpty());
@@ -300,10 +303,10 @@ TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
 
     AppSettings().FlashDebugging = 2;
     overlay.DisableFrameCaption();
-    EXPECT_EQ(overlay.FPreviewCaption, "Caption");
+    EXPECT_EQ(overlay.PreviewCaption(), "Caption");
     AppSettings().FlashDebugging = 0;
     overlay.DisableFrameCaption();
-    EXPECT_TRUE(overlay.FPreviewCaption.isEmpty());
+    EXPECT_TRUE(overlay.PreviewCaption().isEmpty());
     EXPECT_EQ(overlay.Logo().LoadCount(), 1);
 }
 

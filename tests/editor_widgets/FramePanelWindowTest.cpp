@@ -263,7 +263,7 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
     EXPECT_EQ(Panel().GetPanelMotionEffect(), NamedMotionEffect(12));
     EXPECT_EQ(Named<QComboBox>(*Window, "cmbImageTrans")->currentText(), QStringLiteral("7"));
     EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QStringLiteral("Own text"));
-    EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(2)).fileName());
+    EXPECT_EQ(Panel().Overlay().PreviewCaption(), QFileInfo(Frame(2)).fileName());
 
     Session().SelectFrame(0);
     Window->ShowCurrentFrame(true, false);
@@ -271,7 +271,7 @@ TEST_F(FramePanelWindowTest, AFrameShownByThePreviewFillsThePanelAndTheCaptionOv
     EXPECT_EQ(Panel().spnImageDisplayTime->text(), QString()) << "the project default shows as empty";
     EXPECT_FALSE(Named<QPushButton>(*Window, "btnDefaultDisplayTime")->isEnabled());
     EXPECT_EQ(Named<QLineEdit>(*Window, "edtFrameCaption")->text(), QString());
-    EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(0)).fileName());
+    EXPECT_EQ(Panel().Overlay().PreviewCaption(), QFileInfo(Frame(0)).fileName());
     EXPECT_FALSE(Panel().Logic().HasPendingChanges());
 }
 
@@ -293,7 +293,8 @@ TEST_F(FramePanelWindowTest, ATitlePageShowsNoCaptionOverThePreview)
         Session().SelectFrame(frame);
         Window->ShowCurrentFrame(true, false);
         ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
-        EXPECT_EQ(Panel().Overlay().FPreviewCaption, frame == 0 ? QFileInfo(Frame(0)).fileName() : QString());
+        EXPECT_EQ(Panel().Overlay().PreviewCaption(),
+                  frame == 0 ? QFileInfo(Frame(0)).fileName() : QString());
     }
     Window.reset();
     SetPCSlideshowHost(&previous);
@@ -467,7 +468,7 @@ TEST_F(FramePanelWindowTest, ACaptionTemplateChosenFromTheListIsTheFramesCaption
     EXPECT_EQ(Session().FrameRecords().GetCaption(Frame(1)), QStringLiteral("%Filename%"));
     EXPECT_EQ(Session().Undo().GetUndoCaption(), QStringLiteral("Undo Set Frame Caption"));
     // The caption drawn over the preview is the expanded one.
-    EXPECT_EQ(Panel().Overlay().FPreviewCaption, QFileInfo(Frame(1)).fileName());
+    EXPECT_EQ(Panel().Overlay().PreviewCaption(), QFileInfo(Frame(1)).fileName());
 }
 
 TEST_F(FramePanelWindowTest, CustomAndRevealEffectsAreWrittenAtOnceAndOpenTheirEditors)

@@ -127,7 +127,7 @@ TEST_F(HandOverWindowTest, ACaptionTypedAfterAHandOverLandsOnTheFrameThePreviewS
         << "the caption went to another frame than the one shown, " << shown.toStdString();
     EXPECT_EQ(session.FrameRecords().GetCaption(session.GetFrameFilename(0)), QStringLiteral("First"));
     // The caption over the preview is the shown frame's own.
-    EXPECT_EQ(window->FramePanel().Overlay().FPreviewCaption, QStringLiteral("Harbour"));
+    EXPECT_EQ(window->FramePanel().Overlay().PreviewCaption(), QStringLiteral("Harbour"));
     EXPECT_EQ(shown, session.GetFrameFilename(session.GetCurrentFrameIndex()));
 }
 

@@ -174,7 +174,7 @@ TEST_F(PreviewOverlayWindowTest, ANewProjectLeavesNoCaptionOverThePreview)
     Window->Session().Files().ResetProjectToBlank(path(QStringLiteral("New.vtl")), false,
                                                   QStringLiteral("New"));
     EXPECT_EQ(Window->Session().GetFrameCount(), 0);
-    EXPECT_EQ(Window->FramePanel().Overlay().FPreviewCaption, QString());
+    EXPECT_EQ(Window->FramePanel().Overlay().PreviewCaption(), QString());
     EXPECT_TRUE(Bounds(Grab(false), CaptionBack).isEmpty());
 }
 

@@ -43,8 +43,8 @@ TEST_F(MultishowDiscLayoutTest, FinishActionsAndPlayAllBecomeThePostCommandsOfTh
 
     // The last slideshow moving on starts the disc again, also under Play All.
     const TMultishowPostActions last = GetMultishowPostActions(2, 3, TZvtFinishAction::zfaNextSlideshow);
-    EXPECT_EQ(last.Normal, 1);
-    EXPECT_EQ(last.PlayAll, 1);
+    EXPECT_EQ(last.Normal, TDVDTitleEnd::PlayTitle(1));
+    EXPECT_EQ(last.PlayAll, TDVDTitleEnd::PlayTitle(1));
 
     QFile::remove(titles[1].Video);
     try {

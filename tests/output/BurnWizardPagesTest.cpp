@@ -68,29 +68,34 @@ protected:
     std::unique_ptr<TBurnDiskJob> job;
 };
 
-TEST(BurnWizardFormatList, ItemsAreCodesHeadingsAndSeparators)
+TEST(BurnWizardFormatList, ItemsAreFormatsHeadingsAndSeparators)
 {
-    const QStringList &items = FormatListItems();
+    const QList<TFormatListItem> &items = FormatListItems();
     ASSERT_EQ(items.size(), 18);
     QList<int> codes;
-    int headings = 0;
+    QStringList headings;
     int separators = 0;
-    for (const QString &text : items) {
-        const int code = SlideshowFormatCode(GetFormatItemFormat(text));
-        if (code >= 0) {
-            codes << code;
-            EXPECT_FALSE(GetFormatDisplayName(StoredFormat(code)).isEmpty()) << code;
-        } else if (IsFormatListSeparator(text)) {
+    for (const TFormatListItem &item : items) {
+        switch (item.Kind) {
+        case TFormatListItemKind::Format:
+            codes << SlideshowFormatCode(item.Format);
+            EXPECT_EQ(item.Text(), GetFormatDisplayName(item.Format));
+            EXPECT_FALSE(item.Text().isEmpty()) << SlideshowFormatCode(item.Format);
+            break;
+        case TFormatListItemKind::Heading:
+            EXPECT_EQ(item.Format, TSlideshowFormat::None);
+            headings << item.Text();
+            break;
+        case TFormatListItemKind::Separator:
+            EXPECT_EQ(item.Format, TSlideshowFormat::None);
+            EXPECT_TRUE(item.Text().isEmpty());
             ++separators;
-        } else {
-            ++headings;
+            break;
         }
     }
     EXPECT_EQ(codes, (QList<int>{4, 5, 6, 0, 1, 2, 3, 7, 8, 100, 101}));
-    EXPECT_EQ(headings, 4);
+    EXPECT_EQ(headings, (QStringList{"Recommended", "CD Formats", "Video Files", "Other Formats"}));
     EXPECT_EQ(separators, 3);
-    for (const char *text : {"Recommended", "-", "", "4a", "-1", " 4"})
-        EXPECT_EQ(SlideshowFormatCode(GetFormatItemFormat(QString::fromLatin1(text))), -1) << text;
 }
 
 TEST(BurnWizardFormatList, DisplayNamesAndInformation)

@@ -46,15 +46,16 @@ TEST(DVDAuthorXML, ValuesAreEscapedAndControlCharactersRefused)
 
 TEST(DVDAuthorXML, PostCommandsAndTitleElements)
 {
-    EXPECT_EQ(GetDVDPostCommand(-4), "jump chapter 1;");
-    EXPECT_EQ(GetDVDPostCommand(-3), "call menu;");
-    EXPECT_EQ(GetDVDPostCommand(-2), "exit;");
-    EXPECT_EQ(GetDVDPostCommand(3), "jump title 3;");
+    EXPECT_EQ(GetDVDPostCommand(TDVDTitleEnd::PlayAgain()), "jump chapter 1;");
+    EXPECT_EQ(GetDVDPostCommand(TDVDTitleEnd::Menu()), "call menu;");
+    EXPECT_EQ(GetDVDPostCommand(TDVDTitleEnd::Exit()), "exit;");
+    EXPECT_EQ(GetDVDPostCommand(TDVDTitleEnd::PlayTitle(3)), "jump title 3;");
     EXPECT_EQ(
-        GetDVDTitlePGC("/v/a&b.mpg", "00:00:00.00,00:00:05.00", -2, false, -3),
+        GetDVDTitlePGC("/v/a&b.mpg", "00:00:00.00,00:00:05.00", TDVDTitleEnd::Exit(), false,
+                       TDVDTitleEnd::Menu()),
         "        <pgc>\r\n          <vob file=\"/v/a&amp;b.mpg\" chapters=\"00:00:00.00,00:00:05.00\" />\r\n"
         "          <post>exit; </post>\r\n        </pgc>");
-    EXPECT_TRUE(GetDVDTitlePGC("x.mpg", "00:00:00.00", 2, true, -3)
+    EXPECT_TRUE(GetDVDTitlePGC("x.mpg", "00:00:00.00", TDVDTitleEnd::PlayTitle(2), true, TDVDTitleEnd::Menu())
                     .contains("<post>if (g4==1) call menu; jump title 2; </post>"));
 }
 

@@ -181,6 +181,17 @@ TEST(SlideshowFormatGroups, EachCodeBelongsToItsGroups)
     }
 }
 
+// The burning and saving of DVD and DVD + PC discs author a DVD; no other output does.
+TEST(SlideshowFormatGroups, DVDDiscActionsMakeDVDVideo)
+{
+    using A = TOutputAction;
+    for (const A action : {A::BurnDVD, A::SaveDVD, A::BurnDVDPC, A::SaveDVDPC})
+        EXPECT_TRUE(MakesDVDVideo(action)) << static_cast<int>(action);
+    for (const A action : {A::BurnVCD, A::BurnVideo, A::SaveVideo, A::BurnPC, A::SavePC, A::SaveVideoPC,
+                           A::BurnPDF, A::SavePDF, A::BurnImages, A::SaveImages})
+        EXPECT_FALSE(MakesDVDVideo(action)) << static_cast<int>(action);
+}
+
 TEST_F(OutputFormatsTest, SizeEstimates)
 {
     EXPECT_EQ(EstimateDVDSizeMB(3600), 2721);

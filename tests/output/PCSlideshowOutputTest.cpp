@@ -420,12 +420,6 @@ TEST_F(PCSlideshowOutputTest, APDFPageWhosePictureCannotBeReadIsNamed)
 
 TEST_F(PCSlideshowOutputTest, PDFSettingCodes)
 {
-    const std::pair<int, TIOPDFCompression> compression[] = {{0, TIOPDFCompression::ioPDF_Uncompressed},
-                                                             {1, TIOPDFCompression::ioPDF_JPEG},
-                                                             {2, TIOPDFCompression::ioPDF_LZW},
-                                                             {7, TIOPDFCompression::ioPDF_JPEG}};
-    for (const auto &[item, code] : compression)
-        EXPECT_EQ(PDFCompressionCode(item), code) << item;
     const std::pair<const char *, int> paper[] = {
         {"A0", 0},          {"a4", 4},    {"B5", 7},      {"US Letter", 8},
         {"us tabloid", 11}, {"Auto", 12}, {"Letter", 12}, {"", 12}};

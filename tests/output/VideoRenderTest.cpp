@@ -12,6 +12,7 @@
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
 #include "render/CaptionDrawing.h"
+#include "render/CaptionText.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
 #include "render/VtlLabel.h"
@@ -20,6 +21,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -630,6 +632,43 @@ TEST(VideoRenderCaptions, LineBreaksOfStoredCaptions)
 {
     EXPECT_EQ(CaptionRawToText("Holiday//by the sea"), "Holiday\r\nby the sea");
     EXPECT_EQ(CaptionRawToText("see http://example.org//now"), "see http://example.org\r\nnow");
+}
+
+// A video takes a caption's text by the preview's rule, dates and macros included, from the plain host
+// every job without a window uses as from the main window's.
+TEST(VideoRenderCaptions, TheVideosCaptionTextIsThePreviews)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Harbour.jpg");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString date = UserDateText(GetFrameFileDate(file), false);
+    ASSERT_FALSE(date.isEmpty());
+    struct TCase
+    {
+        int Type;
+        QString Template;
+        QString Own;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        {2, "", "", date},
+        {3, "%Filename%, %FileDate%", "", "Harbour.jpg, " + date},
+        {4, "", "Seen %FileDate%", "Seen " + date},
+        {1, "", "", "Harbour.jpg"},
+    };
+    TVideoRenderHost host;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Type);
+        TFrameCaptions captions;
+        captions.CaptionType = c.Type;
+        captions.CaptionCustomText = c.Template;
+        const QString video = host.BuildFrameCaption(file, captions, c.Own);
+        EXPECT_EQ(video.toStdString(), c.Expected.toStdString());
+        EXPECT_EQ(video, GetFrameCaption(captions, file, c.Own));
+    }
 }
 
 TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)

@@ -344,9 +344,9 @@ void TMainFramePanel::DisplayFrameCaptionForCurrentImage(bool repaint)
     FOverlay.FFrameTimingText.clear();
     QString file;
     // A title page carries no caption in any video, so none is drawn over it here either.
-    FOverlay.FPreviewCaption = FSession.GetCurrentFrameFile(file) && !IsTitlePageFile(file)
+    FOverlay.SetPreviewCaption(FSession.GetCurrentFrameFile(file) && !IsTitlePageFile(file)
                                    ? GetFrameCaption(FSession, FSession.GetCurrentFrameIndex(), file)
-                                   : QString();
+                                   : QString());
     if (!repaint)
         return;
     FSession.AddToSlideshowLog(QStringLiteral("DisplayFrameCaptionForCurrentImage"),
@@ -360,9 +360,9 @@ void TMainFramePanel::DisplayFrameCaptionForCurrentImage(bool repaint)
 
 void TMainFramePanel::DisableFrameCaption(bool repaint)
 {
-    const QString before = FOverlay.FPreviewCaption;
+    const QString before = FOverlay.PreviewCaption();
     FOverlay.DisableFrameCaption();
-    if (!repaint || FOverlay.FPreviewCaption == before)
+    if (!repaint || FOverlay.PreviewCaption() == before)
         return;
     FSession.AddToSlideshowLog(QStringLiteral("DisableFrameCaption"), QStringLiteral("Repaint"));
     FWidgets.ieImage->OverlayChanged();
@@ -370,7 +370,7 @@ void TMainFramePanel::DisableFrameCaption(bool repaint)
 
 void TMainFramePanel::FrameCleared()
 {
-    FOverlay.FPreviewCaption.clear();
+    FOverlay.SetPreviewCaption(QString());
     FOverlay.FFrameTimingText.clear();
     FWidgets.ieImage->OverlayChanged();
     UpdateFrameControls(false);
