@@ -317,6 +317,12 @@ TEST_F(PlayerJourney, FileWithoutAShowIsToldOverTheBlackScreen)
         const int white = CountColour(grab, QRect(QPoint(0, 0), ScreenSize), Qt::white, 5);
         EXPECT_LT(white, LayoutPixels)
             << "box " << box << " stands over the authoring layout: " << shot.toStdString();
+        // Around the box (and its frame) the screen is black: no field of the frame panel either.
+        const auto lit = [](QRgb pixel) { return !NearColour(pixel, Qt::black, 30); };
+        const QRect boxArea = WindowGeometry(told.trimmed()).adjusted(-40, -60, 40, 40);
+        EXPECT_LT(CountPixels(grab, QRect(QPoint(0, 0), ScreenSize), lit) - CountPixels(grab, boxArea, lit),
+                  50)
+            << "box " << box << " stands over editing fields: " << shot.toStdString();
         ASSERT_TRUE(Key(QStringLiteral("Return"), told));
         ASSERT_TRUE(WaitUntil(
             [&] {

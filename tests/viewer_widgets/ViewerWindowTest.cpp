@@ -82,7 +82,19 @@ protected:
     static bool ShowsTheEditingLayout(const TfrmMain &window)
     {
         const auto *panels = window.findChild<QWidget *>(QStringLiteral("LeftPanel"));
-        return !(window.windowState() & Qt::WindowFullScreen) || !panels || !panels->isHidden();
+        if (!(window.windowState() & Qt::WindowFullScreen) || !panels || !panels->isHidden())
+            return true;
+        // The frame fields stay under the view, which covers the window.
+        const auto onWindow = [&](const QWidget *w) {
+            return QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+        };
+        const auto *view = window.findChild<QWidget *>(QStringLiteral("ieImage"));
+        for (const char *name : {"pnlImageFunctions", "pnlFrameCaption"}) {
+            const auto *fields = window.findChild<QWidget *>(QLatin1String(name));
+            if (fields && fields->isVisible() && (!view || !onWindow(view).contains(onWindow(fields))))
+                return true;
+        }
+        return false;
     }
 
     QStringList openedVideos;

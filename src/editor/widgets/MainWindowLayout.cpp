@@ -532,13 +532,18 @@ void TMainWindowLayout::ShowCaptionsRow(bool show)
     LayoutSlideshowPanel();
 }
 
+bool TMainWindowLayout::PreviewAlone() const
+{
+    return FSession.State().FFullScreen || FFullScreenPlaced;
+}
+
 void TMainWindowLayout::ImagePanelResize()
 {
     const int w = ImagePanel->width();
     pnlSlideshow->setGeometry(0, 0, w, pnlSlideshow->height());
     pnlImage->setGeometry(0, pnlSlideshow->height(), w,
                           std::max(0, ImagePanel->height() - pnlSlideshow->height()));
-    if (FSession.State().FFullScreen)
+    if (PreviewAlone())
         PlaceFullScreenPreview(true, FFullScreenViewRect);
 }
 
@@ -613,7 +618,7 @@ void TMainWindowLayout::ShowFrameCaptionPanel(bool show)
         return;
     pnlFrameCaption->setVisible(show);
     // In full screen the preview fills the window; the editing layout is made when it comes back.
-    if (!FSession.State().FFullScreen)
+    if (!PreviewAlone())
         LayoutImagePanel();
 }
 
@@ -631,7 +636,7 @@ bool TMainWindowLayout::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == pnlSSDetails) {
             UpdateExpandButtons();
         } else if (watched == pnlImage) {
-            if (!FSession.State().FFullScreen)
+            if (!PreviewAlone())
                 LayoutImagePanel();
         } else if (watched == FThumbGrid) {
             // The hint follows the grid's width.
@@ -669,6 +674,7 @@ bool TMainWindowLayout::eventFilter(QObject *watched, QEvent *event)
 void TMainWindowLayout::PlaceFullScreenPreview(bool fullScreen, const QRect &viewRect)
 {
     FFullScreenViewRect = viewRect;
+    FFullScreenPlaced = fullScreen;
     // Full screen is the preview alone: no menus above it and no status strip below it (when the window
     // has one: none is made here).
     FWindow.menuBar()->setVisible(!fullScreen && !FSession.State().FHideAll);

@@ -103,6 +103,10 @@ private:
     TMainSession &FSession;
     bool FActive = false;
     QRect FFullScreenViewRect;
+    // The preview alone fills the window (the player places it so before any show is loaded).
+    bool FFullScreenPlaced = false;
+    // Full screen, or the preview placed alone: the editing layout waits until it comes back.
+    [[nodiscard]] bool PreviewAlone() const;
 
     QSplitter *splVert = nullptr;
     QWidget *LeftPanel = nullptr;
