@@ -154,7 +154,7 @@ int main(int argc, char **argv)
     for (int p = 0; p < 3; ++p) {
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
-        LoadVtlProjectFile(projects.at(p), contents, frames, nullptr);
+        contents = LoadVtlProjectFile(projects.at(p), frames, nullptr).Value();
         THeadlessBurnWizard runner(&host);
         TBurnJobSetup setup;
         setup.Mode = TBurnJobMode::MultishowProject;

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         ok = functions.LoadBitmapSized(picture, file, false, true, scale, 720, 576);
     } else {
         vtl::TImageIO io;
-        ok = io.LoadFromFile(file, true);
+        ok = io.LoadFromFile(file, true).Ok();
         picture = io.Bitmap();
     }
     std::printf("%s %s: %s %dx%d in %lld ms\n", argv[1], argv[2], ok ? "loaded" : "refused", picture.width(),

@@ -70,7 +70,7 @@ void BM_LoadProject(benchmark::State &state)
     for (auto _ : state) {
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
-        LoadVtlProjectFile(file, contents, frames, nullptr);
+        contents = LoadVtlProjectFile(file, frames, nullptr).Value();
         if (contents.Frames.size() != n)
             state.SkipWithError("frames lost");
         benchmark::DoNotOptimize(frames.Count());

@@ -533,6 +533,27 @@ void TdlgBurnDisk::StoreChoices()
     StoreTitlePageChoices(
         QSize(FSettingsPage->spnTitlePageDimsX->Value(), FSettingsPage->spnTitlePageDimsY->Value()),
         FSettingsPage->chkShrinkLargeImages->isChecked());
+    const TBurnRequest &request = FJob->Request();
+    const TBurnJobMode mode = request.GetMode();
+    const TBurnPageChoices &pages = request.Pages();
+    SetBurnDefaultsTVFormat(request.GetTVFormat());
+    TVtlViewerSettings &viewer = AppSettings().ViewerDefaults;
+    viewer.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
+    viewer.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
+    TBurnDefaults &defaults = AppSettings().BurnDefaults;
+    // The format and the output kind are the user's only where the first page offered them.
+    const bool formatModes = mode == TBurnJobMode::Project || mode == TBurnJobMode::SingleVideo ||
+                             mode == TBurnJobMode::MultishowCompile;
+    if (formatModes) {
+        defaults.VCDFormat = SlideshowFormatCode(request.GetSelectedSlideshowFormat());
+        defaults.DefaultOutputToFile = pages.SaveToFile;
+    }
+    if (mode <= TBurnJobMode::YouTubeVideo) {
+        defaults.SlideshowOutputQuality = static_cast<std::uint8_t>(pages.OutputQuality);
+        defaults.YouTubeSize = pages.YouTubeSizeIndex;
+    }
+    defaults.MPEGCustomDimensions = Point(pages.CustomVideoSize.width(), pages.CustomVideoSize.height());
+    defaults.MPEGAddAutoRun = request.GetAddAutoRun();
 }
 
 void TdlgBurnDisk::FillFormatInfo()

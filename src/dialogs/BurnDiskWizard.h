@@ -137,7 +137,8 @@ private:
 
     void WriteControls();
     void ReadControls();
-    // Keeps the choices of the settings page that the next wizard starts from.
+    // Keeps the user's choices that the next wizard starts from: format, TV format, quality, output
+    // kind, sizes and the title page.
     void StoreChoices();
     void PageShown(TWizardPage page);
     void FillFormatInfo();

@@ -538,11 +538,17 @@ void SaveVtlProjectFile(const QString &file, const TVtlProjectContents &contents
     ini.UpdateFile();
 }
 
-void LoadVtlProjectFile(const QString &file, TVtlProjectContents &contents, TVtlFrameRecords &frames,
-                        TVtlMultimediaLengthCache *lengths)
+TResult<TVtlProjectContents> LoadVtlProjectFile(const QString &file, TVtlFrameRecords &frames,
+                                                TVtlMultimediaLengthCache *lengths)
 {
-    TMemIniFile ini(file);
-    ReadVtlProject(ini, file, contents, frames, lengths);
+    try {
+        TMemIniFile ini(file);
+        TVtlProjectContents contents;
+        ReadVtlProject(ini, file, contents, frames, lengths);
+        return contents;
+    } catch (const Exception &e) {
+        return TFailure{QString::fromUtf8(e.what())};
+    }
 }
 
 } // namespace vtl

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "model/ProjectTypes.h"
+#include "platform/Result.h"
 #include "platform/SysUtils.h"
 
 namespace vtl {
@@ -108,8 +109,9 @@ void ReadVtlProject(TCustomIniFile &ini, const QString &projectFile, TVtlProject
 // failed save raises and leaves the previous project whole.
 void SaveVtlProjectFile(const QString &file, const TVtlProjectContents &contents, TVtlFrameRecords &frames,
                         TVtlMultimediaLengthCache *lengths);
-void LoadVtlProjectFile(const QString &file, TVtlProjectContents &contents, TVtlFrameRecords &frames,
-                        TVtlMultimediaLengthCache *lengths);
+// Reads a project file as ReadVtlProject does: its contents, or the reason it could not be read.
+[[nodiscard]] TResult<TVtlProjectContents> LoadVtlProjectFile(const QString &file, TVtlFrameRecords &frames,
+                                                              TVtlMultimediaLengthCache *lengths);
 
 // The time a save stamps as "EditDate" (and "CreateDate" on a first save); tests fix it.
 using TProjectClock = std::function<TDateTime()>;

@@ -3,8 +3,10 @@
 #include "model/ProjectCaches.h"
 #include "output/BurnWizardHost.h"
 #include "platform/Dialogs.h"
+#include "utility/Routine.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace vtl {
 namespace {
@@ -60,8 +62,11 @@ TProjectLoadCode LoadProjectForBuild(const QString &file, TProjectLoadMode mode,
     TBurnWizardHost &host = hooks.Host ? *hooks.Host : baseHost;
     TQuestionHost &questions = hooks.Questions ? *hooks.Questions : NoQuestionHost();
     MultimediaLengthCache().Clear();
-    TVtlProjectContents read;
-    LoadVtlProjectFile(file, read, frames, nullptr);
+    TResult<TVtlProjectContents> loaded = LoadVtlProjectFile(file, frames, nullptr);
+    // An unreadable project fails the build step as its other failures do.
+    if (!loaded)
+        throw EError(loaded.Error());
+    const TVtlProjectContents read = std::move(loaded).Value();
     log(QStringLiteral("Image count: %1").arg(read.Frames.size()));
     log(QStringLiteral("Music count: %1").arg(read.Music.size()));
     contents = TVtlProjectContents();

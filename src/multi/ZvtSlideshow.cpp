@@ -280,12 +280,15 @@ void WriteZvtSlideshow(TZvtSlideshowRecords &records, const QString &fileName, T
 namespace {
 
 // A project's length from its frames: each frame's own display time (else the default), a video's
-// length, the transitions between pictures and the fades, as the renderer times them.
-double ProjectLengthFromFrames(const QString &fileName)
+// length, the transitions between pictures and the fades, as the renderer times them; or the reason the
+// project could not be read.
+TResult<double> ProjectLengthFromFrames(const QString &fileName)
 {
-    TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    LoadVtlProjectFile(fileName, contents, frames, nullptr);
+    const TResult<TVtlProjectContents> loaded = LoadVtlProjectFile(fileName, frames, nullptr);
+    if (!loaded)
+        return TFailure{loaded.Error()};
+    const TVtlProjectContents &contents = loaded.Value();
     const TVtlProject &project = contents.Project;
     const QStringList keys = FrameRecordKeys(contents.Frames);
     double seconds = 0;
@@ -324,11 +327,13 @@ TZvtSlideshow ReadProjectEntry(const QString &fileName)
     record.Length = static_cast<std::int32_t>(summary.Project.SlideshowLength);
     record.Size = static_cast<std::int32_t>(summary.Project.SlideshowSizeAsDVD);
     if (record.Length <= 0) {
+        // Where the frames cannot be read or timed, the summary's figures stand.
         try {
-            record.Length = static_cast<std::int32_t>(Round(ProjectLengthFromFrames(fileName)));
-            record.Size = static_cast<std::int32_t>(EstimateDVDSizeMB(static_cast<float>(record.Length)));
+            if (const TResult<double> seconds = ProjectLengthFromFrames(fileName)) {
+                record.Length = static_cast<std::int32_t>(Round(seconds.Value()));
+                record.Size = static_cast<std::int32_t>(EstimateDVDSizeMB(static_cast<float>(record.Length)));
+            }
         } catch (const std::exception &) {
-            // The summary's figures stand.
         }
     }
     return record;

@@ -147,31 +147,11 @@ bool TBurnDiskJob::KeepsChoices(int modalResult) const
 
 bool TBurnDiskJob::FormClose(int modalResult)
 {
-    const TBurnJobMode mode = FRequest->GetMode();
-    const TBurnPageChoices &pages = FRequest->Pages();
     if (!FState->CanCancel)
         return false;
     FFolders->DeleteMailedFiles();
+    FFolders->DeleteWorkFolders();
     if (KeepsChoices(modalResult)) {
-        SetBurnDefaultsTVFormat(FRequest->GetTVFormat());
-        AppSettings().ViewerDefaults.SlideshowNavigationToolbar = pages.ImageSSNavToolbar;
-        AppSettings().ViewerDefaults.SlideshowManualAdvanced = pages.ImageSSManualAdvance;
-        const bool formatModes = mode == TBurnJobMode::Project || mode == TBurnJobMode::SingleVideo ||
-                                 mode == TBurnJobMode::MultishowCompile;
-        if (formatModes)
-            AppSettings().BurnDefaults.VCDFormat =
-                SlideshowFormatCode(FRequest->GetSelectedSlideshowFormat());
-        if (mode <= TBurnJobMode::YouTubeVideo) {
-            AppSettings().BurnDefaults.SlideshowOutputQuality =
-                static_cast<std::uint8_t>(pages.OutputQuality);
-            AppSettings().BurnDefaults.YouTubeSize = pages.YouTubeSizeIndex;
-        }
-        if (formatModes)
-            AppSettings().BurnDefaults.DefaultOutputToFile = pages.SaveToFile;
-        AppSettings().BurnDefaults.MPEGCustomDimensions =
-            Point(pages.CustomVideoSize.width(), pages.CustomVideoSize.height());
-        AppSettings().BurnDefaults.MPEGAddAutoRun = FRequest->GetAddAutoRun();
-        FFolders->DeleteWorkFolders();
         FLog->WriteBurnSummary();
         FLog->Close();
         if (FState->KeepBurnLog) {
@@ -181,8 +161,6 @@ bool TBurnDiskJob::FormClose(int modalResult)
             if (SafeFileExists(main))
                 (void)CopyFileVerified(main, burnLog, false);
         }
-    } else {
-        FFolders->DeleteWorkFolders();
     }
     FFolders->SetWizardShown(false);
     FHost->RestoreApplicationTitle();

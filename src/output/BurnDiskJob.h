@@ -97,8 +97,8 @@ public:
     TWizardPage FormShow();
     // The wizard closes with the modal result: false while a burn that cannot be stopped runs.
     [[nodiscard]] bool FormClose(int modalResult);
-    // Closing with the modal result keeps the user's choices for the next wizard: not on Go Back, nor
-    // for a step of a multi-slideshow build.
+    // Closing with the modal result keeps the user's choices for the next wizard (the window stores
+    // them): not on Go Back, nor for a step of a multi-slideshow build.
     [[nodiscard]] bool KeepsChoices(int modalResult) const;
 
     // ---- Running ----

@@ -526,26 +526,34 @@ bool TImageIO::LoadFromFileFormat(const QString &fileName, TIOFileType fileType)
     return Decode(data, fileType, false);
 }
 
-bool TImageIO::LoadFromFile(const QString &fileName, bool detectOnFailure)
+TResult<TIOFileType> TImageIO::LoadFromFile(const QString &fileName, bool detectOnFailure)
 {
     FAborting = false;
     FLastError.clear();
+    const auto failed = [this] {
+        return TFailure{FLastError.isEmpty() ? QStringLiteral("the picture could not be decoded")
+                                             : FLastError};
+    };
     const TResult<QByteArray> read = ReadFileBytes(fileName);
-    if (!read)
-        return Fail(read.Error());
+    if (!read) {
+        Fail(read.Error());
+        return failed();
+    }
     const QByteArray &data = read.Value();
     const TIOFileType byExt = FileTypeFromExtension(fileName);
     if (byExt != TIOFileType::ioUnknown && Decode(data, byExt, false))
-        return true;
+        return byExt;
     if (byExt == TIOFileType::ioUnknown)
         Fail(QStringLiteral("unknown file extension"));
     if (!detectOnFailure)
-        return false;
+        return failed();
     const TIOFileType byContent = FindBufferFormat(data);
     if (byContent == TIOFileType::ioUnknown || byContent == byExt)
-        return false;
+        return failed();
     FAborting = false;
-    return Decode(data, byContent, false);
+    if (Decode(data, byContent, false))
+        return byContent;
+    return failed();
 }
 
 bool TImageIO::LoadFromFileAuto(const QString &fileName)

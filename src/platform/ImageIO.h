@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/OutsideFile.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -170,8 +171,9 @@ public:
     bool Aborting() const { return FAborting; }
     const QString &LastError() const { return FLastError; }
 
-    // Loads by the file's extension; with detectOnFailure the content decides when that fails.
-    [[nodiscard]] bool LoadFromFile(const QString &fileName, bool detectOnFailure = false);
+    // Loads by the file's extension; with detectOnFailure the content decides when that fails. Gives
+    // the format whose reader decoded the picture, or the reason none did (also kept as LastError()).
+    [[nodiscard]] TResult<TIOFileType> LoadFromFile(const QString &fileName, bool detectOnFailure = false);
     // Loads by the format found in the file's content.
     [[nodiscard]] bool LoadFromFileAuto(const QString &fileName);
     // Loads with the reader of one format.

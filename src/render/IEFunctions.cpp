@@ -230,7 +230,7 @@ bool TIEFunctions::LoadIOEx(TImageIO &IO, const QString &FileName, int PageIndex
         IO.Params.RAW_HalfSize = false;
         IO.Params.RAW_GetExifThumbnail = false;
         IO.Params.ImageIndex = PageIndex > 0 ? PageIndex : 0;
-        const bool loaded = IO.LoadFromFile(FileName);
+        const bool loaded = IO.LoadFromFile(FileName).Ok();
         if (!loaded || IO.Aborting() || !IsIOImageValid(IO)) {
             if (FalseExtAllowed && FileMatchesExtList(FileName, Options.FalseExtensionformats)) {
                 if (!LoadByContent(IO, FileName))

@@ -65,7 +65,7 @@ bool LoadImageEx(TImageIO &IO, const QString &FileName, int W, bool ByExtension,
         IO.Params.RAW_GetExifThumbnail = false;
         if (PageIndex != -1)
             IO.Params.ImageIndex = PageIndex;
-        const bool loaded = ByExtension ? IO.LoadFromFile(FileName) : IO.LoadFromFile(FileName, true);
+        const bool loaded = IO.LoadFromFile(FileName, !ByExtension).Ok();
         return loaded && !IO.Aborting() && !IsIOImageTooSmall(IO);
     } catch (...) {
         return false;

@@ -20,8 +20,8 @@ void TVtlImage::LoadFromFile_(const QString &FileName)
         return;
     }
     TImageIO io;
-    if (!io.LoadFromFile(FileName, true))
-        throw EIEException(QStringLiteral("Cannot load picture \"%1\": %2").arg(FileName, io.LastError()));
+    if (const TResult<TIOFileType> loaded = io.LoadFromFile(FileName, true); !loaded)
+        throw EIEException(QStringLiteral("Cannot load picture \"%1\": %2").arg(FileName, loaded.Error()));
     Picture = io.Bitmap();
     OriginalBitmap = Picture.copy();
 }

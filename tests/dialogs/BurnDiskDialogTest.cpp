@@ -1092,6 +1092,45 @@ TEST_F(BurnDiskDialogTest, TheNextWizardShowsTheLastTitlePageSizeAndPhotoReducti
     }
 }
 
+// Closing keeps the user's format, TV format, quality and output kind for the next wizard: not on Go
+// Back, nor while a burn that cannot be stopped keeps the window open.
+TEST_F(BurnDiskDialogTest, ClosingWritesTheChoicesBackUnlessGoingBack)
+{
+    for (const int result : {mrGoBack, mrOk}) {
+        SCOPED_TRACE(result);
+        AppSettings().BurnDefaults.TVFormat = 0;
+        AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::DVD);
+        AppSettings().BurnDefaults.SlideshowOutputQuality = 1;
+        AppSettings().BurnDefaults.DefaultOutputToFile = false;
+        TdlgBurnDisk &w = Open();
+        SelectRow(QString::number(SlideshowFormatCode(TSlideshowFormat::VCD)));
+        w.FormatPage().btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+        w.SettingsPage().cmbOutputQuality->setCurrentIndex(2);
+        w.SettingsPage().btnNext2->click();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+        w.DestinationPage().rdbSaveToFile->click();
+        w.Job().Request().SetTVFormat(TTVFormat::PALWide);
+        const TBurnDefaults before = AppSettings().BurnDefaults;
+
+        w.Job().State().CanCancel = false;
+        w.done(result);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(AppSettings().BurnDefaults, before);
+        w.Job().State().CanCancel = true;
+        w.done(result);
+        EXPECT_FALSE(w.isVisible());
+        if (result == mrGoBack) {
+            EXPECT_EQ(AppSettings().BurnDefaults, before);
+            continue;
+        }
+        EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 3);
+        EXPECT_EQ(AppSettings().BurnDefaults.VCDFormat, SlideshowFormatCode(TSlideshowFormat::VCD));
+        EXPECT_EQ(AppSettings().BurnDefaults.SlideshowOutputQuality, 2);
+        EXPECT_TRUE(AppSettings().BurnDefaults.DefaultOutputToFile);
+    }
+}
+
 // A PC slideshow's "Test..." starts the installed player on the project of the folder it made (the
 // copied player is a program, which the desktop's file opener would not run); the saved folder's "View
 // the Slideshow" does the same, and Ctrl+click on "Open folder" plays the folder instead of opening it.

@@ -140,7 +140,7 @@ protected:
     {
         const QString file = path(QStringLiteral("Show.vtl"));
         SaveVtlProjectFile(file, contents, frames, nullptr);
-        LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+        loaded = LoadVtlProjectFile(file, loadedFrames, nullptr).Value();
     }
 
     QString clip;
@@ -160,7 +160,7 @@ TEST_F(VanteloIOTest, WholeProjectReadsBackAndRewritesTheSameBytes)
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
     TVtlMultimediaLengthCache loadedLengths;
-    LoadVtlProjectFile(first, loaded, loadedFrames, &loadedLengths);
+    loaded = LoadVtlProjectFile(first, loadedFrames, &loadedLengths).Value();
 
     EXPECT_EQ(loaded.Frames, contents.Frames);
     EXPECT_EQ(loaded.Music, contents.Music);
@@ -208,7 +208,7 @@ TEST_F(VanteloIOTest, FramesOfOnePhotoKeepTheirOwnSettings)
 
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(first, loaded, loadedFrames, nullptr);
+    loaded = LoadVtlProjectFile(first, loadedFrames, nullptr).Value();
     ASSERT_EQ(loaded.Frames, contents.Frames);
     for (int n = 0; n < 3; ++n) {
         const QString &key = keys.at(2 * n);
@@ -329,7 +329,7 @@ TEST_F(VanteloIOTest, OlderFormsAndAbsentKeysTakeTheReadersDefaults)
                                                           "LogoFilename=C:\\logo.png\r\n");
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    LoadVtlProjectFile(file, contents, frames, nullptr);
+    contents = LoadVtlProjectFile(file, frames, nullptr).Value();
 
     ASSERT_EQ(contents.Frames, QStringList({QStringLiteral("C:/Shows/a.jpg"), QStringLiteral("D:/b.jpg")}));
     TVtlFileRecord expected;
@@ -480,7 +480,7 @@ TEST_F(VanteloIOTest, FileWithABrokenCaptionLineLoadsWithoutHarm)
                                                              "Title=Trip\n");
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    LoadVtlProjectFile(file, contents, frames, nullptr);
+    contents = LoadVtlProjectFile(file, frames, nullptr).Value();
     EXPECT_EQ(contents.Frames, QStringList({QStringLiteral("/p/a.jpg")}));
     EXPECT_EQ(frames.GetCaption(QStringLiteral("/p/a.jpg")), QStringLiteral("~first half"));
     EXPECT_EQ(contents.Project.Title, QStringLiteral("Trip"));
@@ -496,7 +496,7 @@ TEST_F(VanteloIOTest, CountsAreBoundedByTheEntriesTheFileHolds)
     const QString file = Write(QStringLiteral("counts.vtl"), text);
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    LoadVtlProjectFile(file, contents, frames, nullptr);
+    contents = LoadVtlProjectFile(file, frames, nullptr).Value();
     EXPECT_EQ(contents.Frames.size(), 2);
     EXPECT_EQ(contents.Music, QStringList({QStringLiteral("/m/a.mp3")}));
     EXPECT_EQ(contents.Chapters.size(), 10000);
@@ -538,7 +538,7 @@ TEST_F(VanteloIOTest, ReadersVisitOnlyTheEntriesThatExist)
                                                              "Chapter_10001=/p/beyond.jpg\n");
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    LoadVtlProjectFile(file, contents, frames, nullptr);
+    contents = LoadVtlProjectFile(file, frames, nullptr).Value();
     EXPECT_EQ(contents.Frames, QStringList({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/z.jpg")}));
     EXPECT_EQ(frames.GetCaption(QStringLiteral("/p/z.jpg")), QStringLiteral("last"));
     EXPECT_EQ(contents.Music, QStringList({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/z.mp3")}));
@@ -709,7 +709,7 @@ TEST_F(VanteloIOTest, FailedSaveLeavesThePreviousProjectWhole)
               QStringList({QStringLiteral("Show.vtl")}));
     TVtlProjectContents loaded;
     TVtlFrameRecords loadedFrames;
-    LoadVtlProjectFile(file, loaded, loadedFrames, nullptr);
+    loaded = LoadVtlProjectFile(file, loadedFrames, nullptr).Value();
     EXPECT_EQ(loaded.Frames, QStringList({QStringLiteral("/p/a.jpg")}));
 }
 
@@ -724,6 +724,19 @@ TEST_F(VanteloIOTest, SaveOntoAFolderFailsAndLeavesItAlone)
     EXPECT_THROW(SaveVtlProjectFile(folder, contents, frames, nullptr), Exception);
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(test::readAll(folder + QStringLiteral("/inside.txt")), QByteArray("keep"));
+}
+
+// A project that cannot be read gives the reason as its result, and adds no frames.
+TEST_F(VanteloIOTest, AProjectThatCannotBeReadGivesItsReason)
+{
+    const QString folder = path(QStringLiteral("Show.vtl"));
+    QDir().mkpath(folder);
+    TVtlFrameRecords frames;
+    TResult<TVtlProjectContents> loaded{TFailure{}};
+    EXPECT_NO_THROW(loaded = LoadVtlProjectFile(folder, frames, nullptr));
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(loaded.Error().contains(folder)) << loaded.Error().toStdString();
+    EXPECT_EQ(frames.Count(), 0);
 }
 
 TEST_F(VanteloIOTest, DiscCopyLengthsAndViewerSectionKeys)

@@ -373,7 +373,7 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
     {
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
-        LoadVtlProjectFile(alps, contents, frames, nullptr);
+        contents = LoadVtlProjectFile(alps, frames, nullptr).Value();
         contents.Frames << path("gone.jpg");
         SaveVtlProjectFile(alps, contents, frames, nullptr);
     }

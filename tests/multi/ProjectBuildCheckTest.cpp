@@ -44,7 +44,7 @@ protected:
         const QString file = Project(name, photos);
         TVtlProjectContents contents;
         TVtlFrameRecords frames;
-        LoadVtlProjectFile(file, contents, frames, nullptr);
+        contents = LoadVtlProjectFile(file, frames, nullptr).Value();
         writeToneWav(path(name + QStringLiteral(".wav")), 0.5);
         contents.Music << path(name + QStringLiteral(".wav"));
         contents.Chapters = contents.Frames;
@@ -90,7 +90,7 @@ TEST_F(ProjectBuildCheckTest, MissingFilesAreNamedAndTheAnswersDecide)
     const QString file = ProjectWithout("Beach", 3, {1});
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
-    LoadVtlProjectFile(file, contents, frames, nullptr);
+    contents = LoadVtlProjectFile(file, frames, nullptr).Value();
     const QString missing = contents.Frames.at(1);
 
     struct TCase

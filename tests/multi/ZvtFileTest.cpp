@@ -324,7 +324,7 @@ TEST_F(ZvtFileTest, APreparedVideoIsCurrentByQualityEditDateAndExistence)
             const TProjectClock old = SetProjectClock([] { return Now() + 1.0 / MinsPerDay; });
             TVtlProjectContents contents;
             TVtlFrameRecords frames;
-            LoadVtlProjectFile(trip, contents, frames, nullptr);
+            contents = LoadVtlProjectFile(trip, frames, nullptr).Value();
             SaveVtlProjectFile(trip, contents, frames, nullptr);
             SetProjectClock(old);
         }

@@ -369,11 +369,9 @@ TEST_F(BurnDiskJobTest, TheStoredFormatStartsTheFormatPage)
     }
 }
 
-TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
+// Closing the job cleans up and gives the title back; the user's choices are the window's to keep.
+TEST_F(BurnDiskJobTest, ClosingLeavesTheSettingsAlone)
 {
-    AppSettings().BurnDefaults.TVFormat = 0;
-    AppSettings().BurnDefaults.VCDFormat = 4;
-    AppSettings().BurnDefaults.SlideshowOutputQuality = 1;
     auto job = MakeJob();
     ASSERT_TRUE(Prepare(*job, {MakeFile("a.jpg")}));
     job->Request().SetTVFormat(TTVFormat::PALWide);
@@ -381,19 +379,13 @@ TEST_F(BurnDiskJobTest, ClosingWritesTheChoicesBackUnlessGoingBack)
     job->Request().Pages().OutputQuality = 2;
     job->Request().Pages().SaveToFile = true;
     const TBurnDefaults before = AppSettings().BurnDefaults;
-    EXPECT_TRUE(job->FormClose(mrGoBack));
-    EXPECT_EQ(AppSettings().BurnDefaults, before);
-    EXPECT_EQ(host.RestoredTitles, 1);
-
     job->State().CanCancel = false;
     EXPECT_FALSE(job->FormClose(mrOk));
-    EXPECT_EQ(AppSettings().BurnDefaults, before);
+    EXPECT_EQ(host.RestoredTitles, 0);
     job->State().CanCancel = true;
     EXPECT_TRUE(job->FormClose(mrOk));
-    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, 3);
-    EXPECT_EQ(AppSettings().BurnDefaults.VCDFormat, 0);
-    EXPECT_EQ(AppSettings().BurnDefaults.SlideshowOutputQuality, 2);
-    EXPECT_TRUE(AppSettings().BurnDefaults.DefaultOutputToFile);
+    EXPECT_EQ(host.RestoredTitles, 1);
+    EXPECT_EQ(AppSettings().BurnDefaults, before);
 }
 
 TEST_F(BurnDiskJobTest, AccessorsOfTheDescription)

@@ -163,7 +163,7 @@ TEST(HostilePictures, SvgDocumentsNeverOpenTheFilesTheyName)
         clock.start();
         TImageIO io;
         bool loaded = false;
-        const auto use = MeasureAllocations([&] { loaded = io.LoadFromFile(file); }, size_t(256) << 20);
+        const auto use = MeasureAllocations([&] { loaded = io.LoadFromFile(file).Ok(); }, size_t(256) << 20);
         const qint64 took = clock.elapsed();
         ASSERT_TRUE(loaded) << io.LastError().toStdString();
         EXPECT_LT(took, FifoLoadBudgetMs);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cstring>
 #include <exiv2/exiv2.hpp>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -446,13 +447,50 @@ TEST_F(ImageIOTest, BrokenAndHostileFilesFailWithoutHarm)
         SCOPED_TRACE(b.name.toStdString());
         writeAll(path(b.name), b.data);
         TImageIO io;
-        EXPECT_FALSE(io.LoadFromFile(path(b.name), true));
+        const TResult<TIOFileType> loaded = io.LoadFromFile(path(b.name), true);
+        EXPECT_FALSE(loaded);
         EXPECT_TRUE(io.Aborting());
-        EXPECT_FALSE(io.LastError().isEmpty());
+        EXPECT_FALSE(loaded.Error().isEmpty());
+        EXPECT_EQ(loaded.Error(), io.LastError());
         if (b.name.startsWith("huge")) {
             EXPECT_TRUE(io.LastError().contains("too large") || io.LastError().contains("JPEG 2000"))
                 << io.LastError().toStdString();
         }
+    }
+}
+
+// A load gives the format whose reader decoded the picture, or the reason none did.
+TEST_F(ImageIOTest, LoadingGivesTheReaderOrTheReason)
+{
+    ASSERT_TRUE(TestPicture(16, 12).save(path("png.jpg"), "PNG"));
+    ASSERT_TRUE(TestPicture(16, 12).save(path("plain.png"), "PNG"));
+    ASSERT_TRUE(QFile::copy(path("plain.png"), path("plain.xyz")));
+    const struct
+    {
+        const char *Name;
+        bool Detect;
+        std::optional<TIOFileType> Reader;
+        const char *Reason;
+    } cases[] = {
+        {"plain.png", false, TIOFileType::ioPNG, ""},
+        {"png.jpg", true, TIOFileType::ioPNG, ""},
+        {"png.jpg", false, std::nullopt, ""},
+        {"missing.png", true, std::nullopt, ""},
+        {"plain.xyz", false, std::nullopt, "unknown file extension"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TImageIO io;
+        TResult<TIOFileType> loaded{TFailure{}};
+        EXPECT_NO_THROW(loaded = io.LoadFromFile(path(c.Name), c.Detect));
+        ASSERT_EQ(loaded.Ok(), c.Reader.has_value()) << loaded.Error().toStdString();
+        if (c.Reader) {
+            EXPECT_EQ(loaded.Value(), *c.Reader);
+            EXPECT_EQ(io.Bitmap().size(), QSize(16, 12));
+            continue;
+        }
+        EXPECT_FALSE(loaded.Error().isEmpty());
+        EXPECT_TRUE(loaded.Error().contains(c.Reason)) << loaded.Error().toStdString();
     }
 }
 

@@ -42,7 +42,7 @@ const TReader Readers[] = {
     {"picture",
      [](const QString &file, QString &error) {
          TImageIO io;
-         const bool loaded = io.LoadFromFile(file, true);
+         const bool loaded = io.LoadFromFile(file, true).Ok();
          error = io.LastError();
          return loaded;
      }},
