@@ -21,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString file = vtl::fuzz::WriteScratch(QStringLiteral("input.vtl"), data, size);
     try {
-        vtl::TVtlProjectContents contents;
         vtl::TVtlFrameRecords frames;
-        vtl::LoadVtlProjectFile(file, contents, frames, nullptr);
+        const vtl::TResult<vtl::TVtlProjectContents> loaded = vtl::LoadVtlProjectFile(file, frames, nullptr);
+        if (!loaded)
+            return 0; // a refusal is a good answer
+        const vtl::TVtlProjectContents &contents = loaded.Value();
         CheckTimes(contents.Project);
         const QStringList keys = vtl::FrameRecordKeys(contents.Frames);
         for (const QString &key : keys) {
