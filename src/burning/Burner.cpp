@@ -719,6 +719,23 @@ TBurnResult TsbBurner::ClosePlainFile(int fd, const QString &error)
 
 namespace {
 
+// Writes size bytes to fd, again after an interruption or a short write; the bytes written (fewer on
+// an error, errno telling which).
+std::size_t WriteAll(int fd, const void *data, std::size_t size)
+{
+    const auto *at = static_cast<const char *>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, at + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
 // Where a stream to a file stops: the image's head (to read its size) or its end.
 struct TStreamMove
 {
@@ -765,16 +782,8 @@ QString MoveStream(TStreamMove &move, const std::atomic<bool> &cancelled)
         }
         if (!buffer.empty()) {
             moved = ::read(move.Stream, buffer.data(), std::min(want, buffer.size()));
-            for (ssize_t done = 0; moved > 0 && done < moved;) {
-                const ssize_t n = ::write(move.File, buffer.data() + done, std::size_t(moved - done));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    moved = -1;
-                    break;
-                }
-                done += n;
-            }
+            if (moved > 0 && WriteAll(move.File, buffer.data(), std::size_t(moved)) != std::size_t(moved))
+                moved = -1;
         }
         if (moved < 0 && errno == EINTR)
             continue;
@@ -912,23 +921,14 @@ TBurnResult TsbBurner::WriteSourceToFile(burn::burn_source *source, std::int64_t
                 filled.pop_front();
                 waiting = filled.size();
             }
-            const unsigned char *data = blocks[next.first].data();
-            std::size_t left = next.second;
-            while (left > 0) {
-                const ssize_t n = ::write(fd, data, left);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    const std::scoped_lock guard(lock);
-                    writeError = QStringLiteral("WriteFile( %1 ) failed, status %2")
-                                     .arg(left)
-                                     .arg(QString::fromLocal8Bit(strerror(errno)));
-                    break;
-                }
-                data += n;
-                left -= std::size_t(n);
+            const std::size_t done = WriteAll(fd, blocks[next.first].data(), next.second);
+            if (done < next.second) {
+                const std::scoped_lock guard(lock);
+                writeError = QStringLiteral("WriteFile( %1 ) failed, status %2")
+                                 .arg(next.second - done)
+                                 .arg(QString::fromLocal8Bit(strerror(errno)));
             }
-            written += std::int64_t(next.second - left);
+            written += std::int64_t(done);
             {
                 const std::scoped_lock guard(lock);
                 empty.push_back(next.first);
