@@ -442,8 +442,8 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
         Zoom = DefaultZoom;
     // A clip whose picture is larger than the players decode in bounded memory is refused before it
     // plays, as the renderer refuses it: its frames alone would take gigabytes.
-    if (QString tooLarge; IsVideoFile(Name) && !MclVideoSizePlayable(Name, tooLarge)) {
-        LoadFailed(Name, QStringLiteral("This video cannot be played: ") + tooLarge + u'.');
+    if (const std::optional<QString> refusal = IsVideoFile(Name) ? MclVideoSizeRefusal(Name) : std::nullopt) {
+        LoadFailed(Name, QStringLiteral("This video cannot be played: ") + *refusal + u'.');
         return false;
     }
     try {

@@ -63,14 +63,12 @@ struct TSpan
 
 } // namespace
 
-bool MclVideoSizePlayable(const QString &fileName, QString &error)
+std::optional<QString> MclVideoSizeRefusal(const QString &fileName)
 {
     bool tooLarge = false;
     QString reason;
     (void)MclOpenInput(fileName, reason, &tooLarge);
-    if (tooLarge)
-        error = reason;
-    return !tooLarge;
+    return tooLarge ? std::optional<QString>(reason) : std::nullopt;
 }
 
 int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclInfoProgressFunc &progress,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace vtl {
 
@@ -37,9 +38,8 @@ int MclGrabFrame(const QString &FileName, double Seconds, int MaxWidth, int MaxH
                  const std::atomic<bool> *Abort = nullptr);
 // Display aspect ratio (width / height) of the file's video, 0 when there is none.
 double MclMpegGetAspectRatio(const QString &FileName);
-// False, with Error saying why, for a clip whose picture is larger than the players and the renderer
-// decode (MclMaxVideoPixels): such a clip is refused before it plays. Any other file passes (what
-// cannot be read is the player's to report).
-[[nodiscard]] bool MclVideoSizePlayable(const QString &FileName, QString &Error);
+// Why a clip is refused before it plays: its picture is larger than the players and the renderer decode
+// (MclMaxVideoPixels). None for any other file (what cannot be read is the player's to report).
+[[nodiscard]] std::optional<QString> MclVideoSizeRefusal(const QString &FileName);
 
 } // namespace vtl

@@ -40,22 +40,25 @@ void TMclScalerCloser::operator()(SwsContext *context) const
     sws_freeContext(context);
 }
 
-bool MclVideoSizeAllowed(int64_t width, int64_t height, QString &error)
+std::optional<QString> MclVideoSizeRefusal(int64_t width, int64_t height)
 {
     if (width <= 0 || height <= 0 || width * height <= MclMaxVideoPixels)
-        return true;
-    error = QString("the video picture (%1 x %2) is larger than the %3 megapixels a clip may have")
-                .arg(width)
-                .arg(height)
-                .arg(MclMaxVideoPixels / 1000000);
-    return false;
+        return std::nullopt;
+    return QString("the video picture (%1 x %2) is larger than the %3 megapixels a clip may have")
+        .arg(width)
+        .arg(height)
+        .arg(MclMaxVideoPixels / 1000000);
 }
 
 TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
 {
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-        !MclVideoSizeAllowed(stream->codecpar->width, stream->codecpar->height, error))
-        return nullptr;
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        if (std::optional<QString> refusal =
+                MclVideoSizeRefusal(stream->codecpar->width, stream->codecpar->height)) {
+            error = *refusal;
+            return nullptr;
+        }
+    }
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         error =
@@ -90,10 +93,12 @@ bool VideoStreamsAllowed(const AVFormatContext &input, QString &error)
 {
     for (unsigned i = 0; i < input.nb_streams; ++i) {
         const AVStream *s = input.streams[i];
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-            !MclVideoSizeAllowed(s->codecpar->width, s->codecpar->height, error))
+        if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (s->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        if (std::optional<QString> refusal = MclVideoSizeRefusal(s->codecpar->width, s->codecpar->height)) {
+            error = *refusal;
             return false;
+        }
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct AVFormatContext;
 struct AVCodecContext;
@@ -51,8 +52,9 @@ struct TMclScalerCloser
     void operator()(SwsContext *Context) const;
 };
 using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
-// Whether a video picture of width x height is within MclMaxVideoPixels; Error says why not.
-[[nodiscard]] bool MclVideoSizeAllowed(int64_t Width, int64_t Height, QString &Error);
+// Why a video picture of width x height is refused (larger than MclMaxVideoPixels); none when it is
+// within.
+[[nodiscard]] std::optional<QString> MclVideoSizeRefusal(int64_t Width, int64_t Height);
 // Opens the decoder of an input stream, bounded to MclMaxVideoPixels; null with Error set when there is
 // none, the stream's picture is larger, or it cannot start.
 TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
