@@ -28,6 +28,7 @@
 #include "platform/FrameMemory.h"
 #include "platform/Mcl.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -334,8 +335,11 @@ int main(int argc, char **argv)
     const int frames = job->Estimates().GetOutputFrameCount();
     QFile a(renderOut);
     QFile b(inlineOut);
-    const bool same =
-        a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    const bool opened = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly);
+    const QByteArray rendered = opened ? a.readAll() : QByteArray();
+    const bool same = opened && rendered == b.readAll();
+    // The file's digest, to compare the output of two builds.
+    const QByteArray digest = QCryptographicHash::hash(rendered, QCryptographicHash::Sha256).toHex();
     // The same number of plain frames and the same audio through the media layer alone.
     QImage plain[2];
     for (int i = 0; i < 2; ++i) {
@@ -396,6 +400,8 @@ int main(int argc, char **argv)
     std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
     std::printf("Render, calling thread: wall %6.2f s   CPU %7.2f s (file %s)\n", renderInline.Wall,
                 renderInline.Cpu, same ? "the same" : "DIFFERENT");
+    std::printf("Rendered file: %lld bytes, SHA-256 %s\n", static_cast<long long>(rendered.size()),
+                digest.constData());
     std::printf("Plain encoding:        wall %7.2f s   CPU %7.2f s\n", encode.Wall, encode.Cpu);
     std::printf("ffmpeg, finished frames: wall %5.2f s   CPU %7.2f s\n", ffmpeg.Wall, ffmpeg.Cpu);
     std::printf("Ratio render / plain: wall %.2f   CPU %.2f\n", render.Wall / encode.Wall,
