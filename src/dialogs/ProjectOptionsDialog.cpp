@@ -676,7 +676,8 @@ void TdlgProjectOptions::FormShow()
     const TFrameCaptions &c = p.FrameCaptions;
     cmbFrameCaption->setCurrentIndex(CaptionTypeCode(c.GetCaptionType()));
     edtCaptionCustomText->setCurrentText(c.CaptionCustomText);
-    cmbCaptionPosition->setCurrentIndex(std::clamp(c.CaptionPosition, 0, 5));
+    // Both lists hold their choices in the order of the codes.
+    cmbCaptionPosition->setCurrentIndex(OverlayPositionCode(c.GetCaptionPosition()));
     chkCaptionHideExt->setChecked(c.CaptionHideExt);
     chkShowFileDateLong->setChecked(c.CaptionDateLong);
     cmbCaptionFontName->setCurrentText(c.CaptionFontName);
@@ -685,7 +686,7 @@ void TdlgProjectOptions::FormShow()
     chkCaptionFontItalics->setChecked(c.CaptionIsItalic());
     chkCaptionFontUnderline->setChecked(c.CaptionIsUnderline());
     cmbCaptionFontColor->SetColorValue(c.CaptionFontColor);
-    cmbCaptionShadowStyle->setCurrentIndex(std::clamp<int>(c.CaptionShadowStyle, 0, 2));
+    cmbCaptionShadowStyle->setCurrentIndex(TextShadowStyleCode(c.GetCaptionShadowStyle()));
     cmbCaptionShadowColor->SetColorValue(c.CaptionShadowColor);
     cmbCaptionBGColor->SetColorValue(c.CaptionBackgroundColor);
     spnFrameCaptionMargins->setValue(c.CaptionMargin);
@@ -735,7 +736,7 @@ TFrameCaptions TdlgProjectOptions::CaptionSettings() const
     TFrameCaptions c;
     c.SetCaptionType(SelectedCaptionType());
     c.CaptionCustomText = edtCaptionCustomText->currentText();
-    c.CaptionPosition = cmbCaptionPosition->currentIndex();
+    c.SetCaptionPosition(OverlayPositionFromCode(cmbCaptionPosition->currentIndex()));
     c.CaptionHideExt = chkCaptionHideExt->isChecked();
     c.CaptionDateLong = chkShowFileDateLong->isChecked();
     c.CaptionFontName = cmbCaptionFontName->currentText();
@@ -744,7 +745,7 @@ TFrameCaptions TdlgProjectOptions::CaptionSettings() const
     c.CaptionFontStyle.setFlag(fsItalic, chkCaptionFontItalics->isChecked());
     c.CaptionFontStyle.setFlag(fsUnderline, chkCaptionFontUnderline->isChecked());
     c.CaptionFontColor = cmbCaptionFontColor->ColorValue();
-    c.CaptionShadowStyle = static_cast<std::uint8_t>(cmbCaptionShadowStyle->currentIndex());
+    c.SetCaptionShadowStyle(TextShadowStyleFromCode(cmbCaptionShadowStyle->currentIndex()));
     c.CaptionShadowColor = cmbCaptionShadowColor->ColorValue();
     c.CaptionBackgroundColor = cmbCaptionBGColor->ColorValue();
     c.CaptionMargin = spnFrameCaptionMargins->value();
@@ -824,7 +825,8 @@ void TdlgProjectOptions::UpdateFrameCaptionPreview()
              chkCaptionFontItalics, chkCaptionFontUnderline, cmbCaptionFontColor, cmbCaptionShadowStyle,
              cmbCaptionBGColor, spnFrameCaptionMargins})
         w->setEnabled(on);
-    cmbCaptionShadowColor->setEnabled(on && cmbCaptionShadowStyle->currentIndex() != 0);
+    cmbCaptionShadowColor->setEnabled(on && cmbCaptionShadowStyle->currentIndex() !=
+                                                TextShadowStyleCode(TTextShadowStyle::None));
     chkCaptionHideExt->setEnabled(type == TCaptionType::FileName || type == TCaptionType::Own);
     chkShowFileDateLong->setEnabled(type == TCaptionType::FileDate || type == TCaptionType::Own);
     edtCaptionCustomText->setVisible(type == TCaptionType::Template);

@@ -97,9 +97,7 @@ void TPreviewOverlay::PaintOverScreen(QPainter &canvas, const QRect &rect, const
         if (!c.CaptionFontName.isEmpty())
             options.FontName = c.CaptionFontName;
         options.ShadowColour = c.CaptionShadowColor;
-        // Styles beyond a drop shadow and a border draw none, as on the captions.
-        options.ShadowStyle = c.CaptionShadowStyle <= 2 ? static_cast<TTextShadowStyle>(c.CaptionShadowStyle)
-                                                        : TTextShadowStyle::None;
+        options.ShadowStyle = c.GetCaptionShadowStyle();
         options.BackColour = clNone;
         DrawCanvasText(
             canvas,

@@ -172,20 +172,20 @@ inline const QString BlurredImageBackground = QStringLiteral("BLURRED_IMAGE");
 void ClearBackground(TVtlBackground &background);
 TVtlBackground MakeBackground(TColor color, TColor color2, const QString &textureFile);
 
-// Automatic frame captions. CaptionType keeps the stored number; the program reads and sets it through
-// GetCaptionType/SetCaptionType.
+// Automatic frame captions. CaptionType, CaptionPosition and CaptionShadowStyle keep the stored numbers;
+// the program reads and sets them through their Get and Set routines.
 struct TFrameCaptions
 {
     std::int32_t CaptionType = 0; // 0 none, 1 file name, 2 file date, 3 custom text, 4 the frame's own
     QString CaptionCustomText;
-    std::int32_t CaptionPosition = 0; // 0..2 top left, centre, right; 3..5 bottom
+    std::int32_t CaptionPosition = 0; // a TOverlayPosition code
     bool CaptionHideExt = false;
     bool CaptionDateLong = false;
     QString CaptionFontName;
     std::int32_t CaptionFontSize = 0;
     TFontStyles CaptionFontStyle;
     TColor CaptionFontColor = 0;
-    std::uint8_t CaptionShadowStyle = 0; // 0 none, 1 shadow, 2 border
+    std::uint8_t CaptionShadowStyle = 0; // a TTextShadowStyle code
     TColor CaptionShadowColor = 0;
     TColor CaptionBackgroundColor = 0; // clNone when there is no background
     std::int32_t CaptionMargin = 0;    // percent of the frame's height or width
@@ -196,6 +196,19 @@ struct TFrameCaptions
     int GetCaptionOffset() const { return CaptionMargin + 2; }
     [[nodiscard]] TCaptionType GetCaptionType() const { return CaptionTypeFromCode(CaptionType); }
     void SetCaptionType(TCaptionType type) { CaptionType = CaptionTypeCode(type); }
+    [[nodiscard]] TOverlayPosition GetCaptionPosition() const
+    {
+        return OverlayPositionFromCode(CaptionPosition);
+    }
+    void SetCaptionPosition(TOverlayPosition position) { CaptionPosition = OverlayPositionCode(position); }
+    [[nodiscard]] TTextShadowStyle GetCaptionShadowStyle() const
+    {
+        return TextShadowStyleFromCode(CaptionShadowStyle);
+    }
+    void SetCaptionShadowStyle(TTextShadowStyle style)
+    {
+        CaptionShadowStyle = static_cast<std::uint8_t>(TextShadowStyleCode(style));
+    }
 
     bool operator==(const TFrameCaptions &) const = default;
 };
@@ -206,6 +219,8 @@ struct TLogoDisplay
     QString LogoFilename;
     std::int32_t LogoPosition = 0; // the six positions of the captions
     std::int32_t LogoSize = 0;     // percent of the logo image's own size
+
+    [[nodiscard]] TOverlayPosition GetLogoPosition() const { return OverlayPositionFromCode(LogoPosition); }
 
     // Enabled and naming a file.
     bool IsLogoEnabled() const { return LogoEnabled && !LogoFilename.isEmpty(); }

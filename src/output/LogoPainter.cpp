@@ -10,19 +10,19 @@
 
 namespace vtl {
 
-QPoint GetLogoPoint(const QRect &rect, int marginPercent, int position, const QSize &logoSize)
+QPoint GetLogoPoint(const QRect &rect, int marginPercent, TOverlayPosition position, const QSize &logoSize)
 {
     const int x = PercentOf(rect.width(), marginPercent);
     const int y = PercentOf(rect.height(), marginPercent);
     int left = 0;
     switch (PositionColumn(position)) {
-    case 0:
+    case TOverlayColumn::Left:
         left = x;
         break;
-    case 2:
+    case TOverlayColumn::Right:
         left = rect.width() - x - logoSize.width();
         break;
-    default:
+    case TOverlayColumn::Centre:
         // Centred between the margins.
         left = x + (rect.width() - 2 * x - logoSize.width()) / 2;
         break;
@@ -100,7 +100,7 @@ bool TLogoPainter::Draw(QPainter &canvas, const QRect &rect, int marginPercent, 
         FScaled = size == FBitmap.size()
                       ? FBitmap
                       : FBitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QPoint at = GetLogoPoint(rect, marginPercent, logo.LogoPosition, FScaled.size());
+    const QPoint at = GetLogoPoint(rect, marginPercent, logo.GetLogoPosition(), FScaled.size());
     canvas.save();
     canvas.setClipRect(rect);
     QImage drawn = FScaled; // the cut to the rectangle leaves the kept picture whole

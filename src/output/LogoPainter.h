@@ -17,17 +17,9 @@ namespace vtl {
 
 // ---- Placement ----
 
-// Horizontal alignment of the six positions: 0 and 3 left, 2 and 5 right, 1 and 4 centred.
-[[nodiscard]] constexpr int PositionColumn(int position)
-{
-    return position % 3;
-}
-[[nodiscard]] constexpr bool IsBottomPosition(int position)
-{
-    return position > 2;
-}
 // Where a logo of logoSize stands in rect with a margin in percent of the rectangle's size.
-[[nodiscard]] QPoint GetLogoPoint(const QRect &rect, int marginPercent, int position, const QSize &logoSize);
+[[nodiscard]] QPoint GetLogoPoint(const QRect &rect, int marginPercent, TOverlayPosition position,
+                                  const QSize &logoSize);
 
 // ---- Size ----
 

@@ -34,18 +34,6 @@ int CaptionPointSize(int fontSize, double scale)
     return std::max(1, CeilToInt((fontSize > 0 ? fontSize : DefaultCaptionPointSize) * scale));
 }
 
-TCaptionShadow CaptionShadowOf(int shadowStyle)
-{
-    switch (shadowStyle) {
-    case 1:
-        return TCaptionShadow::Drop;
-    case 2:
-        return TCaptionShadow::Border;
-    default:
-        return TCaptionShadow::None;
-    }
-}
-
 QString WrapCaptionText(const QString &text, const QString &breakText, const QString &breakChars,
                         const std::function<bool(const QString &line)> &fits)
 {
@@ -96,9 +84,9 @@ QString WrapCaptionText(const QString &text, const QString &breakText, const QSt
                            [maxColumn](const QString &line) { return line.size() <= maxColumn; });
 }
 
-int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position)
+int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, TOverlayPosition position)
 {
-    const bool bottom = position > 2;
+    const bool bottom = IsBottomPosition(position);
     if (centreVertically) {
         int top = area.top() + (area.height() - textHeight) / 2;
         if (area.height() > textHeight + 5)
@@ -148,14 +136,14 @@ TCaptionLayout LayoutCaption(const QRect &area, bool centreVertically, double sc
 
     const int lineHeight = std::max(1, metrics.height());
     const int height = int(layout.Lines.size()) * lineHeight;
-    const int position = std::clamp(settings.CaptionPosition, 0, 5);
+    const TOverlayPosition position = settings.GetCaptionPosition();
     const int top = GetCaptionTextTop(area, height, centreVertically, position);
     for (qsizetype i = 0; i < layout.Lines.size(); ++i) {
         const int w = metrics.horizontalAdvance(layout.Lines[i]);
         int left = area.left();
-        if (position % 3 == 1)
+        if (PositionColumn(position) == TOverlayColumn::Centre)
             left += (area.width() - w) / 2;
-        else if (position % 3 == 2)
+        else if (PositionColumn(position) == TOverlayColumn::Right)
             left += area.width() - w;
         const QRect box(left, top + int(i) * lineHeight, w, lineHeight);
         layout.LineBoxes << box;
@@ -173,7 +161,7 @@ void PaintCaption(QPainter &canvas, const TCaptionLayout &layout, const TFrameCa
     canvas.setRenderHint(QPainter::TextAntialiasing);
     canvas.setFont(layout.Font);
     const QFontMetrics metrics(layout.Font);
-    const TCaptionShadow shadow = CaptionShadowOf(settings.CaptionShadowStyle);
+    const TTextShadowStyle shadow = settings.GetCaptionShadowStyle();
     const int depth = ShadowDepth(layout.Font);
     const QColor text = ColorToQColor(settings.CaptionFontColor);
     const QColor shade = ColorToQColor(settings.CaptionShadowColor);
@@ -183,10 +171,10 @@ void PaintCaption(QPainter &canvas, const TCaptionLayout &layout, const TFrameCa
         if (settings.CaptionBackgroundColor != clNone)
             canvas.fillRect(box, ColorToQColor(settings.CaptionBackgroundColor));
         const QPointF base(box.left(), box.top() + metrics.ascent());
-        if (shadow == TCaptionShadow::Drop) {
+        if (shadow == TTextShadowStyle::DropShadow) {
             canvas.setPen(shade);
             canvas.drawText(base + QPointF(depth, depth), line);
-        } else if (shadow == TCaptionShadow::Border) {
+        } else if (shadow == TTextShadowStyle::Outline) {
             QPainterPath path;
             path.addText(base, layout.Font, line);
             canvas.strokePath(path, QPen(shade, 2.0 * depth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

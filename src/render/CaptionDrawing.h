@@ -21,14 +21,6 @@ namespace vtl {
 // The point size a caption of fontSize points is drawn at for a scale: a size of 0 or less (a caption
 // record that names no size) is drawn at 12 points; never below 1.
 [[nodiscard]] int CaptionPointSize(int fontSize, double scale);
-// The look a stored shadow style gives: 1 a drop shadow, 2 a border round the letters, anything else none.
-enum class TCaptionShadow : int
-{
-    None,
-    Drop,
-    Border
-};
-[[nodiscard]] TCaptionShadow CaptionShadowOf(int shadowStyle);
 
 // Inserts breakText into text where a line ends: at a breakText already there, and after the last break
 // character of a line once fits says the line so far is too long. Break characters and line breaks after
@@ -54,7 +46,8 @@ struct TCaptionLayout
 // The top of a caption text of height textHeight in area: at the area's top for a top position and at its
 // bottom for a bottom position; centred (a sample in a dialog), a little above or below the middle by the
 // position when the area has room.
-[[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically, int position);
+[[nodiscard]] int GetCaptionTextTop(const QRect &area, int textHeight, bool centreVertically,
+                                    TOverlayPosition position);
 
 // The area a caption stands in over a preview: rect moved in by marginPercent of the view's width at
 // the left and right and of its height at the top (the bottom stays).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "utility/StoredCodes.h"
 
 #include <QPainterPath>
 #include <QPoint>
@@ -15,13 +16,6 @@
 class QPainter;
 
 namespace vtl {
-
-enum class TTextShadowStyle : int
-{
-    None = 0,
-    DropShadow = 1,
-    Outline = 2
-};
 
 enum class TTextAlignment : int
 {

@@ -189,6 +189,71 @@ enum class TCaptionType : int
                : TCaptionType::None;
 }
 
+// The shadow under a caption's or a text's letters.
+enum class TTextShadowStyle : int
+{
+    None = 0,
+    DropShadow = 1,
+    Outline = 2
+};
+
+[[nodiscard]] constexpr int TextShadowStyleCode(TTextShadowStyle style)
+{
+    return static_cast<int>(style);
+}
+
+// The style a stored code names; any other code (3 was written by older versions) draws no shadow.
+[[nodiscard]] constexpr TTextShadowStyle TextShadowStyleFromCode(int code)
+{
+    return code == TextShadowStyleCode(TTextShadowStyle::DropShadow) ||
+                   code == TextShadowStyleCode(TTextShadowStyle::Outline)
+               ? static_cast<TTextShadowStyle>(code)
+               : TTextShadowStyle::None;
+}
+
+// Where a caption or the logo stands in a frame: three places along the top, three along the bottom.
+enum class TOverlayPosition : int
+{
+    TopLeft = 0,
+    TopCentre = 1,
+    TopRight = 2,
+    BottomLeft = 3,
+    BottomCentre = 4,
+    BottomRight = 5
+};
+
+enum class TOverlayColumn : int
+{
+    Left = 0,
+    Centre = 1,
+    Right = 2
+};
+
+[[nodiscard]] constexpr int OverlayPositionCode(TOverlayPosition position)
+{
+    return static_cast<int>(position);
+}
+
+// The position a stored code names, a code outside the six taken to the nearest end.
+[[nodiscard]] constexpr TOverlayPosition OverlayPositionFromCode(int code)
+{
+    return static_cast<TOverlayPosition>(code < OverlayPositionCode(TOverlayPosition::TopLeft)
+                                             ? OverlayPositionCode(TOverlayPosition::TopLeft)
+                                         : code > OverlayPositionCode(TOverlayPosition::BottomRight)
+                                             ? OverlayPositionCode(TOverlayPosition::BottomRight)
+                                             : code);
+}
+
+[[nodiscard]] constexpr bool IsBottomPosition(TOverlayPosition position)
+{
+    return position >= TOverlayPosition::BottomLeft;
+}
+
+[[nodiscard]] constexpr TOverlayColumn PositionColumn(TOverlayPosition position)
+{
+    return static_cast<TOverlayColumn>(OverlayPositionCode(position) % 3);
+}
+
 // The fade from black at the start of a show and to black at its end.
 enum class TShowFade : std::uint8_t
 {

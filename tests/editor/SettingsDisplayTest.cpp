@@ -87,19 +87,26 @@ TEST(SettingsDisplayTest, SixLogoPositions)
     const QSize logo(100, 50);
     const QPoint expected[] = {{100, 50}, {450, 50}, {800, 50}, {100, 400}, {450, 400}, {800, 400}};
     for (int pos = 0; pos < 6; ++pos)
-        EXPECT_EQ(GetLogoPoint(rect, 10, pos, logo), expected[pos]) << pos;
+        EXPECT_EQ(GetLogoPoint(rect, 10, OverlayPositionFromCode(pos), logo), expected[pos]) << pos;
     // A rectangle away from the origin moves the logo with it.
-    EXPECT_EQ(GetLogoPoint(QRect(20, 30, 1000, 500), 0, 5, logo), QPoint(20 + 900, 30 + 450));
+    EXPECT_EQ(GetLogoPoint(QRect(20, 30, 1000, 500), 0, TOverlayPosition::BottomRight, logo),
+              QPoint(20 + 900, 30 + 450));
+    // A stored position outside the six stands at the nearest end.
+    TLogoDisplay stored;
+    stored.LogoPosition = 9;
+    EXPECT_EQ(stored.GetLogoPosition(), TOverlayPosition::BottomRight);
+    stored.LogoPosition = -1;
+    EXPECT_EQ(stored.GetLogoPosition(), TOverlayPosition::TopLeft);
 }
 
 TEST(SettingsDisplayTest, CaptionTopsAndPreviewArea)
 {
     const QRect area(10, 20, 200, 100);
-    EXPECT_EQ(GetCaptionTextTop(area, 30, false, 1), 20);
-    EXPECT_EQ(GetCaptionTextTop(area, 30, false, 4), 90);
-    EXPECT_EQ(GetCaptionTextTop(area, 30, true, 1), 20 + 35 - 6);
-    EXPECT_EQ(GetCaptionTextTop(area, 30, true, 5), 20 + 35 + 6);
-    EXPECT_EQ(GetCaptionTextTop(area, 97, true, 5), 21);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, false, TOverlayPosition::TopCentre), 20);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, false, TOverlayPosition::BottomCentre), 90);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, true, TOverlayPosition::TopCentre), 20 + 35 - 6);
+    EXPECT_EQ(GetCaptionTextTop(area, 30, true, TOverlayPosition::BottomRight), 20 + 35 + 6);
+    EXPECT_EQ(GetCaptionTextTop(area, 97, true, TOverlayPosition::BottomRight), 21);
     EXPECT_EQ(PreviewCaptionArea(QRect(0, 0, 640, 480), QSize(640, 480), 5),
               QRect(QPoint(32, 24), QPoint(607, 479)));
     // A video's caption keeps the output's margins and its own offset on every side.

@@ -302,6 +302,34 @@ TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
     EXPECT_EQ(shadow, clWhite);
 }
 
+// A shadow style older versions stored and the captions draw as none is offered as none, so that an OK
+// leaves the captions as they were drawn; a position outside the six is offered at the nearest end.
+TEST_F(ProjectOptionsWindowTest, StoredCaptionCodesOutsideTheListsAreOfferedAsTheyAreDrawn)
+{
+    auto window = Start({MakeProject(QStringLiteral("Older"), 1)});
+    TFrameCaptions &stored = window->Session().Project().FrameCaptions;
+    stored.SetCaptionType(TCaptionType::FileName);
+    stored.CaptionShadowStyle = 3;
+    stored.CaptionPosition = 8;
+    int shownStyle = -1;
+    int shownPosition = -1;
+    bool shadowColourOn = true;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        shownStyle = dialog.cmbCaptionShadowStyle->currentIndex();
+        shownPosition = dialog.cmbCaptionPosition->currentIndex();
+        shadowColourOn = dialog.cmbCaptionShadowColor->isEnabled();
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(shownStyle, 0);
+    EXPECT_FALSE(shadowColourOn);
+    EXPECT_EQ(shownPosition, 5);
+    const TFrameCaptions &kept = window->Session().Project().FrameCaptions;
+    EXPECT_EQ(kept.GetCaptionShadowStyle(), TTextShadowStyle::None);
+    EXPECT_EQ(kept.GetCaptionPosition(), TOverlayPosition::BottomRight);
+}
+
 // The caption sample shows the date of the frame shown, the photo's EXIF date as the preview shows it,
 // not today's or the file's.
 TEST_F(ProjectOptionsWindowTest, TheCaptionSampleShowsThePhotosDate)
