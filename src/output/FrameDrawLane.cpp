@@ -1,4 +1,5 @@
 #include "output/FrameDrawLane.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,7 +25,11 @@ void TFrameDrawLane::Start(TLaneThreading threading)
     FStop = false;
     FFailure.clear();
     if (threading == TLaneThreading::OwnThread)
-        FThread = std::thread([this] { Run(); });
+        FThread = std::thread([this] {
+            // Frames are drawn ahead of the encoder, which sets the pace.
+            LowerCurrentThreadPriority();
+            Run();
+        });
 }
 
 void TFrameDrawLane::Stop()

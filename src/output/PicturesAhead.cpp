@@ -1,5 +1,6 @@
 #include "output/PicturesAhead.h"
 #include "platform/Contract.h"
+#include "platform/SysUtils.h"
 
 #include <algorithm>
 #include <exception>
@@ -56,7 +57,11 @@ void TPicturesAhead::Queue(const TCompose &compose, TPictureRequest request)
         FStop = false;
         const int workers = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, Depth);
         for (int i = 0; i < workers; ++i)
-            FWorkers.emplace_back([this, compose] { Run(compose); });
+            FWorkers.emplace_back([this, compose] {
+                // Pictures are composed ahead: the encoder that takes the frames sets the pace.
+                LowerCurrentThreadPriority();
+                Run(compose);
+            });
     }
     FSlots.push_back({std::move(request), {}, TState::Waiting});
     FChanged.notify_all();

@@ -1,6 +1,7 @@
 #include "platform/MclConversion.h"
 #include "platform/MclOutputFile.h"
 #include "platform/MclStereoSources.h"
+#include "platform/SysUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -596,7 +597,11 @@ void TRun::StartEncoder()
     FEncoder = std::thread([this] { RunEncoder(); });
     // Other planes than 4:2:0 go through swscale on the encoder thread.
     if (FVideoCtx && FVideoCtx->pix_fmt == AV_PIX_FMT_YUV420P)
-        FConverter = std::thread([this] { RunConverter(); });
+        FConverter = std::thread([this] {
+            // Pictures are converted ahead of the encoder, which sets the pace.
+            LowerCurrentThreadPriority();
+            RunConverter();
+        });
 }
 
 void TRun::RunEncoder()

@@ -2,10 +2,14 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vtl {
 
@@ -996,6 +1000,20 @@ QString TrimRight(const QString &text)
     while (n > 0 && isBlank(text[n - 1]))
         --n;
     return text.left(n);
+}
+
+void LowerCurrentThreadPriority()
+{
+    // On Linux a thread's nice value is its own; ten steps lower gives it about a tenth of the share
+    // of a thread at the process's own priority.
+    constexpr int Steps = 10;
+    constexpr int Lowest = 19;
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0)
+        return;
+    (void)setpriority(PRIO_PROCESS, thread, std::min(Lowest, now + Steps));
 }
 
 } // namespace vtl

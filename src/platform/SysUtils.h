@@ -158,4 +158,11 @@ QString Trim(const QString &text);
 QString TrimLeft(const QString &text);
 QString TrimRight(const QString &text);
 
+// ---- threads ----
+
+// Has the calling thread give way to the process's other threads when the cores are short: for work
+// done ahead of a consumer that sets the pace (a video encoder), which then never waits for a core
+// taken by work it does not need yet. Best effort: where the system refuses, nothing changes.
+void LowerCurrentThreadPriority();
+
 } // namespace vtl

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -51,6 +55,26 @@ TEST(FrameDrawLane, TasksRunInOrderOnTheLaneOrAtOnceAndFailuresReachTheNextFrame
             EXPECT_EQ(frame.Error, i == 7 ? QStringLiteral("no memory") : QString());
             EXPECT_EQ(frame.Picture.isNull(), i == 7);
         }
+    }
+}
+
+// The lane draws ahead of the encoder: its thread gives way to the encoder's; drawing at once keeps the
+// caller's priority.
+TEST(FrameDrawLane, TheLanesOwnThreadGivesWay)
+{
+    const auto priority = [] { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); };
+    const int caller = priority();
+    for (const TLaneThreading threading : {TLaneThreading::OwnThread, TLaneThreading::CallingThread}) {
+        const bool own = threading == TLaneThreading::OwnThread;
+        SCOPED_TRACE(own ? "own thread" : "calling thread");
+        TFrameDrawLane lane;
+        lane.Start(threading);
+        int seen = 0;
+        auto frame = std::make_shared<TDrawnFrame>();
+        lane.Post([&] { seen = priority(); });
+        lane.PostFinish(frame, [](TDrawnFrame &) {});
+        lane.Wait(*frame);
+        EXPECT_EQ(seen, own ? std::min(19, caller + 10) : caller);
     }
 }
 

@@ -2,10 +2,14 @@
 
 #include "LocaleSupport.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vtl {
 namespace {
@@ -296,6 +300,25 @@ TEST(SysUtilsLocale, CommaLocaleIsReallyActive)
         EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     }
     EXPECT_EQ(FloatToStr(1.5), QStringLiteral("1.5"));
+}
+
+// Work done ahead of the encoder gives way: the thread that asks runs ten steps lower (at most at the
+// lowest), the others keep their priority.
+TEST(ThreadPriorityTest, OnlyTheCallingThreadGivesWay)
+{
+    const auto priorityOf = [](pid_t thread) { return getpriority(PRIO_PROCESS, static_cast<id_t>(thread)); };
+    const pid_t caller = gettid();
+    const int before = priorityOf(caller);
+    int workerBefore = 0;
+    int workerAfter = 0;
+    std::thread worker([&] {
+        workerBefore = priorityOf(gettid());
+        LowerCurrentThreadPriority();
+        workerAfter = priorityOf(gettid());
+    });
+    worker.join();
+    EXPECT_EQ(workerAfter, std::min(19, workerBefore + 10));
+    EXPECT_EQ(priorityOf(caller), before);
 }
 
 VTL_INSTANTIATE_LOCALES(SysUtilsTest);
