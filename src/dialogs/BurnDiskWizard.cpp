@@ -103,6 +103,23 @@ void StorePreviewLength(const TPreviewLength &choice)
         std::clamp(choice.Minutes, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes) * 60;
 }
 
+// What the renderer reads of the stored settings.
+TRenderSettings StoredRenderSettings()
+{
+    const TAppSettings &stored = AppSettings();
+    TRenderSettings s;
+    s.MCLDebugLogging = stored.LoggingSettings.MCLDebugLogging;
+    s.AdvancedDebugLogging = stored.LoggingSettings.AdvancedDebugLogging;
+    s.UseAC3ForDVDMPEGAudio = stored.VideoOutputOptions.UseAC3ForDVDMPEGAudio;
+    s.OverrideAspectRatio = stored.VideoOutputOptions.OverrideAspectRatio;
+    s.ContinueVideoUntilAudioStops = stored.VideoOutputOptions.ContinueVideoUntilAudioStops;
+    s.BitmapMemoryHandling = stored.AdvancedOptions.LimitInMemoryBitmapSize;
+    s.DisplayExtraBurnDetails = stored.BurnDefaults.DisplayExtraBurnDetails;
+    s.ShowConversionPreview = stored.BurnDefaults.ShowConversionPreview;
+    s.LogFolder = QFileInfo(stored.LoggingSettings.LogFileName).absolutePath();
+    return s;
+}
+
 // Runs a handler, showing the error box of an exception that reaches it; the page stays.
 void Guarded(const std::function<void()> &handler)
 {
@@ -284,6 +301,9 @@ void TdlgBurnDisk::ConnectPages()
     connect(FGenerationPage->tbiShowConversion, &QAction::triggered, this, [this] {
         AppSettings().BurnDefaults.ShowConversionPreview = !AppSettings().BurnDefaults.ShowConversionPreview;
         FJob->ConversionPreview().SetOn(AppSettings().BurnDefaults.ShowConversionPreview);
+        // A conversion still to start in this run shows its frames as the user now says.
+        if (FRenderer)
+            FRenderer->SetSettings(StoredRenderSettings());
         // Switched off, the window of the frames goes at once, not only at the next frame.
         if (!AppSettings().BurnDefaults.ShowConversionPreview && FConversionPreviewForm &&
             FConversionPreviewForm->isVisible())
@@ -293,6 +313,8 @@ void TdlgBurnDisk::ConnectPages()
         const bool on = !FJob->Log().GetExtraBurnDetails();
         FJob->Log().SetExtraBurnDetails(on);
         AppSettings().BurnDefaults.DisplayExtraBurnDetails = on;
+        if (FRenderer)
+            FRenderer->SetSettings(StoredRenderSettings());
     });
     connect(FGenerationPage->tbiShutdownOnCompletion, &QAction::triggered, this,
             [this] { FJob->State().ShutdownOnCompletion = !FJob->State().ShutdownOnCompletion; });
@@ -1049,6 +1071,7 @@ void TdlgBurnDisk::RunJob()
     {
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
+        FRenderer->SetSettings(StoredRenderSettings());
         SyncBurnerSettings();
         FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
         FCloseAfterRun = 0;
