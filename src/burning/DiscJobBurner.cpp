@@ -4,12 +4,12 @@
 #include "burning/BurnLibrary.h"
 #include "burning/BurnOptionsModel.h"
 #include "burning/BurnText.h"
-#include "model/Globals.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
 #include "output/BurnWizardHost.h"
+#include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
@@ -56,9 +56,9 @@ void TDiscJobBurner::PrepareBurnerList()
     const QString address = chosen ? chosen->Address : QString();
     FBurner.DestroyGrabber();
     // The library must run before drives are searched for.
-    if (!FLibraryStarted && !AppSettings().DisableBurnerSupport)
+    if (!FLibraryStarted && !Settings.BurnerSupportDisabled)
         FLibraryStarted = InitializeStarBurn();
-    if (AppSettings().DisableBurnerSupport || !FLibraryStarted) {
+    if (Settings.BurnerSupportDisabled || !FLibraryStarted) {
         FFinder.Devices.clear();
         FSearched = true;
         return;
@@ -69,14 +69,14 @@ void TDiscJobBurner::PrepareBurnerList()
     FSearched = true;
     for (std::size_t i = 0; i < FFinder.Devices.size(); ++i)
         if (!address.isEmpty() && FFinder.Devices[i].Address == address)
-            AppSettings().StarBurnSettings.DiskBurnSelectedDevice = int(i);
+            Settings.Burner.DiskBurnSelectedDevice = int(i);
 }
 
 const TsbDeviceItem *TDiscJobBurner::GetSelectedDevice() const
 {
     if (FFinder.Devices.empty())
         return nullptr;
-    const int index = AppSettings().StarBurnSettings.DiskBurnSelectedDevice;
+    const int index = Settings.Burner.DiskBurnSelectedDevice;
     if (index >= 0 && index < int(FFinder.Devices.size()))
         return &FFinder.Devices[std::size_t(index)];
     return &FFinder.Devices.back();
@@ -239,7 +239,7 @@ bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
         job.Log().AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
         return false;
     }
-    TBurnOptionsModel options(AppSettings().StarBurnSettings);
+    TBurnOptionsModel options(Settings.Burner);
     options.Log = [&job](const QString &name, const QString &message) { job.Log().AddToLog(name, message); };
     options.LoadSettings();
     options.ValidateWriteModes(device->WriteModes, device->DiscType);
@@ -356,11 +356,17 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
         job.Log().AddToLog(routine, QStringLiteral("Adding Burn action 1"));
         FActionList.Add(&FBurnAtOnceAction, QStringLiteral("Burning Files to Disk"));
     }
-    FBurner.EjectAfter =
-        AppSettings().StarBurnSettings.BurnDiskEjectAfter && !job.State().ShutdownOnCompletion;
+    FBurner.EjectAfter = Settings.Burner.BurnDiskEjectAfter && !job.State().ShutdownOnCompletion;
     job.Log().AddToLog(routine, QStringLiteral("Eject After: ") +
                                     (FBurner.EjectAfter ? QStringLiteral("True") : QStringLiteral("False")));
     job.Log().AddToLog(routine, QStringLiteral("End, Action Count: %1").arg(FActionList.Items.size()));
+}
+
+bool IsTrackAtOnceWriteError(const QString &text, TStatusKind kind, std::int32_t diskBurnMode)
+{
+    return kind == TStatusKind::skError &&
+           text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
+           BurnsInTrackAtOnce(diskBurnMode);
 }
 
 void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, TStatusKind kind)
@@ -373,11 +379,8 @@ void TDiscJobBurner::BurnActionEvent(TBurnDiskJob &job, const QString &text, TSt
     else
         job.Log().AddToLog(routine, text);
     job.Log().LogOut(text, false, true);
-    if (kind == TStatusKind::skError &&
-        text.contains(QStringLiteral("An unexpected write error occured while burning your")) &&
-        ((AppSettings().StarBurnSettings.DiskBurnMode & 0xFF) == 0 ||
-         AppSettings().StarBurnSettings.DiskBurnMode == -1))
-        AppSettings().StarBurnSettings.LastBurnGaveTAOError = true;
+    if (IsTrackAtOnceWriteError(text, kind, Settings.Burner.DiskBurnMode))
+        job.State().BurnWriteErrorInTrackAtOnce = true;
 }
 
 void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
@@ -392,9 +395,8 @@ void TDiscJobBurner::BurnProgress(TBurnDiskJob &job, int percent)
                 .arg(percent),
             TStatusKind::skInformation);
     }
-    const QString suffix = AppSettings().BurnDefaults.DisplayExtraBurnDetails
-                               ? QStringLiteral(" - %1%").arg(percent)
-                               : QString();
+    const QString suffix =
+        job.Log().GetExtraBurnDetails() ? QStringLiteral(" - %1%").arg(percent) : QString();
     if (erasing)
         job.Log().UpdateProgress(QStringLiteral("Erasing Disk") + job.Log().FormatTaskNumber(4) + suffix,
                                  QStringLiteral("Erasing Disk"), 65, 7, percent, 100);
@@ -420,6 +422,7 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
         return error;
     }
     job.State().JobState = jsBurning;
+    job.State().BurnWriteErrorInTrackAtOnce = false;
     FLastBurnPercent = 0;
     QObject context;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
@@ -441,7 +444,7 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     try {
         BuildActionList(job);
         FActionList.Burner = &FBurner;
-        FActionList.ShowStageStatus = AppSettings().BurnDefaults.DisplayExtraBurnDetails;
+        FActionList.ShowStageStatus = job.Log().GetExtraBurnDetails();
         for (const TsbActionItem &item : FActionList.Items) {
             job.Log().LogOut(QString(), true, true);
             job.Log().LogOut(item.Caption, true, true);

@@ -6,6 +6,7 @@
 #include "burning/BurnActions.h"
 #include "burning/Burner.h"
 #include "burning/Devices.h"
+#include "model/ProjectTypes.h"
 #include "output/CreationJob.h"
 #include "output/OutputFormats.h"
 
@@ -35,9 +36,24 @@ enum class TInsertedDisc
 [[nodiscard]] bool ConfirmDiscKind(std::int32_t discType, TOutputAction action, QString &reason,
                                    TQuestionHost &questions);
 
+// What the burner uses of the user's settings; its owner fills it from the stored settings and keeps
+// it current before the burner searches, checks or burns.
+struct TDiscBurnerSettings
+{
+    bool BurnerSupportDisabled = false;
+    // The chosen drive, the burn mode and options, and whether the disc comes out afterwards.
+    TStarBurnSettings Burner;
+};
+
+// A burn's status message that tells of a write error while the stored burn mode burns in Track at
+// Once: the next wizard suggests "Session at Once".
+[[nodiscard]] bool IsTrackAtOnceWriteError(const QString &text, TStatusKind kind, std::int32_t diskBurnMode);
+
 class TDiscJobBurner : public TJobBurner
 {
 public:
+    TDiscBurnerSettings Settings;
+
     TDiscJobBurner();
     ~TDiscJobBurner() override;
     TDiscJobBurner(const TDiscJobBurner &) = delete;
@@ -60,10 +76,13 @@ public:
     // Starts the library and searches for drives when none are listed yet.
     void PrepareBurner();
     // Searches again (starting the library first when it is not running); the chosen drive is found
-    // again by its address and the stored choice follows it.
+    // again by its address and the settings' choice follows it (SelectedDeviceIndex, for the owner to
+    // keep).
     void PrepareBurnerList();
+    [[nodiscard]] std::int32_t SelectedDeviceIndex() const { return Settings.Burner.DiskBurnSelectedDevice; }
     [[nodiscard]] const std::vector<TsbDeviceItem> &Devices() const { return FFinder.Devices; }
-    // The chosen drive ("DiskBurnSelectedDevice"; the last one when that names none); nullptr without.
+    // The chosen drive (the settings' DiskBurnSelectedDevice; the last one when that names none);
+    // nullptr without.
     [[nodiscard]] const TsbDeviceItem *GetSelectedDevice() const;
     TsbBurner &Burner() { return FBurner; }
     // Whether the chosen drive and its disc can take the burn. The writable media of the drive in media.

@@ -63,8 +63,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace vtl {
@@ -91,6 +93,31 @@ void StorePCSlideshowSettings(const TPCSlideshowOptionValues &values)
     viewer.ButtonWebPageTo = values.WebButton ? values.WebAddress : QString();
     viewer.RandomPlayOrder = values.RandomPlayOrder;
     AppSettings().AdvancedOptions.ConfirmPCSlideshowLooping = values.PromptBeforeLooping;
+}
+
+// The answer of "Test Slideshow" kept as the test settings (the length in seconds) that the run reads.
+void StorePreviewLength(const TPreviewLength &choice)
+{
+    AppSettings().TestVideoSettings.TruncatePreview = choice.Truncate;
+    AppSettings().TestVideoSettings.PreviewLength =
+        std::clamp(choice.Minutes, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes) * 60;
+}
+
+// What the renderer reads of the stored settings.
+TRenderSettings StoredRenderSettings()
+{
+    const TAppSettings &stored = AppSettings();
+    TRenderSettings s;
+    s.MCLDebugLogging = stored.LoggingSettings.MCLDebugLogging;
+    s.AdvancedDebugLogging = stored.LoggingSettings.AdvancedDebugLogging;
+    s.UseAC3ForDVDMPEGAudio = stored.VideoOutputOptions.UseAC3ForDVDMPEGAudio;
+    s.OverrideAspectRatio = stored.VideoOutputOptions.OverrideAspectRatio;
+    s.ContinueVideoUntilAudioStops = stored.VideoOutputOptions.ContinueVideoUntilAudioStops;
+    s.BitmapMemoryHandling = stored.AdvancedOptions.LimitInMemoryBitmapSize;
+    s.DisplayExtraBurnDetails = stored.BurnDefaults.DisplayExtraBurnDetails;
+    s.ShowConversionPreview = stored.BurnDefaults.ShowConversionPreview;
+    s.LogFolder = QFileInfo(stored.LoggingSettings.LogFileName).absolutePath();
+    return s;
 }
 
 // Runs a handler, showing the error box of an exception that reaches it; the page stays.
@@ -149,14 +176,20 @@ TdlgBurnDisk::TdlgBurnDisk(QWidget *owner, TBurnWizardHost *host, TBurnWizardBro
     : QDialog(owner)
     , FBurner(burner)
 {
+    // The first wizard keeps the folder it offers as the user's.
+    TBurnDefaults &defaults = AppSettings().BurnDefaults;
+    if (defaults.DefaultOutputFolder.isEmpty())
+        defaults.DefaultOutputFolder = SlideshowOutputFolder(defaults);
     FJob = std::make_unique<TBurnDiskJob>(host, this);
     FPages = std::make_unique<TBurnWizardPages>(*FJob);
     // The burner of the drives serves unless the caller brought its own.
     if (!FBurner) {
         FDiscBurner = std::make_unique<TDiscJobBurner>();
         FBurner = FDiscBurner.get();
-        FPages->DeviceCheck = [burner = FDiscBurner.get(), job = FJob.get()](QString &reason) {
-            return burner->ValidateSelectedDevice(job->Request().GetOutputAction(), reason, job->Questions());
+        FPages->DeviceCheck = [this](QString &reason) {
+            SyncBurnerSettings();
+            return FDiscBurner->ValidateSelectedDevice(FJob->Request().GetOutputAction(), reason,
+                                                       FJob->Questions());
         };
         // The library's log goes into the job's log while the window lives: drive searches, the CD
         // grab and the burn options log there too.
@@ -268,6 +301,9 @@ void TdlgBurnDisk::ConnectPages()
     connect(FGenerationPage->tbiShowConversion, &QAction::triggered, this, [this] {
         AppSettings().BurnDefaults.ShowConversionPreview = !AppSettings().BurnDefaults.ShowConversionPreview;
         FJob->ConversionPreview().SetOn(AppSettings().BurnDefaults.ShowConversionPreview);
+        // A conversion still to start in this run shows its frames as the user now says.
+        if (FRenderer)
+            FRenderer->SetSettings(StoredRenderSettings());
         // Switched off, the window of the frames goes at once, not only at the next frame.
         if (!AppSettings().BurnDefaults.ShowConversionPreview && FConversionPreviewForm &&
             FConversionPreviewForm->isVisible())
@@ -277,6 +313,8 @@ void TdlgBurnDisk::ConnectPages()
         const bool on = !FJob->Log().GetExtraBurnDetails();
         FJob->Log().SetExtraBurnDetails(on);
         AppSettings().BurnDefaults.DisplayExtraBurnDetails = on;
+        if (FRenderer)
+            FRenderer->SetSettings(StoredRenderSettings());
     });
     connect(FGenerationPage->tbiShutdownOnCompletion, &QAction::triggered, this,
             [this] { FJob->State().ShutdownOnCompletion = !FJob->State().ShutdownOnCompletion; });
@@ -365,7 +403,7 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
     case TWizardPage::wpDestination:
         ShowStepCaption(3);
         FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != TBurnJobMode::MultishowBurner);
-        FPages->SuggestSessionAtOnce(FDestinationPage->cmbBurner->count() == 0);
+        OfferSessionAtOnce();
         if (FDiscBurner && FDestinationPage->cmbBurner->count() == 0)
             Guarded([this] { PrepareBurnerList(); });
         UpdateOutputControls();
@@ -693,6 +731,8 @@ void TdlgBurnDisk::btnNext1Click()
     ReadControls();
     if (!FPages->Next1())
         return;
+    if (const std::optional<bool> vcd = EstimatesVideoCDSize(FJob->Request().Pages().Format))
+        AppSettings().ShowEstimatedVCDSize = *vcd;
     WriteControls();
     ShowPage(TWizardPage::wpSettings);
 }
@@ -761,8 +801,12 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
         return;
     ReadControls();
     FStartPage = ActivePage();
-    if (!FPages->CheckFinish(preview,
-                             [this](TPreviewLength &choice) { return AskPreviewLength(this, choice); }))
+    if (!FPages->CheckFinish(preview, [this](TPreviewLength &choice) {
+            if (!AskPreviewLength(this, choice))
+                return false;
+            StorePreviewLength(choice);
+            return true;
+        }))
         return;
     if (FJob->Request().GetMode() == TBurnJobMode::MultishowBurner) {
         done(mrOk);
@@ -811,9 +855,12 @@ void TdlgBurnDisk::PrepareBurnerList()
     list.clear();
     if (!FDiscBurner)
         return;
+    SyncBurnerSettings();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FDiscBurner->PrepareBurnerList();
     QApplication::restoreOverrideCursor();
+    // The chosen drive is known by its address: its place in the new list is the stored choice.
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = FDiscBurner->SelectedDeviceIndex();
     const std::vector<TsbDeviceItem> &devices = FDiscBurner->Devices();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         list.addItem(devices[i].DriveLetter + QStringLiteral("  ") + devices[i].Product, static_cast<int>(i));
@@ -829,6 +876,25 @@ void TdlgBurnDisk::PrepareBurnerList()
                          QStringLiteral("End, Burner count: %1").arg(list.count()));
     if (devices.empty())
         AskNoBurnerFound();
+}
+
+void TdlgBurnDisk::SyncBurnerSettings()
+{
+    if (FDiscBurner)
+        FDiscBurner->Settings =
+            TDiscBurnerSettings{.BurnerSupportDisabled = AppSettings().DisableBurnerSupport,
+                                .Burner = AppSettings().StarBurnSettings};
+}
+
+void TdlgBurnDisk::OfferSessionAtOnce()
+{
+    TStarBurnSettings &stored = AppSettings().StarBurnSettings;
+    const TSessionAtOnceOffer offer =
+        FPages->SuggestSessionAtOnce(FDestinationPage->cmbBurner->count() == 0, stored);
+    if (offer.UseSessionAtOnce)
+        stored.DiskBurnMode = SessionAtOnceBurnMode();
+    if (offer.ForgetWriteError)
+        stored.LastBurnGaveTAOError = false;
 }
 
 void TdlgBurnDisk::AskNoBurnerFound()
@@ -872,6 +938,7 @@ void TdlgBurnDisk::cmbBurnerChange()
     if (list.currentIndex() < 0)
         return;
     AppSettings().StarBurnSettings.DiskBurnSelectedDevice = list.currentData().toInt();
+    SyncBurnerSettings();
     FJob->Log().AddToLog(QStringLiteral("cbDrivesChange"),
                          QStringLiteral("Selected Device %1: %2")
                              .arg(AppSettings().StarBurnSettings.DiskBurnSelectedDevice)
@@ -1004,6 +1071,8 @@ void TdlgBurnDisk::RunJob()
     {
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
+        FRenderer->SetSettings(StoredRenderSettings());
+        SyncBurnerSettings();
         FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
         FCloseAfterRun = 0;
         try {
@@ -1019,6 +1088,8 @@ void TdlgBurnDisk::RunJob()
         FRenderer.reset();
     }
     FRunning = false;
+    if (FJob->State().BurnWriteErrorInTrackAtOnce)
+        AppSettings().StarBurnSettings.LastBurnGaveTAOError = true;
     // The owner's caption no longer counts percents once the job has ended.
     FJob->Host().RestoreApplicationTitle();
     FGenerationPage->btnPrevious4->setEnabled(true);

@@ -164,6 +164,10 @@ private:
     void cmbBurnerChange();
     // The chosen drive's facts and the burn options dialog.
     void bAdvanceClick();
+    // The burner of the drives takes the stored settings as they are now.
+    void SyncBurnerSettings();
+    // After a write error in Track at Once: the offer of "Session at Once", its answer stored.
+    void OfferSessionAtOnce();
     // No drive found: "DVD/CD Burner Not Found!" unless the user asked not to see it again.
     void AskNoBurnerFound();
     void ShowFindBurnerProgress(bool searching);

@@ -64,11 +64,18 @@ QFont DefaultTextFont(const TPageDefaultFont &f)
     return font;
 }
 
+// The context with the editor keeping the default style template the page reports as the user's.
+TPageEditorContext KeepingDefaultTemplate(TPageEditorContext context)
+{
+    context.DefaultTemplateChanged = [](const QString &name) { AppSettings().DefaultTemplate = name; };
+    return context;
+}
+
 } // namespace
 
 TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditorHooks hooks, QWidget *parent)
     : QDialog(parent)
-    , FDocument(std::make_unique<TTitlePageDocument>(std::move(context)))
+    , FDocument(std::make_unique<TTitlePageDocument>(KeepingDefaultTemplate(std::move(context))))
     , FHooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("dlgTitlePageEditor"));

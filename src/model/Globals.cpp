@@ -20,6 +20,23 @@ TAppSettings &AppSettings()
     return settings;
 }
 
+// The stored TV format of the burn defaults, beside the record that holds it; the windows that let
+// the user choose it store it.
+TTVFormat BurnDefaultsTVFormat()
+{
+    return TVFormatFromCode(AppSettings().BurnDefaults.TVFormat, TTVFormat::NTSC);
+}
+
+void SetBurnDefaultsTVFormat(TTVFormat format)
+{
+    AppSettings().BurnDefaults.TVFormat = static_cast<std::uint8_t>(TVFormatCode(format));
+}
+
+bool BurnDefaultsArePAL()
+{
+    return IsPALFormat(BurnDefaultsTVFormat());
+}
+
 namespace {
 
 // The value names of the bitmap memory handling: written and read under the first; the second is

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <iterator>
 
-#include "model/Globals.h"
 #include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
@@ -721,21 +720,6 @@ QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on)
                QStringLiteral("Cannot delete the file, %1.").arg(old);
     settings.SBExtraLogging = true;
     return QString();
-}
-
-TTVFormat BurnDefaultsTVFormat()
-{
-    return TVFormatFromCode(AppSettings().BurnDefaults.TVFormat, TTVFormat::NTSC);
-}
-
-void SetBurnDefaultsTVFormat(TTVFormat format)
-{
-    AppSettings().BurnDefaults.TVFormat = static_cast<std::uint8_t>(TVFormatCode(format));
-}
-
-bool BurnDefaultsArePAL()
-{
-    return IsPALFormat(BurnDefaultsTVFormat());
 }
 
 } // namespace vtl

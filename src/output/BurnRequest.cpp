@@ -101,6 +101,14 @@ TYouTubeLimits ReadYouTubeLimits(const QString &iniFile)
     }
 }
 
+QString SlideshowOutputFolder(const TBurnDefaults &defaults)
+{
+    if (!defaults.DefaultOutputFolder.isEmpty())
+        return defaults.DefaultOutputFolder;
+    const QString videos = GetMyVideosFolder();
+    return IncludeTrailingSlash(videos.isEmpty() ? QDir::homePath() : videos) + QStringLiteral("Slideshows/");
+}
+
 TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
     : FHost(host)
     , FLog(log)
@@ -120,11 +128,7 @@ TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
     FPages.SaveToFile = AppSettings().BurnDefaults.DefaultOutputToFile;
     FPages.ImageSSNavToolbar = AppSettings().ViewerDefaults.SlideshowNavigationToolbar;
     FPages.ImageSSManualAdvance = AppSettings().ViewerDefaults.SlideshowManualAdvanced;
-    if (AppSettings().BurnDefaults.DefaultOutputFolder.isEmpty())
-        AppSettings().BurnDefaults.DefaultOutputFolder =
-            IncludeTrailingSlash(GetMyVideosFolder().isEmpty() ? QDir::homePath() : GetMyVideosFolder()) +
-            QStringLiteral("Slideshows/");
-    FPages.OutputFile = IncludeTrailingSlash(AppSettings().BurnDefaults.DefaultOutputFolder) +
+    FPages.OutputFile = IncludeTrailingSlash(SlideshowOutputFolder(AppSettings().BurnDefaults)) +
                         GetSlideshowName() + QStringLiteral(".mpeg");
     if (AppSettings().PCSlideshowSettings.TitlePageSize.X > 0)
         FPages.TitlePageSize = QSize(AppSettings().PCSlideshowSettings.TitlePageSize.X,

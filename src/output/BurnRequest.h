@@ -77,6 +77,10 @@ struct TYouTubeLimits
 // not a positive number, gives all four defaults.
 TYouTubeLimits ReadYouTubeLimits(const QString &iniFile);
 
+// The folder the wizard offers for its output: the stored one, else "Slideshows/" in the user's videos
+// folder (the home folder without one). Ends in "/" when stored so; the default always does.
+[[nodiscard]] QString SlideshowOutputFolder(const TBurnDefaults &defaults);
+
 // What a job is prepared from (TBurnDiskJob::PrepareDialog).
 struct TBurnJobSetup
 {

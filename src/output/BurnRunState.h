@@ -34,6 +34,9 @@ struct TBurnRunState
     // The output folder whose old project the user agreed at "Finish" to replace: the job does not ask
     // about it again. Empty when nobody was asked (a job run without the wizard asks itself).
     QString ConfirmedOutputFolder;
+    // The last burn ended in a write error while burning in Track at Once: the owner keeps that for the
+    // next wizard's suggestion.
+    bool BurnWriteErrorInTrackAtOnce = false;
 
     // The renderer's frame position and work pictures.
     int CurrentFrameIndex = -1;

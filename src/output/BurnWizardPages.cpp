@@ -441,7 +441,7 @@ TOutputTarget TBurnWizardPages::UpdateOutputTarget()
     TBurnPageChoices &pages = FJob.Request().Pages();
     TOutputTarget target;
     const QString output = pages.OutputFile;
-    const QString folder = IncludeTrailingSlash(AppSettings().BurnDefaults.DefaultOutputFolder);
+    const QString folder = IncludeTrailingSlash(SlideshowOutputFolder(AppSettings().BurnDefaults));
     const QString base =
         HasExtension(output) ? output : folder + FJob.Request().GetSlideshowName() + QStringLiteral(".mpeg");
     const TBurnJobMode mode = FJob.Request().GetMode();
@@ -488,10 +488,6 @@ bool TBurnWizardPages::Next1()
     const TSlideshowFormat format = FJob.Request().Pages().Format;
     if (format == TSlideshowFormat::None)
         return Inform(QStringLiteral("You need to select a Slideshow Format to proceed."));
-    if (format == TSlideshowFormat::VCD)
-        AppSettings().ShowEstimatedVCDSize = true;
-    else if (format == TSlideshowFormat::SVCD)
-        AppSettings().ShowEstimatedVCDSize = false;
 
     FJob.Log().AddToLog(QStringLiteral("DVDAuthorPath"), QStringLiteral("File Exists (") +
                                                              GetDVDAuthorPath() + QStringLiteral("): ") +
@@ -568,24 +564,43 @@ QString TBurnWizardPages::HelpTopic() const
     return FJob.Request().IsSpecialMode() ? QStringLiteral("multishow.htm") : QStringLiteral("index26.htm");
 }
 
-void TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty)
+std::optional<bool> EstimatesVideoCDSize(TSlideshowFormat format)
+{
+    if (format == TSlideshowFormat::VCD)
+        return true;
+    if (format == TSlideshowFormat::SVCD)
+        return false;
+    return std::nullopt;
+}
+
+bool BurnsInTrackAtOnce(std::int32_t diskBurnMode)
+{
+    return diskBurnMode == BurnModeUnset || (diskBurnMode & 0xFF) == BurnModeTrackAtOnce;
+}
+
+std::int32_t SessionAtOnceBurnMode()
+{
+    return BurnModeSessionAtOnce;
+}
+
+TSessionAtOnceOffer TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty,
+                                                           const TStarBurnSettings &stored)
 {
     const TSlideshowFormat format = FJob.Request().GetSelectedSlideshowFormat();
-    if (!AppSettings().StarBurnSettings.LastBurnGaveTAOError || !burnerListEmpty || !IsVideoCDFormat(format))
-        return;
-    const int burnMode = AppSettings().StarBurnSettings.DiskBurnMode;
-    if (burnMode == BurnModeUnset || (burnMode & 0xFF) == BurnModeTrackAtOnce) {
-        if (FJob.Questions().Ask(
-                QStringLiteral(
-                    "A write error was encountered when you last burned a disk.  It is recommended "
-                    "that you change to the \"Session at Once\" Burn Mode.  Do you want DVD "
-                    "Vantelo to make this change for you?"),
-                TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes) {
-            AppSettings().StarBurnSettings.DiskBurnMode = BurnModeSessionAtOnce;
-            FJob.Log().AddToLog(QStringLiteral("tab_3Show"), QStringLiteral("Burn mode: Session at Once"));
-        }
+    TSessionAtOnceOffer offer;
+    if (!stored.LastBurnGaveTAOError || !burnerListEmpty || !IsVideoCDFormat(format))
+        return offer;
+    offer.ForgetWriteError = true;
+    if (BurnsInTrackAtOnce(stored.DiskBurnMode) &&
+        FJob.Questions().Ask(
+            QStringLiteral("A write error was encountered when you last burned a disk.  It is recommended "
+                           "that you change to the \"Session at Once\" Burn Mode.  Do you want DVD "
+                           "Vantelo to make this change for you?"),
+            TMsgDlgType::mtInformation, mbYes | mbNo) == mrYes) {
+        offer.UseSessionAtOnce = true;
+        FJob.Log().AddToLog(QStringLiteral("tab_3Show"), QStringLiteral("Burn mode: Session at Once"));
     }
-    AppSettings().StarBurnSettings.LastBurnGaveTAOError = false;
+    return offer;
 }
 
 bool TBurnWizardPages::ValidateSelectedDevice()
@@ -612,13 +627,6 @@ TPreviewLength TBurnWizardPages::PreviewLengthChoice() const
     return choice;
 }
 
-void TBurnWizardPages::StorePreviewLength(const TPreviewLength &choice)
-{
-    AppSettings().TestVideoSettings.TruncatePreview = choice.Truncate;
-    AppSettings().TestVideoSettings.PreviewLength =
-        std::clamp(choice.Minutes, TPreviewLength::MinMinutes, TPreviewLength::MaxMinutes) * 60;
-}
-
 bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength)
 {
     FJob.State().LowSpaceWarned = false;
@@ -635,7 +643,6 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
         TPreviewLength choice = PreviewLengthChoice();
         if (!askPreviewLength(choice))
             return false;
-        StorePreviewLength(choice);
     }
 
     if (mode != TBurnJobMode::MultishowBurner &&

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace vtl {
@@ -151,8 +152,26 @@ struct TPreviewLength
     bool Truncate = true;
     int Minutes = 3;
 };
-// Asks the user with the choice preset; false when the user cancelled.
+// Asks the user with the choice preset; false when the user cancelled. The caller keeps the answer.
 using TAskPreviewLength = std::function<bool(TPreviewLength &)>;
+
+// The main window's size estimate after a format was chosen: the Video CD size (true) for the VCD
+// format, the Super Video CD size (false) for the SVCD format; nothing for any other.
+[[nodiscard]] std::optional<bool> EstimatesVideoCDSize(TSlideshowFormat format);
+
+// The stored burn mode (the burner settings' DiskBurnMode) burns in Track at Once: its low byte says
+// so, or it was never set (the library's automatic mode starts there).
+[[nodiscard]] bool BurnsInTrackAtOnce(std::int32_t diskBurnMode);
+
+// What the destination page's offer of "Session at Once" decided: the stored write error was dealt
+// with (it is forgotten), and the user took the new burn mode.
+struct TSessionAtOnceOffer
+{
+    bool ForgetWriteError = false;
+    bool UseSessionAtOnce = false;
+};
+// The burn mode the offer stores when the user takes it.
+[[nodiscard]] std::int32_t SessionAtOnceBurnMode();
 
 // Where "Next" on the settings page goes.
 enum class TNextStep
@@ -188,7 +207,8 @@ public:
 
     // The checks of "Finish" and "Test...": true when the job may start. Writes the start lines to the
     // log when it may. A "Test..." run that makes a new video of a slideshow that may be cut short
-    // asks its length first (none given: the stored test settings stand).
+    // asks its length first; the asker keeps the answer as the test settings the run reads (none
+    // given: the stored test settings stand).
     [[nodiscard]] bool CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength = {});
     // Asks the burner whether its chosen drive can take the burn; false with the reason. Unset: no
     // burner is offered.
@@ -196,16 +216,15 @@ public:
     // The preset of the length question: the stored length in minutes, cut short only while
     // truncation is on and the stored length is below the slideshow's.
     TPreviewLength PreviewLengthChoice() const;
-    // Keeps the answer as the test settings (the length in seconds).
-    static void StorePreviewLength(const TPreviewLength &choice);
 
     // Help topic of the help buttons.
     QString HelpTopic() const;
 
     // The destination page shown: after a burn that ended in a write error in Track at Once (or the
     // automatic mode), a Video CD kind of format and no burner listed yet, offers to change to
-    // "Session at Once" (Yes stores that burn mode). The error is forgotten either way.
-    void SuggestSessionAtOnce(bool burnerListEmpty);
+    // "Session at Once". The caller stores the answer and forgets the error as the result says.
+    [[nodiscard]] TSessionAtOnceOffer SuggestSessionAtOnce(bool burnerListEmpty,
+                                                           const TStarBurnSettings &stored);
 
 private:
     [[nodiscard]] bool ValidateSelectedDevice();

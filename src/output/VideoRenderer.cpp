@@ -2,7 +2,6 @@
 #include "output/DVDAuthor.h"
 #include "platform/Contract.h"
 
-#include "model/Globals.h"
 #include "model/StoredTimes.h"
 #include "output/BurnDiskJob.h"
 #include "output/BurnEstimates.h"
@@ -79,20 +78,6 @@ QImage To24Bit(const QImage &image)
 } // namespace
 
 // ---- Settings and host ----
-
-TRenderSettings TRenderSettings::FromGlobals(int previewLengthLimit)
-{
-    TRenderSettings s;
-    s.MCLDebugLogging = AppSettings().LoggingSettings.MCLDebugLogging;
-    s.AdvancedDebugLogging = AppSettings().LoggingSettings.AdvancedDebugLogging;
-    s.UseAC3ForDVDMPEGAudio = AppSettings().VideoOutputOptions.UseAC3ForDVDMPEGAudio;
-    s.OverrideAspectRatio = AppSettings().VideoOutputOptions.OverrideAspectRatio;
-    s.ContinueVideoUntilAudioStops = AppSettings().VideoOutputOptions.ContinueVideoUntilAudioStops;
-    s.BitmapMemoryHandling = AppSettings().AdvancedOptions.LimitInMemoryBitmapSize;
-    s.DisplayExtraBurnDetails = AppSettings().BurnDefaults.DisplayExtraBurnDetails;
-    s.PreviewLengthLimit = previewLengthLimit > 0 ? previewLengthLimit : -1;
-    return s;
-}
 
 QString SplitPartFileName(const QString &outputFile)
 {
@@ -240,7 +225,15 @@ public:
     // The job's host, made for this renderer when none was given (its logo is loaded once).
     std::unique_ptr<TVideoRenderHost> OwnHost;
     TVideoRenderHost *Host;
-    TRenderSettings S;
+    TRenderSettings Stored; // the owner's, for the conversions to come
+    TRenderSettings S;      // this conversion's copy
+    // The owner's settings with the job's test run limit, copied when a conversion starts.
+    void TakeSettings()
+    {
+        S = Stored;
+        const int limit = Job.GetPreviewLengthLimit();
+        S.PreviewLengthLimit = limit > 0 ? limit : -1;
+    }
     TIEFunctions IEFunc;
     std::unique_ptr<TIETransitionEffects> Trans = std::make_unique<TIETransitionEffects>();
     std::unique_ptr<TIETransitionEffects> Motion = std::make_unique<TIETransitionEffects>();
@@ -1475,7 +1468,7 @@ void TVideoRenderer::ResetWalk(bool continuation)
         d->Audio.RestartMusic();
         d->SegmentFrameOffset = 0;
     }
-    d->S = TRenderSettings::FromGlobals(d->Job.GetPreviewLengthLimit());
+    d->TakeSettings();
     d->FrameRate = d->Job.Request().GetFrameRate();
     d->PreviewTruncated = false;
     d->ResetRenderer();
@@ -1529,6 +1522,11 @@ float TVideoRenderer::AudioTotal() const
 const QList<int> &TVideoRenderer::ChapterFrames() const
 {
     return d->ChapterFrames;
+}
+
+void TVideoRenderer::SetSettings(const TRenderSettings &settings)
+{
+    d->Stored = settings;
 }
 
 const TRenderSettings &TVideoRenderer::Settings() const
@@ -1644,7 +1642,7 @@ void TVideoRenderer::TImpl::StartConversion(const QString &outputFile, const TVi
                                                .arg(Job.Request().FrameFiles().size())
                                                .arg(outputFile));
     // The settings of this run: worker code reads this copy, never the globals.
-    S = TRenderSettings::FromGlobals(Job.GetPreviewLengthLimit());
+    TakeSettings();
     if (!conversion.Continuation) {
         Job.State().CurrentFrameIndex = -1;
         LastFrameIndex = -1;
@@ -1666,8 +1664,7 @@ bool TVideoRenderer::TImpl::SharesSubTaskProgress() const
 void TVideoRenderer::TImpl::OpenLibrary(bool continuation)
 {
     if (S.MCLDebugLogging) {
-        MclLogStart(QFileInfo(AppSettings().LoggingSettings.LogFileName).absolutePath() +
-                    QStringLiteral("/MclLog.txt"));
+        MclLogStart(S.LogFolder + QStringLiteral("/MclLog.txt"));
         MclLogExtra(true);
     }
     if (SharesSubTaskProgress())
@@ -1789,8 +1786,7 @@ void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool sing
 TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
 {
     ResetRenderer();
-    Job.ConversionPreview().Begin(AppSettings().BurnDefaults.ShowConversionPreview, VideoSize() / 3,
-                                  ImageSize() / 3);
+    Job.ConversionPreview().Begin(S.ShowConversionPreview, VideoSize() / 3, ImageSize() / 3);
     const int fileFormat = MclVideoGetFileFormat(Handle);
     Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
     TConversionRun run;

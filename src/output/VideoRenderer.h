@@ -29,8 +29,9 @@ class TMclSource;
 class TIETransitionEffects;
 class TIEFunctions;
 
-// The program-wide settings a conversion reads, copied when it starts: the windows may change the
-// globals meanwhile.
+// The user's settings a conversion reads, filled by the renderer's owner from the stored settings
+// (SetSettings); a conversion copies them when it starts, so the windows may change theirs meanwhile.
+// The defaults are those of a first start.
 struct TRenderSettings
 {
     bool MCLDebugLogging = false;
@@ -40,10 +41,12 @@ struct TRenderSettings
     bool ContinueVideoUntilAudioStops = false;
     int BitmapMemoryHandling = 1; // 0 extra safe, 1 typical, 2 extra memory
     bool DisplayExtraBurnDetails = false;
-    int PreviewLengthLimit = -1; // seconds of a truncated test run, -1 none
-
-    // previewLengthLimit: the job's GetPreviewLengthLimit.
-    static TRenderSettings FromGlobals(int previewLengthLimit);
+    // The live preview window of the frames being encoded.
+    bool ShowConversionPreview = false;
+    // The folder of the program's logs: the media library's debug log goes there (MCLDebugLogging).
+    QString LogFolder;
+    // Seconds of a truncated test run, -1 none: the conversion takes it from its job.
+    int PreviewLengthLimit = -1;
 };
 
 // Step positions of the effects on the engine's scale of 0 to 1024.
@@ -142,6 +145,8 @@ public:
     float AudioTotal() const;
     // Output frames at which a chapter starts (forced key frames) in the last conversion.
     const QList<int> &ChapterFrames() const;
+    // The settings of the conversions to come, and those of the last one started.
+    void SetSettings(const TRenderSettings &settings);
     const TRenderSettings &Settings() const;
     // The frames left out of the conversions (they could not be loaded and the user went on), in
     // order, until cleared; the creation job clears them when it starts.

@@ -75,14 +75,18 @@ void TTitlePageDocument::StartTitleFrame(const QString &pictureOrTemplate, const
     SetDefaultBackground(style, AppSettings().DefaultTitleBackground);
     style.DrawMethod = TTextureDrawMethod::Tile;
     QString picture;
+    QString styleTemplate = AppSettings().DefaultTemplate;
     if (!pictureOrTemplate.isEmpty()) {
-        if (IsImageFile(pictureOrTemplate))
+        if (IsImageFile(pictureOrTemplate)) {
             picture = pictureOrTemplate;
-        else
-            AppSettings().DefaultTemplate = pictureOrTemplate;
+        } else {
+            styleTemplate = pictureOrTemplate;
+            if (FContext.DefaultTemplateChanged)
+                FContext.DefaultTemplateChanged(styleTemplate);
+        }
     }
-    if (!AppSettings().DefaultTemplate.isEmpty())
-        (void)ApplyStyleTemplate(AppSettings().DefaultTemplate);
+    if (!styleTemplate.isEmpty())
+        (void)ApplyStyleTemplate(styleTemplate);
     if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
         TVtlImage image;
         try {
@@ -305,8 +309,9 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
         *error = loaded.Error();
     const bool hasSource = ok && loaded.Value().HasSourcePhoto;
     SetTextFont(FSurface->DefaultFont);
-    if (readMode == TPageReadMode::Page && !hasSource && Mode != TPageEditorMode::DVDMenu)
-        AppSettings().DefaultTemplate = FSurface->Style.Template;
+    if (readMode == TPageReadMode::Page && !hasSource && Mode != TPageEditorMode::DVDMenu &&
+        FContext.DefaultTemplateChanged)
+        FContext.DefaultTemplateChanged(FSurface->Style.Template);
     if (Mode != TPageEditorMode::DVDMenu)
         Mode = hasSource ? TPageEditorMode::PhotoText : TPageEditorMode::TitleFrame;
     for (const auto &o : FSurface->Objects)

@@ -44,6 +44,9 @@ struct TPageEditorContext
     std::function<void(const QString &routine, const QString &text)> Log;
     // The program's default text font changed (a page was read, a font chosen).
     std::function<void(const TPageDefaultFont &font)> DefaultFontChanged;
+    // The default style template changed (a template named for a new title frame, the template of a
+    // page read for editing): the owner keeps it as the user's.
+    std::function<void(const QString &name)> DefaultTemplateChanged;
     // Questions while loading; without one the safe answer is taken.
     std::function<bool(const QString &question)> Confirm;
 };
@@ -69,7 +72,8 @@ public:
 
     // ---- Building ----
     // A new title frame: the default background, a picture (an image file) or a style template
-    // (anything else), and the title as a centred main text when there is one.
+    // (anything else, which becomes the default template), else the default template, and the title
+    // as a centred main text when there is one.
     void StartTitleFrame(const QString &pictureOrTemplate, const QString &title);
     // A new photo with text: the photo as background and the text (its file name when empty).
     void StartImageText(const QString &photo, const QString &text);
@@ -90,7 +94,8 @@ public:
     // ---- Files ----
     // Reads the page; outside menus a page with a source photo makes a photo page. The page's font
     // becomes the default text font and, for a page read for editing without a photo, its template
-    // the default template. False with the reason when it cannot be read (what was read stays).
+    // the default template (DefaultTemplateChanged). False with the reason when it cannot be read (what was
+    // read stays).
     [[nodiscard]] bool LoadPage(const QString &file, QString *error = nullptr,
                                 TPageReadMode readMode = TPageReadMode::Page);
     // Raises EError when it cannot be written.

@@ -46,7 +46,6 @@ protected:
         frames = {Photo("a.jpg", 1), Photo("b.jpg", 2)};
         // The file drive is the only drive.
         qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-        AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
     }
     void TearDown() override
     {
@@ -189,11 +188,10 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
         << burner.BurnerListText().toStdString();
     EXPECT_GT(burner.DiscFreeBytes(), 0);
     // No drive: the caller's own message stands.
-    AppSettings().DisableBurnerSupport = true;
     TDiscJobBurner none;
+    none.Settings.BurnerSupportDisabled = true;
     reason = QStringLiteral("caller's");
     EXPECT_FALSE(none.ValidateSelectedDevice(TOutputAction::BurnDVD, reason, NoQuestionHost()));
-    AppSettings().DisableBurnerSupport = false;
     EXPECT_EQ(reason, QStringLiteral("caller's"));
     EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);
     EXPECT_EQ(none.DiscFreeBytes(), -1);
@@ -295,12 +293,59 @@ TEST_F(DiscJobBurnerTest, AFailingDriveEndsTheJobWithItsMessage)
     EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete")));
 
     // With burner support switched off no drive is searched and the job says so.
-    AppSettings().DisableBurnerSupport = true;
     TDiscJobBurner none;
+    none.Settings.BurnerSupportDisabled = true;
     const TCreationResult nothing = TCreationJob(*job, renderer, &none).Run();
-    AppSettings().DisableBurnerSupport = false;
     EXPECT_EQ(nothing.CreationError, QStringLiteral("No burner is available"));
     EXPECT_TRUE(none.Devices().empty());
+}
+
+// A write error is remembered for the next wizard only while the stored burn mode burns in Track at
+// Once (its low byte 0) or was never set.
+TEST(DiscJobBurnerWriteErrorTest, OnlyAWriteErrorInTrackAtOnceIsRemembered)
+{
+    const QString writeError =
+        QStringLiteral("An unexpected write error occured while burning your disk (sector 12)");
+    const struct
+    {
+        const char *Name;
+        QString Text;
+        TStatusKind Kind;
+        std::int32_t Mode;
+        bool Remembered;
+    } cases[] = {
+        {"Track at Once", writeError, TStatusKind::skError, 0, true},
+        {"never set", writeError, TStatusKind::skError, -1, true},
+        {"Track at Once with flags", writeError, TStatusKind::skError, 0x100, true},
+        {"Session at Once", writeError, TStatusKind::skError, 1, false},
+        {"Disk at Once", writeError, TStatusKind::skError, 2, false},
+        {"a warning", writeError, TStatusKind::skWarning, 0, false},
+        {"another error", QStringLiteral("No space remaining on disk"), TStatusKind::skError, 0, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsTrackAtOnceWriteError(c.Text, c.Kind, c.Mode), c.Remembered) << c.Name;
+}
+
+// The burner takes the chosen drive from its settings record and follows the drive by its address
+// when the list is made again; the stored settings are its owner's.
+TEST_F(DiscJobBurnerTest, TheChosenDriveComesFromTheBurnersSettings)
+{
+    const QString first = QStringLiteral("stdio:") + path("first.iso");
+    const QString second = QStringLiteral("stdio:") + path("second.iso");
+    qputenv("VTL_BURN_DRIVES", (first + u';' + second).toLocal8Bit());
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    TDiscJobBurner burner;
+    burner.Settings.Burner.DiskBurnSelectedDevice = 1;
+    burner.PrepareBurner();
+    ASSERT_EQ(burner.Devices().size(), 2u);
+    ASSERT_NE(burner.GetSelectedDevice(), nullptr);
+    EXPECT_EQ(burner.GetSelectedDevice()->Address, second);
+    qputenv("VTL_BURN_DRIVES", (second + u';' + first).toLocal8Bit());
+    burner.PrepareBurnerList();
+    EXPECT_EQ(burner.SelectedDeviceIndex(), 0);
+    ASSERT_NE(burner.GetSelectedDevice(), nullptr);
+    EXPECT_EQ(burner.GetSelectedDevice()->Address, second);
+    EXPECT_EQ(AppSettings().StarBurnSettings.DiskBurnSelectedDevice, 0);
 }
 
 } // namespace

@@ -282,6 +282,45 @@ TEST_F(BurnDiskDialogTest, FormatListWithHeadingsAndTheFormatPanel)
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
 }
 
+// "Next" on a Video CD format keeps the size estimate the main window shows: the VCD size for the
+// VCD format, the SVCD size for the SVCD format; other formats leave it as it is.
+TEST_F(BurnDiskDialogTest, NextOnAVideoCDFormatKeepsTheMainWindowsSizeEstimate)
+{
+    const struct
+    {
+        const char *Row;
+        bool Before;
+        bool After;
+    } cases[] = {{"0", false, true}, {"1", true, false}, {"4", true, true}, {"4", false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Row);
+        AppSettings().ShowEstimatedVCDSize = c.Before;
+        TdlgBurnDisk &w = Open();
+        SelectRow(QString::fromLatin1(c.Row));
+        w.FormatPage().btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(AppSettings().ShowEstimatedVCDSize, c.After);
+        wizard.reset();
+    }
+}
+
+// The first wizard keeps the output folder it offers (in the user's videos folder) as the user's;
+// a chosen folder stays.
+TEST_F(BurnDiskDialogTest, TheFirstWizardKeepsTheOutputFolderItOffers)
+{
+    AppSettings().BurnDefaults.DefaultOutputFolder.clear();
+    const QString offered = SlideshowOutputFolder(AppSettings().BurnDefaults);
+    ASSERT_TRUE(offered.endsWith(QStringLiteral("/Slideshows/"))) << offered.toStdString();
+    TdlgBurnDisk &w = Open();
+    EXPECT_EQ(AppSettings().BurnDefaults.DefaultOutputFolder, offered);
+    EXPECT_TRUE(w.Job().Request().Pages().OutputFile.startsWith(offered));
+    wizard.reset();
+
+    AppSettings().BurnDefaults.DefaultOutputFolder = path("chosen") + u'/';
+    Open();
+    EXPECT_EQ(AppSettings().BurnDefaults.DefaultOutputFolder, path("chosen") + u'/');
+}
+
 // A display time beyond what the estimates take, put in the frame table directly (the readers bound
 // those of files): the error stops at the wizard with one box, and the wizard stays open.
 TEST_F(BurnDiskDialogTest, AnErrorWhileTheWizardOpensShowsOneBoxAndKeepsItOpen)

@@ -334,6 +334,37 @@ TEST_F(TitlePageEditorTest, TitleFrameMadeInTheEditorIsSavedWithItsPreview)
     EXPECT_TRUE(read.Objects[0]->CenterLocked);
 }
 
+// The editor keeps a page's style template as the default for the next title frame: a template named
+// for a new title frame, the template of a title page opened for editing; a photo page leaves it.
+TEST_F(TitlePageEditorTest, TheEditorKeepsTheTemplateOfATitleFrameAsTheDefault)
+{
+    TTitlePageDocument source(context);
+    source.Surface().Style.Template = "Sunset";
+    const QString styled = path("styled.kvg");
+    source.SavePage(styled);
+    TTitlePageDocument photo(context);
+    ASSERT_TRUE(FilledImage(64, 48, qRgb(0, 128, 0)).save(path("photo.png")));
+    photo.StartImageText(path("photo.png"), "Beach");
+    photo.Surface().Style.Template = "Photo style";
+    const QString photoPage = path("photo.kvg");
+    photo.SavePage(photoPage);
+
+    {
+        TdlgTitlePageEditor editor(context);
+        EXPECT_TRUE(editor.LoadPage(styled, false));
+        EXPECT_EQ(AppSettings().DefaultTemplate, "Sunset");
+        EXPECT_TRUE(editor.LoadPage(photoPage, false));
+        EXPECT_EQ(AppSettings().DefaultTemplate, "Sunset");
+    }
+    {
+        TdlgTitlePageEditor editor(context);
+        QString page;
+        TRevealSettings reveal;
+        (void)editor.EditTitleFrame(page, "Evening", nullptr, false, reveal, "Hi");
+        EXPECT_EQ(AppSettings().DefaultTemplate, "Evening");
+    }
+}
+
 TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCannotBeSaved)
 {
     TdlgTitlePageEditor editor(context);

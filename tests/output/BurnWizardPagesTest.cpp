@@ -351,12 +351,15 @@ TEST_F(BurnWizardPagesTest, NextOnTheFormatPage)
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_EQ(Boxes.at(0), "You need to select a Slideshow Format to proceed.");
 
+    // The size estimate the chosen Video CD format asks of the main window; the window keeps it.
     AppSettings().ShowEstimatedVCDSize = false;
     Choose(TSlideshowFormat::VCD);
     EXPECT_TRUE(pages.Next1());
-    EXPECT_TRUE(AppSettings().ShowEstimatedVCDSize);
+    EXPECT_EQ(EstimatesVideoCDSize(TSlideshowFormat::VCD), std::optional<bool>(true));
     Choose(TSlideshowFormat::SVCD);
     EXPECT_TRUE(pages.Next1());
+    EXPECT_EQ(EstimatesVideoCDSize(TSlideshowFormat::SVCD), std::optional<bool>(false));
+    EXPECT_EQ(EstimatesVideoCDSize(TSlideshowFormat::DVD), std::nullopt);
     EXPECT_FALSE(AppSettings().ShowEstimatedVCDSize);
     EXPECT_TRUE(LogLines(*job).join('\n').contains("[DVDAuthorPath] File Exists ("));
 
@@ -941,7 +944,7 @@ TEST_F(BurnWizardPagesTest, WhichTestRunsAreCutShortAndWhere)
 }
 
 // "Test..." asks how much of the slideshow to make, preset from the stored test settings; the
-// answer is stored, "Cancel" starts nothing, and "Finish" or a run that cannot be cut asks nothing.
+// asker keeps the answer, "Cancel" starts nothing, and "Finish" or a run that cannot be cut asks nothing.
 TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
 {
     host.FreeBytes = std::int64_t(1) << 40;
@@ -980,8 +983,9 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.at(0).Truncate, p.ExpectTruncate);
         EXPECT_EQ(asked.at(0).Minutes, p.ExpectMinutes);
-        EXPECT_TRUE(AppSettings().TestVideoSettings.TruncatePreview);
-        EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 120);
+        // The asker keeps the answer: the pages leave the settings alone.
+        EXPECT_EQ(AppSettings().TestVideoSettings.TruncatePreview, p.Truncate);
+        EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, p.Stored);
     }
 
     // "Cancel": no run, the settings as they were.
@@ -991,7 +995,6 @@ TEST_F(BurnWizardPagesTest, TestRunsAskTheirLength)
     answer = {false, 9};
     EXPECT_FALSE(pages.CheckFinish(true, ask));
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(AppSettings().TestVideoSettings.PreviewLength, 120);
     EXPECT_EQ(LogLines(*job).count("COMMENCING PREVIEW CREATION"), started);
 
     // Not asked: "Finish"; a video of these settings is there to show; a PDF.

@@ -124,7 +124,8 @@ class ConversionPreviewRenderTest : public BurnDiskTest
 
 // A conversion with the preview on offers every encoded frame (the clock lets each one through), as
 // pictures of a third of the encoded size for a window of a third of the composition size, and ends
-// the preview when it ends; with the setting off nothing is shown.
+// the preview when it ends; with the renderer's setting off nothing is shown. The stored setting is
+// its owner's to pass on, never read by the conversion.
 TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
 {
     const QString a = Photo("a.jpg", 1);
@@ -133,7 +134,7 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
     TVtlFrameRecords records;
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        AppSettings().BurnDefaults.ShowConversionPreview = on;
+        AppSettings().BurnDefaults.ShowConversionPreview = !on;
         auto job = MakeJob();
         job->StartSlideshowLog();
         ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
@@ -146,6 +147,9 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         preview.Clock = [&] { return now += 151; };
         TReceived received(preview);
         TVideoRenderer renderer(*job);
+        TRenderSettings settings;
+        settings.ShowConversionPreview = on;
+        renderer.SetSettings(settings);
         ASSERT_TRUE(renderer.ConvertToVideoFile(path("p.mpg"), {.SlideshowLength = 1.0f}))
             << Boxes.join(" | ").toStdString();
         EXPECT_EQ(received.Ends, 1);
@@ -160,6 +164,7 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         const QImage last = received.Pictures.last();
         EXPECT_NE(QColor(last.pixel(last.width() / 4, last.height() / 4)), QColor(Qt::black));
     }
+    AppSettings().BurnDefaults.ShowConversionPreview = false;
 }
 
 } // namespace

@@ -80,6 +80,25 @@ TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMyS
     EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
 }
 
+// The document reports the default style template to its owner and leaves the settings alone: a
+// template named for a new title frame, the template of a page read for editing without a photo.
+TEST_F(TitlePageDocumentTest, TheDefaultTemplateGoesToTheOwner)
+{
+    TTitlePageDocument source(context);
+    source.Surface().Style.Template = "Sunset";
+    source.SavePage(path("styled.kvg"));
+    AppSettings().DefaultTemplate = "Stored";
+    QStringList reported;
+    context.DefaultTemplateChanged = [&reported](const QString &name) { reported << name; };
+
+    TTitlePageDocument document(context);
+    document.StartTitleFrame("Evening", "Hi");
+    ASSERT_TRUE(document.LoadPage(path("styled.kvg")));
+    EXPECT_TRUE(document.LoadPage(path("styled.kvg"), nullptr, TPageReadMode::DesignSize));
+    EXPECT_EQ(reported, QStringList({"Evening", "Sunset"}));
+    EXPECT_EQ(AppSettings().DefaultTemplate, "Stored");
+}
+
 TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
 {
     TTitlePageDocument source(context);
