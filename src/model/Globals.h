@@ -95,8 +95,13 @@ struct TAppSettings
     bool operator==(const TAppSettings &) const = default;
 };
 
-// The settings of this run: every part of the program reads and changes them through this record.
+// The settings of this run: the windows and the program's start and end read and store them here.
 [[nodiscard]] TAppSettings &AppSettings();
+// The TV format of the burn defaults (NTSC for a stored code none of the four names) and whether it
+// is a PAL one.
+[[nodiscard]] TTVFormat BurnDefaultsTVFormat();
+void SetBurnDefaultsTVFormat(TTVFormat format);
+[[nodiscard]] bool BurnDefaultsArePAL();
 
 // The user's locale identifier (Windows numbering) of a locale; 0 when it has none we know.
 int LocaleIdentifier(const QLocale &locale);

@@ -601,10 +601,5 @@ void DisableDebugLogging(TLoggingSettings &settings);
 // Switching on first deletes the old burner log; when that fails the switch stays as it was and the
 // text returned says why, for the caller to show (empty when it worked).
 [[nodiscard]] QString SetBurnerSdkLogging(TLoggingSettings &settings, bool on);
-// The TV format of the burn defaults (NTSC for a stored code none of the four names) and whether it
-// is a PAL one.
-TTVFormat BurnDefaultsTVFormat();
-void SetBurnDefaultsTVFormat(TTVFormat format);
-bool BurnDefaultsArePAL();
 
 } // namespace vtl
