@@ -1,14 +1,16 @@
 // A generated show of 20 photos of 12 megapixels, 3 seconds each, with 1-second cross fades, pan and
 // zoom on every photo, fades in and out and looped music, rendered to a PAL DVD MPEG-2 file; and, for
 // comparison, the same number of plain frames encoded by the media layer alone (two pictures taking
-// turns, so that every frame is converted and encoded), and the show's finished frames (decoded from
-// the render into the encoder's 4:2:0 planes, untimed) encoded by the ffmpeg command with the same DVD
-// settings: the bare encode, with no composition and no colour conversion. The render runs with the
-// frames drawn ahead on the draw lane and the encoder on its own thread and, for comparison, with
-// everything on the calling thread (which must write the same file). Each is run several times;
-// prints the least wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios (goal: the
-// render at most 1.1 times the bare encode's wall time, run on six cores: taskset -c 0-5) and the peak
-// memory. Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
+// turns, so that every frame is converted and encoded), and the show's finished frames encoded by the
+// ffmpeg command with the same DVD settings: the bare encode, with no composition and no colour
+// conversion. The finished frames are the 4:2:0 planes the encoder was given, byte for byte, taken in
+// a first, untimed render (this program is linked with the encoder's entry wrapped: see
+// CMakeLists.txt). The render runs with the frames drawn ahead on the draw lane and the encoder on its
+// own thread and, for comparison, with everything on the calling thread (which must write the same
+// file). Each is run several times, the renders and the ffmpeg encode taking turns; prints the least
+// wall and CPU time of each (ffmpeg's CPU time is its process's), the ratios (goal: the render at most
+// 1.1 times the bare encode's wall time, run on six cores: taskset -c 0-5) and the peak memory.
+// Usage: RenderBenchmark [photos] [runs] (default 20 and 3).
 //
 // RenderBenchmark --memory [short] [long] renders a short and a long MPEG-4 show (default 40 and 400
 // photos, each of 20 generated photos used again and again), each in a process of its own, and prints
@@ -32,10 +34,12 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +47,36 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace {
+
+// The file the video frames handed to the encoder are written to while set (rows without padding:
+// Y, then U, then V); only the encoder's thread writes it.
+std::atomic<FILE *> CapturedFrames{nullptr};
+
+} // namespace
+
+extern "C" int __real_avcodec_send_frame(AVCodecContext *context, const AVFrame *frame);
+
+// The encoder's entry, as the link wraps it for this program: the frames a render encodes, as they are.
+extern "C" int __wrap_avcodec_send_frame(AVCodecContext *context, const AVFrame *frame)
+{
+    FILE *out = CapturedFrames.load();
+    if (out && frame && context->codec_type == AVMEDIA_TYPE_VIDEO && frame->format == AV_PIX_FMT_YUV420P) {
+        for (int plane = 0; plane < 3; ++plane) {
+            const int width = plane ? (frame->width + 1) / 2 : frame->width;
+            const int height = plane ? (frame->height + 1) / 2 : frame->height;
+            for (int y = 0; y < height; ++y)
+                std::fwrite(frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane], 1,
+                            std::size_t(width), out);
+        }
+    }
+    return __real_avcodec_send_frame(context, frame);
+}
 
 namespace {
 
@@ -316,21 +350,63 @@ int main(int argc, char **argv)
         std::printf("Render:                wall %7.2f s   CPU %7.2f s\n", render.Wall, render.Cpu);
         return 0;
     }
-    // Taking turns, so that a change in the machine's load falls on both.
+    const auto renderAs = [&](TMclEncoding encoding, const QString &output) {
+        renderer.SetEncoding(encoding);
+        renderer.SetComposeThreading(encoding == TMclEncoding::OwnThread ? TComposeThreading::Ahead
+                                                                         : TComposeThreading::CallingThread);
+        if (Render(renderer, *job, output))
+            return true;
+        std::fprintf(stderr, "The render failed\n");
+        return false;
+    };
+    // The show's finished frames, as the renderer hands them to the encoder: a first render, untimed.
+    const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
+    {
+        FILE *frames = std::fopen(QFile::encodeName(raw).constData(), "wb");
+        if (!frames) {
+            std::perror("frames.yuv");
+            return 1;
+        }
+        CapturedFrames = frames;
+        const bool ok = renderAs(TMclEncoding::OwnThread, renderOut);
+        CapturedFrames = nullptr;
+        const bool written = std::fclose(frames) == 0;
+        if (!ok || !written)
+            return 1;
+        // Every frame of the show, once.
+        const qint64 expected = qint64(job->Estimates().GetOutputFrameCount()) * 720 * 576 * 3 / 2;
+        if (QFileInfo(raw).size() != expected) {
+            std::fprintf(stderr, "The frames taken from the encoder are %lld bytes, not %lld\n",
+                         static_cast<long long>(QFileInfo(raw).size()), static_cast<long long>(expected));
+            return 1;
+        }
+    }
+    // Encoded by the ffmpeg command: the library's DVD settings, FFmpeg's own thread choice.
+    const QStringList bare = {
+        "-v",         "error",    "-y",         "-f",          "rawvideo", "-pix_fmt",
+        "yuv420p",    "-s",       "720x576",    "-r",          "25",       "-i",
+        raw,          "-c:v",     "mpeg2video", "-b:v",        "6000k",    "-maxrate",
+        "9000k",      "-minrate", "0",          "-bufsize",    "1835008",  "-g",
+        "15",         "-bf",      "2",          "-flags",      "+cgop",    "-sc_threshold",
+        "1000000000", "-aspect",  "4:3",        "-threads",    "0",        "-f",
+        "dvd",        "-muxrate", "10080000",   "-packetsize", "2048",     dir.filePath("bare.mpg")};
+    // Taking turns, so that a change in the machine's load falls on all three.
+    TTimes ffmpeg;
     for (int run = 0; run < runs; ++run) {
         for (const TMclEncoding encoding : {TMclEncoding::OwnThread, TMclEncoding::CallingThread}) {
             const bool own = encoding == TMclEncoding::OwnThread;
-            renderer.SetEncoding(encoding);
-            renderer.SetComposeThreading(own ? TComposeThreading::Ahead : TComposeThreading::CallingThread);
             bool ok = false;
             KeepBest(own ? render : renderInline,
-                     Measure([&] { ok = Render(renderer, *job, own ? renderOut : inlineOut); }));
-            if (!ok) {
-                std::fprintf(stderr, "The render failed\n");
+                     Measure([&] { ok = renderAs(encoding, own ? renderOut : inlineOut); }));
+            if (!ok)
                 return 1;
-            }
         }
+        bool ok = false;
+        KeepBest(ffmpeg, Measure([&] { ok = RunFFmpeg(bare); }));
+        if (!ok)
+            return 1;
     }
+    QFile::remove(raw);
     const long renderPeakMB = PeakMB();
     const int frames = job->Estimates().GetOutputFrameCount();
     QFile a(renderOut);
@@ -375,24 +451,6 @@ int main(int argc, char **argv)
                          std::fprintf(stderr, "Plain encoding failed: %s\n", qPrintable(MclGetErrorStr()));
                      MclFree(h);
                  }));
-
-    // The show's finished frames, as the renderer handed them to the encoder but for the codec's loss,
-    // encoded by the ffmpeg command: the library's DVD settings, FFmpeg's own thread choice.
-    const QString raw = dir.filePath(QStringLiteral("frames.yuv"));
-    if (!RunFFmpeg({"-v", "error", "-y", "-i", renderOut, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}))
-        return 1;
-    const QStringList bare = {
-        "-v",         "error",    "-y",         "-f",          "rawvideo", "-pix_fmt",
-        "yuv420p",    "-s",       "720x576",    "-r",          "25",       "-i",
-        raw,          "-c:v",     "mpeg2video", "-b:v",        "6000k",    "-maxrate",
-        "9000k",      "-minrate", "0",          "-bufsize",    "1835008",  "-g",
-        "15",         "-bf",      "2",          "-flags",      "+cgop",    "-sc_threshold",
-        "1000000000", "-aspect",  "4:3",        "-threads",    "0",        "-f",
-        "dvd",        "-muxrate", "10080000",   "-packetsize", "2048",     dir.filePath("bare.mpg")};
-    TTimes ffmpeg;
-    for (int run = 0; run < runs; ++run)
-        KeepBest(ffmpeg, Measure([&] { RunFFmpeg(bare); }));
-    QFile::remove(raw);
 
     std::printf("Show: %d photos, %d output frames (%.0f s)\n", photos, frames,
                 double(job->Estimates().GetTotalDisplayTime()));
