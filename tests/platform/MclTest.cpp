@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <csignal>
 #include <cstring>
@@ -877,6 +878,22 @@ TEST_F(MclRunTest, LogEscapesControlCharacters)
     EXPECT_EQ(QString::fromUtf8(readAll(log)), text);
 }
 
+using TYuvFrame = std::unique_ptr<AVFrame, void (*)(AVFrame *)>;
+
+// A 4:2:0 frame of the size with its buffers; null when they could not be had.
+TYuvFrame NewYuvFrame(QSize size)
+{
+    TYuvFrame frame(av_frame_alloc(), [](AVFrame *f) { av_frame_free(&f); });
+    if (!frame)
+        return frame;
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = size.width();
+    frame->height = size.height();
+    if (av_frame_get_buffer(frame.get(), 0) != 0)
+        frame.reset();
+    return frame;
+}
+
 TEST(MclPictureConversion, StudioRangeColoursAndChromaOfTwoByTwoPixels)
 {
     struct TCase
@@ -889,12 +906,8 @@ TEST(MclPictureConversion, StudioRangeColoursAndChromaOfTwoByTwoPixels)
                            {qRgb(0, 0, 255), 41, 240, 110},      {qRgb(128, 128, 128), 126, 128, 128}};
     // Even and odd sizes: a last odd row or column has chroma of its own.
     for (const QSize size : {QSize(6, 4), QSize(5, 3)}) {
-        std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(),
-                                                            [](AVFrame *f) { av_frame_free(&f); });
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = size.width();
-        frame->height = size.height();
-        ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+        const TYuvFrame frame = NewYuvFrame(size);
+        ASSERT_TRUE(frame);
         for (const TCase &c : cases) {
             SCOPED_TRACE(QString::number(c.Colour, 16).toStdString());
             QImage picture(size, QImage::Format_RGB32);
@@ -918,6 +931,51 @@ TEST(MclPictureConversion, StudioRangeColoursAndChromaOfTwoByTwoPixels)
         EXPECT_EQ(frame->data[0][1], 41);
         EXPECT_EQ(frame->data[1][0], 165); // mean of 90 and 240
         EXPECT_EQ(frame->data[2][0], 175); // mean of 240 and 110
+    }
+}
+
+// Every pixel of pictures of many sizes (the fast loops' whole steps, their remainders, odd rows and
+// columns, rows with padding) against the formula, one pixel or 2 x 2 block at a time.
+TEST(MclPictureConversion, EveryPixelOfNoisePicturesFollowsTheFormula)
+{
+    const auto luma = [](QRgb c) {
+        return ((66 * qRed(c) + 129 * qGreen(c) + 25 * qBlue(c) + 128) >> 8) + 16;
+    };
+    QRandomGenerator random(7);
+    for (const QSize size : {QSize(720, 576), QSize(37, 19), QSize(16, 2), QSize(1, 1), QSize(17, 3),
+                             QSize(8, 1), QSize(9, 4), QSize(31, 33)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        // Rows of the picture with 12 bytes of padding after each.
+        const qsizetype stride = 4 * qsizetype(size.width()) + 12;
+        std::vector<uchar> bits(std::size_t(stride) * std::size_t(size.height()));
+        for (uchar &b : bits)
+            b = uchar(random.bounded(256));
+        const QImage picture(bits.data(), size.width(), size.height(), stride, QImage::Format_RGB32);
+        const TYuvFrame frame = NewYuvFrame(size);
+        ASSERT_TRUE(frame);
+        MclPictureToYuv420(picture, frame.get());
+        int wrong = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                wrong += frame->data[0][y * frame->linesize[0] + x] != luma(picture.pixel(x, y));
+        for (int y = 0; y < (size.height() + 1) / 2; ++y)
+            for (int x = 0; x < (size.width() + 1) / 2; ++x) {
+                // A last odd row or column stands in for the one missing.
+                int r = 0, g = 0, b = 0;
+                for (const QPoint at : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y),
+                                        QPoint(2 * x, 2 * y + 1), QPoint(2 * x + 1, 2 * y + 1)}) {
+                    const QRgb c = picture.pixel(std::min(at.x(), size.width() - 1),
+                                                 std::min(at.y(), size.height() - 1));
+                    r += qRed(c);
+                    g += qGreen(c);
+                    b += qBlue(c);
+                }
+                wrong += frame->data[1][y * frame->linesize[1] + x] !=
+                         ((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128;
+                wrong += frame->data[2][y * frame->linesize[2] + x] !=
+                         ((112 * r - 94 * g - 18 * b + 512) >> 10) + 128;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
