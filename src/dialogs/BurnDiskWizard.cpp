@@ -892,7 +892,7 @@ void TdlgBurnDisk::OfferSessionAtOnce()
     const TSessionAtOnceOffer offer =
         FPages->SuggestSessionAtOnce(FDestinationPage->cmbBurner->count() == 0, stored);
     if (offer.UseSessionAtOnce)
-        stored.DiskBurnMode = SessionAtOnceBurnMode();
+        stored.DiskBurnMode = BurnModeSessionAtOnce;
     if (offer.ForgetWriteError)
         stored.LastBurnGaveTAOError = false;
 }

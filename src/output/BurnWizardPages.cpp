@@ -58,11 +58,6 @@ QString YesNoText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// The stored burn modes the wizard reads (the burner settings' DiskBurnMode; its low byte is the mode).
-constexpr int BurnModeUnset = -1;
-constexpr int BurnModeTrackAtOnce = 0;
-constexpr int BurnModeSessionAtOnce = 1;
-
 // Makes the folder (and those above it); false with the system's reason when it cannot be made.
 bool MakeFolderWithReason(const QString &folder, QString &reason)
 {
@@ -576,11 +571,6 @@ std::optional<bool> EstimatesVideoCDSize(TSlideshowFormat format)
 bool BurnsInTrackAtOnce(std::int32_t diskBurnMode)
 {
     return diskBurnMode == BurnModeUnset || (diskBurnMode & 0xFF) == BurnModeTrackAtOnce;
-}
-
-std::int32_t SessionAtOnceBurnMode()
-{
-    return BurnModeSessionAtOnce;
 }
 
 TSessionAtOnceOffer TBurnWizardPages::SuggestSessionAtOnce(bool burnerListEmpty,

@@ -159,19 +159,23 @@ using TAskPreviewLength = std::function<bool(TPreviewLength &)>;
 // format, the Super Video CD size (false) for the SVCD format; nothing for any other.
 [[nodiscard]] std::optional<bool> EstimatesVideoCDSize(TSlideshowFormat format);
 
+// The stored burn modes the wizard reads and sets (the burner settings' DiskBurnMode; its low byte is
+// the mode).
+inline constexpr std::int32_t BurnModeUnset = -1;
+inline constexpr std::int32_t BurnModeTrackAtOnce = 0;
+inline constexpr std::int32_t BurnModeSessionAtOnce = 1;
+
 // The stored burn mode (the burner settings' DiskBurnMode) burns in Track at Once: its low byte says
 // so, or it was never set (the library's automatic mode starts there).
 [[nodiscard]] bool BurnsInTrackAtOnce(std::int32_t diskBurnMode);
 
 // What the destination page's offer of "Session at Once" decided: the stored write error was dealt
-// with (it is forgotten), and the user took the new burn mode.
+// with (it is forgotten), and the user took the new burn mode (BurnModeSessionAtOnce).
 struct TSessionAtOnceOffer
 {
     bool ForgetWriteError = false;
     bool UseSessionAtOnce = false;
 };
-// The burn mode the offer stores when the user takes it.
-[[nodiscard]] std::int32_t SessionAtOnceBurnMode();
 
 // Where "Next" on the settings page goes.
 enum class TNextStep

@@ -1,6 +1,7 @@
 // Codes the project and settings files store as numbers, with their names; the files keep the numbers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vtl {
@@ -237,11 +238,8 @@ enum class TOverlayColumn : int
 // The position a stored code names, a code outside the six taken to the nearest end.
 [[nodiscard]] constexpr TOverlayPosition OverlayPositionFromCode(int code)
 {
-    return static_cast<TOverlayPosition>(code < OverlayPositionCode(TOverlayPosition::TopLeft)
-                                             ? OverlayPositionCode(TOverlayPosition::TopLeft)
-                                         : code > OverlayPositionCode(TOverlayPosition::BottomRight)
-                                             ? OverlayPositionCode(TOverlayPosition::BottomRight)
-                                             : code);
+    return static_cast<TOverlayPosition>(std::clamp(code, OverlayPositionCode(TOverlayPosition::TopLeft),
+                                                    OverlayPositionCode(TOverlayPosition::BottomRight)));
 }
 
 [[nodiscard]] constexpr bool IsBottomPosition(TOverlayPosition position)
