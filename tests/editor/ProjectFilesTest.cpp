@@ -8,10 +8,14 @@
 #include "pages/PageServices.h"
 #include "pages/PageSurface.h"
 #include "platform/IniFiles.h"
+#include "platform/ProgramProcess.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vtl::test {
@@ -235,6 +239,33 @@ TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
     EXPECT_EQ(readAll(path(QStringLiteral("big.vtl"))), before);
     EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_EQ(messages.Count(QStringLiteral("Error encountered saving the project file")), 1);
+}
+
+// A program set up as the programs are, under a file size limit it did not set itself (prlimit
+// --fsize): the save fails with the system's reason in its message and the process lives on with the
+// project unsaved. Run in a child process, since a process that is not set up would end there.
+TEST_F(ProjectFilesTest, AProgramUnderAFileSizeLimitReportsTheFailedSaveAndLivesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddPictures(20);
+    Dialogs.SaveAnswer = path(QStringLiteral("limited.vtl"));
+    const auto saveUnderLimit = [this] {
+        SetUpProgramProcess();
+        rlimit limit{};
+        (void)getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 512;
+        (void)setrlimit(RLIMIT_FSIZE, &limit);
+        ScriptedMessages messages;
+        const bool saved = session->Files().SaveProject(true, false);
+        for (const QString &text : messages.Texts)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        const bool whole = !saved && session->Files().ProjectChanged() &&
+                           messages.Count(QStringLiteral("Error encountered saving the project file")) == 1;
+        std::fprintf(stderr, "%s\n", whole ? "unsaved and alive" : "saved or not told");
+        std::fflush(stderr);
+        std::_Exit(whole ? 0 : 1);
+    };
+    EXPECT_EXIT(saveUnderLimit(), ::testing::ExitedWithCode(0), "File too large.*unsaved and alive");
 }
 
 TEST_F(ProjectFilesTest, FilesMovedBesideTheProjectAreRelocatedWhenTheUserAgrees)

@@ -942,6 +942,68 @@ TEST_F(EditorJourney, ARightClickOnAnotherFrameShowsItInThePreview)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The editor started under a file size limit (prlimit --fsize, as a quota gives it), a frame moved and
+// the project saved with Ctrl+S: the save fails with a box, the file on disk stays as it was, and the
+// window lives on with the project and its unsaved move, which closing the window does not drop.
+TEST_F(EditorJourney, ASaveOverTheFileSizeLimitIsToldAndTheWindowKeepsTheProject)
+{
+    constexpr int Photos = 3;
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), Photos, 5);
+    project.Captions = false;
+    // Long captions, not shown, make the project file larger than the limit.
+    for (TJourneyFrame &frame : project.Frames)
+        frame.Caption += u' ' + QString(4000, u'x');
+    const QString file = Path(QStringLiteral("show/Limit.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QByteArray before = FileLines(file).join(u'\n').toUtf8();
+    const qint64 limit = QFileInfo(file).size() / 2;
+    ASSERT_GE(limit, 4096);
+
+    TJourneyProcess &editor = StartTool(QStringLiteral("prlimit"), {QStringLiteral("--fsize=%1").arg(limit),
+                                                                    QStringLiteral(VANTELO_PROGRAM), file});
+    ASSERT_TRUE(editor.Started()) << "prlimit did not start";
+    FEditor = &editor;
+    const QString title = MainWindowTitle(QStringLiteral("Limit"));
+    const QString window = WaitForWindow(title, 30000);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+
+    // The first frame chosen in the grid and demoted (Alt+Right) after the second.
+    const QPoint thumbnail = FindPatch(settled, GridSideOf(WindowGeometry(window)), PhotoColour(0));
+    ASSERT_FALSE(thumbnail.isNull()) << "no thumbnail of the first frame: "
+                                     << KeepGrab(settled, QStringLiteral("no-thumbnail")).toStdString();
+    ASSERT_TRUE(Click(thumbnail));
+    ASSERT_TRUE(Key(QStringLiteral("alt+Right"), window));
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull());
+
+    const QString box = QStringLiteral("^DVD Vantelo$");
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    ASSERT_FALSE(WaitForWindow(box, 20000).isEmpty())
+        << "no box told the failed save: " << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString()
+        << "\n"
+        << ProgramOutputs();
+    KeepGrab(GrabScreen(), QStringLiteral("save-failed"));
+    EXPECT_EQ(FileLines(file).join(u'\n').toUtf8(), before) << "the project file was changed";
+    ASSERT_TRUE(AnswerWindow(box, QStringLiteral("Return"), 5000));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(box).isEmpty(); }, 10000)) << "the box stayed";
+    ASSERT_TRUE(editor.Running()) << "the editor ended\n" << ProgramOutputs();
+    EXPECT_FALSE(FindWindows(title).isEmpty()) << "the main window went";
+
+    // Closing the window saves the move first (projects are saved on closing): that save fails the same
+    // way, and the window stays open with the move rather than dropping it.
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    EXPECT_FALSE(WaitForWindow(box, 15000).isEmpty())
+        << "closing did not try to save the moved frame: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-second-box")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("closing-save-failed"));
+    ASSERT_TRUE(AnswerWindow(box, QStringLiteral("Return"), 5000));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(box).isEmpty(); }, 10000));
+    EXPECT_FALSE(FindWindows(title).isEmpty()) << "the main window went with the unsaved move";
+    EXPECT_TRUE(editor.Running()) << ProgramOutputs();
+}
+
 // Frame Properties (Alt+Return) on the frame shown, an area of the wide photo chosen on the Borders page
 // and OK: the preview shows the frame as it now is, filling the preview where the bands were.
 TEST_F(EditorJourney, FramePropertiesOkShowsTheChangedFrameInThePreview)

@@ -4,6 +4,7 @@
 // start rectangle in white, its end rectangle in yellow and an arrow between their centres), and the
 // pictures of "None", "Default", "Custom" and "Reveal Effect". Needs no display; the same run writes
 // the same files.
+#include "platform/ProgramProcess.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 
@@ -183,6 +184,7 @@ QImage NonePicture(const QImage &scene)
 
 int main(int argc, char **argv)
 {
+    SetUpProgramProcess();
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: EffectPictures <folder>\n");

@@ -14,7 +14,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "output/widgets/PlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
-#include "platform/FrameMemory.h"
+#include "platform/ProgramProcess.h"
 #include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/VtlApplication.h"
 
@@ -87,7 +87,7 @@ void GrabWindow(TfrmMain &window, const QString &file)
 
 int main(int argc, char **argv)
 {
-    KeepFrameMemoryInProcess();
+    SetUpProgramProcess();
     TVtlApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantelo"));
     InstallWidgetMessageHandler();

@@ -3,6 +3,7 @@
 // path of the project file. Needs no display.
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
+#include "platform/ProgramProcess.h"
 #include "utility/CreateWav.h"
 #include "utility/FileRoutine.h"
 
@@ -175,6 +176,7 @@ int MakeDemo(const QString &folder, QTextStream &out, QTextStream &err)
 
 int main(int argc, char **argv)
 {
+    SetUpProgramProcess();
     // Pictures are drawn without a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

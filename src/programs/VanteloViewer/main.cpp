@@ -10,7 +10,7 @@
 #include "model/ProgramRole.h"
 #include "output/widgets/PlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
-#include "platform/FrameMemory.h"
+#include "platform/ProgramProcess.h"
 #include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/VtlApplication.h"
 #include "viewer/ScreenSaverGuard.h"
@@ -68,7 +68,7 @@ int RunPreview(const TViewerStart &start, TScreenSaverGuard &guard)
 
 int main(int argc, char **argv)
 {
-    KeepFrameMemoryInProcess();
+    SetUpProgramProcess();
     // Before anything reads a frame size: the player's output format tables are the screen's.
     SelectProgramRole(TProgramRole::Player);
     TVtlApplication app(argc, argv);
