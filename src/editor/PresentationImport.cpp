@@ -239,6 +239,16 @@ const char *const PrivateProfileSettings =
 </oor:items>
 )";
 
+// A size in MB rounded up to a tenth: a size just over a limit of whole MB shows as over it.
+QString MegabytesRoundedUp(qint64 bytes)
+{
+    constexpr double Megabyte = 1024.0 * 1024.0;
+    QString number = QString::number(std::ceil(static_cast<double>(bytes) * 10.0 / Megabyte) / 10.0, 'f', 1);
+    if (number.endsWith(QLatin1String(".0")))
+        number.chop(2);
+    return number + QStringLiteral(" MB");
+}
+
 // The first free "SlideNN.png" in folder (two digits at least, no separator).
 QString NextSlideName(const QString &folder)
 {
@@ -320,13 +330,19 @@ bool ReadPresentationPackage(const QString &fileName, TPresentationFacts &facts,
     TZipArchive zip;
     if (!zip.Open(fileName, error))
         return false;
-    if (zip.UnpackedSize() > MaxPresentationUnpackedBytes ||
-        zip.LargestEntrySize(QStringLiteral(".xml")) > MaxPresentationXmlPartBytes) {
+    // The refusal names the size and the limit it is over.
+    if (const qint64 unpacked = zip.UnpackedSize(); unpacked > MaxPresentationUnpackedBytes) {
         error =
-            QStringLiteral("The presentation unpacks to %1, more than can be converted (at most %2 in "
-                           "all, %3 for one slide).")
-                .arg(FormatByteSize(zip.UnpackedSize(), 1), FormatByteSize(MaxPresentationUnpackedBytes, 1),
-                     FormatByteSize(MaxPresentationXmlPartBytes, 1));
+            QStringLiteral("The presentation unpacks to %1, more than can be converted (at most %2 in all).")
+                .arg(MegabytesRoundedUp(unpacked), MegabytesRoundedUp(MaxPresentationUnpackedBytes));
+        return false;
+    }
+    if (const qint64 part = zip.LargestEntrySize(QStringLiteral(".xml"));
+        part > MaxPresentationXmlPartBytes) {
+        error =
+            QStringLiteral("A slide of the presentation unpacks to %1, more than can be converted (at most "
+                           "%2 for one slide).")
+                .arg(MegabytesRoundedUp(part), MegabytesRoundedUp(MaxPresentationXmlPartBytes));
         return false;
     }
     QByteArray xml;

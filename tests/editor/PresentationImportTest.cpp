@@ -414,6 +414,51 @@ TEST_F(PresentationImportTest, APackageThatUnpacksTooLargeIsRefusedBeforeTheConv
     EXPECT_FALSE(QFileInfo::exists(started));
 }
 
+// A package whose directory claims sizes over a limit is refused with the size it claims, rounded up
+// so that it shows over the limit, and only the limit it breaks.
+TEST_F(PresentationImportTest, ARefusedPackageNamesItsSizeAndTheLimitItBreaks)
+{
+    const QByteArray slide = "ppt/slides/slide1.xml", media = "ppt/media/clip.mp4";
+    struct Case
+    {
+        QByteArray Entry;
+        quint32 Claimed;
+        const char *Error;
+    };
+    const Case cases[] = {
+        {slide, (64u << 20) + 1,
+         "A slide of the presentation unpacks to 64.1 MB, more than can be converted (at most 64 MB for one "
+         "slide)."},
+        {slide, 100u << 20,
+         "A slide of the presentation unpacks to 100 MB, more than can be converted (at most 64 MB for one "
+         "slide)."},
+        {media, (1u << 30) + 1,
+         "The presentation unpacks to 1024.1 MB, more than can be converted (at most 1024 MB in all)."},
+        {slide, 1536u << 20,
+         "The presentation unpacks to 1536.1 MB, more than can be converted (at most 1024 MB in all)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Error);
+        QByteArray pptx = MakeZip({{"ppt/presentation.xml", "<p/>"},
+                                   {QString::fromLatin1(slide), "<s/>"},
+                                   {QString::fromLatin1(media), QByteArray(200, 'm')}});
+        // The entry's central directory record: its unpacked size at 24 bytes from the record's start.
+        const qsizetype at = pptx.lastIndexOf(c.Entry) - 46;
+        ASSERT_TRUE(at > 0 && pptx.mid(at, 4) == QByteArray("PK\x01\x02"));
+        for (int i = 0; i < 4; ++i)
+            pptx[at + 24 + i] = char((c.Claimed >> (8 * i)) & 0xFF);
+        TPresentationFacts facts;
+        QString error;
+        EXPECT_FALSE(ReadPresentationPackage(Touch("claims.pptx", pptx), facts, error));
+        EXPECT_EQ(error.toStdString(), c.Error);
+    }
+    // A package within the limits is read.
+    TPresentationFacts facts;
+    QString error;
+    EXPECT_TRUE(ReadPresentationPackage(Touch("talk.pptx", ThreeSlidePresentation()), facts, error))
+        << error.toStdString();
+}
+
 // A conversion that times out or is cancelled ends the converter with every process it started, and
 // leaves no temporary file of it behind.
 TEST_F(PresentationImportTest, AConversionThatEndsEarlyLeavesNoProcessBehind)
