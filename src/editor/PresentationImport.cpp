@@ -249,6 +249,11 @@ QString MegabytesRoundedUp(qint64 bytes)
     return number + QStringLiteral(" MB");
 }
 
+const QString ImportPresentationCaption = QStringLiteral("Importing Presentation");
+// The progress texts of the page steps, with the page's number and the number of pages.
+const QString RenderingSlideText = QStringLiteral("Rendering slide %1 of %2...");
+const QString AddingSlideText = QStringLiteral("Adding slide %1 of %2 to the slideshow...");
+
 // The first free "SlideNN.png" in folder (two digits at least, no separator).
 QString NextSlideName(const QString &folder)
 {
@@ -533,19 +538,20 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         QString Folder;
         ~TCleanUp() { DeleteTempItem(Folder); }
     } cleanUp{work};
-    // The conversions show a progress window whose Cancel ends them.
+    // The conversions, the rendering and the copying of the pages show a progress window whose Cancel
+    // ends them.
     TOfficeConversion conversion = office;
     const THideProgress hideProgress(session.Progress());
+    session.Progress().ClearCancel();
     QElapsedTimer waited;
     waited.start();
     if (!conversion.KeepWaiting) {
-        session.Progress().ClearCancel();
         const QString message = QStringLiteral("Converting ") + QFileInfo(fileName).fileName() +
                                 QStringLiteral(" with LibreOffice Impress...");
         conversion.KeepWaiting = [&session, &waited, &conversion, message] {
             return session.Progress().ShowCancellableWait(static_cast<int>(waited.elapsed() / 1000),
                                                           conversion.TimeoutMs / 1000, message,
-                                                          QStringLiteral("Importing Presentation"));
+                                                          ImportPresentationCaption);
         };
     }
     // Other presentations (.ppt, .pps) keep their timings, transitions, loop and sounds in a binary
@@ -574,17 +580,29 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
             shown.push_back(&slide);
     QStringList pictures;
     const TSlideFacts noFacts;
-    if (!RenderPdfPages(
-            pdf, box,
-            [&](int page, const QImage &picture) {
-                const QString file = IncludeTrailingSlash(work) + QStringLiteral("page%1.png").arg(page);
-                if (!picture.save(file, "PNG"))
-                    return false;
-                pictures << file;
-                return true;
-            },
-            error))
+    // Between two pages the window is repainted and Cancel is answered; a cancel ends the import after
+    // the page at hand, before the open project is touched.
+    const auto pageProgress = [&session](int done, int count, const QString &step) {
+        return session.Progress().ShowCancellableWait(
+            done, count, step.arg(std::min(done + 1, count)).arg(count), ImportPresentationCaption);
+    };
+    const int pages = std::max(PdfPageCount(pdf), 1);
+    bool cancelled = !pageProgress(0, pages, RenderingSlideText);
+    if (!cancelled && !RenderPdfPages(
+                          pdf, box,
+                          [&](int page, const QImage &picture) {
+                              const QString file =
+                                  IncludeTrailingSlash(work) + QStringLiteral("page%1.png").arg(page);
+                              if (!picture.save(file, "PNG"))
+                                  return false;
+                              pictures << file;
+                              cancelled = !pageProgress(page + 1, pages, RenderingSlideText);
+                              return !cancelled;
+                          },
+                          error))
         throw EError(error);
+    if (cancelled)
+        throw EError(ConversionCancelledText);
     if (pictures.isEmpty())
         throw EError(QStringLiteral("Vantelo was unable to import any files from this project"));
     const QStringList soundFiles = ExtractPresentationSounds(factsFile, facts, work);
@@ -608,7 +626,12 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
     const QString target = files.GetWorkFolder(true);
     if (target.isEmpty() || !QDir(target).exists())
         throw EError(QStringLiteral("The work folder cannot be made"));
+    // A cancel here keeps the slides added so far and brings in no more, sounds neither.
     for (int i = 0; i < pictures.size(); ++i) {
+        if (!pageProgress(i, static_cast<int>(pictures.size()), AddingSlideText)) {
+            cancelled = true;
+            break;
+        }
         const TSlideFacts &slide =
             i < static_cast<int>(shown.size()) ? *shown[static_cast<size_t>(i)] : noFacts;
         const QString picture = NextSlideName(target);
@@ -619,7 +642,7 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
             SlideFrameRecord(slide, session.Project().DefaultDelay, session.Project().TransitionDuration),
             TProjectFiles::TRecordWrite::EveryField);
     }
-    for (const QString &sound : soundFiles) {
+    for (const QString &sound : cancelled ? QStringList() : soundFiles) {
         const QString copy = GetUniqueFileName(IncludeTrailingSlash(target) + QFileInfo(sound).fileName(),
                                                QStringLiteral("("));
         if (!copy.isEmpty() && CopyFileVerified(sound, copy, true))

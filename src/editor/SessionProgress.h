@@ -30,8 +30,9 @@ public:
     // False once the user cancelled.
     [[nodiscard]] bool ShowCancellableProgress(int position, int maximum, int animation,
                                                const QString &message, const QString &caption);
-    // A wait on an outside program: the progress dialog with its cancel button whatever the settings
-    // say, so that the wait can always be ended. False once the user cancelled.
+    // A wait on an outside program, or work that follows one under the same window: the progress dialog
+    // with its cancel button whatever the settings say, so that the work can always be ended. The
+    // window's events are handled in the call. False once the user cancelled.
     [[nodiscard]] bool ShowCancellableWait(int position, int maximum, const QString &message,
                                            const QString &caption);
     void HideProgress();

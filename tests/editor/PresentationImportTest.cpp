@@ -10,6 +10,7 @@
 #include "editor/ProjectFiles.h"
 #include "editor/SessionProgress.h"
 #include "model/Globals.h"
+#include "platform/PdfPages.h"
 #include "platform/ZipArchive.h"
 #include "render/TransitionEffects.h"
 #include "utility/CreateWav.h"
@@ -18,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QUrl>
 #include <csignal>
 #include <sys/stat.h>
@@ -28,6 +32,41 @@ namespace {
 
 class PresentationImportTest : public SessionTest
 {};
+
+// The window as the page steps see it: every progress request is kept, the window's events are
+// counted, and Cancel is pressed while the request whose text starts with CancelAt is shown.
+class CancellingView : public RecordingView
+{
+public:
+    void ShowProgressDialog(const TProgressRequest &request) override
+    {
+        RecordingView::ShowProgressDialog(request);
+        Requests.push_back(request);
+        if (!CancelAt.isEmpty() && request.Message.startsWith(CancelAt) && Session)
+            Session->Progress().CancelProgress();
+    }
+    void ProcessMessages() override { ++EventRuns; }
+
+    std::vector<TProgressRequest> Requests;
+    QString CancelAt;
+    TMainSession *Session = nullptr;
+    int EventRuns = 0;
+};
+
+// A PDF of count pages of 4:3, each of its own colour.
+void WritePdf(const QString &file, int count)
+{
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QSizeF(400, 300), QPageSize::Point));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRect(QPoint(), QSize(writer.width(), writer.height())),
+                         QColor::fromHsv(i * 60, 200, 200));
+    }
+}
 
 TEST_F(PresentationImportTest, EntryEffectsMapToTransitions)
 {
@@ -547,6 +586,84 @@ TEST_F(PresentationImportTest, ImportedIntoANewProjectItTakesTheTitleAndSavesWit
     EXPECT_EQ(Dialogs.SaveDialogs, 0);
     EXPECT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(readAll(other), QByteArray("other project"));
+}
+
+// The pages are rendered and added with the progress window shown and the window's events handled
+// between two pages, and Cancel ends the work after the page at hand: while rendering, the open
+// project stays as it was; while adding, the slides added so far stay and no sound comes in.
+TEST_F(PresentationImportTest, PagesShowTheirProgressAndCancelEndsTheImportBetweenTwoPages)
+{
+    const QString pdf = path("made/five.pdf");
+    QDir().mkpath(path("made"));
+    WritePdf(pdf, 5);
+    ASSERT_EQ(PdfPageCount(pdf), 5);
+    // A converter that writes that PDF for any document.
+    const QString program = Touch("office.sh", "#!/bin/sh\nwhile [ $# -gt 1 ]; do\n"
+                                               "  [ \"$1\" = --outdir ] && out=\"$2\"\n  shift\ndone\n"
+                                               "name=$(basename \"$1\")\ncp '" +
+                                                   pdf.toUtf8() + "' \"$out/${name%.*}.pdf\"\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    const QString file = Touch("talk.pptx", ThreeSlidePresentation());
+    TOfficeConversion office;
+    office.Program = program;
+
+    struct Case
+    {
+        QString CancelAt;
+        int Frames;        // after the import; -1 when the open project stays as it was
+        QString LastShown; // the last progress text
+    };
+    const Case cases[] = {
+        {QString(), 5, QStringLiteral("Adding slide 5 of 5 to the slideshow...")},
+        {QStringLiteral("Rendering slide 3 of 5"), -1, QStringLiteral("Rendering slide 3 of 5...")},
+        {QStringLiteral("Adding slide 3 of 5"), 2, QStringLiteral("Adding slide 3 of 5 to the slideshow...")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.CancelAt.toStdString());
+        CancellingView view;
+        TMainSessionParts parts;
+        parts.View = &view;
+        parts.Dialogs = &Dialogs;
+        parts.BurnAction = &Burn;
+        auto session = std::make_unique<TMainSession>(parts);
+        view.Session = session.get();
+        view.CancelAt = c.CancelAt;
+        session->Files().AppendFrame(Touch("old/keep.jpg"));
+        QDir(IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "talk")
+            .removeRecursively();
+        QString error;
+        try {
+            ImportPresentationFile(*session, file, false, QSize(160, 120), office);
+        } catch (const EError &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        ASSERT_FALSE(view.Requests.empty());
+        EXPECT_EQ(view.Requests.back().Message, c.LastShown);
+        EXPECT_GE(view.EventRuns, static_cast<int>(view.Requests.size()));
+        if (c.Frames < 0) {
+            EXPECT_EQ(error, ConversionCancelledText);
+            ASSERT_EQ(session->GetFrameCount(), 1);
+            EXPECT_TRUE(session->GetFrameFilename(0).endsWith("old/keep.jpg"));
+            continue;
+        }
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(session->GetFrameCount(), c.Frames);
+        EXPECT_EQ(session->MusicList().join(u',').contains("chime.wav"), c.CancelAt.isEmpty());
+        // Each page step counts the pages: its position is the pages done, of all pages.
+        QStringList rendered, added;
+        for (const TProgressRequest &r : view.Requests) {
+            EXPECT_EQ(r.Caption, "Importing Presentation");
+            if (r.Message.startsWith("Rendering"))
+                rendered << QStringLiteral("%1/%2 %3").arg(r.Position).arg(r.Maximum).arg(r.Message);
+            else if (r.Message.startsWith("Adding"))
+                added << QStringLiteral("%1/%2").arg(r.Position).arg(r.Maximum);
+        }
+        EXPECT_EQ(rendered.first(), "0/5 Rendering slide 1 of 5...");
+        EXPECT_EQ(rendered.at(2), "2/5 Rendering slide 3 of 5...");
+        EXPECT_EQ(rendered.last(), "5/5 Rendering slide 5 of 5...");
+        EXPECT_EQ(added.first(), "0/5");
+        EXPECT_EQ(added.size(), c.CancelAt.isEmpty() ? 5 : 3);
+    }
 }
 
 } // namespace
