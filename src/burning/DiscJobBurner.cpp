@@ -106,6 +106,8 @@ bool TDiscJobBurner::RereadSelectedDevice(QString &reason)
         return true;
     const auto index = std::size_t(device - FFinder.Devices.data());
     const QString address = device->Address;
+    // A drive the burner still holds cannot be opened again.
+    FBurner.DestroyGrabber();
     std::optional<TResult<TsbDeviceItem>> item;
     // Opening a drive may wait for its disc to spin up: the window stays alive meanwhile.
     RunWorkerAndWait([&item, &address] { item.emplace(ExamineDevice(address)); });
