@@ -1155,6 +1155,14 @@ TBurnResult TsbBurner::Erase()
         return TBurnResult::Ok;
     }
     const burn_disc_status status = burn_disc_get_status(FDrive);
+    int profile = 0;
+    char profileName[80] = {};
+    burn_disc_get_profile(FDrive, &profile, profileName);
+    // An overwritable disc that holds data is written over from its start by the burn: nothing to blank.
+    if (status == BURN_DISC_BLANK && IsOverwritableProfile(profile)) {
+        CallBackEventer().ReportProgress(100);
+        return TBurnResult::Ok;
+    }
     if (burn_disc_erasable(FDrive) != 1 || (status != BURN_DISC_FULL && status != BURN_DISC_APPENDABLE))
         return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1,
                                 QStringLiteral("The disc in the drive cannot be erased")));

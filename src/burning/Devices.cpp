@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <cstring>
 #include <stdint.h>
 #include <sys/types.h>
 #include <thread>
@@ -141,19 +140,40 @@ std::vector<TDiscTrackExtent> ReadTableOfContents(burn_drive *drive)
     return toc;
 }
 
+// Sector 16 of the disc, where file systems begin; empty when it cannot be read.
+QByteArray ReadSector16(burn_drive *drive)
+{
+    QByteArray block(2048, '\0');
+    off_t got = 0;
+    if (burn_read_data(drive, 16 * 2048, block.data(), off_t(block.size()), &got, 2) != 1 ||
+        got != off_t(block.size()))
+        return QByteArray();
+    return block;
+}
+
 // The volume identifier of the ISO 9660 file system on the disc; empty when there is none.
 QString ReadVolumeLabel(burn_drive *drive)
 {
-    char block[2048] = {};
-    off_t got = 0;
-    if (burn_read_data(drive, 16 * 2048, block, sizeof block, &got, 2) != 1 || got != off_t(sizeof block))
+    const QByteArray block = ReadSector16(drive);
+    if (block.size() < 72 || block.at(0) != 1 || !block.mid(1, 5).startsWith("CD001"))
         return QString();
-    if (block[0] != 1 || std::memcmp(block + 1, "CD001", 5) != 0)
-        return QString();
-    return QString::fromLatin1(block + 40, 32).trimmed();
+    return QString::fromLatin1(block.mid(40, 32)).trimmed();
 }
 
 } // namespace
+
+bool IsOverwritableProfile(int profile)
+{
+    return profile == 0x12 || profile == 0x13 || profile == 0x1a || profile == 0x2a || profile == 0x43;
+}
+
+bool BeginsFileSystem(const QByteArray &block)
+{
+    if (block.size() < 6)
+        return false;
+    const QByteArray identifier = block.mid(1, 5);
+    return identifier == "CD001" || identifier == "BEA01" || identifier == "NSR02" || identifier == "NSR03";
+}
 
 bool IsNamedFileTarget(const QString &address)
 {
@@ -307,6 +327,14 @@ TResult<TsbDeviceItem> ExamineDevice(const QString &address)
         const std::int64_t free = std::int64_t(burn_disc_available_space(drive, nullptr)) / 2048;
         item.DiscSpace = GetDiscSpace(nwaValid, nwa, free, item.TOC, &item.Audio);
         item.Erasable = burn_disc_erasable(drive) == 1;
+        // An overwritable disc is called blank whatever it holds: a file system on it is data that a
+        // burn writes over from the disc's start, with nothing to blank first.
+        if (status == BURN_DISC_BLANK && IsOverwritableProfile(profile) &&
+            BeginsFileSystem(ReadSector16(drive))) {
+            item.DiscStatus = TDiscStatus::Full;
+            item.DiscSpace.HasData = true;
+            item.Erasable = true;
+        }
     }
     if (item.DiscStatus == TDiscStatus::Appendable || item.DiscStatus == TDiscStatus::Full)
         item.DiscLabel = ReadVolumeLabel(drive);

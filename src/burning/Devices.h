@@ -77,6 +77,13 @@ enum class TEraseOutcome
 [[nodiscard]] TEraseOutcome DecideErase(TDiscStatus status, bool erasable,
                                         const std::function<bool()> &askUser);
 
+// Whether the disc of the profile is written over in place (DVD-RAM, DVD-RW in restricted overwrite,
+// DVD+RW and its double layer, BD-RE): the library calls such a disc blank whatever it holds.
+[[nodiscard]] bool IsOverwritableProfile(int profile);
+// Whether sector 16 of a disc (its 2048 bytes in block) begins a file system: an ISO 9660 volume
+// descriptor ("CD001") or UDF's volume recognition ("BEA01", "NSR02", "NSR03") after its type byte.
+[[nodiscard]] bool BeginsFileSystem(const QByteArray &block);
+
 // Examines the drive at the address (grabbed and released again); fails with the reason when it cannot
 // be opened.
 [[nodiscard]] TResult<TsbDeviceItem> ExamineDevice(const QString &address);

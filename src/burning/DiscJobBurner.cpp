@@ -16,6 +16,7 @@
 #include "utility/Routine.h"
 
 #include <QFileInfo>
+#include <optional>
 
 namespace vtl {
 
@@ -98,6 +99,27 @@ std::int64_t TDiscJobBurner::DiscFreeBytes()
     return device ? device->DiscSpace.FreeBytes : -1;
 }
 
+bool TDiscJobBurner::RereadSelectedDevice(QString &reason)
+{
+    const TsbDeviceItem *device = GetSelectedDevice();
+    if (!device)
+        return true;
+    const auto index = std::size_t(device - FFinder.Devices.data());
+    const QString address = device->Address;
+    // A drive the burner still holds cannot be opened again.
+    FBurner.DestroyGrabber();
+    std::optional<TResult<TsbDeviceItem>> item;
+    // Opening a drive may wait for its disc to spin up: the window stays alive meanwhile.
+    RunWorkerAndWait([&item, &address] { item.emplace(ExamineDevice(address)); });
+    if (!*item) {
+        reason = QStringLiteral("The disk in your burner could not be read.\r\n\r\nBurner: %1  %2\r\n%3")
+                     .arg(device->DriveLetter, device->Product, item->Error());
+        return false;
+    }
+    FFinder.Devices[index] = std::move(*item).Value();
+    return true;
+}
+
 TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
 {
     media.clear();
@@ -148,6 +170,8 @@ bool TDiscJobBurner::ValidateSelectedDevice(TOutputAction action, QString &reaso
     }
     if (!GetSelectedDevice())
         return false; // the caller's own message: no valid burner
+    if (!RereadSelectedDevice(reason))
+        return false;
     QString media;
     switch (SupportedDiskTypeInserted(media)) {
     case TInsertedDisc::Supported:
@@ -210,6 +234,27 @@ bool TDiscJobBurner::CheckDiscData(QString &reason, TQuestionHost &questions)
         break;
     }
     reason.clear();
+    return false;
+}
+
+bool TDiscJobBurner::RecheckDiscBeforeBurn(TBurnDiskJob &job, QString &error)
+{
+    // The show was made after the check at "Finish": a disc put in meanwhile is looked at again.
+    if (!RereadSelectedDevice(error))
+        return false;
+    const TsbDeviceItem *device = GetSelectedDevice();
+    if (!device)
+        return true;
+    if (device->DiscStatus != TDiscStatus::Appendable && device->DiscStatus != TDiscStatus::Full) {
+        // A blank disc has nothing to erase.
+        EraseDisc = false;
+        return true;
+    }
+    if (EraseDisc || CheckDiscData(error, job.Questions()))
+        return true;
+    if (error.isEmpty())
+        error = QStringLiteral("The disk inserted in your burner already contains data and was not erased.  "
+                               "Nothing was burnt.");
     return false;
 }
 
@@ -409,12 +454,20 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
 {
     const QString routine = QStringLiteral("StartBurning");
     job.Log().AddToLog(routine, QStringLiteral("Start"));
+    // The library's lines, from the look at the disc on, go into the job's log.
+    QObject context;
+    if (!FLogHook)
+        QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context, [&job](const QString &text) {
+            job.Log().AddToLog(QStringLiteral("BurnerLog"), text);
+        });
     QString error;
     try {
         PrepareBurner();
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
+    if (error.isEmpty())
+        (void)RecheckDiscBeforeBurn(job, error);
     if (error.isEmpty() && !GetBurnerAndLockDrive(job, error) && error.isEmpty())
         error = QStringLiteral("No burner is available");
     if (!error.isEmpty()) {
@@ -424,7 +477,6 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     job.State().JobState = jsBurning;
     job.State().BurnWriteErrorInTrackAtOnce = false;
     FLastBurnPercent = 0;
-    QObject context;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
                      [this, &job](int percent) { BurnProgress(job, percent); });
     QObject::connect(
@@ -433,10 +485,6 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     QObject::connect(
         &FBurner, &TsbBurner::OnStatus, &context,
         [this, &job](const QString &text, TStatusKind kind) { BurnActionEvent(job, text, kind); });
-    if (!FLogHook)
-        QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context, [&job](const QString &text) {
-            job.Log().AddToLog(QStringLiteral("BurnerLog"), text);
-        });
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnBuffer, &context,
                      [&job](int percent) { job.Log().ShowBufferLevel(percent); });
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnImageFileWriting, &context,

@@ -85,17 +85,21 @@ public:
     // nullptr without.
     [[nodiscard]] const TsbDeviceItem *GetSelectedDevice() const;
     TsbBurner &Burner() { return FBurner; }
+    // Reads the chosen drive and its disc again: the disc may have changed since the drives were
+    // searched (a burn done, another disc put in). False with the reason when the drive cannot be read.
+    [[nodiscard]] bool RereadSelectedDevice(QString &reason);
     // Whether the chosen drive and its disc can take the burn. The writable media of the drive in media.
     [[nodiscard]] TInsertedDisc SupportedDiskTypeInserted(QString &media);
-    // Before a burn starts: a drive is chosen and its disc can be written and suits the burn's action
-    // (CheckDiscKind); a disc that holds data is erased only when it can be and the user agrees (asked
-    // through questions, naming the disc and the drive). False with the reason; an empty reason when
+    // Before a burn starts: a drive is chosen, its disc (read again) can be written and suits the burn's
+    // action (ConfirmDiscKind); a disc that holds data is erased only when it can be and the user agrees
+    // (asked through questions, naming the disc and the drive). False with the reason; an empty reason when
     // the user chose not to go on.
     [[nodiscard]] bool ValidateSelectedDevice(TOutputAction action, QString &reason,
                                               TQuestionHost &questions);
 
 private:
     bool CheckDiscData(QString &reason, TQuestionHost &questions);
+    bool RecheckDiscBeforeBurn(TBurnDiskJob &job, QString &error);
     bool GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error);
     void BuildActionList(TBurnDiskJob &job);
     void AddFilesToISOTree(TBurnDiskJob &job, const QStringList &files, const QString &firstFolderName);

@@ -84,6 +84,31 @@ bool FolderTakesFiles(const QString &folder, QString &reason)
     return false;
 }
 
+// Whether the existing file can be written over, as the system answers for this user (a folder in
+// its place, a read-only file); false with the system's reason.
+bool FileTakesWrites(const QString &file, QString &reason)
+{
+    reason.clear();
+    const QFileInfo info(file);
+    if (info.isDir())
+        reason = QString::fromLocal8Bit(std::generic_category().message(EISDIR));
+    else if (info.exists() && ::access(QFile::encodeName(file).constData(), W_OK) != 0)
+        reason = QString::fromLocal8Bit(std::generic_category().message(errno));
+    return reason.isEmpty();
+}
+
+// The box of an output the system refuses: the file (none for an output folder), the folder and the
+// system's reason.
+QString OutputRefusedText(const QString &fileName, const QString &folder, const QString &reason)
+{
+    const QString what =
+        fileName.isEmpty()
+            ? QStringLiteral("Your slideshow files cannot be created in %1").arg(folder)
+            : QStringLiteral("Your slideshow file %1 cannot be created in %2").arg(fileName, folder);
+    return what + QStringLiteral(" (%1).\r\n\r\nChoose a folder in which you can save files, then try again.")
+                      .arg(reason);
+}
+
 TWizardServicesHost BuiltInServices;
 TWizardServicesHost *InstalledServices = nullptr;
 
@@ -695,6 +720,16 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                     QStringLiteral("You have not specified a valid filename for the %1 file you are "
                                    "trying to create")
                         .arg(GetOutputFileExt(format).toUpper()));
+            // Told now, not after the whole show has been rendered: a folder in the file's place, or a
+            // file that may not be written. Pictures go into a new folder of their own instead.
+            QString refused;
+            if (action != TOutputAction::SaveImages && !FileTakesWrites(output, refused)) {
+                const QFileInfo file(output);
+                FJob.Log().AddToLog(
+                    QStringLiteral("CheckFinish"),
+                    QStringLiteral("Output file cannot be written: %1 (%2)").arg(output, refused), true);
+                return Inform(OutputRefusedText(file.fileName(), file.absolutePath(), refused));
+            }
             // The job's own work file (the e-mail video, made empty when its name was taken) is no
             // file of the user's.
             if (QFileInfo::exists(output) && !FJob.Folders().IsJobWorkFile(output) &&
@@ -736,7 +771,8 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
                 FJob.Log().AddToLog(
                     QStringLiteral("CheckFinish"),
                     QStringLiteral("Output folder cannot be written: %1 (%2)").arg(needed, reason), true);
-                return Inform(ConversionErrorText(reason));
+                return Inform(OutputRefusedText(toFolder ? QString() : QFileInfo(output).fileName(),
+                                                ExcludeTrailingSlash(needed), reason));
             }
         }
     }

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <system_error>
 #include <vector>
 #include <zlib.h>
 
@@ -172,6 +174,23 @@ bool Deflate(const QByteArray &data, QByteArray &out)
     return true;
 }
 
+QString SystemReason(int code)
+{
+    return QString::fromLocal8Bit(std::generic_category().message(code));
+}
+
+// Writes out what the file buffers; false with the system's reason when it cannot (Qt names none for
+// a write the disk cut short).
+bool WriteOut(QSaveFile &file, QString &reason)
+{
+    errno = 0;
+    if (file.flush())
+        return true;
+    const int code = errno;
+    reason = code != 0 ? SystemReason(code) : file.errorString();
+    return false;
+}
+
 } // namespace
 
 struct PdfWriter::State
@@ -181,6 +200,7 @@ struct PdfWriter::State
     std::vector<qint64> objects; // file offset of object n at n - 1; 0 while not written
     std::vector<int> pages;
     bool failed = false;
+    QString reason; // the system's reason for the first write that failed
 };
 
 PdfWriter::PdfWriter() = default;
@@ -205,8 +225,15 @@ void PdfWriter::Write(const QByteArray &bytes)
 {
     if (S->failed)
         return;
-    if (S->file.write(bytes) != bytes.size())
+    errno = 0;
+    if (S->file.write(bytes) != bytes.size()) {
+        const int code = errno;
         S->failed = true;
+        // A buffered write that failed names no reason ("Unknown error"); writing out what is buffered
+        // gives the system's ("No space left on device").
+        if (WriteOut(S->file, S->reason))
+            S->reason = code != 0 ? SystemReason(code) : S->file.errorString();
+    }
     S->offset += bytes.size();
 }
 
@@ -299,7 +326,7 @@ bool PdfWriter::AddPage(const QImage &picture, const TIOParams &p, QString &erro
                                 " 0 R >>");
     S->pages.push_back(pageObject);
     if (S->failed) {
-        error = QStringLiteral("cannot write %1: %2").arg(S->file.fileName(), S->file.errorString());
+        error = QStringLiteral("cannot write %1: %2").arg(S->file.fileName(), S->reason);
         return false;
     }
     return true;
@@ -335,8 +362,12 @@ bool PdfWriter::Close(const TIOParams &p, QString &error)
              QByteArray::number(info) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     Write(table);
     const QString name = S->file.fileName();
+    // The last buffered bytes are written out first: a failure there would pass commit() unseen and
+    // put a document short of its end in the old one's place.
+    if (!S->failed && !WriteOut(S->file, S->reason))
+        S->failed = true;
     const bool ok = !S->failed && S->file.commit();
-    const QString reason = S->file.errorString();
+    const QString reason = S->failed ? S->reason : S->file.errorString();
     S.reset();
     if (!ok)
         error = QStringLiteral("cannot write %1: %2").arg(name, reason);

@@ -61,6 +61,47 @@ TsbDeviceItem FakeDrive()
     return drive;
 }
 
+// The library calls a disc that is written over in place (DVD+RW, DVD-RAM, formatted DVD-RW, BD-RE) blank
+// whatever it holds: a file system at its sector 16 is data that a burn would write over, so the burn asks
+// first. Discs written once in sessions report their data themselves.
+TEST(OverwritableDiscs, AFileSystemOnADiscWrittenOverInPlaceIsData)
+{
+    const struct
+    {
+        int Profile;
+        bool Overwritable;
+    } profiles[] = {{0x12, true},  {0x13, true},  {0x1a, true},  {0x2a, true},  {0x43, true},
+                    {0x09, false}, {0x0a, false}, {0x11, false}, {0x14, false}, {0x1b, false},
+                    {0x2b, false}, {0x41, false}, {0x42, false}, {0x00, false}};
+    for (const auto &p : profiles)
+        EXPECT_EQ(IsOverwritableProfile(p.Profile), p.Overwritable) << std::hex << p.Profile;
+
+    const auto sector = [](char type, const char *identifier) {
+        QByteArray block(2048, '\0');
+        block[0] = type;
+        block.replace(1, 5, identifier);
+        return block;
+    };
+    const struct
+    {
+        const char *Name;
+        QByteArray Block;
+        bool Data;
+    } blocks[] = {
+        {"ISO 9660 primary volume descriptor", sector(1, "CD001"), true},
+        {"ISO 9660 boot record", sector(0, "CD001"), true},
+        {"UDF volume recognition", sector(0, "BEA01"), true},
+        {"UDF 1.02 descriptor", sector(0, "NSR02"), true},
+        {"UDF 2 descriptor", sector(0, "NSR03"), true},
+        {"a blank disc's zeros", QByteArray(2048, '\0'), false},
+        {"other data", QByteArray(2048, 'x'), false},
+        {"an identifier out of place", QByteArray("CD001").leftJustified(2048, '\0'), false},
+        {"a sector that could not be read", QByteArray(), false},
+    };
+    for (const auto &b : blocks)
+        EXPECT_EQ(BeginsFileSystem(b.Block), b.Data) << b.Name;
+}
+
 TEST(DriveFacts, TheTextDescribesTheDriveAndItsDisc)
 {
     struct TCase

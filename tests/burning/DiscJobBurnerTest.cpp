@@ -197,6 +197,57 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     EXPECT_EQ(none.DiscFreeBytes(), -1);
 }
 
+// The disc is read again before every burn: at "Finish" after an earlier burn or another disc put in,
+// and when the burn starts after the show was made, so a disc that holds data by then is never written
+// over without the question.
+TEST_F(DiscJobBurnerTest, TheDiscIsReadAgainBeforeEveryBurn)
+{
+    const QString disc = path("disc.iso");
+    const QByteArray old("an earlier image");
+    const QString question = QStringLiteral("The disk inserted in your burner already contains data.");
+    TDiscJobBurner burner;
+    burner.PrepareBurner();
+    ASSERT_NE(burner.GetSelectedDevice(), nullptr);
+    TAnsweringHost finish;
+    finish.Answer = mrNo;
+    QString reason;
+    ASSERT_TRUE(burner.ValidateSelectedDevice(TOutputAction::BurnDVD, reason, finish))
+        << reason.toStdString();
+    EXPECT_TRUE(finish.Texts.isEmpty());
+
+    // "Finish" again after the image file got data: asked, and kept on "No".
+    writeAll(disc, old);
+    EXPECT_FALSE(burner.ValidateSelectedDevice(TOutputAction::BurnDVD, reason, finish));
+    ASSERT_EQ(finish.Texts.size(), 1);
+    EXPECT_TRUE(finish.Texts.at(0).startsWith(question)) << finish.Texts.at(0).toStdString();
+    EXPECT_FALSE(burner.EraseDisc);
+    EXPECT_TRUE(burner.GetSelectedDevice()->DiscSpace.HasData);
+
+    // Blank at "Finish", data put in while the show is made: the burn asks, and "No" burns nothing.
+    ASSERT_TRUE(QFile::remove(disc));
+    ASSERT_TRUE(burner.ValidateSelectedDevice(TOutputAction::BurnPC, reason, finish)) << reason.toStdString();
+    auto job = Job(5);
+    TVideoRenderer renderer(*job);
+    writeAll(disc, old);
+    Boxes.clear();
+    Answers = {mrNo};
+    const TCreationResult kept = TCreationJob(*job, renderer, &burner).Run();
+    EXPECT_FALSE(kept.CreationError.isEmpty());
+    EXPECT_TRUE(Boxes.join(u'\n').contains(question)) << Boxes.join(u'\n').toStdString();
+    EXPECT_EQ(readAll(disc), old);
+    EXPECT_TRUE(Log(*job).contains(QStringLiteral("Need to erase disk: True"))) << Log(*job).toStdString();
+
+    // "Yes" erases it and burns the show.
+    Answers = {mrYes};
+    const TCreationResult burnt = TCreationJob(*job, renderer, &burner).Run();
+    EXPECT_TRUE(burnt.CreationError.isEmpty()) << burnt.CreationError.toStdString();
+    EXPECT_TRUE(Log(*job).contains(QStringLiteral("Adding Erase action 1"))) << Log(*job).toStdString();
+    const QString files = ToolOutput(QStringLiteral("xorriso"),
+                                     {QStringLiteral("-indev"), disc, QStringLiteral("-find"),
+                                      QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+}
+
 // The disc kinds a drive reports against the burns that care: a Video CD needs a CD, a DVD-Video burn
 // asks before it goes onto anything but a DVD (and stops on "No"), other burns take any writable disc;
 // the image file of a file drive takes them all.

@@ -2,6 +2,7 @@
 // copies, settings, projects, pages and their previews) keeps the old file whole when the new one cannot
 // be written to its last byte. A full disk is made with a file size limit (RLIMIT_FSIZE, SIGXFSZ
 // ignored): writes past the limit fail as they do on a full file system, for an unprivileged user too.
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include "editor/ImageEditSession.h"
@@ -21,41 +22,13 @@
 
 #include <QDir>
 #include <QPainter>
-#include <csignal>
 #include <exiv2/exiv2.hpp>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <vector>
 
 namespace vtl::test {
 namespace {
-
-// Writes past limit bytes of any file fail while it lives; a larger limit than the file's size lets the
-// writer finish.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t limit)
-    {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &FOld), 0);
-        rlimit now = FOld;
-        now.rlim_cur = limit;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &now), 0);
-    }
-    ~TFileSizeLimit()
-    {
-        (void)setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = SIG_DFL;
-};
 
 // A photo with a picture that compresses poorly, so its file is several buffer sizes long.
 QByteArray NoisyJpeg(QSize size, bool metadata)

@@ -7,6 +7,7 @@
 #include "ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
@@ -90,6 +91,13 @@ protected:
 
     // The disc image the file drive writes.
     QString DiscImage() const { return Path(QStringLiteral("disc/disc.iso")); }
+
+    // The program's log as it stands.
+    QString ProgramLog() const
+    {
+        QFile log(Path(QStringLiteral("home/data/vantelo/Logs/VanteloLog.txt")));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
 };
 
 // A frame of a video shows its caption in the lower third.
@@ -176,6 +184,55 @@ TEST_F(DiscBurnJourney, ADVDBurntToADiscHoldsTheShowAsATitleOfItsLength)
     QString listing;
     double length = 0;
     ASSERT_NO_FATAL_FAILURE(ExpectShowsTitle(DiscImage(), listing, length));
+}
+
+// "DVD Format" burnt to the file drive, then "< Previous" and "Finish" again after another image was
+// put in the drive: the disc is read again, so the question whether to erase its data comes before
+// anything is written over (answered through the X server), the log tells that the disc must be erased,
+// and the image holds the show again.
+TEST_F(DiscBurnJourney, ASecondBurnAfterTheDiscChangedAsksBeforeErasingIt)
+{
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardBurnToDisc));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Generation Completed"), 100000, WizardBoxes).isEmpty())
+        << ProgramOutputs();
+    ASSERT_GT(QFileInfo(DiscImage()).size(), 0) << ProgramOutputs();
+    EXPECT_TRUE(ProgramLog().contains(QStringLiteral("Need to erase disk: False"))) << "the first burn";
+
+    ASSERT_TRUE(ClickInWindow(wizard, WizardPrevious));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000).isEmpty())
+        << WindowTitle(wizard).toStdString();
+    // Another disc: an image that holds other data.
+    {
+        QFile other(DiscImage());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(other.write(QByteArray(1 << 20, 'x')), 1 << 20);
+    }
+    KeepGrab(GrabScreen(), QStringLiteral("second-destination"));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    const QString question = WaitForProgramBox(wizard, 30000);
+    ASSERT_FALSE(question.isEmpty()) << "no question came before the disc was written over: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-question")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("erase-question"));
+    // Nothing is written while the question waits.
+    EXPECT_EQ(QFileInfo(DiscImage()).size(), 1 << 20);
+    ASSERT_TRUE(Key(QStringLiteral("y"), question));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Generation Completed"), 100000, WizardBoxes).isEmpty())
+        << ProgramOutputs();
+    KeepGrab(GrabScreen(), QStringLiteral("second-done"));
+    const QString log = ProgramLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Need to erase disk: True"))) << log.right(3000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Adding Erase action 1")));
+    QString listing;
+    double length = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsTitle(DiscImage(), listing, length));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    EXPECT_TRUE(vantelo->WaitForExit(30000)) << "Vantelo did not end after the burn";
 }
 
 // "YouTube Video File" saved as a file: a video of the chosen YouTube size (720p unless changed) at the

@@ -14,6 +14,8 @@ namespace vtl::journey {
 
 // The burn wizard's controls, from its corners (negative: from the right or bottom edge).
 inline const QPoint WizardNext(-149, -52);
+// "< Previous", left of "Next" (or "Finish") on every page.
+inline const QPoint WizardPrevious(-230, -52);
 // "Test..." mirrors "Next" at the left: the second button of the row.
 inline const QPoint WizardTest(149, -52);
 inline const QPoint WizardSaveToFolder(26, 95);

@@ -554,8 +554,8 @@ TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)
     EXPECT_TRUE(lines.contains(QString(68, u'*')));
 }
 
-// An output folder in which nothing can be written is told before anything is rendered, with the
-// system's reason under the box's text.
+// An output folder in which nothing can be written is told before anything is rendered, naming the
+// file and the folder with the system's reason.
 TEST_F(BurnWizardPagesTest, AnOutputFolderThatTakesNoFilesIsToldBeforeTheJob)
 {
     host.FreeBytes = std::int64_t(1) << 40;
@@ -569,8 +569,12 @@ TEST_F(BurnWizardPagesTest, AnOutputFolderThatTakesNoFilesIsToldBeforeTheJob)
     {
         TSlideshowFormat Format;
         const char *Output;
+        const char *Told;
     } cases[] = {
-        {TSlideshowFormat::DVD, "/"}, {TSlideshowFormat::PC, ""}, {TSlideshowFormat::MPEG4, "/show.mp4"}};
+        {TSlideshowFormat::DVD, "/", "Your slideshow files cannot be created in "},
+        {TSlideshowFormat::PC, "", "Your slideshow files cannot be created in "},
+        {TSlideshowFormat::MPEG4, "/show.mp4", "Your slideshow file show.mp4 cannot be created in "},
+        {TSlideshowFormat::Images, "/show.jpg", "Your slideshow file show.jpg cannot be created in "}};
     TBurnWizardPages pages(*job);
     for (const auto &c : cases) {
         SCOPED_TRACE(SlideshowFormatCode(c.Format));
@@ -581,13 +585,42 @@ TEST_F(BurnWizardPagesTest, AnOutputFolderThatTakesNoFilesIsToldBeforeTheJob)
         BoxTypes.clear();
         EXPECT_FALSE(pages.CheckFinish(false));
         ASSERT_EQ(Boxes.size(), 1);
-        EXPECT_EQ(Boxes.at(0), "Unexpected error encountered while converting slideshow. Try disabling your "
-                               "anti-virus software or contact Morvik Support!\r\n\r\n" +
-                                   reason);
+        EXPECT_EQ(Boxes.at(0), QString::fromLatin1(c.Told) + folder + " (" + reason +
+                                   ").\r\n\r\nChoose a folder in which you can save files, then try again.");
         EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtInformation);
         EXPECT_FALSE(job->State().PreviewRun);
     }
     EXPECT_TRUE(job->Log().SummaryLines().filter("Output folder cannot be written: " + folder).size() > 0);
+}
+
+// A video whose place is taken by a folder (which refuses the file for every user, root too) is told at
+// "Finish" with the file, the folder and the system's reason, before the overwrite question and the
+// render; a picture output goes into a folder of its own and is not held up by it.
+TEST_F(BurnWizardPagesTest, AFolderInTheVideosPlaceIsToldBeforeTheJob)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    TBurnWizardPages pages(*job);
+    Choose(TSlideshowFormat::MPEG4);
+    job->Request().Pages().SaveToFile = true;
+    ASSERT_TRUE(QDir().mkpath(path("out/show.mp4")));
+    job->Request().Pages().OutputFile = path("out/show.mp4");
+    Boxes.clear();
+    EXPECT_FALSE(pages.CheckFinish(false));
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(Boxes.at(0), "Your slideshow file show.mp4 cannot be created in " + path("out") + " (" +
+                               QString::fromStdString(std::generic_category().message(EISDIR)) +
+                               ").\r\n\r\nChoose a folder in which you can save files, then try again.");
+    EXPECT_TRUE(
+        job->Log().SummaryLines().filter("Output file cannot be written: " + path("out/show.mp4")).size() >
+        0);
+
+    Choose(TSlideshowFormat::Images);
+    job->Request().Pages().SaveToFile = true;
+    ASSERT_TRUE(QDir().mkpath(path("out/show.jpg")));
+    job->Request().Pages().OutputFile = path("out/show.jpg");
+    Boxes.clear();
+    Answers = {mrYes};
+    EXPECT_TRUE(pages.CheckFinish(false)) << Boxes.join(" | ").toStdString();
 }
 
 TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFolderAndTheBurner)

@@ -23,8 +23,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <ostream>
+#include <system_error>
 
 // Readable lists and names in failure messages.
 static void PrintTo(const QString &s, std::ostream *os)
@@ -356,6 +358,35 @@ TEST_F(PCSlideshowOutputTest, APDFThatCannotBeWrittenIsToldWithItsReason)
     EXPECT_TRUE(told.first().contains("could not be created")) << told.first().toStdString();
     EXPECT_TRUE(told.first().contains(QRegularExpression("cannot create \\S*Trip\\.pdf: \\S")))
         << told.first().toStdString();
+}
+
+// A PDF written over an older one on a disk that fills up tells the system's reason, and the older
+// document stays. The full disk is a small file system of its own, where one can be mounted.
+TEST_F(PCSlideshowOutputTest, APDFOnAFullDiskIsToldWithTheSystemsReason)
+{
+    const QString disk = path("small");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    QString output;
+    if (runTool("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", disk}, output) != 0)
+        GTEST_SKIP() << "no file system can be mounted here: " << output.toStdString();
+    const auto unmount = qScopeGuard([&] { (void)runTool("umount", {disk}, output); });
+    const QString pdf = disk + "/Trip.pdf";
+    const QByteArray old("%PDF-1.4 an older document");
+    writeAll(pdf, old);
+    auto job = Job(100, {Photo("a.jpg", 1), Photo("b.jpg", 2)});
+    job->Request().Pages().SaveToFileEnabled = true;
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = pdf;
+    job->Request().Pages().PDFCompression = TIOPDFCompression::ioPDF_Uncompressed;
+    TVideoRenderer renderer(*job);
+    const TCreationResult result = TCreationJob(*job, renderer).Run();
+    EXPECT_NE(result.Processing, TProcessingResult::OK);
+    const QStringList told = Boxes.filter(pdf);
+    ASSERT_EQ(told.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(
+        told.first().endsWith(pdf + ": " + QString::fromStdString(std::generic_category().message(ENOSPC))))
+        << told.first().toStdString();
+    EXPECT_EQ(readAll(pdf), old);
 }
 
 // A title page without a source photo in a PDF or an image folder is made at the page size the wizard

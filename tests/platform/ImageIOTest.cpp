@@ -1,9 +1,11 @@
 #include "platform/ImageIO.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <cstring>
@@ -11,11 +13,13 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <tiffio.h>
 #include <zlib.h>
 
 using namespace vtl;
 using vtl::test::readAll;
+using vtl::test::TFileSizeLimit;
 using vtl::test::writeAll;
 
 namespace {
@@ -743,6 +747,42 @@ TEST_F(ImageIOTest, PdfOfPictures)
     ASSERT_TRUE(io.CreatePDFFile(path("utf.pdf")));
     ASSERT_TRUE(io.ClosePDFFile());
     EXPECT_TRUE(readAll(path("utf.pdf")).contains("/Author <FEFF004A00F600720067>"));
+}
+
+// A PDF that meets a full disk, wherever the disk fills (on a page or at the end), tells the system's
+// reason and leaves the old document of the name whole.
+TEST_F(ImageIOTest, APdfOnAFullDiskTellsTheSystemsReason)
+{
+    const QString file = path("full.pdf");
+    const QByteArray old("%PDF-1.4 an older document");
+    const QString reason = QString::fromLocal8Bit(std::generic_category().message(EFBIG));
+    const auto write = [&file] {
+        TImageIO io;
+        io.Params.PDF_Compression = TIOPDFCompression::ioPDF_Uncompressed;
+        if (!io.CreatePDFFile(file))
+            return io.LastError();
+        for (int i = 0; i < 2; ++i) {
+            io.Bitmap() = TestPicture(200, 150);
+            if (!io.SaveToPDF())
+                return io.LastError();
+        }
+        return io.ClosePDFFile() ? QString() : io.LastError();
+    };
+    writeAll(file, old);
+    ASSERT_EQ(write(), QString());
+    const qint64 size = QFileInfo(file).size();
+    for (const qint64 room : {qint64(0), qint64(100), qint64(20000), size / 2, size - 100, size - 1}) {
+        SCOPED_TRACE(room);
+        writeAll(file, old);
+        QString error;
+        {
+            const TFileSizeLimit full(static_cast<rlim_t>(room));
+            error = write();
+        }
+        EXPECT_TRUE(error.endsWith(QStringLiteral(": ") + reason)) << error.toStdString();
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_EQ(readAll(file), old);
+    }
 }
 
 TEST_F(ImageIOTest, PdfPagesTakeTheChosenCompression)
