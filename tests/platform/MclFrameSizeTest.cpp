@@ -166,5 +166,5 @@ TEST_F(MclFrameSizeBudgetTest, AClipAtTheBoundRendersWithinItsMemoryBudget)
     ASSERT_EQ(getrusage(RUSAGE_SELF, &use), 0);
     const long peakMiB = use.ru_maxrss / 1024;
     RecordProperty("PeakMiB", int(peakMiB));
-    EXPECT_LT(peakMiB, 2048) << "peak " << peakMiB << " MiB";
+    EXPECT_LT(peakMiB, 1536) << "peak " << peakMiB << " MiB";
 }
