@@ -102,6 +102,15 @@ TEST_F(MclFrameSizeTest, EveryFrameIsHeldToTheBoundNotOnlyTheHeader)
                       stated),
               0);
     EXPECT_EQ(stated.trimmed().toStdString(), "320,240");
+    // Motion JPEG: its frames' headers are not parsed for sizes, so its frames are decoded.
+    const QString jpegFrames = Dir->filePath("over-played.avi");
+    QString made;
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=4112x2160:r=25", "-frames:v",
+                       "2", "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", jpegFrames},
+                      made, 120000),
+              0)
+        << made.toStdString();
     const QList<TCase> cases = {
         {growsHuge, TMclPictureBound::Decoded,
          "the video picture (8208 x 8192) is larger than the 67.1 megapixels a clip may have"},
@@ -110,6 +119,9 @@ TEST_F(MclFrameSizeTest, EveryFrameIsHeldToTheBoundNotOnlyTheHeader)
         {growsPast4K, TMclPictureBound::Played,
          "the video picture (4112 x 2160) is larger than the 8.8 megapixels the player shows"},
         {growsPast4K, TMclPictureBound::Decoded, {}},
+        {jpegFrames, TMclPictureBound::Played,
+         "the video picture (4112 x 2160) is larger than the 8.8 megapixels the player shows"},
+        {jpegFrames, TMclPictureBound::Decoded, {}},
         {Whole(AtDecoded), TMclPictureBound::Decoded, {}},
         {Whole(AtPlayed), TMclPictureBound::Played, {}},
     };
