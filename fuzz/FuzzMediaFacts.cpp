@@ -1,4 +1,5 @@
-// Media file facts through the media layer's file information call.
+// Media file facts through the media layer's file information call, and the size check that reads
+// every frame's headers.
 #include "FuzzSupport.h"
 #include "platform/MclFileInfo.h"
 
@@ -8,5 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     vtl::TMclFileInfo info;
     (void)vtl::MclGetFileInfo(file, 0, info, {}, 0);
     (void)vtl::MclMpegGetAspectRatio(file);
+    (void)vtl::MclVideoSizeRefusal(file, vtl::TMclPictureBound::Played);
     return 0;
 }

@@ -440,9 +440,11 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     VideoHeight = 0;
     if (ResetZoom)
         Zoom = DefaultZoom;
-    // A clip whose picture is larger than the players decode in bounded memory is refused before it
-    // plays, as the renderer refuses it: its frames alone would take gigabytes.
-    if (const std::optional<QString> refusal = IsVideoFile(Name) ? MclVideoSizeRefusal(Name) : std::nullopt) {
+    // A clip with a picture larger than the player shows (in any frame, not only its first) is refused
+    // before the player opens it: the player would fill gigabytes with its frames and fail, or end the
+    // program where it cannot have the memory.
+    if (const std::optional<QString> refusal =
+            IsVideoFile(Name) ? MclVideoSizeRefusal(Name, TMclPictureBound::Played) : std::nullopt) {
         LoadFailed(Name, QStringLiteral("This video cannot be played: ") + *refusal + u'.');
         return false;
     }

@@ -563,9 +563,12 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
                 "Advanced Options.\r\n\r\nAre you sure want to continue?"));
         ErrorShown = true;
     } else if (err.contains(QStringLiteral("Cannot read from AVI file"))) {
-        ask(QStringLiteral(
-            "An error was encountered while creating your slideshow because an unsupported video "
-            "file could not be converted.\r\n\r\nAre you sure want to continue?"));
+        // A clip stopped for its picture's size names the size and the limit.
+        const QString reason =
+            MclGetError() == MCL_ERR_PICTURE_TOO_LARGE ? err + QStringLiteral(".\r\n\r\n") : QString();
+        ask(QStringLiteral("An error was encountered while creating your slideshow because an unsupported "
+                           "video file could not be converted.\r\n\r\n") +
+            reason + QStringLiteral("Are you sure want to continue?"));
         if (action == MCL_ACTION_CONTINUE)
             LeaveOut(HandedClipIndex);
     } else if (!CurrentSourceFile.isEmpty() &&

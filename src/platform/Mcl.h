@@ -33,6 +33,7 @@ enum : int
     MCL_ERR_NO_SOURCE = 9,           // no video source callback, or it gave nothing
     MCL_ERR_CALLBACK = 10,           // a callback raised an exception
     MCL_ERR_BUSY = 11,               // the handle is converting
+    MCL_ERR_PICTURE_TOO_LARGE = 12,  // a video source's picture is larger than MclMaxVideoPixels
 };
 
 // Format presets of MclSetFormatPreset.

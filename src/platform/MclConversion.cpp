@@ -1,4 +1,5 @@
 #include "platform/MclConversion.h"
+#include "platform/MclFrameSizeCheck.h"
 #include "platform/MclOutputFile.h"
 #include "platform/MclStereoSources.h"
 #include "platform/SysUtils.h"
@@ -798,9 +799,21 @@ void TRun::HandleVideoFile(const QString &fileName)
     PacketPtr packet = MclNewPacket();
     FramePtr frame = MclNewFrame();
 
+    // A picture larger than the limit stops the clip there: the frames before it stay.
+    TMclFrameSizeCheck sizes(*stream, TMclPictureBound::Decoded);
+    std::optional<QString> tooLarge;
+    bool pictureTooLarge = false; // a decoded picture was: none after it is taken
     // Each decoded frame shows until the next one starts: earlier pictures fill the output frames
     // up to the new frame's start.
     const auto take = [&](AVFrame *f) {
+        if (pictureTooLarge)
+            return;
+        if (std::optional<QString> refusal = MclVideoSizeRefusal(f->width, f->height)) {
+            pictureTooLarge = true;
+            if (!tooLarge)
+                tooLarge = refusal;
+            return;
+        }
         int64_t pts = f->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE)
             pts = lastTime < 0 ? 0 : int64_t((lastTime + lastSeconds) / tb);
@@ -829,22 +842,40 @@ void TRun::HandleVideoFile(const QString &fileName)
         }
         if (got == AVERROR_EOF)
             break;
-        if (got != AVERROR(EAGAIN))
+        if (got != AVERROR(EAGAIN)) {
+            if (!tooLarge)
+                tooLarge = MclDecoderSizeRefusal(*decoder, got);
             break; // a damaged tail: keep what was decoded
+        }
         if (flushing)
             break;
-        const int err = av_read_frame(input.get(), packet.get());
+        const int err = tooLarge ? AVERROR_EOF : av_read_frame(input.get(), packet.get());
         if (err < 0) {
             flushing = true;
             avcodec_send_packet(decoder.get(), nullptr);
             continue;
         }
-        if (packet->stream_index == streamIndex)
-            avcodec_send_packet(decoder.get(), packet.get());
+        if (packet->stream_index == streamIndex) {
+            // Its picture's size is read before the decoder makes room for it.
+            if ((tooLarge = sizes.Refusal(*packet))) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            tooLarge = MclDecoderSizeRefusal(*decoder, avcodec_send_packet(decoder.get(), packet.get()));
+        }
         av_packet_unref(packet.get());
     }
-    if (!havePicture)
+    if (tooLarge) {
+        MclLog("Video source stopped: " + *tooLarge);
+        if (!AskContinue(MCL_ERR_PICTURE_TOO_LARGE,
+                         QString("Cannot read from AVI file \"%1\": %2").arg(fileName, *tooLarge)))
+            throw TMclFailure{MCL_ERR_PICTURE_TOO_LARGE, MclGetErrorStr()};
+    }
+    if (!havePicture) {
+        if (tooLarge)
+            return; // asked already: going on leaves the clip out
         return fail("no picture could be decoded");
+    }
     FSourcePosition = base + (lastTime + lastSeconds) * fps;
     FLastPicture = picture;
     EmitUntil(picture, std::llround(FSourcePosition));

@@ -2,10 +2,17 @@
 
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
+#include "platform/MclFrameSizeCheck.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -61,14 +68,118 @@ struct TSpan
     }
 };
 
-} // namespace
+// Why a video stream whose parser tells no picture sizes is refused: it is decoded through by a decoder
+// bounded to MclMaxVideoPixels, and each picture's size checked.
+std::optional<QString> DecodedSizeRefusal(const QString &fileName, int streamIndex, TMclPictureBound bound)
+{
+    QString error;
+    const TMclInput input = MclOpenInput(fileName, error);
+    if (!input || streamIndex >= int(input->nb_streams))
+        return std::nullopt;
+    const TMclCodec decoder = MclOpenDecoder(input->streams[streamIndex], error);
+    const TMclPacket packet(av_packet_alloc());
+    const TMclFrame frame(av_frame_alloc());
+    if (!decoder || !packet || !frame)
+        return std::nullopt;
+    bool flushing = false;
+    for (;;) {
+        const int got = avcodec_receive_frame(decoder.get(), frame.get());
+        if (got == 0) {
+            if (auto refusal = MclVideoSizeRefusal(frame->width, frame->height, bound))
+                return refusal;
+            av_frame_unref(frame.get());
+            continue;
+        }
+        if (got != AVERROR(EAGAIN))
+            return MclDecoderSizeRefusal(*decoder, got);
+        if (flushing)
+            return std::nullopt;
+        if (av_read_frame(input.get(), packet.get()) < 0) {
+            flushing = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        const int sent =
+            packet->stream_index == streamIndex ? avcodec_send_packet(decoder.get(), packet.get()) : 0;
+        av_packet_unref(packet.get());
+        if (auto refusal = MclDecoderSizeRefusal(*decoder, sent))
+            return refusal;
+    }
+}
 
-std::optional<QString> MclVideoSizeRefusal(const QString &fileName)
+// The verdicts of files read before, while a file keeps its size and time: a clip that plays again (a
+// slide show that loops) is not read through again.
+struct TSizeVerdict
+{
+    qint64 Bytes = -1;
+    QDateTime Modified;
+    std::optional<QString> Refusal;
+};
+std::mutex GVerdictMutex;
+std::map<std::pair<QString, TMclPictureBound>, TSizeVerdict> GVerdicts;
+constexpr size_t MaxVerdicts = 256;
+
+std::optional<QString> ReadSizeRefusal(const QString &fileName, TMclPictureBound bound)
 {
     bool tooLarge = false;
     QString reason;
-    (void)MclOpenInput(fileName, reason, &tooLarge);
-    return tooLarge ? std::optional<QString>(reason) : std::nullopt;
+    const TMclInput input = MclOpenInput(fileName, reason, &tooLarge);
+    if (tooLarge)
+        return reason;
+    if (!input)
+        return std::nullopt;
+    // Every frame of every video stream: a player may take any of them, and a stream may grow after its
+    // header. The packets are read once, their headers parsed, nothing decoded.
+    // Streams may also appear while the file is read (MPEG program streams).
+    std::vector<std::unique_ptr<TMclFrameSizeCheck>> checks;
+    const auto checkOf = [&](unsigned index) -> TMclFrameSizeCheck * {
+        while (checks.size() < input->nb_streams) {
+            const AVStream *s = input->streams[checks.size()];
+            const bool video = s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                               !(s->disposition & AV_DISPOSITION_ATTACHED_PIC);
+            checks.push_back(video ? std::make_unique<TMclFrameSizeCheck>(*s, bound) : nullptr);
+        }
+        return index < checks.size() ? checks[index].get() : nullptr;
+    };
+    const TMclPacket packet(av_packet_alloc());
+    if (!packet)
+        return std::nullopt;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        TMclFrameSizeCheck *check = checkOf(unsigned(packet->stream_index));
+        std::optional<QString> refusal = check ? check->Refusal(*packet) : std::nullopt;
+        av_packet_unref(packet.get());
+        if (refusal)
+            return refusal;
+    }
+    for (size_t i = 0; i < checks.size(); ++i) {
+        if (!checks[i] || checks[i]->SizesTold())
+            continue;
+        if (auto refusal = DecodedSizeRefusal(fileName, int(i), bound))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> MclVideoSizeRefusal(const QString &fileName, TMclPictureBound bound)
+{
+    const QFileInfo file(fileName);
+    const auto key = std::make_pair(file.absoluteFilePath(), bound);
+    const qint64 bytes = file.size();
+    const QDateTime modified = file.lastModified();
+    {
+        std::lock_guard lock(GVerdictMutex);
+        const auto known = GVerdicts.find(key);
+        if (known != GVerdicts.end() && known->second.Bytes == bytes && known->second.Modified == modified)
+            return known->second.Refusal;
+    }
+    std::optional<QString> refusal = ReadSizeRefusal(fileName, bound);
+    std::lock_guard lock(GVerdictMutex);
+    if (GVerdicts.size() >= MaxVerdicts)
+        GVerdicts.clear();
+    GVerdicts[key] = TSizeVerdict{bytes, modified, refusal};
+    return refusal;
 }
 
 int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclInfoProgressFunc &progress,

@@ -2,6 +2,8 @@
 // frame count, frame size and rate, the display aspect of MPEG video, and one frame as a picture.
 #pragma once
 
+#include "platform/MclStreams.h"
+
 #include <QImage>
 #include <QString>
 #include <atomic>
@@ -38,8 +40,10 @@ int MclGrabFrame(const QString &FileName, double Seconds, int MaxWidth, int MaxH
                  const std::atomic<bool> *Abort = nullptr);
 // Display aspect ratio (width / height) of the file's video, 0 when there is none.
 double MclMpegGetAspectRatio(const QString &FileName);
-// Why a clip is refused before it plays: its picture is larger than the players and the renderer decode
-// (MclMaxVideoPixels). None for any other file (what cannot be read is the player's to report).
-[[nodiscard]] std::optional<QString> MclVideoSizeRefusal(const QString &FileName);
+// Why a clip is refused before it plays or is rendered: the picture of one of its frames, any frame and
+// not only the size its header states, is larger than the bound. None for any other file (what cannot
+// be read is the player's to report). The file is read through once, its frames' headers parsed;
+// where a codec's headers tell no sizes, its frames are decoded.
+[[nodiscard]] std::optional<QString> MclVideoSizeRefusal(const QString &FileName, TMclPictureBound Bound);
 
 } // namespace vtl

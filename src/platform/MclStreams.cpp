@@ -2,6 +2,8 @@
 #include "platform/MclConversion.h"
 #include "platform/OutsideFile.h"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -12,6 +14,12 @@ extern "C" {
 }
 
 namespace vtl {
+
+namespace {
+
+constexpr unsigned MaxDecoderThreads = 8;
+
+} // namespace
 
 QString MclAvErrorText(int err)
 {
@@ -40,14 +48,17 @@ void TMclScalerCloser::operator()(SwsContext *context) const
     sws_freeContext(context);
 }
 
-std::optional<QString> MclVideoSizeRefusal(int64_t width, int64_t height)
+std::optional<QString> MclVideoSizeRefusal(int64_t width, int64_t height, TMclPictureBound bound)
 {
-    if (width <= 0 || height <= 0 || width * height <= MclMaxVideoPixels)
+    const bool played = bound == TMclPictureBound::Played;
+    const int64_t limit = played ? MclMaxPlayedVideoPixels : MclMaxVideoPixels;
+    if (width <= 0 || height <= 0 || width * height <= limit)
         return std::nullopt;
-    return QString("the video picture (%1 x %2) is larger than the %3 megapixels a clip may have")
+    return QString("the video picture (%1 x %2) is larger than the %3 megapixels %4")
         .arg(width)
         .arg(height)
-        .arg(MclMaxVideoPixels / 1000000);
+        .arg(double(limit) / 1e6, 0, 'f', 1)
+        .arg(played ? "the player shows" : "a clip may have");
 }
 
 TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
@@ -70,7 +81,9 @@ TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
         error = "cannot set up the decoder";
         return nullptr;
     }
-    ctx->thread_count = 0;
+    // Each decoding thread holds a picture of its own: at most 8 keep a clip at the limit within the
+    // memory the README states on any machine.
+    ctx->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1U, MaxDecoderThreads));
     ctx->pkt_timebase = stream->time_base;
     ctx->max_pixels = MclMaxVideoPixels; // a picture larger than the stream said is refused too
     const int err = avcodec_open2(ctx.get(), codec, nullptr);

@@ -52,9 +52,21 @@ struct TMclScalerCloser
     void operator()(SwsContext *Context) const;
 };
 using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
-// Why a video picture of width x height is refused (larger than MclMaxVideoPixels); none when it is
-// within.
-[[nodiscard]] std::optional<QString> MclVideoSizeRefusal(int64_t Width, int64_t Height);
+// Largest video picture the players (the preview and the viewer) show: 4096 x 2160 (cinema 4K). The
+// media player hands every frame to the window's thread, which converts it to draw it: larger pictures
+// outrun it and fill gigabytes with the frames queued meanwhile before the player fails.
+constexpr int64_t MclMaxPlayedVideoPixels = int64_t(4096) * 2160;
+
+// Which bound a picture is held to.
+enum class TMclPictureBound
+{
+    Decoded, // MclMaxVideoPixels: every decoder (the renderer, the frame grabs)
+    Played   // MclMaxPlayedVideoPixels: the players
+};
+
+// Why a video picture of width x height is refused (larger than the bound); none when it is within.
+[[nodiscard]] std::optional<QString> MclVideoSizeRefusal(int64_t Width, int64_t Height,
+                                                         TMclPictureBound Bound = TMclPictureBound::Decoded);
 // Opens the decoder of an input stream, bounded to MclMaxVideoPixels; null with Error set when there is
 // none, the stream's picture is larger, or it cannot start.
 TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);

@@ -4,6 +4,7 @@
 #include "output/MMDisplayCore.h"
 #include "ClipFiles.h"
 #include "FakeMediaDevice.h"
+#include "SizedClips.h"
 #include "TestSupport.h"
 #include "utility/Routine.h"
 
@@ -560,4 +561,29 @@ TEST_F(MMDisplayCoreTest, AClipTooLargeToDecodeIsRefusedBeforeItPlays)
     panel.PlayFile(usual);
     EXPECT_EQ(script.Calls.filter("Open").size(), 1);
     EXPECT_EQ(loadErrors.size(), 1);
+}
+
+// A clip whose header says 320 x 240 and whose stream grows past cinema 4K after a second is refused
+// with the size of its first frame over the bound, before the player opens it (the player would fill
+// gigabytes with its frames); a clip whose every frame is at the bound is opened and played.
+TEST_F(MMDisplayCoreTest, AClipGrowingPastThePlayersBoundIsRefusedByItsFirstFrameOverIt)
+{
+    QTemporaryDir dir;
+    const QString grows = dir.filePath("grows.mp4");
+    ASSERT_TRUE(MakeSizedClip(grows, {{{320, 240}, 25}, {{4112, 2160}, 2}}));
+    const QString atBound = dir.filePath("at-bound.mp4");
+    ASSERT_TRUE(MakeSizedClip(atBound, {{{320, 240}, 25}, {{4096, 2160}, 2}}));
+
+    panel.PlayFile(grows);
+    EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
+    ASSERT_EQ(loadErrors.size(), 1);
+    EXPECT_TRUE(loadErrors.first().contains("This video cannot be played: the video picture (4112 x 2160) is "
+                                            "larger than the 8.8 megapixels the player shows."))
+        << loadErrors.first().toStdString();
+    EXPECT_FALSE(panel.IsPlaying());
+
+    panel.PlayFile(atBound);
+    EXPECT_EQ(script.Calls.filter("Open").size(), 1);
+    EXPECT_EQ(loadErrors.size(), 1);
+    EXPECT_TRUE(script.Calls.contains("Play")) << script.Calls.join(", ").toStdString();
 }

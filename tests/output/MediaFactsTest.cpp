@@ -1,4 +1,5 @@
 #include "output/MediaFacts.h"
+#include "ClipFiles.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "output/OutputServicesHost.h"
@@ -111,14 +112,10 @@ TEST_F(MediaFactsTest, FileFactsAndCache)
 {
     const QString dvd = path("show.mpg");
     const MclHandle h = MclCreate();
-    bool given = false;
-    MclAssignVideoSource(h, [&](TMclSource *s) {
-        if (given)
-            return MclSourceFinished(s);
-        given = true;
-        MclSourceSetDIB(s, makeTestPicture(1));
-        MclSourceSetFrameRate(s, 1.0);
-    });
+    MclAssignVideoSource(h, OneItem([](TMclSource *s) {
+                             MclSourceSetDIB(s, makeTestPicture(1));
+                             MclSourceSetFrameRate(s, 1.0);
+                         }));
     MclSetFormatPreset(h, 2, 0);
     MclVideoSetAspectRatio(h, 3);
     MclVideoSetFileName(h, dvd);

@@ -2,6 +2,7 @@
 // library source, and whole conversions checked with ffprobe.
 #include "BurnDiskTestSupport.h"
 #include "MediaTestSupport.h"
+#include "SizedClips.h"
 #include "model/MemoryData.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnJobLog.h"
@@ -334,6 +335,27 @@ TEST_F(VideoRenderTest, UnusableMusicEndsTheRunOrIsSkipped)
         EXPECT_EQ(renderer.AudioFiles(), QStringList{clip});
         EXPECT_TRUE(QFileInfo(path("two.mpg")).size() > 0);
     }
+}
+
+// A clip whose header says 320 x 240 and whose stream grows past 8192 x 8192 stops at its first frame
+// over it: the question names the size and the limit, and going on makes the video with the frames
+// before it.
+TEST_F(VideoRenderTest, AClipGrowingPastTheLimitStopsWithItsSizeAtItsFirstFrameOverIt)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString clip = path("grows.mp4");
+    ASSERT_TRUE(MakeSizedClip(clip, {{{320, 240}, 25}, {{8208, 8192}, 1}}));
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    auto job = Job({a, clip}, project, 0, TTVFormat::PAL);
+    TVideoRenderer renderer(*job, &pages);
+    EXPECT_TRUE(renderer.ConvertToVideoFile(path("show.mpg"), {.SlideshowLength = 2.0f}));
+    const QStringList asked = Boxes.filter("could not be converted");
+    ASSERT_EQ(asked.size(), 1) << Boxes.join('\n').toStdString();
+    EXPECT_TRUE(asked.first().contains(
+        "the video picture (8208 x 8192) is larger than the 67.1 megapixels a clip may have"))
+        << asked.first().toStdString();
+    EXPECT_GT(QFileInfo(path("show.mpg")).size(), 0);
 }
 
 TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)

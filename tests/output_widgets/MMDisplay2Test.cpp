@@ -4,6 +4,7 @@
 #include "../output/FakeMediaDevice.h"
 #include "ClipFiles.h"
 #include "MediaTestSupport.h"
+#include "SizedClips.h"
 #include "SoundServer.h"
 #include "TestSupport.h"
 #include "output/widgets/QtMediaDevice.h"
@@ -14,6 +15,7 @@
 #include <QMediaDevices>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -139,6 +141,24 @@ TEST_F(MMDisplay2PlaybackTest, WavAndMp4PlayToTheirEnd)
         SCOPED_TRACE("wav");
         PlaysToItsEnd(wav, 2000, {});
     }
+}
+
+// On a process of its own: the peak memory is the one clip's.
+class MMDisplay2BoundTest : public TempDirTest
+{};
+
+// A clip whose every frame is at the players' bound (cinema 4K, the largest picture they show) plays to
+// its end through the real player, within the memory the README states for it.
+TEST_F(MMDisplay2BoundTest, AClipAtThePlayersBoundPlaysWithinItsMemoryBudget)
+{
+    const QString clip = path("at-bound.mp4");
+    ASSERT_TRUE(MakeSizedClip(clip, {{{4096, 2160}, 50}}));
+    PlaysToItsEnd(clip, 2000, {4096, 2160});
+    rusage use{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &use), 0);
+    const long peakMiB = use.ru_maxrss / 1024;
+    RecordProperty("PeakMiB", int(peakMiB));
+    EXPECT_LT(peakMiB, 1536) << "peak " << peakMiB << " MiB";
 }
 
 // A machine without audio hardware whose desktop runs a sound server: the server lists no output.

@@ -1,4 +1,5 @@
 #include "platform/Mcl.h"
+#include "ClipFiles.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "platform/MclConversion.h"
@@ -26,17 +27,6 @@ using namespace vtl;
 using namespace vtl::test;
 
 namespace {
-
-// A video source that hands over one item (what Hand puts on the source), then finishes.
-TMclVideoSourceFunc OneItem(std::function<void(TMclSource *)> hand)
-{
-    return [hand = std::move(hand), given = false](TMclSource *s) mutable {
-        if (given)
-            return MclSourceFinished(s);
-        given = true;
-        hand(s);
-    };
-}
 
 // One conversion of still pictures (each held HoldSeconds) with an audio list.
 struct TStillRun

@@ -7,8 +7,20 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace vtl::test {
+
+// A video source that hands over one item (what Hand puts on the source), then finishes.
+inline TMclVideoSourceFunc OneItem(std::function<void(TMclSource *)> hand)
+{
+    return [hand = std::move(hand), given = false](TMclSource *s) mutable {
+        if (given)
+            return MclSourceFinished(s);
+        given = true;
+        hand(s);
+    };
+}
 
 // A clip of one second of each colour in turn, width x height, without sound: by default an AVI
 // (MPEG-4 part 2). True when the library wrote it.

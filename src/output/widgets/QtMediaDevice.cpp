@@ -65,6 +65,8 @@ struct TQtMediaDevice::TParts
     std::unique_ptr<TSource> Source;
     QString File;
     QSize VideoSize;
+    // The player's last frame, and its picture once it was asked for.
+    QVideoFrame VideoFrame;
     QImage Frame;
     bool Failed = false;
     // Counts opens and closes; queued calls of an earlier file are dropped.
@@ -145,8 +147,11 @@ void TQtMediaDevice::Connect(TSource &source)
                      [this, noteSize](const QVideoFrame &frame) {
                          if (P->File.isEmpty() || !frame.isValid())
                              return;
-                         P->Frame = frame.toImage();
-                         noteSize(P->Frame.size());
+                         // Converted when it is drawn: the player waits for this call before it
+                         // hands over the next frame, and a large picture's conversion outlasts its wait.
+                         P->VideoFrame = frame;
+                         P->Frame = QImage();
+                         noteSize(frame.size());
                          if (OnFrame)
                              OnFrame();
                      });
@@ -208,6 +213,7 @@ void TQtMediaDevice::Close()
     P->File.clear(); // no notification while closing
     P->VideoSize = QSize();
     P->Frame = QImage();
+    P->VideoFrame = QVideoFrame();
     P->Failed = false;
     P->DropSource();
 }
@@ -308,6 +314,8 @@ QSize TQtMediaDevice::VideoSize() const
 
 QImage TQtMediaDevice::CurrentFrame() const
 {
+    if (P->Frame.isNull() && P->VideoFrame.isValid())
+        P->Frame = P->VideoFrame.toImage();
     return P->Frame;
 }
 
