@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ TdlgAutoRotate::TdlgAutoRotate(QWidget *owner)
     layout->addWidget(new QLabel(QStringLiteral("Note: This feature is not supported by all cameras"), this));
     cbxRotateFiles = new QListWidget(this);
     cbxRotateFiles->setObjectName(QStringLiteral("cbxRotateFiles"));
+    SetOwnerDraw(*cbxRotateFiles, [this](const TOwnerDrawItem &item) {
+        DrawRow(item);
+    })->SetFixedItemHeight(RowHeight);
+    cbxRotateFiles->setUniformItemSizes(true);
     layout->addWidget(cbxRotateFiles, 1);
     auto *links = new QHBoxLayout;
     lnkSelectAll = new QLabel(QStringLiteral("<a href=\"all\">Select All</a>"), this);
@@ -100,7 +105,43 @@ void TdlgAutoRotate::UpdateRow(int row)
     const TRotateFile &entry = FEntries[static_cast<size_t>(row)];
     const QSignalBlocker block(cbxRotateFiles);
     item->setCheckState(entry.Checked ? Qt::Checked : Qt::Unchecked);
-    item->setText(QFileInfo(entry.FileName).fileName() + QStringLiteral("  —  ") + RotateStatusText(entry));
+    item->setText(QFileInfo(entry.FileName).fileName());
+    item->setToolTip(RotateStatusText(entry));
+}
+
+void TdlgAutoRotate::DrawRow(const TOwnerDrawItem &item) const
+{
+    if (item.Index < 0 || item.Index >= static_cast<int>(FEntries.size()))
+        return;
+    const TRotateFile &entry = FEntries[static_cast<size_t>(item.Index)];
+    // The status column is measured from the row's left edge, where the check box stands.
+    const int column = cbxRotateFiles->viewport()->width() / 2;
+    TListItemOptions options;
+    options.GraphicState = entry.Enabled ? 1 : 2;
+    options.SecondText = RotateStatusText(entry);
+    options.SecondTextPos = column + StatusTextOffset - item.Rect.left();
+    options.EllipsisMode = TEllipsisMode::End;
+    DrawListItem(item.Control, item.Canvas, item.Rect, item.Text, options);
+    const QImage icon = StatusIcon(entry);
+    item.Canvas.drawImage(QPoint(column, item.Rect.top() + (item.Rect.height() - icon.height()) / 2), icon);
+}
+
+QImage TdlgAutoRotate::StatusIcon(const TRotateFile &entry) const
+{
+    QStyle::StandardPixmap kind = QStyle::SP_MessageBoxWarning; // no tag, or one that is not a turn
+    if (entry.Orientation == 9)
+        kind = QStyle::SP_MessageBoxCritical;
+    else if (entry.Orientation == 1)
+        kind = QStyle::SP_DialogApplyButton;
+    else if (entry.Enabled && !entry.Checked)
+        kind = QStyle::SP_DialogCancelButton;
+    else if (entry.Enabled && OrientationAngle(entry.Orientation) != 0)
+        kind = QStyle::SP_BrowserReload;
+    // At one device pixel per pixel: the row is laid out in those.
+    return style()
+        ->standardIcon(kind, nullptr, cbxRotateFiles)
+        .pixmap(QSize(StatusIconSize, StatusIconSize), 1.0, entry.Enabled ? QIcon::Normal : QIcon::Disabled)
+        .toImage();
 }
 
 void AutoRotateImages(QWidget *owner, QStringList &files, const TAutoRotateRequest &request,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/AutoRotation.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QDialog>
 
@@ -20,7 +21,12 @@ class TdlgAutoRotate : public QDialog
 public:
     explicit TdlgAutoRotate(QWidget *owner = nullptr);
 
-    // Fills the list; each row shows the file's name and its status.
+    // Rows are this high; the status column starts at half the list's width, its text this far
+    // right of it.
+    static constexpr int RowHeight = 18;
+    static constexpr int StatusTextOffset = 20;
+
+    // Fills the list; each row shows the file's name and, in the status column, an icon and the status.
     void SetEntries(const std::vector<TRotateFile> &entries);
     // The entries with the check marks as the user left them.
     [[nodiscard]] std::vector<TRotateFile> Entries() const;
@@ -35,6 +41,10 @@ public:
 
 private:
     void UpdateRow(int row);
+    void DrawRow(const TOwnerDrawItem &item) const;
+    [[nodiscard]] QImage StatusIcon(const TRotateFile &entry) const;
+
+    static constexpr int StatusIconSize = 16;
 
     std::vector<TRotateFile> FEntries;
 };

@@ -44,7 +44,8 @@ TFrameMotionPage::TFrameMotionPage(QWidget *parent)
     setObjectName(QStringLiteral("tabMotionEffect"));
     auto *m = new QGridLayout(this);
     m->addWidget(new QLabel(QStringLiteral("Image motion effect:"), this), 0, 0);
-    cmbFMotionEffect = Named(new TEffectComboBox(&DrawMotionEffectItem, this), "cmbFMotionEffect");
+    cmbFMotionEffect =
+        Named(new TEffectComboBox(&DrawMotionEffectItem, this, &MotionEffectItemWidth), "cmbFMotionEffect");
     SetOwnerDraw(*cmbFMotionEffect, MotionEffectItemPainter());
     m->addWidget(cmbFMotionEffect, 0, 1);
     btnRevealEffect =

@@ -26,6 +26,7 @@
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -895,8 +896,7 @@ void TdlgMultiShow::RemoveSelected()
     FProject.RemoveSlideshows(rows);
     lbxSlideshows->clearSelection();
     RefreshList();
-    if (FProject.GetSlideshowCount() > 0)
-        SelectRows({std::min(rows.first(), FProject.GetSlideshowCount() - 1)});
+    SetListBoxIndexBounded(*lbxSlideshows, rows.first());
 }
 
 void TdlgMultiShow::ShowSlideshowSettings(int row)

@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vtl {
 
@@ -994,8 +995,12 @@ void TdlgProjectOptions::btnRemoveClick()
     QList<int> rows;
     for (QListWidgetItem *item : lbxBGMusic->selectedItems())
         rows << lbxBGMusic->row(item);
+    std::sort(rows.begin(), rows.end());
     FOptions->RemoveMusic(rows);
     ShowMusicList();
+    // The entry that took the place of the first one removed is selected (the last when the removed
+    // ones ended the list).
+    SetListBoxIndexBounded(*lbxBGMusic, rows.first());
 }
 
 void TdlgProjectOptions::btnPlaySoundClick(bool down)

@@ -561,7 +561,8 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                 loadimagefile(preview, true, [this, file] { FinishShowFrame(file, TFrameLoadEnd::Shown); });
                 return;
             }
-            // Else the page is rendered at the view's size into the private temporary folder.
+            // Else the page is rendered at its own proportions in the view's size into the private
+            // temporary folder.
             QFile::remove(showFile);
             QFile::remove(host.GetInitialImageFileName(showFile));
             // The show file's name serves every page: an earlier page's mask never passes for this one.
@@ -574,7 +575,7 @@ void TMainPreview::ShowCurrentFrame(bool load, bool autoplay)
                      .VertMargin = 0,
                      .HorzMargin = 0,
                      .Quality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0 ? 1 : 0,
-                     .Size = d->View.ViewSize()}))
+                     .Size = PagePictureSize(file, d->View.ViewSize())}))
                 throw ELoadError(LoadErrorText.toStdString());
             loadimagefile(showFile, true, [this, file, showFile, reveal] {
                 if (!reveal) {

@@ -332,19 +332,38 @@ bool HasReveal(const TPageSurface &surface)
 }
 
 // The page is read at its design size: objects keep their places, the renderer scales.
-std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPageRenderResult &result)
+// The size a page was designed at, and whether it lies on a photo.
+struct TPageDesign
 {
-    int w = 720;
-    int h = 576;
+    QSize Size{720, 576};
+    bool OnPhoto = false;
+    bool Read = false;
+};
+
+TPageDesign ReadPageDesign(const QString &pageFile)
+{
+    TPageDesign design;
+    if (!QFileInfo(pageFile).isFile())
+        return design;
     try {
-        const TMemIniFile ini(input.PageFile);
-        w = std::clamp(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignWidth"), 720),
-                       16, MaxPageExtent);
-        h = std::clamp(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignHeight"), 576),
-                       16, MaxPageExtent);
+        const TMemIniFile ini(pageFile);
+        design.Size = QSize(
+            std::clamp(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignWidth"), 720),
+                       16, MaxPageExtent),
+            std::clamp(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("PageDesignHeight"), 576),
+                       16, MaxPageExtent));
+        design.OnPhoto =
+            !ini.ReadString(QStringLiteral("Page_Style"), QStringLiteral("SourceFile"), QString()).isEmpty();
+        design.Read = true;
     } catch (const std::exception &) {
     }
-    auto surface = std::make_unique<TPageSurface>(w, h);
+    return design;
+}
+
+std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPageRenderResult &result)
+{
+    const QSize size = ReadPageDesign(input.PageFile).Size;
+    auto surface = std::make_unique<TPageSurface>(size.width(), size.height());
     if (const TResult<TPageFileFacts> loaded = LoadPageForOutput(*surface, input); !loaded) {
         result.Error = loaded.Error();
         return nullptr;
@@ -353,6 +372,14 @@ std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPage
 }
 
 } // namespace
+
+QSize PagePictureSize(const QString &pageFile, QSize box)
+{
+    const TPageDesign design = ReadPageDesign(pageFile);
+    if (!design.Read || design.OnPhoto || box.isEmpty())
+        return box;
+    return design.Size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
 
 TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
                              TPageRenderRequest request, int width, int height, int jpegQuality)
@@ -364,7 +391,7 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
     if (request == TPageRenderRequest::PageAndInitial)
         RemoveQuietly(GetInitialImageFileName(file));
     if (width <= 0 || height <= 0) {
-        const QSize size = GetPageImageSize();
+        const QSize size = PagePictureSize(input.PageFile, GetPageImageSize());
         width = size.width();
         height = size.height();
     }

@@ -135,9 +135,15 @@ struct TPageRenderResult
 // Reads the page for output (as stored; without error questions) into the surface at its size.
 [[nodiscard]] TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input);
 
-// Renders the page into imageFile (empty: its preview name) at width x height (0 or less: the page
-// image size). The old picture goes first, so a failed render leaves none behind to pass for new.
-// With the request PageAndInitial a page with a reveal also gets its initial picture.
+// The size a page's own picture takes in box: a page is drawn at its own proportions, fitted into box
+// (enlarged when smaller), so that its background and its objects share one shape; a photo page
+// (fitted to its photo when drawn) and a page that cannot be read take the whole box.
+[[nodiscard]] QSize PagePictureSize(const QString &pageFile, QSize box);
+
+// Renders the page into imageFile (empty: its preview name) at width x height (0 or less: the page's
+// picture size in the page image size, PagePictureSize). The old picture goes first, so a failed render
+// leaves none behind to pass for new. With the request PageAndInitial a page with a reveal also gets its
+// initial picture.
 TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
                              TPageRenderRequest request, int width, int height, int jpegQuality = 97);
 // The picture to show for a frame's file: the file itself, or for an existing page file its preview

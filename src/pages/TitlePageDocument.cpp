@@ -336,7 +336,11 @@ void TTitlePageDocument::SavePage(const QString &file) const
 void TTitlePageDocument::WritePageImages(const QString &file, QSize size) const
 {
     if (size.isEmpty()) {
+        // A page at its own proportions in the screen size: its background and its objects share one
+        // shape wherever the picture is shown.
         size = GetScreenDimensions();
+        if (FSurface->Width > 0 && FSurface->Height > 0)
+            size = QSize(FSurface->Width, FSurface->Height).scaled(size, Qt::KeepAspectRatio);
         // A photo page at its photo's size, fitted into the page image size when larger.
         int orientation = 1;
         QSize photo =

@@ -11,12 +11,20 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <exiv2/exiv2.hpp>
 
 using namespace vtl;
 using namespace vtl::test;
 
 namespace {
+
+// A row's name and status (the status stands in its tooltip as well as in the status column).
+QString RowTexts(const QListWidgetItem &item)
+{
+    return item.text() + QStringLiteral(" | ") + item.toolTip();
+}
 
 class AutoRotateDialogTest : public ::testing::Test
 {
@@ -64,13 +72,13 @@ TEST_F(AutoRotateDialogTest, OKTurnsTheCheckedPhotoIntoACopy)
     bool neverPromptShown = false;
     WhenModal<TdlgAutoRotate>([&](TdlgAutoRotate &dialog) {
         for (int i = 0; i < dialog.cbxRotateFiles->count(); ++i)
-            rows << dialog.cbxRotateFiles->item(i)->text();
+            rows << RowTexts(*dialog.cbxRotateFiles->item(i));
         neverPromptShown = dialog.chkNeverPrompt->isVisible();
         dialog.btnOK->click();
     });
     AutoRotateImages(nullptr, files, request, {});
     EXPECT_EQ(rows,
-              (QStringList{"turned.jpg  —  Will be rotated 90°", "upright.jpg  —  Is Correctly Orientated"}));
+              (QStringList{"turned.jpg | Will be rotated 90°", "upright.jpg | Is Correctly Orientated"}));
     EXPECT_TRUE(neverPromptShown);
     EXPECT_EQ(files, (QStringList{path("work/turned.jpg"), upright}));
     EXPECT_EQ(QImage(path("work/turned.jpg")).size(), QSize(20, 40));
@@ -140,13 +148,68 @@ TEST_F(AutoRotateDialogTest, AlwaysShownAndUncheckingLeavesThePhoto)
     QString status;
     WhenModal<TdlgAutoRotate>([&status](TdlgAutoRotate &dialog) {
         dialog.CheckAll(false);
-        status = dialog.cbxRotateFiles->item(0)->text();
+        status = RowTexts(*dialog.cbxRotateFiles->item(0));
         EXPECT_FALSE(dialog.chkNeverPrompt->isVisible());
         dialog.btnOK->click();
     });
     AutoRotateImages(nullptr, files, request, {});
-    EXPECT_EQ(status, "t.jpg  —  Will not be processed");
+    EXPECT_EQ(status, "t.jpg | Will not be processed");
     EXPECT_EQ(readAll(turned), before);
+}
+
+// Each row: the file's name at the left, and from the middle of the list the status icon with the
+// status text 20 pixels further, in rows 18 pixels high.
+TEST_F(AutoRotateDialogTest, RowsShowTheNameAndFromTheMiddleTheIconAndStatus)
+{
+    TdlgAutoRotate dialog;
+    dialog.SetEntries(
+        {MakeRotateFile(path("card/turned.jpg"), 6), MakeRotateFile(path("card/upright.jpg"), 1)});
+    dialog.resize(560, 360);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    GrabTo(dialog, QStringLiteral("AutoRotate.png"));
+    QListWidget &list = *dialog.cbxRotateFiles;
+    list.clearSelection();
+    list.setCurrentItem(nullptr);
+    const QImage shown = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int half = list.viewport()->width() / 2;
+    const QFontMetrics metrics(list.font());
+    for (int row = 0; row < list.count(); ++row) {
+        const QRect rect = list.visualItemRect(list.item(row));
+        EXPECT_EQ(rect.height(), TdlgAutoRotate::RowHeight) << row;
+        // The columns of the row that hold anything but the list's background.
+        // The row's background is what its right end shows.
+        const QRgb base = shown.pixel(shown.width() - 2, rect.center().y());
+        const auto differs = [base](QRgb pixel) {
+            return std::max({std::abs(qRed(pixel) - qRed(base)), std::abs(qGreen(pixel) - qGreen(base)),
+                             std::abs(qBlue(pixel) - qBlue(base))}) > 40;
+        };
+        std::vector<bool> inked(static_cast<size_t>(shown.width()), false);
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = rect.top(); y <= rect.bottom() && y < shown.height(); ++y)
+                if (differs(shown.pixel(x, y)))
+                    inked[static_cast<size_t>(x)] = true;
+        const auto firstInked = [&](int from, int to) {
+            for (int x = from; x < to && x < shown.width(); ++x)
+                if (inked[static_cast<size_t>(x)])
+                    return x;
+            return -1;
+        };
+        const QString name = list.item(row)->text();
+        const QString status = list.item(row)->toolTip();
+        const std::string what = name.toStdString();
+        EXPECT_GE(firstInked(0, half / 2), 0) << what << ": nothing at the left";
+        EXPECT_EQ(firstInked(half - 12, half), -1) << what << ": the name reaches into the status column";
+        EXPECT_NE(firstInked(half, half + 16), -1) << what << ": no icon at half the width";
+        const int text = firstInked(half + 16, shown.width());
+        EXPECT_GE(text, half + TdlgAutoRotate::StatusTextOffset) << what;
+        EXPECT_LE(text, half + TdlgAutoRotate::StatusTextOffset + 2)
+            << what << ": status text not at half + 20";
+        EXPECT_EQ(firstInked(half + TdlgAutoRotate::StatusTextOffset + metrics.horizontalAdvance(status) + 3,
+                             shown.width()),
+                  -1)
+            << what << ": more than the status text in the status column";
+    }
 }
 
 } // namespace

@@ -27,10 +27,12 @@
 #include "render/MotionEffects.h"
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
+#include "utility/StoredCodes.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/StaticText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -48,6 +50,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -308,6 +311,62 @@ TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
     }
     EXPECT_GT(endWidth[10], 0);
     EXPECT_LT(endWidth[40], endWidth[10]);
+}
+
+// The image motion list opens wide enough for every effect's name, in Frame Properties as in the frame
+// panel under the preview: no item's drawing reaches past the list's right edge.
+TEST_F(FramePropertiesWindowTest, TheImageMotionListShowsEveryNameWhole)
+{
+    Open(1);
+    Select({0}, 0);
+    // The columns right of the width given that an item's drawing inks.
+    const auto inkPast = [](QAbstractItemView &view, int row, int width) {
+        const QModelIndex index = view.model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(view.viewport());
+        option.rect = QRect(0, 0, width, view.sizeHintForRow(row));
+        option.font = view.font();
+        QImage canvas(width + 400, option.rect.height(), QImage::Format_RGB32);
+        const QRgb base = view.palette().color(QPalette::Base).rgb();
+        canvas.fill(base);
+        {
+            QPainter painter(&canvas);
+            view.itemDelegateForIndex(index)->paint(&painter, option, index);
+        }
+        int inked = 0;
+        for (int x = width; x < canvas.width(); ++x)
+            for (int y = 0; y < canvas.height(); ++y)
+                if (canvas.pixel(x, y) != base) {
+                    ++inked;
+                    break;
+                }
+        return inked;
+    };
+    const auto expectWhole = [&](QComboBox &combo, const QString &where) {
+        ASSERT_GT(combo.count(), 10) << where.toStdString();
+        combo.showPopup();
+        QApplication::processEvents();
+        QAbstractItemView &view = *combo.view();
+        ASSERT_TRUE(view.isVisible()) << where.toStdString();
+        view.window()->grab().save(QStringLiteral(VANTELO_GRAB_FOLDER "/%1-motion-list.png").arg(where));
+        for (int row = 0; row < combo.count(); ++row)
+            EXPECT_EQ(inkPast(view, row, view.viewport()->width()), 0)
+                << where.toStdString() << ": "
+                << GetMotionEffectName(MotionEffectIdFromCode(EffectItemId(combo.itemText(row), -1)))
+                       .toStdString()
+                << " is cut at the list's right edge";
+        combo.hidePopup();
+    };
+    QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+        QApplication::processEvents();
+        expectWhole(*dialog.MotionPage().cmbFMotionEffect, QStringLiteral("frame-properties"));
+        dialog.btnCancel->click();
+    });
+    auto *panelCombo = Named<QComboBox>(*window, "cmbFMotionEffect");
+    ASSERT_TRUE(RunUntil([&] { return panelCombo->isEnabled() && panelCombo->isVisible(); }, 5000));
+    expectWhole(*panelCombo, QStringLiteral("frame-panel"));
 }
 
 // A page renderer that draws the page before its reveal red and the finished page green.

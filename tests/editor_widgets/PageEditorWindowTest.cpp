@@ -40,6 +40,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -241,6 +242,67 @@ TEST_F(PageEditorWindowTest, ATitlePageShowsInThePreviewByItsPreviewPicture)
     showPage();
     EXPECT_TRUE(shows(navy)) << (view->ShownImage().save(path("rendered.png")),
                                  "an unreadable preview picture left the page unshown (rendered.png)");
+}
+
+// The sunset title page in a preview panel wider than the page: the page shows at its own shape, its
+// gradient sky just as wide as its ground, with the panel's own background beside both.
+TEST_F(PageEditorWindowTest, ATitlePageInAWidePreviewKeepsItsSkyAndGroundOneWidth)
+{
+    InstallPageServices();
+    const QString folder = path(QStringLiteral("pages"));
+    QDir().mkpath(folder);
+    const QString page = folder + QStringLiteral("/Sunset Title.kvg");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VTL_SHIPPED_DATA "/Templates/Sunset.kvg"), page));
+    auto window = Start({SaveProject(QStringLiteral("Evening"), {page})});
+    window->resize(1500, 640);
+    auto *view = Named<TImageView>(*window, "ieImage");
+    ASSERT_TRUE(RunUntil([&] { return view->width() > 1.4 * view->height(); }, 5000))
+        << view->width() << "x" << view->height() << ": the preview is not wider than the page";
+    for (const bool ownPicture : {false, true}) {
+        SCOPED_TRACE(ownPicture ? "the page's preview picture" : "the page rendered for the view");
+        const QString preview = GetPagePreviewFileName(page);
+        if (ownPicture) {
+            QFile::remove(preview);
+            ASSERT_EQ(GetTitlePagePreview(page, false), preview);
+        } else {
+            writeAll(preview, "not a picture");
+        }
+        window->Session().FrameList().SetItemIndex(0);
+        window->Session().State().FCurrentFile = page;
+        window->ShowCurrentFrame(true, false);
+        const QColor ground(0x20, 0x00, 0x30);
+        const auto near = [](QRgb pixel, const QColor &colour) {
+            return std::abs(qRed(pixel) - colour.red()) <= 16 &&
+                   std::abs(qGreen(pixel) - colour.green()) <= 16 &&
+                   std::abs(qBlue(pixel) - colour.blue()) <= 16;
+        };
+        // Columns of the panel that show the sky, and of those the ones without ground under it.
+        int sky = 0;
+        int skyWithoutGround = 0;
+        QImage shown;
+        const bool settled = RunUntil(
+            [&] {
+                shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const int skyRow = shown.height() * 5 / 100;
+                const int groundRow = shown.height() * 97 / 100;
+                sky = skyWithoutGround = 0;
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb top = shown.pixel(x, skyRow);
+                    if (qRed(top) + qGreen(top) + qBlue(top) < 90)
+                        continue;
+                    ++sky;
+                    if (!near(shown.pixel(x, groundRow), ground))
+                        ++skyWithoutGround;
+                }
+                return sky > shown.height() && skyWithoutGround <= 2;
+            },
+            15000);
+        QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
+        shown.save(QStringLiteral(VANTELO_GRAB_FOLDER "/sunset-preview-%1.png").arg(ownPicture ? 1 : 0));
+        EXPECT_TRUE(settled) << sky << " columns of sky, " << skyWithoutGround
+                             << " of them without ground under it (sunset-preview.png)";
+        EXPECT_LT(sky, shown.width() * 9 / 10) << "the page fills the wide panel";
+    }
 }
 
 // The page editor's undo follows the program's ("Disable undo" in the options turns both off); an

@@ -17,6 +17,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MainWizardCommands.h"
 #include "output/MediaDevice.h"
+#include "output/SilenceFiles.h"
 #include "output/widgets/WavStreamRecorder.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
@@ -782,6 +783,57 @@ TEST_F(ProjectOptionsWindowTest, SelectAllTicksEveryTransitionAndNoHeader)
     EXPECT_EQ(tickedAfterAll, transitions);
     EXPECT_EQ(headersWithBox, 0);
     EXPECT_EQ(tickedAfterNone, 0);
+}
+
+// "Remove" selects the entry that took the place of the first one removed, or the last entry when the
+// removed ones ended the list; nothing when the list is empty.
+TEST_F(ProjectOptionsWindowTest, RemoveSelectsTheEntryAtTheOldPlace)
+{
+    struct TCase
+    {
+        QList<int> Removed;
+        int SelectedSeconds; // the silence selected afterwards
+        int SelectedRow;     // -1: nothing
+    };
+    // The play list holds silences of 1 to 5 seconds.
+    const TCase cases[] = {
+        {{1}, 3, 1}, {{4}, 4, 3}, {{1, 2}, 4, 1}, {{0, 3, 4}, 2, 0}, {{3, 4}, 3, 2}, {{0, 1, 2, 3, 4}, 0, -1},
+    };
+    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+    for (const TCase &c : cases) {
+        QStringList music;
+        for (int seconds = 1; seconds <= 5; ++seconds)
+            music << MakeSilenceFileName(seconds);
+        window->Session().MusicList() = music;
+        QStringList selected;
+        int current = -2;
+        bool removeEnabled = false;
+        WhenShown([&](TdlgProjectOptions &dialog) {
+            dialog.pgcProject->setCurrentIndex(poMusic);
+            QApplication::processEvents();
+            QListWidget &list = *dialog.lbxBGMusic;
+            ASSERT_EQ(list.count(), 5);
+            list.clearSelection();
+            for (const int row : c.Removed)
+                list.item(row)->setSelected(true);
+            dialog.btnRemove->click();
+            for (QListWidgetItem *item : list.selectedItems())
+                selected << item->data(Qt::UserRole).toString();
+            current = list.currentRow();
+            removeEnabled = dialog.btnRemove->isEnabled();
+            dialog.btnCancel->click();
+        });
+        Named<QAction>(*window, "actSlideshowProperties")->trigger();
+        const std::string name = QString::number(c.Removed.size()).toStdString() + " removed from " +
+                                 QString::number(c.Removed.first()).toStdString();
+        if (c.SelectedRow < 0) {
+            EXPECT_TRUE(selected.isEmpty()) << name;
+            EXPECT_FALSE(removeEnabled) << name;
+        } else {
+            EXPECT_EQ(selected, QStringList{MakeSilenceFileName(c.SelectedSeconds)}) << name;
+            EXPECT_EQ(current, c.SelectedRow) << name;
+        }
+    }
 }
 
 } // namespace

@@ -173,6 +173,48 @@ TEST_F(PageServicesTest, RenderPageInBoxKeepsThePagesShape)
     EXPECT_FALSE(RenderPageInBox(missing, path("none.jpg"), QSize(720, 540)).Ok);
 }
 
+// A page's own picture (at the page image size) keeps the page's proportions, whatever the screen's:
+// the sunset's ground, a band across the whole page, runs across the whole picture under a gradient
+// that is just as wide.
+TEST_F(PageServicesTest, APagesOwnPictureHasThePagesShapeAndItsBandsSpanIt)
+{
+    // The shipped sunset style laid out on an upright page, a shape no screen has.
+    QString text = QString::fromUtf8(readAll(QStringLiteral(VTL_SHIPPED_DATA "/Templates/Sunset.kvg")));
+    ASSERT_TRUE(text.contains(QStringLiteral("PageDesignWidth=720")));
+    text.replace(QStringLiteral("PageDesignWidth=720"), QStringLiteral("PageDesignWidth=480"));
+    text.replace(QStringLiteral("PageDesignHeight=576"), QStringLiteral("PageDesignHeight=640"));
+    const QString page = path(QStringLiteral("Upright.kvg"));
+    writeAll(page, text.toUtf8());
+    TPageRenderInput input;
+    input.PageFile = page;
+    const QString image = GetPagePreviewFileName(page);
+    const TPageRenderResult result = RenderPage(input, image, TPageRenderRequest::Page, 0, 0);
+    ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+    QImage rendered;
+    ASSERT_TRUE(rendered.load(image));
+    rendered = rendered.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(rendered.size(), QSize(480, 640).scaled(GetPageImageSize(), Qt::KeepAspectRatio));
+    EXPECT_EQ(PagePictureSize(page, QSize(900, 600)), QSize(450, 600));
+    EXPECT_EQ(PagePictureSize(path(QStringLiteral("missing.kvg")), QSize(900, 600)), QSize(900, 600));
+
+    const QColor ground(0x20, 0x00, 0x30);
+    const auto near = [](QRgb pixel, const QColor &colour) {
+        return std::abs(qRed(pixel) - colour.red()) <= 16 && std::abs(qGreen(pixel) - colour.green()) <= 16 &&
+               std::abs(qBlue(pixel) - colour.blue()) <= 16;
+    };
+    const int groundRow = rendered.height() * 97 / 100;
+    const int skyRow = rendered.height() * 5 / 100;
+    int groundColumns = 0;
+    int skyColumns = 0;
+    for (int x = 0; x < rendered.width(); ++x) {
+        groundColumns += near(rendered.pixel(x, groundRow), ground) ? 1 : 0;
+        skyColumns += near(rendered.pixel(x, skyRow), ground) ? 0 : 1;
+    }
+    // A pixel's rounding at the edge aside.
+    EXPECT_GE(groundColumns, rendered.width() - 2) << "the ground does not span the picture";
+    EXPECT_EQ(skyColumns, rendered.width());
+}
+
 TEST_F(PageServicesTest, RenderPageReportsItsResultAndLeavesNoStalePicture)
 {
     TPageRenderInput input;

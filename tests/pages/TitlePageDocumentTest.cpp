@@ -71,6 +71,18 @@ TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWith
     EXPECT_NEAR(centre.y(), preview.height() / 2, preview.height() / 10);
 }
 
+// The preview picture written with a page keeps the page's proportions in the screen size, whatever
+// the screen's shape.
+TEST_F(TitlePageDocumentTest, ThePreviewPictureHasThePagesShape)
+{
+    TTitlePageDocument document(context, {480, 640});
+    QString page;
+    ASSERT_TRUE(EditTitleFrameHidden(document, page, QString(), "Hi"));
+    const QImage preview(GetPagePreviewFileName(page));
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_EQ(preview.size(), QSize(480, 640).scaled(GetScreenDimensions(), Qt::KeepAspectRatio));
+}
+
 TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMySlideshow)
 {
     TTitlePageDocument document(context);

@@ -75,6 +75,25 @@ TEST(ListSelection, BoundedIndexAndLookup)
     EXPECT_TRUE(SelectedRows(multi).empty());
 }
 
+// The bounded index selects one item alone, also in a list that lets several be selected.
+TEST(ListSelection, BoundedListIndexSelectsOneItem)
+{
+    QListWidget empty;
+    SetListBoxIndexBounded(empty, 0);
+    EXPECT_EQ(empty.currentRow(), -1);
+    for (const auto mode : {QAbstractItemView::SingleSelection, QAbstractItemView::ExtendedSelection}) {
+        QListWidget list;
+        Fill(list, 4, mode);
+        const std::pair<int, int> cases[] = {{2, 2}, {9, 3}, {-1, 0}, {3, 3}};
+        for (const auto &[index, selected] : cases) {
+            list.item(1)->setSelected(true);
+            SetListBoxIndexBounded(list, index);
+            EXPECT_EQ(list.currentRow(), selected) << index;
+            EXPECT_EQ(SelectedRows(list), std::vector<int>{selected}) << index;
+        }
+    }
+}
+
 TEST(ListMoving, SingleSelectWrapsAround)
 {
     QListWidget list;

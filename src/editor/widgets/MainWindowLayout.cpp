@@ -319,21 +319,22 @@ void TMainWindowLayout::CreateImageFunctions(const TMediaPanelFactory &makeMedia
     pnlImageFunctions->setGeometry(PreviewLeft, 0, 400, 60);
     // A captioned effect combo of the frame panel at a row.
     const auto effectCombo = [this](const QString &caption, const QString &name, int top,
-                                    TEffectComboBox::TPaint paint, void (*fill)(QComboBox &, const QString &),
-                                    TOwnerDrawPainter painter) {
+                                    TEffectComboBox::TPaint paint, TEffectComboBox::TMeasure measure,
+                                    void (*fill)(QComboBox &, const QString &), TOwnerDrawPainter painter) {
         MakeLabel(caption, pnlImageFunctions)->setGeometry(0, top, 96, 22);
-        auto *combo = new TEffectComboBox(paint, pnlImageFunctions);
+        auto *combo = new TEffectComboBox(paint, pnlImageFunctions, measure);
         combo->setObjectName(name);
         fill(*combo, QString());
         SetOwnerDraw(*combo, std::move(painter));
         combo->setGeometry(100, top, 260, 22);
         return combo;
     };
-    cmbFMotionEffect =
-        effectCombo(QStringLiteral("Motion Effect:"), QStringLiteral("cmbFMotionEffect"), 4,
-                    &DrawMotionEffectItem, &FillMotionEffectComboItems, MotionEffectItemPainter());
-    cmbImageTrans = effectCombo(QStringLiteral("Transition:"), QStringLiteral("cmbImageTrans"), 32,
-                                &DrawTransitionItem, &FillTransitionComboItems, TransitionItemPainter());
+    cmbFMotionEffect = effectCombo(QStringLiteral("Motion Effect:"), QStringLiteral("cmbFMotionEffect"), 4,
+                                   &DrawMotionEffectItem, &MotionEffectItemWidth, &FillMotionEffectComboItems,
+                                   MotionEffectItemPainter());
+    cmbImageTrans =
+        effectCombo(QStringLiteral("Transition:"), QStringLiteral("cmbImageTrans"), 32, &DrawTransitionItem,
+                    nullptr, &FillTransitionComboItems, TransitionItemPainter());
     btnDefaultDisplayTime = new QPushButton(QStringLiteral("Default Time"), pnlImageFunctions);
     btnDefaultDisplayTime->setObjectName(QStringLiteral("btnDefaultDisplayTime"));
     btnDefaultDisplayTime->setGeometry(0, 0, 90, 22);

@@ -1,5 +1,5 @@
 // A combo box of effect ids that shows its current item with the effect list's painter, as its list
-// does.
+// does. Given the width each item's drawing takes, its list opens wide enough for every item.
 #pragma once
 
 #include <QComboBox>
@@ -12,13 +12,17 @@ class TEffectComboBox : public QComboBox
 {
 public:
     using TPaint = void (*)(QWidget *, QPainter &, const QRect &, const QString &);
-    TEffectComboBox(TPaint paint, QWidget *parent);
+    using TMeasure = int (*)(const QWidget *, const QString &);
+    TEffectComboBox(TPaint paint, QWidget *parent, TMeasure measure = nullptr);
+
+    void showPopup() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     TPaint FPaint;
+    TMeasure FMeasure;
 };
 
 } // namespace vtl

@@ -74,6 +74,11 @@ void DrawHeaderItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const
     Canvas.drawText(QPoint(Rect.left() + 4, top + metrics.ascent()), ItemText.mid(1));
 }
 
+QString MotionEffectItemName(const QString &ItemText)
+{
+    return GetMotionEffectName(MotionEffectIdFromCode(EffectItemId(ItemText, -1)));
+}
+
 } // namespace
 
 int GetComboTag(const QComboBox &Combo)
@@ -161,8 +166,14 @@ void DrawMotionEffectItem(QWidget *Control, QPainter &Canvas, const QRect &Rect,
 {
     const int resource = MotionEffectIconResource(ItemText);
     const QImage &icon = CachedIcon(MotionEffectIconCache(), resource, resource, Control->isEnabled());
-    DrawListItemBitmap(Control, Canvas, Rect,
-                       GetMotionEffectName(MotionEffectIdFromCode(EffectItemId(ItemText, -1))), icon);
+    DrawListItemBitmap(Control, Canvas, Rect, MotionEffectItemName(ItemText), icon);
+}
+
+int MotionEffectItemWidth(const QWidget *Control, const QString &ItemText)
+{
+    const int resource = MotionEffectIconResource(ItemText);
+    const QImage &icon = CachedIcon(MotionEffectIconCache(), resource, resource, Control->isEnabled());
+    return ListItemBitmapWidth(Control->font(), MotionEffectItemName(ItemText), icon);
 }
 
 void DrawTransitionItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &ItemText)

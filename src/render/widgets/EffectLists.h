@@ -42,6 +42,8 @@ void SetComboMotionEffect(QComboBox &Combo, TMotionEffectId Id);
 void DrawMotionEffectItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &ItemText);
 void DrawTransitionItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &ItemText);
 TOwnerDrawPainter MotionEffectItemPainter();
+// The width a motion effect item takes as DrawMotionEffectItem draws it in Control.
+[[nodiscard]] int MotionEffectItemWidth(const QWidget *Control, const QString &ItemText);
 TOwnerDrawPainter TransitionItemPainter();
 
 } // namespace vtl

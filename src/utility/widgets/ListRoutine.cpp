@@ -68,7 +68,7 @@ void TOwnerDrawDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 QSize TOwnerDrawDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    size.setHeight(std::max(size.height(), FItemHeight));
+    size.setHeight(FFixedHeight ? FItemHeight : std::max(size.height(), FItemHeight));
     return size;
 }
 
@@ -103,6 +103,12 @@ TControlKind KindOf(QWidget *Control)
     throw Exception(QStringLiteral("Unsupported Control Type"));
 }
 
+// Where an item's text starts without a given position: after the graphic, or a little inside.
+int AutoTextLeft(const QImage &Graphic)
+{
+    return Graphic.isNull() ? 4 : Graphic.width() + 5;
+}
+
 void DrawGraphic(QPainter &Canvas, QPoint At, const QImage &Graphic, bool Enabled)
 {
     Canvas.drawImage(At, Enabled ? Graphic : GreyedBitmap(Graphic));
@@ -130,7 +136,7 @@ void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const Q
     int graphicLeft = Options.GraphicLeft;
     int graphicTop = Options.GraphicTop;
     if (textLeft == -1)
-        textLeft = hasGraphic ? graphic.width() + 5 : 4;
+        textLeft = AutoTextLeft(graphic);
     if (graphicLeft == -1)
         graphicLeft = 2;
     if (graphicTop == -1)
@@ -208,6 +214,11 @@ void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, c
     Options.Bitmap = Bitmap;
     DrawListItem(Control, Canvas, Rect, Text, Options);
 }
+int ListItemBitmapWidth(const QFont &Font, const QString &Text, const QImage &Bitmap)
+{
+    const QImage graphic = Bitmap.width() > 1 ? Bitmap : QImage();
+    return AutoTextLeft(graphic) + QFontMetrics(Font).horizontalAdvance(Text) + 4;
+}
 void FixComboItemHeight(QComboBox &Combo)
 {
     auto *delegate = dynamic_cast<TOwnerDrawDelegate *>(Combo.itemDelegate());
@@ -240,6 +251,12 @@ void SelectComboText(QComboBox &Combo, const QString &Text, int DefaultIndex)
         Combo.setCurrentIndex(-1);
     else
         SetComboIndexBounded(Combo, DefaultIndex);
+}
+void SetListBoxIndexBounded(QListWidget &List, int Index)
+{
+    if (List.count() == 0)
+        return;
+    List.setCurrentRow(std::clamp(Index, 0, List.count() - 1), QItemSelectionModel::ClearAndSelect);
 }
 bool IsListBoxEmpty(const QListWidget &List)
 {

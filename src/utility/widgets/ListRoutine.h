@@ -15,6 +15,7 @@
 #include <vector>
 
 class QComboBox;
+class QFont;
 class QListWidget;
 class QPainter;
 class QWidget;
@@ -47,6 +48,12 @@ public:
     // The least height of an item; 0 for the standard height.
     int ItemHeight() const { return FItemHeight; }
     void SetItemHeight(int Height) { FItemHeight = Height; }
+    // Every item exactly Height high, as a list of fixed rows.
+    void SetFixedItemHeight(int Height)
+    {
+        FItemHeight = Height;
+        FFixedHeight = true;
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -57,6 +64,7 @@ private:
     TOwnerDrawPainter FPainter;
     mutable bool FStandard = false;
     int FItemHeight = 0;
+    bool FFixedHeight = false;
 };
 
 // Installs an owner-drawing delegate (owned by the control) on a combo box or list.
@@ -96,6 +104,9 @@ void DrawListItem(QWidget *Control, QPainter &Canvas, const QRect &Rect, const Q
                   const TListItemOptions &Options);
 void DrawListItemBitmap(QWidget *Control, QPainter &Canvas, const QRect &Rect, const QString &Text,
                         const QImage &Bitmap, TListItemOptions Options = {});
+// The width an item drawn by DrawListItemBitmap at the automatic positions takes: the bitmap, the
+// text and a small margin after it.
+[[nodiscard]] int ListItemBitmapWidth(const QFont &Font, const QString &Text, const QImage &Bitmap);
 // Raises the item height of an owner-drawn combo box to its font's text height plus twice the frame.
 void FixComboItemHeight(QComboBox &Combo);
 
@@ -109,6 +120,10 @@ bool IsListBoxEmpty(const QListWidget &List);
 void ClearListBoxSelection(QListWidget &List);
 void SelectAllListItems(QListWidget &List);
 bool IsMultiSelect(const QListWidget &List);
+// Selects the item at Index alone and makes it the current item: item 0 for an Index below 0, the last
+// item for one beyond the end, nothing in an empty list. After selected items were removed, the item
+// at the old index (or the last) is selected this way.
+void SetListBoxIndexBounded(QListWidget &List, int Index);
 
 // ---- Moving and deleting ----
 
