@@ -11,17 +11,22 @@
 #include "dialogs/BurnCompletionPage.h"
 #include "dialogs/BurnDestinationPage.h"
 #include "dialogs/BurnDiskWizard.h"
+#include "dialogs/BurnFormatPage.h"
 #include "dialogs/BurnGenerationPage.h"
+#include "dialogs/BurnSettingsPage.h"
 #include "dialogs/MultishowSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
+#include "model/Globals.h"
 #include "model/VanteloIO.h"
 #include "multi/ProjectBuildCheck.h"
 #include "multi/ZvtSlideshow.h"
 #include "output/BurnWizardPages.h"
 #include "pages/PageFile.h"
 #include "platform/IniFiles.h"
+#include "platform/Registry.h"
 #include "utility/RegistryUtils.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -455,6 +460,81 @@ TEST_F(MultishowWizardTest, TheNextBuildOfTheSavedProjectReusesItsVideos)
     ASSERT_EQ(now.size(), 2);
     EXPECT_EQ(now.at(0), made.at(0));
     EXPECT_GT(now.at(1), made.at(1));
+}
+
+// The codec and size chosen under "Other Video File" are what the next burn wizard offers, after a
+// multi-slideshow disc was made meanwhile (whose burn wizard stores the disc's format as the format
+// made last) and after the settings went through the registry, as at a restart.
+TEST_F(MultishowWizardTest, TheOtherVideoFileCodecOutlivesAMultiSlideshowBuildAndARestart)
+{
+    OceanTemplate();
+    TRecordingWizardServices wizardServices;
+    const TScopedWizardServices installed{&wizardServices};
+    const QStringList frames{Photo(QStringLiteral("a.jpg"), 1)};
+    TVtlFrameRecords records;
+    // A burn wizard of a project, on its settings page with "Other Video File" chosen.
+    const auto openOnVideoFile = [&](TdlgBurnDisk &burn) {
+        ASSERT_TRUE(burn.Job().PrepareDialog(
+            JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {}, 1,
+                       {}, {}, &records, frames, ShortShowProject(), QStringLiteral("Trip"))));
+        burn.show();
+        QListWidget *list = burn.FormatPage().cmbOutputFormat_;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(TBurnFormatPage::ItemKindRole).value<TFormatListItemKind>() ==
+                    TFormatListItemKind::Format &&
+                list->item(i)->data(TBurnFormatPage::FormatRole).value<TSlideshowFormat>() ==
+                    TSlideshowFormat::OtherVideoFile)
+                list->setCurrentRow(i);
+        burn.FormatPage().btnNext1->click();
+        ASSERT_EQ(burn.ActivePage(), TWizardPage::wpSettings);
+    };
+    {
+        TdlgBurnDisk burn(nullptr, &host);
+        ASSERT_NO_FATAL_FAILURE(openOnVideoFile(burn));
+        burn.SettingsPage().cmbVideoFileFormat->setCurrentIndex(CustomVideoFormatItem);
+        burn.SettingsPage().cmbVideoFileCodec->setCurrentText(QStringLiteral("MPEG-4"));
+        burn.SettingsPage().spnVideoFileCustomX->SetValue(640);
+        burn.SettingsPage().spnVideoFileCustomY->SetValue(360);
+        burn.done(mrOk);
+    }
+    ASSERT_EQ(AppSettings().BurnDefaults.VCDFormat, SlideshowFormatCode(TSlideshowFormat::MPEG4));
+
+    // A DVD of one slideshow made through the multi-slideshow wizard.
+    {
+        auto wizard = WizardOnTheMenu({TwoShows().first()});
+        ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
+        (void)RunBuild(*wizard, path("dvd"));
+        ASSERT_EQ(wizard->result(), QDialog::Accepted) << Boxes.join(" | ").toStdString();
+    }
+    ASSERT_EQ(ReadDVD(path("dvd")).Titles, 1);
+
+    const auto expectMPEG4 = [&] {
+        TdlgBurnDisk burn(nullptr, &host);
+        ASSERT_NO_FATAL_FAILURE(openOnVideoFile(burn));
+        EXPECT_EQ(burn.SettingsPage().cmbVideoFileFormat->currentIndex(), CustomVideoFormatItem);
+        EXPECT_EQ(burn.SettingsPage().cmbVideoFileCodec->currentText(), QStringLiteral("MPEG-4"));
+        EXPECT_EQ(burn.GetVideoFileFormat(), TSlideshowFormat::MPEG4);
+        EXPECT_EQ(burn.SettingsPage().spnVideoFileCustomX->Value(), 640);
+        EXPECT_EQ(burn.SettingsPage().spnVideoFileCustomY->Value(), 360);
+        burn.reject();
+    };
+    {
+        SCOPED_TRACE("the same session");
+        expectMPEG4();
+    }
+    {
+        SCOPED_TRACE("after a restart");
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+        WriteGlobalSettings(reg);
+        const QString temporary = AppSettings().TemporaryFolder;
+        const QString log = AppSettings().LoggingSettings.LogFileName;
+        SetDefaultGlobalSettings();
+        ReadGlobalSettings(reg, QLocale());
+        AppSettings().TemporaryFolder = temporary;
+        AppSettings().LoggingSettings.LogFileName = log;
+        expectMPEG4();
+    }
 }
 
 TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)
