@@ -17,6 +17,7 @@
 #include "editor/DiscTest.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
+#include "model/VideoFileFormatDefault.h"
 #include "output/BurnEstimates.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnRequest.h"
@@ -586,6 +587,9 @@ void TdlgBurnDisk::StoreChoices()
         defaults.VCDFormat = SlideshowFormatCode(request.GetSelectedSlideshowFormat());
         defaults.DefaultOutputToFile = pages.SaveToFile;
     }
+    // The video file format has a value of its own, which a disc made later leaves as it is.
+    if (!request.IsSpecialMode() && IsVideoFileFormat(pages.VideoFileFormat))
+        VideoFileFormatDefault() = SlideshowFormatCode(pages.VideoFileFormat);
     if (mode <= TBurnJobMode::YouTubeVideo) {
         defaults.SlideshowOutputQuality = static_cast<std::uint8_t>(pages.OutputQuality);
         defaults.YouTubeSize = pages.YouTubeSizeIndex;

@@ -177,6 +177,7 @@ public:
         }
     }
     bool SaveProject() override { return FWizard.SaveProject(false); }
+    void ProjectChanged() override { FWizard.FProject.Modified = true; }
 
 private:
     TdlgMultiShow &FWizard;

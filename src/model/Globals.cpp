@@ -1,6 +1,7 @@
 #include "model/Globals.h"
 
 #include "model/SettingsValues.h"
+#include "model/VideoFileFormatDefault.h"
 
 #include "platform/Exception.h"
 #include "platform/Registry.h"
@@ -73,6 +74,7 @@ template <class Op> void VisitGlobalSettings(Op &op, TAppSettings &s)
 
     // BurnDefaults (TVFormat apart).
     op.Int("VCDFormat", s.BurnDefaults.VCDFormat, 4);
+    op.Int("VideoFileFormat", VideoFileFormatDefault(), 0);
     op.Int("SlideshowOutputQuality", s.BurnDefaults.SlideshowOutputQuality, 1);
     op.Int("HorzMargin", s.BurnDefaults.HorzMargin, 0);
     op.Int("VertMargin", s.BurnDefaults.VertMargin, 0);

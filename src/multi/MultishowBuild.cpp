@@ -151,6 +151,8 @@ void TMultishowBuild::SetSlideshow(int index, TZvtSlideshow &record)
 {
     VTL_CHECK(index >= 0 && index < FDisc.Slideshows.size(), return);
     WriteZvtSlideshow(*FDisc.Records, FDisc.Slideshows.at(index), record, FDisc.Places);
+    FRecordsChanged = true;
+    FHost.ProjectChanged();
 }
 
 void TMultishowBuild::DeletePreparedVideos()
@@ -187,10 +189,15 @@ TMultishowBuildResult TMultishowBuild::Build()
     QString menuVideo, buttonCommands, layoutFile, pcMenu, pcPicture, pcMusic;
     bool hasPlayAll = false;
     TMultishowBuildResult outcome = TMultishowBuildResult::Back;
+    bool saved = false;
     const auto cleanUp = [&] {
         for (const QString &file : {menuVideo, layoutFile, pcMenu, pcPicture, pcMusic})
             if (!file.isEmpty())
                 DeleteFileIfExists(file);
+        // The videos made since the project was saved are recorded in its file too, so that the next
+        // build reuses them (the user has nothing else to save: the window was hidden meanwhile).
+        if (saved && FRecordsChanged)
+            (void)FHost.SaveProject();
         FHost.HideForBuild(false);
     };
     const auto closeFor = [](int code) {
@@ -211,6 +218,8 @@ TMultishowBuildResult TMultishowBuild::Build()
             cleanUp();
             return TMultishowBuildResult::Back;
         }
+        saved = true;
+        FRecordsChanged = false;
         if (FDisc.IsDVD() && !CreateDVDMenu(menuVideo, buttonCommands, hasPlayAll)) {
             cleanUp();
             return TMultishowBuildResult::Back;
@@ -396,20 +405,20 @@ bool TMultishowBuild::CreateMenuImage(QString &picture, QString &buttonCommands,
 
 QString TMultishowBuild::DisplayMenuPicture(const QString &picture) const
 {
-    // The menu picture is stored at the DVD frame's shape (a widescreen one squeezed for its buttons'
-    // overlays); the video is made from photos at their display shape, so a widescreen menu is
-    // stretched back to it first, or the encode would pillarbox it a second time.
-    const TTVFormat tvFormat = FDisc.MenuTVFormat();
-    if (!IsWidescreenFormat(tvFormat))
-        return picture;
+    // The menu picture is stored at the DVD frame's pixels (squeezed from the frame it was drawn at,
+    // for its buttons' overlays); the video is made from photos at their display shape, so the menu
+    // is stretched back to the frame it was drawn at (a square-pixel 4:3 frame, or 16:9), or the
+    // encode would fit it into that frame a second time between black bars.
+    const QSize frame = GetTVFormatFrameSize(FDisc.MenuTVFormat());
     QImage image(picture);
     if (image.isNull())
         throw EError(QStringLiteral("Unable to read the menu picture ") + picture);
-    const QString wide = TempName(QStringLiteral("_kv_mwide.png"));
-    if (!image.scaled(GetTVFormatFrameSize(tvFormat), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-             .save(wide))
-        throw EError(QStringLiteral("Unable to write the picture ") + wide);
-    return wide;
+    if (image.size() == frame)
+        return picture;
+    const QString shaped = TempName(QStringLiteral("_kv_mshape.png"));
+    if (!image.scaled(frame, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(shaped))
+        throw EError(QStringLiteral("Unable to write the picture ") + shaped);
+    return shaped;
 }
 
 QString TMultishowBuild::CreateMenuMPEG(const QString &menuPicture, const QString &music)

@@ -34,6 +34,9 @@ public:
     virtual void HideForBuild(bool hide) { (void)hide; }
     // Saves the multi-slideshow project; false when it could not be saved.
     virtual bool SaveProject() { return true; }
+    // A slideshow's record changed (its prepared video recorded or forgotten): the project has
+    // changes to save.
+    virtual void ProjectChanged() {}
 };
 
 // What the build reads of the multi-slideshow project.
@@ -115,13 +118,15 @@ private:
     [[nodiscard]] bool CreateMenuImage(QString &picture, QString &buttonCommands, bool &hasPlayAll);
     // The still menu picture as a menu video with the menu music (or 5 seconds of silence).
     QString CreateMenuMPEG(const QString &menuPicture, const QString &music);
-    // The menu picture at its display shape for the menu video: a widescreen one stretched to 16:9.
+    // The menu picture at the shape of the frame it was drawn at, for the menu video.
     QString DisplayMenuPicture(const QString &picture) const;
     void Log(const QString &routine, const QString &text);
 
     TMultishowBuildHost &FHost;
     TMultishowDisc &FDisc;
     int FConverted = 0;
+    // A record was written since the project was last saved by the build.
+    bool FRecordsChanged = false;
 };
 
 } // namespace vtl

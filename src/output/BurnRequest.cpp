@@ -2,6 +2,7 @@
 
 #include "model/Globals.h"
 #include "model/StoredTimes.h"
+#include "model/VideoFileFormatDefault.h"
 #include "output/BurnJobLog.h"
 #include "output/BurnWizardHost.h"
 #include "output/MediaFacts.h"
@@ -117,6 +118,11 @@ TBurnRequest::TBurnRequest(TBurnWizardHost &host, TBurnJobLog &log)
     if (AppSettings().BurnDefaults.MPEGCustomDimensions.X > 0)
         FPages.CustomVideoSize = QSize(AppSettings().BurnDefaults.MPEGCustomDimensions.X,
                                        AppSettings().BurnDefaults.MPEGCustomDimensions.Y);
+    // The video file format last chosen, unless the format last made names one itself.
+    if (const TSlideshowFormat video =
+            SlideshowFormatFromCode(VideoFileFormatDefault(), TSlideshowFormat::None);
+        IsVideoFileFormat(video))
+        FPages.VideoFileFormat = video;
     SetSelectedSlideshowFormat(
         SlideshowFormatFromCode(AppSettings().BurnDefaults.VCDFormat, TSlideshowFormat::DVD));
     SetTVFormat(BurnDefaultsTVFormat());

@@ -11,16 +11,22 @@
 #include "dialogs/BurnCompletionPage.h"
 #include "dialogs/BurnDestinationPage.h"
 #include "dialogs/BurnDiskWizard.h"
+#include "dialogs/BurnFormatPage.h"
 #include "dialogs/BurnGenerationPage.h"
+#include "dialogs/BurnSettingsPage.h"
 #include "dialogs/MultishowSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
+#include "model/Globals.h"
 #include "model/VanteloIO.h"
 #include "multi/ProjectBuildCheck.h"
 #include "multi/ZvtSlideshow.h"
 #include "output/BurnWizardPages.h"
 #include "pages/PageFile.h"
+#include "platform/IniFiles.h"
+#include "platform/Registry.h"
 #include "utility/RegistryUtils.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +128,92 @@ protected:
         Boxes.removeIf([](const QString &box) {
             return box.startsWith(QStringLiteral("All ")) && box.endsWith(QStringLiteral("were found."));
         });
+    }
+
+    // A new project "Trip" of the shows, on the menu page, without menu music.
+    std::unique_ptr<TdlgMultiShow> WizardOnTheMenu(const QStringList &shows)
+    {
+        auto wizard = Wizard();
+        NewProject(*wizard, "Trip");
+        Browse(*wizard, shows);
+        wizard->btnNext->click();
+        EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
+        wizard->chkMusicFilename->setChecked(false);
+        return wizard;
+    }
+
+    // Two saved one-photo slideshows of two seconds each, "Alps" and "Beach"; their files.
+    QStringList TwoShows()
+    {
+        QStringList shows;
+        for (const char *name : {"Alps", "Beach"}) {
+            TVtlProjectContents contents;
+            contents.Project = ShortShowProject();
+            contents.Project.Title = QString::fromLatin1(name);
+            contents.Project.SlideshowFadeInOut = 0;
+            contents.Project.DefaultDelay = 2;
+            contents.Frames << Photo(QString::fromLatin1(name) + QStringLiteral(".jpg"), shows.size() + 1);
+            TVtlFrameRecords frames;
+            shows << path(QString::fromLatin1(name) + QStringLiteral(".vtl"));
+            SaveVtlProjectFile(shows.last(), contents, frames, nullptr);
+        }
+        return shows;
+    }
+
+    // What the burn wizard showed through a build.
+    struct TBuildRun
+    {
+        // Where it waited for the user.
+        QStringList Waits;
+        // The tasks its progress named.
+        QStringList Tasks;
+        // The completion page's text.
+        QString Completed;
+    };
+
+    // "Next" on the menu page, the disc saved to folder by a user who, whenever the burn wizard waits
+    // for a button (the burner page, or the generation page standing still for two seconds), notes
+    // that and presses its Finish, and reads and closes the completion page.
+    TBuildRun RunBuild(TdlgMultiShow &wizard, const QString &folder)
+    {
+        TBuildRun run;
+        int idleTicks = 0;
+        QTimer user;
+        user.setInterval(100);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto *burn = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
+            if (!burn || !burn->isVisible())
+                return;
+            if (burn->Running()) {
+                idleTicks = 0;
+                const QString task = burn->GenerationPage().lblCurrentTask->text();
+                if (!run.Tasks.contains(task))
+                    run.Tasks << task;
+                return;
+            }
+            if (burn->ActivePage() == TWizardPage::wpDestination) {
+                run.Waits << burn->windowTitle();
+                burn->SetSaveToFile(true);
+                burn->SetOutputPath(folder + u'/');
+                burn->DestinationPage().btnFinish3->click();
+            } else if (burn->ActivePage() == TWizardPage::wpCompletion) {
+                run.Completed = burn->CompletionPage().lblSuccess->text();
+                burn->CompletionPage().btnClose5->click();
+            } else if (burn->ActivePage() == TWizardPage::wpGeneration && ++idleTicks >= 20) {
+                idleTicks = 0;
+                run.Waits << burn->windowTitle() + QStringLiteral(" at ") +
+                                 QString::number(burn->GenerationPage().pbrCurrent->value()) + u'%';
+                burn->GenerationPage().btnFinish4->click();
+            }
+        });
+        user.start();
+        QTimer::singleShot(0, &wizard, [&wizard] { wizard.btnNext->click(); });
+        QElapsedTimer clock;
+        clock.start();
+        while (wizard.isVisible() && run.Waits.size() <= 6 && clock.elapsed() < 300000)
+            QTest::qWait(50);
+        user.stop();
+        return run;
     }
 
     TMultishowWizardHooks hooks;
@@ -276,81 +368,173 @@ TEST_F(MultishowWizardTest, TestSlideshowPlaysThePreparedVideoAndAsksWhenItIsSta
 
 TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
 {
-    QDir().mkpath(path("menus"));
-    TPageSurface page(720, 576);
-    FillMenuPage(page, QString(), 4);
-    SavePageFile(page, path("menus/Ocean.kvg"));
+    OceanTemplate();
     AppSettings().BurnDefaults.VCDFormat = 12;
-    // Two one-photo slideshows of two seconds each.
-    QStringList shows;
-    for (const char *name : {"Alps", "Beach"}) {
-        TVtlProjectContents contents;
-        contents.Project = ShortShowProject();
-        contents.Project.Title = QString::fromLatin1(name);
-        contents.Project.SlideshowFadeInOut = 0;
-        contents.Project.DefaultDelay = 2;
-        contents.Frames << Photo(QString::fromLatin1(name) + QStringLiteral(".jpg"), shows.size() + 1);
-        TVtlFrameRecords frames;
-        shows << path(QString::fromLatin1(name) + QStringLiteral(".vtl"));
-        SaveVtlProjectFile(shows.last(), contents, frames, nullptr);
-    }
-    auto wizard = Wizard();
-    NewProject(*wizard, "Trip");
-    Browse(*wizard, shows);
-    wizard->btnNext->click();
-    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
-    wizard->chkMusicFilename->setChecked(false);
+    auto wizard = WizardOnTheMenu(TwoShows());
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
 
-    // The user: whenever the burn wizard waits for a button (the burner page, or the generation page
-    // standing still for two seconds), that is noted and its Finish pressed.
-    QStringList waits;
-    QStringList tasks;
-    QString completed;
-    int idleTicks = 0;
-    QTimer user;
-    user.setInterval(100);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto *burn = qobject_cast<TdlgBurnDisk *>(QApplication::activeModalWidget());
-        if (!burn || !burn->isVisible())
-            return;
-        if (burn->Running()) {
-            idleTicks = 0;
-            const QString task = burn->GenerationPage().lblCurrentTask->text();
-            if (!tasks.contains(task))
-                tasks << task;
-            return;
-        }
-        if (burn->ActivePage() == TWizardPage::wpDestination) {
-            waits << burn->windowTitle();
-            burn->SetSaveToFile(true);
-            burn->SetOutputPath(path("dvd") + u'/');
-            burn->DestinationPage().btnFinish3->click();
-        } else if (burn->ActivePage() == TWizardPage::wpCompletion) {
-            // The result of the whole build: read and closed.
-            completed = burn->CompletionPage().lblSuccess->text();
-            burn->CompletionPage().btnClose5->click();
-        } else if (burn->ActivePage() == TWizardPage::wpGeneration && ++idleTicks >= 20) {
-            idleTicks = 0;
-            waits << burn->windowTitle() + QStringLiteral(" at ") +
-                         QString::number(burn->GenerationPage().pbrCurrent->value()) + u'%';
-            burn->GenerationPage().btnFinish4->click();
-        }
-    });
-    user.start();
-    QTimer::singleShot(0, wizard.get(), [&] { wizard->btnNext->click(); });
-    QElapsedTimer clock;
-    clock.start();
-    while (wizard->isVisible() && waits.size() <= 6 && clock.elapsed() < 300000)
-        QTest::qWait(50);
-    user.stop();
-
+    const TBuildRun run = RunBuild(*wizard, path("dvd"));
     // One Finish, on the burner page; every step after it ran by itself, with its progress shown.
-    EXPECT_EQ(waits, QStringList{"Slideshow Burn Wizard - Step 3 of 3"}) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(run.Waits, QStringList{"Slideshow Burn Wizard - Step 3 of 3"})
+        << Boxes.join(" | ").toStdString();
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
-    EXPECT_TRUE(tasks.join(u'|').contains(QStringLiteral("Creating Slideshow")))
-        << tasks.join(" | ").toStdString();
-    EXPECT_FALSE(completed.isEmpty());
+    EXPECT_TRUE(run.Tasks.join(u'|').contains(QStringLiteral("Creating Slideshow")))
+        << run.Tasks.join(" | ").toStdString();
+    EXPECT_FALSE(run.Completed.isEmpty());
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 2);
+}
+
+// The videos a build makes are recorded in the project's file: the wizard opened again on it builds
+// the disc without asking and without converting a show, and after one show was edited asks once and
+// makes only that show's video again.
+TEST_F(MultishowWizardTest, TheNextBuildOfTheSavedProjectReusesItsVideos)
+{
+    OceanTemplate();
+    AppSettings().BurnDefaults.VCDFormat = 12;
+    AppSettings().BurnDefaults.TVFormat = static_cast<std::uint8_t>(TVFormatCode(TTVFormat::PAL));
+    const QStringList shows = TwoShows();
+    const QString changed = QStringLiteral("Some of your slideshows have changed since you last built them.  "
+                                           "Do you want DVD Vantelo to rebuild them now?");
+    QString zvt;
+    {
+        auto wizard = WizardOnTheMenu(shows);
+        ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
+        zvt = wizard->Project().ZvtFileName;
+        (void)RunBuild(*wizard, path("dvd1"));
+        ASSERT_EQ(wizard->result(), QDialog::Accepted) << Boxes.join(" | ").toStdString();
+    }
+    ASSERT_EQ(ReadDVD(path("dvd1")).Titles, 2);
+    // Each show's PAL video, recorded with its date.
+    QList<QDateTime> made;
+    {
+        const TMemIniFile ini(zvt);
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(n);
+            const QString section = QStringLiteral("Slideshow %1").arg(n);
+            const QString video = ini.ReadString(section, QStringLiteral("DVDVideoFilename"), QString());
+            EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("DVDVideoActiveFormat"), -1),
+                      TVFormatCode(TTVFormat::PAL));
+            EXPECT_TRUE(video.endsWith(QStringLiteral(" PAL.mpeg"))) << video.toStdString();
+            EXPECT_GT(ini.ReadDateTime(section, QStringLiteral("DVDVideoBuildDate"), 0), 1.0);
+            made << QFileInfo(video).lastModified();
+            EXPECT_TRUE(made.last().isValid()) << video.toStdString();
+        }
+    }
+    const auto videoTimes = [&] {
+        const TMemIniFile ini(zvt);
+        QList<QDateTime> times;
+        for (int n = 1; n <= 2; ++n)
+            times << QFileInfo(ini.ReadString(QStringLiteral("Slideshow %1").arg(n),
+                                              QStringLiteral("DVDVideoFilename"), QString()))
+                         .lastModified();
+        return times;
+    };
+    // The wizard opened again on the remembered project, and the disc built again.
+    const auto buildAgain = [&](const QString &folder) {
+        auto wizard = Wizard();
+        ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpProject);
+        ASSERT_TRUE(wizard->rdbOpenProject->isChecked());
+        ASSERT_EQ(wizard->edtOpenFilename->text(), zvt);
+        for (int page = 0; page < 3; ++page)
+            wizard->btnNext->click();
+        ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
+        Boxes.clear();
+        (void)RunBuild(*wizard, folder);
+        ASSERT_EQ(wizard->result(), QDialog::Accepted) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(ReadDVD(folder).Titles, 2);
+    };
+    ASSERT_NO_FATAL_FAILURE(buildAgain(path("dvd2")));
+    EXPECT_FALSE(Boxes.contains(changed)) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(videoTimes(), made);
+
+    // The second show edited: asked once, and only its video made again.
+    TVtlFrameRecords frames;
+    const TResult<TVtlProjectContents> loaded = LoadVtlProjectFile(shows.at(1), frames, nullptr);
+    ASSERT_TRUE(loaded);
+    TVtlProjectContents contents = loaded.Value();
+    contents.Project.DefaultDelay = 3;
+    SaveVtlProjectFile(shows.at(1), contents, frames, nullptr);
+    ASSERT_NO_FATAL_FAILURE(buildAgain(path("dvd3")));
+    EXPECT_EQ(Boxes.count(changed), 1) << Boxes.join(" | ").toStdString();
+    const QList<QDateTime> now = videoTimes();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now.at(0), made.at(0));
+    EXPECT_GT(now.at(1), made.at(1));
+}
+
+// The codec and size chosen under "Other Video File" are what the next burn wizard offers, after a
+// multi-slideshow disc was made meanwhile (whose burn wizard stores the disc's format as the format
+// made last) and after the settings went through the registry, as at a restart.
+TEST_F(MultishowWizardTest, TheOtherVideoFileCodecOutlivesAMultiSlideshowBuildAndARestart)
+{
+    OceanTemplate();
+    TRecordingWizardServices wizardServices;
+    const TScopedWizardServices installed{&wizardServices};
+    const QStringList frames{Photo(QStringLiteral("a.jpg"), 1)};
+    TVtlFrameRecords records;
+    // A burn wizard of a project, on its settings page with "Other Video File" chosen.
+    const auto openOnVideoFile = [&](TdlgBurnDisk &burn) {
+        ASSERT_TRUE(burn.Job().PrepareDialog(
+            JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"), TTVFormat::PAL, 4, {}, 1,
+                       {}, {}, &records, frames, ShortShowProject(), QStringLiteral("Trip"))));
+        burn.show();
+        QListWidget *list = burn.FormatPage().cmbOutputFormat_;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(TBurnFormatPage::ItemKindRole).value<TFormatListItemKind>() ==
+                    TFormatListItemKind::Format &&
+                list->item(i)->data(TBurnFormatPage::FormatRole).value<TSlideshowFormat>() ==
+                    TSlideshowFormat::OtherVideoFile)
+                list->setCurrentRow(i);
+        burn.FormatPage().btnNext1->click();
+        ASSERT_EQ(burn.ActivePage(), TWizardPage::wpSettings);
+    };
+    {
+        TdlgBurnDisk burn(nullptr, &host);
+        ASSERT_NO_FATAL_FAILURE(openOnVideoFile(burn));
+        burn.SettingsPage().cmbVideoFileFormat->setCurrentIndex(CustomVideoFormatItem);
+        burn.SettingsPage().cmbVideoFileCodec->setCurrentText(QStringLiteral("MPEG-4"));
+        burn.SettingsPage().spnVideoFileCustomX->SetValue(640);
+        burn.SettingsPage().spnVideoFileCustomY->SetValue(360);
+        burn.done(mrOk);
+    }
+    ASSERT_EQ(AppSettings().BurnDefaults.VCDFormat, SlideshowFormatCode(TSlideshowFormat::MPEG4));
+
+    // A DVD of one slideshow made through the multi-slideshow wizard.
+    {
+        auto wizard = WizardOnTheMenu({TwoShows().first()});
+        ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu);
+        (void)RunBuild(*wizard, path("dvd"));
+        ASSERT_EQ(wizard->result(), QDialog::Accepted) << Boxes.join(" | ").toStdString();
+    }
+    ASSERT_EQ(ReadDVD(path("dvd")).Titles, 1);
+
+    const auto expectMPEG4 = [&] {
+        TdlgBurnDisk burn(nullptr, &host);
+        ASSERT_NO_FATAL_FAILURE(openOnVideoFile(burn));
+        EXPECT_EQ(burn.SettingsPage().cmbVideoFileFormat->currentIndex(), CustomVideoFormatItem);
+        EXPECT_EQ(burn.SettingsPage().cmbVideoFileCodec->currentText(), QStringLiteral("MPEG-4"));
+        EXPECT_EQ(burn.GetVideoFileFormat(), TSlideshowFormat::MPEG4);
+        EXPECT_EQ(burn.SettingsPage().spnVideoFileCustomX->Value(), 640);
+        EXPECT_EQ(burn.SettingsPage().spnVideoFileCustomY->Value(), 360);
+        burn.reject();
+    };
+    {
+        SCOPED_TRACE("the same session");
+        expectMPEG4();
+    }
+    {
+        SCOPED_TRACE("after a restart");
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+        WriteGlobalSettings(reg);
+        const QString temporary = AppSettings().TemporaryFolder;
+        const QString log = AppSettings().LoggingSettings.LogFileName;
+        SetDefaultGlobalSettings();
+        ReadGlobalSettings(reg, QLocale());
+        AppSettings().TemporaryFolder = temporary;
+        AppSettings().LoggingSettings.LogFileName = log;
+        expectMPEG4();
+    }
 }
 
 TEST_F(MultishowWizardTest, TheTotalSizeTurnsRedFrom4484MB)

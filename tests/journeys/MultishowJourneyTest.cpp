@@ -10,10 +10,14 @@
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <functional>
 #include <tuple>
+#include <utility>
 
 namespace vtl::journey {
 namespace {
@@ -71,8 +75,10 @@ protected:
 
     // The two saved shows put on a DVD folder through the wizard: Vantelo started on nothing, Home >
     // Multi-Slideshow, a new project "Holidays" at the quickest quality, both shows added from the
-    // recent projects, the menu taken as it comes, and the disc saved to folder ("Holidays DVD").
-    void BuildDVDOfTwoShows(const QString &beach, const QString &hills, QString &folder)
+    // recent projects, the menu taken as it comes, and the disc saved to folder ("Holidays DVD"). The
+    // program stays open, its main window in mainWindow when given.
+    void BuildDVDOfTwoShows(const QString &beach, const QString &hills, QString &folder,
+                            QString *mainWindow = nullptr)
     {
         ASSERT_FALSE(beach.isEmpty());
         ASSERT_FALSE(hills.isEmpty());
@@ -86,6 +92,8 @@ protected:
         ASSERT_TRUE(vantelo.Started());
         const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        if (mainWindow)
+            *mainWindow = window;
         ASSERT_TRUE(
             AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
         ASSERT_TRUE(WaitUntil(
@@ -145,6 +153,68 @@ protected:
             << "the multi-slideshow wizard stayed open: "
             << KeepGrab(GrabScreen(), QStringLiteral("wizard-stayed")).toStdString();
     }
+
+    // The prepared videos the saved multi-slideshow project records, in its list's order, with the
+    // times they were written; the project is the one ".zvt" file under the programs' home.
+    QList<std::pair<QString, QDateTime>> RecordedVideos()
+    {
+        QList<std::pair<QString, QDateTime>> videos;
+        QDirIterator found(Home(), {QStringLiteral("*.zvt")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!found.hasNext())
+            return videos;
+        const TMemIniFile zvt(found.next());
+        const int count = zvt.ReadInteger(QStringLiteral("Settings"), QStringLiteral("SlideshowsCount"), 0);
+        for (int n = 1; n <= count; ++n) {
+            const QString video = zvt.ReadString(QStringLiteral("Slideshow %1").arg(n),
+                                                 QStringLiteral("DVDVideoFilename"), QString());
+            videos.push_back({video, QFileInfo(video).lastModified()});
+        }
+        return videos;
+    }
+
+    // The wizard opened again from the main window on the project it remembers (page by page with
+    // "Next >") and the disc built once more into folder. Whether the question about changed
+    // slideshows came (answered Yes) is kept in asked.
+    void BuildAgain(const QString &mainWindow, const QString &folder, bool &asked)
+    {
+        asked = false;
+        ASSERT_TRUE(ClickInWindow(mainWindow, MainMultiSlideshow));
+        const QString wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+        ASSERT_FALSE(wizard.isEmpty())
+            << "the multi-slideshow wizard did not open again: "
+            << KeepGrab(GrabScreen(), QStringLiteral("no-wizard-again")).toStdString();
+        // The project page with the remembered project, the options, the list and the menu.
+        for (const char *page : {"again-project", "again-options", "again-list", "again-menu"}) {
+            ASSERT_TRUE(KeepStillWizard(wizard, QString::fromLatin1(page)));
+            ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        }
+        // Either the burn wizard's destination page or a question of the program comes first.
+        QString burn;
+        QString box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                burn = FindWindows(QStringLiteral("Burn Wizard - Step 3")).value(0);
+                box = WaitForProgramBox(mainWindow, 0);
+                return !burn.isEmpty() || !box.isEmpty();
+            },
+            60000))
+            << "neither the burn wizard nor a question came: "
+            << KeepGrab(GrabScreen(), QStringLiteral("nothing-came")).toStdString();
+        if (burn.isEmpty()) {
+            KeepGrab(GrabScreen(), QStringLiteral("again-question"));
+            asked = true;
+            ASSERT_TRUE(Key(QStringLiteral("y"), box));
+            burn = WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 60000, WizardBoxes);
+            ASSERT_FALSE(burn.isEmpty())
+                << "no burn wizard after the question: "
+                << KeepGrab(GrabScreen(), QStringLiteral("no-burn-again")).toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(TypeDestination(burn, folder));
+        ASSERT_NO_FATAL_FAILURE(FinishAndClose(burn, 100000));
+        ASSERT_TRUE(WaitUntil([&] { return FindWindows(MultishowTitle).isEmpty(); }, 20000))
+            << "the multi-slideshow wizard stayed open: "
+            << KeepGrab(GrabScreen(), QStringLiteral("wizard-stayed-again")).toStdString();
+    }
 };
 
 // Two saved shows put on a DVD folder behind a menu: the disc has a title of each show's length, in the
@@ -173,12 +243,80 @@ TEST_F(MultishowJourney, ADVDOfTwoShowsHasATitleForEachBehindAMenu)
     const QImage picture = VideoFrameAt(menu, 0.5);
     ASSERT_FALSE(picture.isNull());
     KeepGrab(picture, QStringLiteral("menu-picture"));
-    const QRect left(0, 0, picture.width() / 3, picture.height());
+    const QRect leftThird(0, 0, picture.width() / 3, picture.height());
     const int blue = CountPixels(
-        picture, left, [](QRgb pixel) { return qBlue(pixel) > 60 && qBlue(pixel) > qRed(pixel) + 30; });
-    EXPECT_GT(blue, left.width() * left.height() / 2) << "the menu's picture is not the style's blue";
+        picture, leftThird, [](QRgb pixel) { return qBlue(pixel) > 60 && qBlue(pixel) > qRed(pixel) + 30; });
+    EXPECT_GT(blue, leftThird.width() * leftThird.height() / 2)
+        << "the menu's picture is not the style's blue";
     const QRect names(0, 0, picture.width(), picture.height() / 2);
     EXPECT_GT(CountColour(picture, names, QColor(255, 255, 255), 60), 400) << "the menu shows no names";
+
+    // The menu's first frame is the picture over the DVD frame's full width and height, as the wizard's
+    // preview shows it: no black bars beside it, above or below it. The background is a blue gradient,
+    // darkest at the right, but never black.
+    const QImage first = VideoFrameAt(menu, 0);
+    ASSERT_FALSE(first.isNull());
+    KeepGrab(first, QStringLiteral("menu-first-frame"));
+    const auto black = [&first](int x, int y) { return NearColour(first.pixel(x, y), QColor(0, 0, 0), 12); };
+    const auto column = [&](int x) { return black(x, first.height() / 4) && black(x, first.height() / 2); };
+    const auto row = [&](int y) { return black(first.width() / 4, y) && black(first.width() / 2, y); };
+    // The first and the last of count lines (columns or rows) that are not black.
+    const auto drawn = [](int count, const std::function<bool(int)> &bar) {
+        int from = 0;
+        while (from < count && bar(from))
+            ++from;
+        int to = count - 1;
+        while (to > from && bar(to))
+            --to;
+        return std::pair{from, to};
+    };
+    const auto [left, right] = drawn(first.width(), column);
+    const auto [top, bottom] = drawn(first.height(), row);
+    EXPECT_GE(right - left + 1, first.width() - 4)
+        << "the menu's picture is " << right - left + 1 << " of " << first.width()
+        << " pixels wide, between bars of " << left << " and " << first.width() - 1 - right;
+    EXPECT_GE(bottom - top + 1, first.height() - 4)
+        << "the menu's picture is " << bottom - top + 1 << " of " << first.height()
+        << " pixels high, between bars of " << top << " and " << first.height() - 1 - bottom;
+}
+
+// The two-show DVD built again from the wizard with nothing changed reuses both shows' videos without
+// asking; after one show was edited, the next build asks once and makes only that show's video again.
+TEST_F(MultishowJourney, ASecondBuildReusesTheVideosAndAnEditedShowAloneIsMadeAgain)
+{
+    QString folder;
+    QString window;
+    const QString hills = WriteShow(QStringLiteral("Hills"), 2, 4);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildDVDOfTwoShows(WriteShow(QStringLiteral("Beach"), 2, 2), hills, folder, &window));
+    const QList<std::pair<QString, QDateTime>> made = RecordedVideos();
+    ASSERT_EQ(made.size(), 2);
+    for (const auto &[video, written] : made)
+        ASSERT_TRUE(written.isValid()) << "no video recorded: " << video.toStdString();
+
+    bool asked = false;
+    const QString again = Path(QStringLiteral("Holidays DVD 2"));
+    ASSERT_NO_FATAL_FAILURE(BuildAgain(window, again, asked));
+    EXPECT_FALSE(asked) << "the build asked about changed slideshows";
+    EXPECT_EQ(RecordedVideos(), made) << "a show's video was made again";
+    QString listing;
+    const QList<double> before = DvdTitleLengths(again, listing);
+    ASSERT_EQ(before.size(), 2) << listing.toStdString();
+
+    // Hills edited: its two photos shown for two seconds each now.
+    ASSERT_EQ(WriteShow(QStringLiteral("Hills"), 2, 2), hills);
+    const QString third = Path(QStringLiteral("Holidays DVD 3"));
+    ASSERT_NO_FATAL_FAILURE(BuildAgain(window, third, asked));
+    EXPECT_TRUE(asked) << "the build did not ask about the edited slideshow";
+    const QList<std::pair<QString, QDateTime>> now = RecordedVideos();
+    ASSERT_EQ(now.size(), 2);
+    EXPECT_EQ(now.at(0), made.at(0)) << "Beach's video was made again";
+    EXPECT_GT(now.at(1).second, made.at(1).second) << "Hills' video was not made again";
+    const QList<double> lengths = DvdTitleLengths(third, listing);
+    ASSERT_EQ(lengths.size(), 2) << listing.toStdString();
+    // Hills is four seconds shorter, Beach as long as before.
+    EXPECT_LT(lengths.at(1), before.at(1) - 2.0) << listing.toStdString();
+    EXPECT_NEAR(lengths.at(0), before.at(0), 0.5) << listing.toStdString();
 }
 
 // Each show of a two-show DVD keeps its picture's shape as the DVD of one show does: a circle in the

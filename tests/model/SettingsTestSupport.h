@@ -92,6 +92,7 @@ inline const std::vector<ValueDefault> &GlobalDefaultTexts()
         {"ConvertWAVtoMP3", Bool, "False"},
         // BurnDefaults (the TV format follows the locale).
         {"VCDFormat", Int, "4"},
+        {"VideoFileFormat", Int, "0"},
         {"SlideshowOutputQuality", Int, "1"},
         {"HorzMargin", Int, "0"},
         {"VertMargin", Int, "0"},

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <functional>
 
 namespace vtl::test {
 namespace {
@@ -27,6 +29,14 @@ class TAskingWizard : public THeadlessBurnWizard
 public:
     using THeadlessBurnWizard::THeadlessBurnWizard;
     int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
+    bool SaveProject() override
+    {
+        if (OnSave)
+            OnSave();
+        return true;
+    }
+    // Looks at what the project's file would hold at each save.
+    std::function<void()> OnSave;
 };
 
 // The headless wizard whose job shows its progress on a recording view.
@@ -148,9 +158,20 @@ TEST_F(MultishowBuildTest, ThreeSlideshowsBecomeThreeTitlesBehindTheMenuAndASeco
     Add(Clip("clip.mp4", 3.0), "Clip", TZvtFinishAction::zfaReturnToMenu);
     TAskingWizard wizard(&pageHost);
     wizard.DestinationFolder = path("dvd");
+    // The project is saved with every video the build made recorded, so that a build of the saved
+    // project reuses them.
+    QList<TDateTime> savedDates;
+    wizard.OnSave = [&] {
+        savedDates.clear();
+        for (const QString &file : disc.Slideshows)
+            savedDates << ReadZvtSlideshow(records, file).DVDVideoBuildDate;
+    };
     TMultishowBuild build(wizard, disc);
     ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(build.ConvertedCount(), 3);
+    ASSERT_EQ(savedDates.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(savedDates.at(i), 0) << i;
 
     const TDVDFacts dvd = ReadDVD(path("dvd"));
     ASSERT_EQ(dvd.Titles, 3);
@@ -401,43 +422,83 @@ TEST_F(MultishowBuildTest, AMissingPhotoIsNamedAndTheBuildGoesOnWithoutItOnlyWhe
     }
 }
 
-// A widescreen disc's menu fills the 16:9 frame: its first frame, decoded at the stored 720x576, shows
-// the menu's background out to both edges, and the stream says it is shown at 16:9.
-TEST_F(MultishowBuildTest, AWidescreenMenuFillsTheWideFrame)
+// Services whose pictures are composed for square TV pixels or at the DVD frame's own, as the test says.
+struct TTVPixelServices : TOutputServicesHost
 {
-    disc.Settings.VideoFormat = TTVFormat::PALWide;
-    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaReturnToMenu);
-    TAskingWizard wizard(&pageHost);
-    wizard.DestinationFolder = path("dvd");
-    TMultishowBuild build(wizard, disc);
-    ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
+    bool SquarePixels = false;
+    bool AdjustDVDResolutionForTVPixels() const override { return SquarePixels; }
+};
 
-    // The menu lives in the video manager's or the title set's menu VOB.
-    QString menu;
-    for (const QString &name : {QStringLiteral("VIDEO_TS.VOB"), QStringLiteral("VTS_01_0.VOB")})
-        if (QFileInfo(path("dvd/VIDEO_TS/") + name).size() > 0)
-            menu = path("dvd/VIDEO_TS/") + name;
-    ASSERT_FALSE(menu.isEmpty());
-    QString probe;
-    ASSERT_EQ(runTool("ffprobe",
-                      {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                       "stream=width,height,display_aspect_ratio", "-of", "default=nw=1", menu},
-                      probe),
-              0)
-        << probe.toStdString();
-    EXPECT_TRUE(probe.contains("display_aspect_ratio=16:9")) << probe.toStdString();
-    EXPECT_TRUE(probe.contains("width=720")) << probe.toStdString();
+// A disc's menu fills the DVD frame, 4:3 or 16:9, whether pictures are composed for square TV pixels
+// (the program's default) or at the DVD frame's own: its first frame, decoded at the stored size,
+// shows the menu's background out to both edges, and the stream says the shape it is shown at.
+TEST_F(MultishowBuildTest, TheMenuFillsTheDVDFrame)
+{
+    struct TCase
+    {
+        TTVFormat TVFormat;
+        bool SquarePixels;
+        const char *Aspect;
+        QSize Stored;
+    };
+    const TCase cases[] = {
+        {TTVFormat::PAL, true, "4:3", {720, 576}},
+        {TTVFormat::NTSC, true, "4:3", {720, 480}},
+        {TTVFormat::PAL, false, "4:3", {720, 576}},
+        {TTVFormat::PALWide, true, "16:9", {720, 576}},
+    };
+    TTVPixelServices tvPixels;
+    SetOutputServices(&tvPixels);
+    const auto restore = qScopeGuard([this] { SetOutputServices(&services); });
+    int run = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << GetTVFormatName(c.TVFormat).toStdString() << " square pixels " << c.SquarePixels);
+        ++run;
+        tvPixels.SquarePixels = c.SquarePixels;
+        records.Clear();
+        disc.Slideshows.clear();
+        disc.Places.VideosFolder = path(QStringLiteral("videos%1").arg(run)) + u'/';
+        QDir().mkpath(disc.Places.VideosFolder);
+        disc.Settings.VideoFormat = c.TVFormat;
+        Add(OnePhotoProject("Alps", run), "Alps", TZvtFinishAction::zfaReturnToMenu);
+        TAskingWizard wizard(&pageHost);
+        const QString dvd = path(QStringLiteral("dvd%1").arg(run));
+        wizard.DestinationFolder = dvd;
+        TMultishowBuild build(wizard, disc);
+        ASSERT_EQ(build.Build(), TMultishowBuildResult::Done) << Boxes.join(" | ").toStdString();
 
-    const QString png = path("menu.png");
-    QString out;
-    ASSERT_EQ(runTool("ffmpeg", {"-v", "error", "-y", "-i", menu, "-frames:v", "1", png}, out), 0)
-        << out.toStdString();
-    const QImage frame(png);
-    ASSERT_EQ(frame.size(), QSize(720, 576));
-    // The background is blue (30, 90, 160); black bars would be dark on every channel.
-    for (const int x : {2, 717}) {
-        const QColor colour = frame.pixelColor(x, 288);
-        EXPECT_GT(colour.blue(), 100) << x << " " << colour.name().toStdString();
+        // The menu lives in the video manager's or the title set's menu VOB.
+        QString menu;
+        for (const QString &name : {QStringLiteral("VIDEO_TS.VOB"), QStringLiteral("VTS_01_0.VOB")})
+            if (QFileInfo(dvd + QStringLiteral("/VIDEO_TS/") + name).size() > 0)
+                menu = dvd + QStringLiteral("/VIDEO_TS/") + name;
+        ASSERT_FALSE(menu.isEmpty());
+        QString probe;
+        ASSERT_EQ(runTool("ffprobe",
+                          {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                           "stream=width,height,display_aspect_ratio", "-of", "default=nw=1", menu},
+                          probe),
+                  0)
+            << probe.toStdString();
+        EXPECT_TRUE(probe.contains(QStringLiteral("display_aspect_ratio=") + QLatin1String(c.Aspect)))
+            << probe.toStdString();
+
+        const QString png = path(QStringLiteral("menu%1.png").arg(run));
+        QString out;
+        ASSERT_EQ(runTool("ffmpeg", {"-v", "error", "-y", "-i", menu, "-frames:v", "1", png}, out), 0)
+            << out.toStdString();
+        const QImage frame(png);
+        ASSERT_EQ(frame.size(), c.Stored);
+        // The background is blue (30, 90, 160) out to every edge; black bars beside or above and below
+        // it would be dark on every channel.
+        const int w = c.Stored.width();
+        const int h = c.Stored.height();
+        for (const QPoint &at :
+             {QPoint(2, h / 2), QPoint(w - 3, h / 2), QPoint(2, 2), QPoint(w - 3, h - 3)}) {
+            const QColor colour = frame.pixelColor(at);
+            EXPECT_GT(colour.blue(), 100) << at.x() << "," << at.y() << " " << colour.name().toStdString();
+        }
     }
 }
 
