@@ -188,7 +188,6 @@ struct TMainSessionState
 {
     QString FCurrentFile;
     bool FPreviewRunning = false;
-    bool FPaused = false;
     bool FFullScreen = false;
     bool FHideAll = false;
     int FFullScreenIndex = -1;

@@ -222,7 +222,6 @@ bool TPreviewCommands::UsingStretchedTimes() const
 void TPreviewCommands::SetPaused(bool paused, bool alsoMusic)
 {
     FPreview.SetPaused(paused, alsoMusic);
-    FSession.State().FPaused = FPreview.State().FPaused;
 }
 
 void TPreviewCommands::Pause(bool paused)

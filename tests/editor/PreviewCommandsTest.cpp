@@ -380,7 +380,7 @@ TEST_F(PreviewCommandsTest, PausingTwiceChangesNothingTheSecondTime)
     // O: the music plays on.
     Commands->SetPaused(true, false);
     EXPECT_EQ(Hook.Calls, QStringList({"pause video"}));
-    EXPECT_TRUE(Session->State().FPaused);
+    EXPECT_TRUE(Preview->State().FPaused);
     EXPECT_FALSE(AppSettings().AccuratePreviewTiming);
     EXPECT_FALSE(Preview->State().FSlideshowTimeRunning);
     // The user sets accurate timing again; a second pause changes nothing.

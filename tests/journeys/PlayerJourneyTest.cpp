@@ -127,6 +127,81 @@ protected:
         return samples;
     }
 
+    // Starts the player on a show of 25 one-second frames that waits for the user's steps: the frames
+    // named in coloured show their photo (frame index to photo number), the others one photo they share.
+    // Returns once the first frame shows, with the player and its window.
+    void StartStepsShow(const QMap<int, int> &coloured, TJourneyProcess *&player, QString &window)
+    {
+        const QString folder = Path(QStringLiteral("show"));
+        const QString filler = WritePhoto(Path(QStringLiteral("filler")), SharedPhoto, QSize(800, 600));
+        TJourneyProject project;
+        for (int n = 0; n < 25; ++n) {
+            TJourneyFrame frame;
+            if (coloured.contains(n)) {
+                frame.File = WritePhoto(folder, coloured.value(n), QSize(800, 600));
+            } else {
+                frame.File = folder + QStringLiteral("/Fill%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
+                ASSERT_TRUE(QFile::copy(filler, frame.File));
+            }
+            frame.Caption = QStringLiteral("Frame %1").arg(n + 1);
+            frame.DisplaySeconds = 1;
+            project.Frames << frame;
+        }
+        const QString file = folder + QStringLiteral("/Steps.vtl");
+        ASSERT_TRUE(WriteProject(file, project));
+        player = &StartProgram(TJourneyProgram::VanteloViewer, {file});
+        ASSERT_TRUE(player->Started()) << ProgramOutputs();
+        ASSERT_TRUE(ShowsStep(coloured.value(0))) << "the first frame never showed";
+        window = WaitForWindow(PlayerTitle, 10000);
+        ASSERT_FALSE(window.isEmpty());
+    }
+    // Waits until photo shows in a show of StartStepsShow.
+    bool ShowsStep(int photo)
+    {
+        return !WaitForGrab(
+                    [&](const QImage &grab) {
+                        return ShownPhoto(grab, MiddleArea, SharedPhoto + 1) == photo;
+                    },
+                    15000)
+                    .isNull();
+    }
+    // The photo of the frames without a colour of their own in StartStepsShow.
+    static constexpr int SharedPhoto = 5;
+
+    // A show of photos 0 to 2 of a second each, the one project of the screen saver's list.
+    void WriteSaverShow()
+    {
+        TJourneyProject project;
+        project.Frames = Frames(Path(QStringLiteral("show")), 3, 1);
+        const QString file = Path(QStringLiteral("show/Trip.vtl"));
+        ASSERT_TRUE(WriteProject(file, project));
+        const QString listFolder = Home() + QStringLiteral("/config/vantelo/viewer");
+        ASSERT_TRUE(QDir().mkpath(listFolder));
+        QFile list(listFolder + QStringLiteral("/ScreensaverProjects.qdl"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write((file + u'\n').toUtf8());
+        list.close();
+    }
+
+    // The centres of the step buttons at the top right of the player's window (offsets from its right
+    // edge): 24-pixel pictures, 5 pixels from the top and the right, close, next and previous from the
+    // right without chapter buttons.
+    static constexpr QPoint CloseButton{-1 - 5 - 12, 5 + 12};
+    static constexpr QPoint NextButton{-1 - 5 - 24 - 12, 5 + 12};
+    static constexpr QPoint PreviousButton{-1 - 5 - 48 - 12, 5 + 12};
+
+    // A left click at a screen position with Shift held, as a user makes it.
+    bool ShiftClick(QPoint at)
+    {
+        if (!MouseMove(at))
+            return false;
+        const QString xdotool = QStringLiteral("xdotool");
+        const bool clicked = RunTool(xdotool, {QStringLiteral("keydown"), QStringLiteral("shift")}) == 0 &&
+                             RunTool(xdotool, {QStringLiteral("click"), QStringLiteral("1")}) == 0;
+        const bool released = RunTool(xdotool, {QStringLiteral("keyup"), QStringLiteral("shift")}) == 0;
+        return clicked && released;
+    }
+
     // The photos in the order they were first seen.
     static QList<int> Order(const QList<TShowSample> &samples)
     {
@@ -390,16 +465,7 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
 // that could never be answered: the show plays on, and Escape ends the saver.
 TEST_F(PlayerJourney, ScreenSaverOpensNoWindowOnKeysAndEndsOnEscape)
 {
-    TJourneyProject project;
-    project.Frames = Frames(Path(QStringLiteral("show")), 3, 1);
-    const QString file = Path(QStringLiteral("show/Trip.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-    const QString listFolder = Home() + QStringLiteral("/config/vantelo/viewer");
-    ASSERT_TRUE(QDir().mkpath(listFolder));
-    QFile list(listFolder + QStringLiteral("/ScreensaverProjects.qdl"));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write((file + u'\n').toUtf8());
-    list.close();
+    ASSERT_NO_FATAL_FAILURE(WriteSaverShow());
 
     TJourneyProcess &saver = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/s")});
     ASSERT_TRUE(saver.Started()) << ProgramOutputs();
@@ -440,6 +506,66 @@ TEST_F(PlayerJourney, ScreenSaverOpensNoWindowOnKeysAndEndsOnEscape)
     ASSERT_TRUE(saver.WaitForExit(15000))
         << "Escape did not end the saver: "
         << KeepGrab(GrabScreen(), QStringLiteral("after-escape")).toStdString();
+    EXPECT_EQ(saver.ExitCode(), 0) << ProgramOutputs();
+}
+
+// The step buttons at the top right of a show that waits for steps, clicked through the X server as a
+// user clicks them: Next shows the next frame, Shift+Next ten frames on, Previous the frame before,
+// Shift+Previous ten frames back, and the close button ends the player.
+TEST_F(PlayerJourney, NavigationButtonsTakeTheUsersClicks)
+{
+    // The frames that tell where the show stands have colours of their own.
+    TJourneyProcess *started = nullptr;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartStepsShow({{0, 0}, {1, 1}, {11, 2}, {10, 3}}, started, window));
+    TJourneyProcess &player = *started;
+    const auto shows = [&](int photo) { return ShowsStep(photo); };
+    KeepGrab(GrabScreen(), QStringLiteral("buttons"));
+    const struct
+    {
+        QPoint Button;
+        bool Shift;
+        int Photo;
+        const char *Frame;
+    } steps[] = {{NextButton, false, 1, "2"},
+                 {NextButton, true, 2, "12"},
+                 {PreviousButton, false, 3, "11"},
+                 {PreviousButton, true, 0, "1"}};
+    for (const auto &step : steps) {
+        const QPoint at = WindowPoint(window, step.Button);
+        ASSERT_TRUE(step.Shift ? ShiftClick(at) : Click(at));
+        ASSERT_TRUE(shows(step.Photo))
+            << (step.Shift ? "Shift+" : "") << (step.Button == NextButton ? "Next" : "Previous")
+            << " did not move to frame " << step.Frame << ": "
+            << KeepGrab(GrabScreen(), QStringLiteral("not-frame-") + QString::fromLatin1(step.Frame))
+                   .toStdString();
+    }
+    ASSERT_TRUE(ClickInWindow(window, CloseButton));
+    ASSERT_TRUE(player.WaitForExit(15000))
+        << "the close button did not end the player: "
+        << KeepGrab(GrabScreen(), QStringLiteral("after-close")).toStdString();
+    EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
+    EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+}
+
+// A click of the pointer, where it already stands, ends the screen saver.
+TEST_F(PlayerJourney, ScreenSaverEndsOnAClick)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSaverShow());
+    // The pointer stands still from the start: a move of more than 100 pixels would end the saver too.
+    const QPoint at(800, 500);
+    ASSERT_TRUE(MouseMove(at));
+
+    TJourneyProcess &saver = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/s")});
+    ASSERT_TRUE(saver.Started()) << ProgramOutputs();
+    const QImage shown =
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, 30000);
+    ASSERT_FALSE(shown.isNull()) << "the saver showed no picture\n" << ProgramOutputs();
+    ASSERT_TRUE(saver.Running());
+    ASSERT_TRUE(Click(at));
+    ASSERT_TRUE(saver.WaitForExit(15000))
+        << "a click did not end the saver: "
+        << KeepGrab(GrabScreen(), QStringLiteral("after-click")).toStdString();
     EXPECT_EQ(saver.ExitCode(), 0) << ProgramOutputs();
 }
 
@@ -723,11 +849,50 @@ protected:
                     .isNull();
     }
 
+    // The player started on the menu folder, its first show chosen and showing its first photo.
+    void StartTheFirstShow(TJourneyProcess *&player)
+    {
+        const QString menu = WriteMenuFolder();
+        ASSERT_FALSE(menu.isEmpty());
+        player = &StartProgram(TJourneyProgram::VanteloViewer, {menu});
+        ASSERT_TRUE(player->Started()) << ProgramOutputs();
+        ASSERT_NO_FATAL_FAILURE(ChooseShow(1));
+        ASSERT_TRUE(Shows(0)) << "the first show did not start: "
+                              << KeepGrab(GrabScreen(), QStringLiteral("no-first-show")).toStdString();
+    }
+
+    // P in the player's window while one of photos shows: the show holds on the photo it stands on, which
+    // stays for more than two frames' time and no menu comes. That photo.
+    void ExpectPauseHolds(const QList<int> &photos, int &held)
+    {
+        const QString window = WaitForWindow(PlayerTitle, 10000);
+        ASSERT_FALSE(window.isEmpty());
+        ASSERT_TRUE(Key(QStringLiteral("p"), window));
+        const QImage still = WaitForStillScreen(PictureArea, 700, 15000);
+        ASSERT_FALSE(still.isNull()) << "the picture kept changing after P";
+        held = ShownPhoto(still, MiddleArea, 4);
+        ASSERT_TRUE(photos.contains(held))
+            << "after P photo " << held
+            << " shows: " << KeepGrab(still, QStringLiteral("after-p")).toStdString();
+        KeepGrab(still, QStringLiteral("paused-on-photo%1").arg(held));
+        const QString menuTitle = QStringLiteral("^") + MenuTitleText + QStringLiteral("$");
+        const QImage moved = WaitForGrab(
+            [&](const QImage &grab) {
+                return ShownPhoto(grab, MiddleArea, 4) != held || !FindWindows(menuTitle).isEmpty();
+            },
+            HeldMs);
+        EXPECT_TRUE(moved.isNull()) << "P did not pause the show: "
+                                    << KeepGrab(moved, QStringLiteral("went-on")).toStdString();
+    }
+
     static inline const QString MenuTitleText = QStringLiteral("Trip");
     // From the bottom of the pop-up (a show playing by itself, no printing, no links): "About DVD
     // Vantelo...", "Zoom", "Exit Slideshow", "Slideshow Menu...".
     static constexpr int ExitSlideshowItem = 2;
     static constexpr int SlideshowMenuItem = 3;
+    // More than two frames of 3 seconds with their transitions: a show that is not paused moves on
+    // meanwhile (and its end brings the menu back).
+    static constexpr int HeldMs = 8000;
 };
 
 // With a sound server: the first show of the menu plays, "Slideshow Menu..." in the pop-up brings the
@@ -770,15 +935,40 @@ TEST_F(MenuJourney, SlideshowMenuLeadsToTheOtherShowWhichPlaysToItsEnd)
     EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
 }
 
+// P pauses the first show of the menu; "Slideshow Menu..." and the other show: that show plays, and
+// the first P pauses it too (its frame holds), and P again plays it on to its next frame.
+TEST_F(MenuJourney, PauseAfterTheMenuPausesTheOtherShow)
+{
+    TJourneyProcess *started = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstShow(started));
+    TJourneyProcess &player = *started;
+    int held = -1;
+    ASSERT_NO_FATAL_FAILURE(ExpectPauseHolds({0, 1}, held));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromThePopup(SlideshowMenuItem));
+    ASSERT_NO_FATAL_FAILURE(ChooseShow(2));
+    ASSERT_TRUE(Shows(2)) << "the other show did not start: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("no-other-show")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(ExpectPauseHolds({2, 3}, held));
+    // P again: the show goes on to its next frame, or from its last to the menu.
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_TRUE(Key(QStringLiteral("p"), window));
+    const QString menuTitle = QStringLiteral("^") + MenuTitleText + QStringLiteral("$");
+    const QImage moved = WaitForGrab(
+        [&](const QImage &grab) {
+            return ShownPhoto(grab, MiddleArea, 4) > held || !FindWindows(menuTitle).isEmpty();
+        },
+        15000);
+    ASSERT_FALSE(moved.isNull()) << "P again did not play the show on: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("still-held")).toStdString();
+    ASSERT_TRUE(player.Running()) << ProgramOutputs();
+}
+
 // "Exit Slideshow" in the pop-up over a show of the menu ends the player; the menu does not come back.
 TEST_F(MenuJourney, ExitSlideshowEndsThePlayer)
 {
-    const QString menu = WriteMenuFolder();
-    ASSERT_FALSE(menu.isEmpty());
-    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menu});
-    ASSERT_TRUE(player.Started()) << ProgramOutputs();
-    ASSERT_NO_FATAL_FAILURE(ChooseShow(1));
-    ASSERT_TRUE(Shows(0)) << "the first show did not start";
+    TJourneyProcess *started = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartTheFirstShow(started));
+    TJourneyProcess &player = *started;
     ASSERT_NO_FATAL_FAILURE(ChooseFromThePopup(ExitSlideshowItem));
     const bool ended = player.WaitForExit(15000);
     EXPECT_TRUE(ended) << "the player did not end; windows: "
@@ -828,35 +1018,12 @@ TEST_F(PlayerJourney, CaptionsStayThroughAPauseAndResume)
 // frame: from frame 1 to 11, 21, 25 (the last), back to 15, 5 and 1.
 TEST_F(PlayerJourney, PageDownAndPageUpMoveTenFrames)
 {
-    const QString folder = Path(QStringLiteral("show"));
-    // The frames that tell where the show stands have colours of their own; the others share one.
-    const QMap<int, int> coloured = {{0, 0}, {10, 1}, {20, 2}, {24, 3}, {14, 4}};
-    const QString filler = WritePhoto(Path(QStringLiteral("filler")), 5, QSize(800, 600));
-    TJourneyProject project;
-    for (int n = 0; n < 25; ++n) {
-        TJourneyFrame frame;
-        if (coloured.contains(n)) {
-            frame.File = WritePhoto(folder, coloured.value(n), QSize(800, 600));
-        } else {
-            frame.File = folder + QStringLiteral("/Fill%1.jpg").arg(n, 2, 10, QLatin1Char('0'));
-            ASSERT_TRUE(QFile::copy(filler, frame.File));
-        }
-        frame.Caption = QStringLiteral("Frame %1").arg(n + 1);
-        frame.DisplaySeconds = 1;
-        project.Frames << frame;
-    }
-    const QString file = folder + QStringLiteral("/Steps.vtl");
-    ASSERT_TRUE(WriteProject(file, project));
-    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
-    ASSERT_TRUE(player.Started()) << ProgramOutputs();
-    const auto shows = [&](int photo) {
-        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 6) == photo; },
-                            15000)
-                    .isNull();
-    };
-    ASSERT_TRUE(shows(0)) << "the first frame never showed";
-    const QString window = WaitForWindow(PlayerTitle, 10000);
-    ASSERT_FALSE(window.isEmpty());
+    // The frames that tell where the show stands have colours of their own.
+    TJourneyProcess *started = nullptr;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartStepsShow({{0, 0}, {10, 1}, {20, 2}, {24, 3}, {14, 4}}, started, window));
+    TJourneyProcess &player = *started;
+    const auto shows = [&](int photo) { return ShowsStep(photo); };
     const struct
     {
         const char *Key;

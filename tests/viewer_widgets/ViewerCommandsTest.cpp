@@ -8,6 +8,7 @@
 #include "dialogs/AboutBox.h"
 #include "dialogs/GotoFrameDialog.h"
 #include "editor/MainSession.h"
+#include "editor/Preview.h"
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 
 namespace vtl::test {
@@ -384,7 +386,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     const QString source = Session().GetFrameFilename(Current());
     const QByteArray original = readAll(source);
     bool pausedWhileOpen = false;
-    Dialogs.WhileOpen = [&] { pausedWhileOpen = Session().State().FPaused; };
+    Dialogs.WhileOpen = [&] { pausedWhileOpen = Window->Preview().State().FPaused; };
     // A new file: written, the show paused meanwhile and running again afterwards.
     Dialogs.Target = path(QStringLiteral("saved.png"));
     QAction *save = MenuItem(QStringLiteral("Save Image..."));
@@ -392,7 +394,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     save->trigger();
     QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_TRUE(pausedWhileOpen);
-    EXPECT_FALSE(Session().State().FPaused);
+    EXPECT_FALSE(Window->Preview().State().FPaused);
     EXPECT_EQ(QImage(Dialogs.Target).size(), QSize(320, 240));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
     // An existing file, the photo shown among them, is replaced only after the question.
@@ -414,7 +416,7 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
     QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(readAll(path(QStringLiteral("other.jpg"))), original);
     EXPECT_EQ(readAll(source), original);
-    EXPECT_FALSE(Session().State().FPaused);
+    EXPECT_FALSE(Window->Preview().State().FPaused);
 }
 
 TEST_F(ViewerCommandsTest, AboutShowsTheAboutWindowAndUpdatesTheCaption)
@@ -522,6 +524,45 @@ TEST_F(ViewerCommandsTest, NavigationButtonsStepWithTheirHintsAndPictures)
     EXPECT_EQ(Printed, 1);
     EXPECT_FALSE(Viewer->Closed());
     click(TNavigationButton::Close);
+    EXPECT_TRUE(Viewer->Closed());
+}
+
+// Clicks as the window system delivers them: to the player's window first, which hands each to the
+// widget under the pointer. The step buttons step (ten with Shift), a click on the picture steps on, and
+// the close button ends the player.
+TEST_F(ViewerCommandsTest, ButtonsTakeTheClicksThatReachTheWindowFirst)
+{
+    Start(25, {});
+    QWindow *window = Window->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto clickAt = [&](QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(window, Qt::LeftButton, modifiers, at);
+        QApplication::processEvents();
+    };
+    const auto centre = [&](TNavigationButton which) {
+        QToolButton *button = Viewer->NavigationButton(which);
+        EXPECT_TRUE(button->isVisible());
+        return button->mapTo(Window.get(), button->rect().center());
+    };
+    const struct
+    {
+        TNavigationButton Button;
+        Qt::KeyboardModifiers Modifiers;
+        int To;
+    } steps[] = {{TNavigationButton::NextFrame, Qt::NoModifier, 1},
+                 {TNavigationButton::NextFrame, Qt::ShiftModifier, 11},
+                 {TNavigationButton::PreviousFrame, Qt::NoModifier, 10},
+                 {TNavigationButton::PreviousFrame, Qt::ShiftModifier, 0}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.To);
+        clickAt(centre(step.Button), step.Modifiers);
+        EXPECT_EQ(Current(), step.To);
+    }
+    // Away from the buttons a click on the picture shows the next frame.
+    clickAt(QPoint(Window->width() / 3, Window->height() / 2));
+    EXPECT_EQ(Current(), 1);
+    EXPECT_FALSE(Viewer->Closed());
+    clickAt(centre(TNavigationButton::Close));
     EXPECT_TRUE(Viewer->Closed());
 }
 
@@ -705,11 +746,11 @@ TEST_F(ViewerCommandsTest, PlayPauseAndMuteKeysWhileTheShowPlays)
     ASSERT_TRUE(Viewer->AutomaticPlay());
     for (const Qt::Key key : {Qt::Key_MediaTogglePlayPause, Qt::Key_MediaPlay, Qt::Key_MediaPause}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
-        ASSERT_FALSE(Session().State().FPaused);
+        ASSERT_FALSE(Window->Preview().State().FPaused);
         MediaKey(key);
-        EXPECT_TRUE(Session().State().FPaused);
+        EXPECT_TRUE(Window->Preview().State().FPaused);
         MediaKey(key);
-        EXPECT_FALSE(Session().State().FPaused);
+        EXPECT_FALSE(Window->Preview().State().FPaused);
     }
     // M switches the master mute while the show plays.
     QTest::keyClick(Window.get(), Qt::Key_M);

@@ -238,10 +238,10 @@ TEST_F(ViewerDrawingTest, CaptionsStayAfterAPauseAndResume)
             20000))
             << messages.join(u'|').toStdString();
         QTest::keyClick(Window.get(), Qt::Key_P);
-        ASSERT_TRUE(Window->Session().State().FPaused);
+        ASSERT_TRUE(Window->Preview().State().FPaused);
         (void)RunUntil([] { return false; }, 300);
         QTest::keyClick(Window.get(), Qt::Key_P);
-        ASSERT_FALSE(Window->Session().State().FPaused);
+        ASSERT_FALSE(Window->Preview().State().FPaused);
         // Each later still frame, once it stands (loaded, no transition), shows its caption.
         for (const int frame : {2, 3}) {
             SCOPED_TRACE(frame);

@@ -40,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace vtl::test {
@@ -95,6 +96,32 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The pop-up menu opened with a right click on the picture; null when it did not open.
+    static QMenu *OpenPopup(TRun &run)
+    {
+        auto *view = run.Window->findChild<TImageView *>(QStringLiteral("ieImage"));
+        if (!view)
+            return nullptr;
+        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 200));
+        QMenu *popup = run.Viewer->SlideshowMenu();
+        return popup && popup->isVisible() ? popup : nullptr;
+    }
+    // A menu of two shows ("One.vantelo" and "Two.vantelo") of two frames of 30 seconds that play by
+    // themselves, in a disc folder; the menu file.
+    QString WriteTwoShowMenu()
+    {
+        const QString disc = path(QStringLiteral("disc"));
+        TViewerProjectOptions options;
+        options.Frames = 2;
+        options.DisplaySeconds = 30;
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), options);
+        WriteViewerProject(disc + QStringLiteral("/Slideshow_2"), QStringLiteral("Two.vantelo"), options);
+        const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
+        writeAll(menu, "[PageInfo]\r\nTitle=Trip\r\n");
+        return menu;
     }
 
     QStringList openedVideos;
@@ -585,9 +612,8 @@ TEST_F(ViewerWindowTest, ExitAndCloseEndThePlayerEscapeAndDoubleClickGoBackToThe
         ASSERT_NE(view, nullptr);
         switch (c.Way) {
         case TWay::ExitItem: {
-            QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 200));
-            QMenu *popup = run.Viewer->SlideshowMenu();
-            ASSERT_TRUE(popup && popup->isVisible());
+            QMenu *popup = OpenPopup(run);
+            ASSERT_TRUE(popup);
             QAction *exit = nullptr;
             for (QAction *action : popup->actions())
                 if (action->text() == QStringLiteral("Exit Slideshow"))
@@ -617,15 +643,7 @@ TEST_F(ViewerWindowTest, ExitAndCloseEndThePlayerEscapeAndDoubleClickGoBackToThe
 // the menu then plays.
 TEST_F(ViewerWindowTest, MenuCommandRunsAfterTheMenuHasFinishedWithTheClick)
 {
-    const QString disc = path(QStringLiteral("disc"));
-    TViewerProjectOptions options;
-    options.Frames = 2;
-    options.DisplaySeconds = 30;
-    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
-    WriteViewerProject(disc + QStringLiteral("/Slideshow_1"), QStringLiteral("One.vantelo"), options);
-    WriteViewerProject(disc + QStringLiteral("/Slideshow_2"), QStringLiteral("Two.vantelo"), options);
-    const QString menu = disc + QStringLiteral("/Menu.VanteloMenu");
-    writeAll(menu, "[PageInfo]\r\nTitle=Trip\r\n");
+    const QString menu = WriteTwoShowMenu();
     QList<int> answers = {1, 2};
     int menus = 0;
     bool inClick = false;
@@ -664,6 +682,47 @@ TEST_F(ViewerWindowTest, MenuCommandRunsAfterTheMenuHasFinishedWithTheClick)
         },
         20000));
     EXPECT_FALSE(run.Viewer->Closed());
+}
+
+// P pauses a show of the menu; back at the menu, the other show starts unpaused: its pop-up shows
+// "Pause Slideshow" unticked and the first P pauses it.
+TEST_F(ViewerWindowTest, AShowOfTheMenuStartsUnpausedAfterTheOneLeftPaused)
+{
+    const QString menu = WriteTwoShowMenu();
+    QList<int> answers = {1, 2};
+    TViewerHooks hooks;
+    hooks.ShowMenu = [&](const QString &) { return answers.isEmpty() ? 0 : answers.takeFirst(); };
+    TRun run = Start({menu}, hooks);
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000))
+        << messages.join(u'|').toStdString();
+    const TPreviewState &preview = run.Window->Preview().State();
+    QTest::keyClick(run.Window.get(), Qt::Key_P);
+    ASSERT_TRUE(preview.FPaused);
+    ASSERT_TRUE(run.Viewer->PlayState().Paused);
+    // Back to the menu, which starts the other show.
+    QTest::keyClick(run.Window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")) &&
+                   run.Viewer->AutomaticPlay();
+        },
+        20000));
+    EXPECT_FALSE(preview.FPaused);
+    EXPECT_FALSE(run.Viewer->PlayState().Paused);
+    // The pop-up's pause item.
+    const QPointer<QMenu> popup = OpenPopup(run);
+    ASSERT_TRUE(popup);
+    const auto actions = popup->actions();
+    const auto pause = std::find_if(actions.cbegin(), actions.cend(), [](const QAction *action) {
+        return action->text() == QStringLiteral("Pause Slideshow");
+    });
+    ASSERT_NE(pause, actions.cend());
+    EXPECT_FALSE((*pause)->isChecked());
+    popup->close();
+    QTest::keyClick(run.Window.get(), Qt::Key_P);
+    EXPECT_TRUE(preview.FPaused) << "the first P did not pause the other show";
+    EXPECT_FALSE(run.Viewer->Closed());
+    run.Viewer->Close();
 }
 
 // An error that nothing on its way catches (here the printing that the project's stored switch allows

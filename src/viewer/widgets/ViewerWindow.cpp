@@ -785,7 +785,7 @@ TViewerPlayState TViewerWindow::PlayState() const
     s.HasChapters = !session.ChapterList().isEmpty();
     s.SlideshowMode = FAutomatic;
     s.Playing = session.State().FPreviewRunning;
-    s.Paused = session.State().FPaused;
+    s.Paused = FWindow.Preview().State().FPaused;
     s.HasMenu = !FMultishow.MenuFile.isEmpty();
     QString file;
     s.CurrentIsImage = session.GetCurrentFrameFile(file) && !session.IsFrameVideo(s.CurrentIndex);
@@ -844,7 +844,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
         FWindow.Session().Details().UpdateMainCaption();
         break;
     case TViewerCommand::Pause:
-        FWindow.PreviewCommands().Commands().SetPaused(!FWindow.Session().State().FPaused, true);
+        FWindow.PreviewCommands().Commands().SetPaused(!FWindow.Preview().State().FPaused, true);
         break;
     case TViewerCommand::Loop:
         FSettings.SlideshowLooping = ToggledLooping(FSettings.SlideshowLooping);
@@ -904,7 +904,7 @@ void TViewerWindow::RunCommand(TViewerCommand command)
             break;
         }
         TMainSession &session = FWindow.Session();
-        const bool wasPaused = session.State().FPaused;
+        const bool wasPaused = FWindow.Preview().State().FPaused;
         if (FAutomatic)
             FWindow.PreviewCommands().Commands().SetPaused(true, true);
         // The picture on screen: a title page prints as the page the show renders, a video as none.
@@ -1045,7 +1045,7 @@ bool TViewerWindow::OwnsWidget(QObject *object) const
     // The window's widgets, not the dialogs it owns (their keys are theirs while they show).
     if (object->isWidgetType())
         return static_cast<QWidget *>(object)->window() == &FWindow;
-    // The window itself as a QWindow.
+    // The window itself as a QWindow: its keys are taken there, before they reach a widget.
     return object == static_cast<QObject *>(FWindow.windowHandle());
 }
 
@@ -1160,7 +1160,7 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_O:
     case Qt::Key_P:
         if (FAutomatic && !FSettings.SlideshowManualAdvanced)
-            FWindow.PreviewCommands().Commands().SetPaused(!FWindow.Session().State().FPaused,
+            FWindow.PreviewCommands().Commands().SetPaused(!FWindow.Preview().State().FPaused,
                                                            key == Qt::Key_P);
         break;
     case Qt::Key_F11:
@@ -1283,6 +1283,10 @@ bool TViewerWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
+        // Read at the widget the window hands it to, so that a navigation button gets its own click:
+        // the window itself (its QWindow, where the pointer's events arrive first) passes it on.
+        if (!watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
         return MouseEvent(watched, event);
     case QEvent::Resize:
         if (watched == FWindow.FullScreen().OverlayParent())
