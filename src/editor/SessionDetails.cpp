@@ -16,21 +16,15 @@ void TSessionDetails::UpdateSlideshowDetails()
 {
     FSession.StartUp().DetailsUpdated();
     FrameStartTimesCache().Clear();
-    int videos = 0;
-    const int count = FSession.GetFrameCount();
-    for (int i = 0; i < count; ++i) {
-        if (FSession.IsFrameVideo(i))
-            ++videos;
-    }
-    FImageCount = count - videos;
-    FVideoCount = videos;
+    FCounts = CountFrames();
+    const int count = FCounts.Images + FCounts.Videos;
     FSession.View().ShowNoFramesHint(FSession.StartUp().IsStartupFileHandled() && count == 0 &&
                                      !FSession.View().IsFullScreen() &&
                                      !FSession.View().IsNewProjectWizardShowing());
 
     TSlideshowDetailsInput input;
-    input.ImageCount = FImageCount;
-    input.VideoCount = FVideoCount;
+    input.ImageCount = FCounts.Images;
+    input.VideoCount = FCounts.Videos;
     input.LengthSeconds = FSession.StartTimes().GetSlideshowLength(true);
     input.MusicPlayback = FSession.Project().MusicPlayback;
     input.StretchedLengthText = FStretchedLengthText;
@@ -41,6 +35,23 @@ void TSessionDetails::UpdateSlideshowDetails()
     if (FDetails.LengthSeconds > 0)
         FSession.Project().SlideshowSizeAsDVD = FDetails.SizeAsDVD;
     FSession.View().ShowSlideshowDetails(FDetails);
+}
+
+TSessionDetails::TFrameCounts TSessionDetails::CountFrames() const
+{
+    TFrameCounts counts;
+    const int count = FSession.GetFrameCount();
+    for (int i = 0; i < count; ++i) {
+        if (FSession.IsFrameVideo(i))
+            ++counts.Videos;
+    }
+    counts.Images = count - counts.Videos;
+    return counts;
+}
+
+TSessionDetails::TFrameCounts TSessionDetails::CurrentCounts() const
+{
+    return FSession.StartUp().IsDetailsUpdatePending() ? CountFrames() : FCounts;
 }
 
 void TSessionDetails::UpdateMainCaption(const QString &text)

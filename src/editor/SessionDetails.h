@@ -18,8 +18,10 @@ public:
     // Counts the images and videos, works out the length and sizes, and shows them.
     void UpdateSlideshowDetails();
     const TSlideshowDetails &SlideshowDetails() const { return FDetails; }
-    int ImageCount() const { return FImageCount; }
-    int VideoCount() const { return FVideoCount; }
+    // The image and video frames: as the last update counted them, or counted now while an update is
+    // pending, for the frames changed since (a clip just added is a video at once).
+    [[nodiscard]] int ImageCount() const { return CurrentCounts().Images; }
+    [[nodiscard]] int VideoCount() const { return CurrentCounts().Videos; }
     // The length of the show stretched to its music, as the preview worked it out; empty when unknown.
     void SetStretchedLengthText(const QString &text) { FStretchedLengthText = text; }
     const QString &StretchedLengthText() const { return FStretchedLengthText; }
@@ -34,13 +36,20 @@ public:
     static QString FormatMinSec(int seconds);
 
 private:
+    struct TFrameCounts
+    {
+        int Images = 0;
+        int Videos = 0;
+    };
+    [[nodiscard]] TFrameCounts CountFrames() const;
+    [[nodiscard]] TFrameCounts CurrentCounts() const;
+
     TMainSession &FSession;
     TSlideshowDetails FDetails;
     QString FMainCaption;
     QString FCaptionBase = MainCaptionBase;
     QString FStretchedLengthText;
-    int FImageCount = 0;
-    int FVideoCount = 0;
+    TFrameCounts FCounts;
 };
 
 } // namespace vtl

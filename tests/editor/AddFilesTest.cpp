@@ -5,6 +5,7 @@
 #include "SessionTestSupport.h"
 
 #include "editor/AddFiles.h"
+#include "editor/MainMusic.h"
 #include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
 #include "output/MediaFacts.h"
@@ -14,6 +15,8 @@
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QUrl>
@@ -609,6 +612,34 @@ TEST_F(AddFilesTest, VideoSoundtrackRule)
     EXPECT_EQ(Session->Details().ImageCount(), 2);
     EXPECT_EQ(Session->Details().VideoCount(), 0);
     EXPECT_FALSE(Add->CanUseVideoSoundtrack());
+}
+
+// The first clip added to a show of photos with music: the music field is shown again at once and
+// names the clip's own sound, before anything works the show's details out again; a second clip
+// changes nothing there.
+TEST_F(AddFilesTest, TheFirstClipAddedShowsItsSoundInTheMusicFieldAtOnce)
+{
+    const QString photo = Photo("in/photo.jpg");
+    const QString clip = path("in/clip.avi");
+    ASSERT_TRUE(writeTestClip(clip, 1.0));
+    const QString second = path("in/second.avi");
+    ASSERT_TRUE(QFile::copy(clip, second));
+    Add->AddFilesToProject({photo}, false, false);
+    Session->MusicList() = {Touch("music/Background.mp3")};
+    Session->Project().BackgroundMusicLength = 8;
+    Session->Project().UseVideoSoundTrack = true;
+    Session->Details().UpdateSlideshowDetails();
+    const QFontMetrics metrics(QGuiApplication::font());
+    ASSERT_EQ(Session->Music().GetBGMusicDisplayText(metrics, 1000), "Background.mp3 (0:08)");
+
+    QStringList shown;
+    View.OnBGMusicDisplay = [&] { shown << Session->Music().GetBGMusicDisplayText(metrics, 1000); };
+    Add->AddFilesToProject({clip}, false, false);
+    ASSERT_EQ(Frames(), (QStringList{photo, clip}));
+    EXPECT_EQ(shown, QStringList{"Video Soundtrack + 1 Music Track"});
+    Add->AddFilesToProject({second}, false, false);
+    EXPECT_EQ(shown.size(), 1);
+    View.OnBGMusicDisplay = nullptr;
 }
 
 TEST_F(AddFilesTest, BadFileEndsTheAddAndOneUndoTakesItBack)

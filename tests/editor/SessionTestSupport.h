@@ -57,6 +57,11 @@ public:
     }
     void CloseWindow() override { ++Closes; }
     void HandleMessage(TMainMessage message, int) override { Messages << message; }
+    void UpdateBGMusicDisplay() override
+    {
+        if (OnBGMusicDisplay)
+            OnBGMusicDisplay();
+    }
 
     QString Caption;
     int GaugeCalls = 0;
@@ -72,6 +77,8 @@ public:
     int FramesShown = 0;
     int Closes = 0;
     QList<TMainMessage> Messages;
+    // Runs where the window would show the music field again.
+    std::function<void()> OnBGMusicDisplay;
 };
 
 class ScriptedDialogs : public TMainSessionDialogsHost

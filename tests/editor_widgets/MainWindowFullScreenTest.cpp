@@ -338,6 +338,19 @@ TEST_F(MainWindowFullScreenTest, LeavingFullScreenShowsTheCurrentFrameInThePrevi
         EXPECT_TRUE(RunUntil([&] { return frameShare() > 0.3; }, 3000))
             << "the preview shows " << frameShare() << " of frame " << session.GetCurrentFrameIndex();
         EXPECT_LT(view->width(), Named<QWidget>(window, "ImagePanel")->width());
+        // The full-screen images (<< < > >> X) are gone from the window's preview, also after a resize.
+        const auto shownImages = [&] {
+            QStringList shown;
+            for (const QToolButton *image : window.FullScreen().OverlayButtons())
+                if (image->isVisible())
+                    shown << image->objectName();
+            return shown.join(u' ').toStdString();
+        };
+        RunFor(200);
+        EXPECT_EQ(shownImages(), "");
+        window.resize(window.width() - 40, window.height() - 30);
+        RunFor(200);
+        EXPECT_EQ(shownImages(), "");
     }
 }
 

@@ -201,6 +201,45 @@ TEST_F(MainWindowTest, ClosingWritesTheSettings)
     EXPECT_EQ(again->geometry().size(), QSize(610, 450));
 }
 
+// Start, close, start again: the preview side comes back as wide as it was left, and the window where
+// it was, however often the program is started (the splitter's handle is no part of either side).
+TEST_F(MainWindowTest, RestartsKeepThePreviewSideAndTheWindowWhereTheyWere)
+{
+    const QString project = MakeProject(QStringLiteral("Trip"), 2);
+    const QRect bounds(60, 50, 760, 540);
+    const int previewWidth = 410;
+    // Where the preview side stands in the window.
+    const auto previewSide = [](const TfrmMain &window) {
+        const QWidget *panel = Named<QWidget>(window, "ImagePanel");
+        return QRect(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+    };
+    QRect left;
+    {
+        auto window = Start({project});
+        window->setGeometry(bounds);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->geometry(), bounds);
+        auto *splitter = Named<QSplitter>(*window, "splVert");
+        splitter->setSizes({splitter->width() - splitter->handleWidth() - previewWidth, previewWidth});
+        QCoreApplication::processEvents();
+        left = previewSide(*window);
+        ASSERT_EQ(left.width(), previewWidth);
+        ASSERT_TRUE(window->close());
+    }
+    for (int start = 1; start <= 4; ++start) {
+        SCOPED_TRACE(start);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(VtlRegistryKey));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("ImagePanelwidth")), QString::number(previewWidth));
+        reg.CloseKey();
+        auto window = Start({project});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->geometry(), bounds);
+        EXPECT_EQ(previewSide(*window), left);
+        ASSERT_TRUE(window->close());
+    }
+}
+
 // The close question while the project has unsaved changes, by answer; with automatic saving the
 // project is saved without one.
 TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)

@@ -1113,5 +1113,75 @@ TEST_F(EditorJourney, ASecondStartAddsItsFilesInTheOrderGiven)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The photos' file names of a saved project in frame order.
+QStringList SavedFrameNames(const QString &file)
+{
+    TMemIniFile saved(file);
+    QStringList names;
+    const int count = saved.ReadInteger(SectionImages, QStringLiteral("Count"), 0);
+    for (int n = 1; n <= count; ++n)
+        names << QFileInfo(saved.ReadString(SectionImages, QStringLiteral("Image_%1").arg(n), QString()))
+                     .fileName();
+    return names;
+}
+
+// Alt+Down on the second frame while the usage tip on reordering frames is still to come: the tip comes
+// up, Return closes it, and the frame has gone one row down; Alt+Up then brings that same frame back,
+// so that the saved show has the order it was opened with.
+TEST_F(EditorJourney, AltUpAfterTheReorderingTipMovesTheSelectedFrameBack)
+{
+    WriteSetting(QStringLiteral("Warning_9_Visible"), QStringLiteral("True"),
+                 VanteloSettingsKey + QStringLiteral("\\Warning"));
+    constexpr int Photos = 12;
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), Photos, 5);
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Moves.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QStringList opened = SavedFrameNames(file);
+    ASSERT_EQ(opened.size(), Photos);
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Moves")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    const QPoint second = FindPatch(settled, GridSideOf(geometry), PhotoColour(1));
+    ASSERT_FALSE(second.isNull()) << "no thumbnail of the second frame: "
+                                  << KeepGrab(settled, QStringLiteral("no-thumbnail")).toStdString();
+    ASSERT_TRUE(Click(second));
+    ASSERT_FALSE(WaitForGrab(
+                     [&](const QImage &grab) {
+                         return MostShownPhoto(grab, PreviewSideOf(geometry), 6, WindowPhotoShare) == 1;
+                     },
+                     15000)
+                     .isNull())
+        << "the click did not make the second frame current";
+
+    // Saves with Ctrl+S; whether the file was written again.
+    const auto save = [&] {
+        const QDateTime before = QFileInfo(file).lastModified();
+        return Key(QStringLiteral("ctrl+s"), window) &&
+               WaitUntil([&] { return QFileInfo(file).lastModified() != before; }, 15000);
+    };
+    ASSERT_TRUE(Key(QStringLiteral("alt+Down"), window));
+    ASSERT_TRUE(AnswerWindow(QStringLiteral("^Usage Tip #9$"), QStringLiteral("Return"), 15000))
+        << "the tip on reordering frames did not come\n"
+        << ProgramOutputs();
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Usage Tip")).isEmpty(); }, 10000));
+    ASSERT_TRUE(save()) << "Ctrl+S did not save the show";
+    const QStringList moved = SavedFrameNames(file);
+    const qsizetype row = moved.indexOf(opened.at(1)) - 1;
+    ASSERT_GT(row, 0) << "Alt+Down did not move the second frame: " << moved.join(u' ').toStdString();
+    QStringList expected = opened;
+    expected.move(1, 1 + row);
+    ASSERT_EQ(moved, expected) << "Alt+Down moved another frame";
+
+    ASSERT_TRUE(Key(QStringLiteral("alt+Up"), window));
+    ASSERT_TRUE(save()) << "Ctrl+S did not save the show";
+    EXPECT_EQ(SavedFrameNames(file).join(u' ').toStdString(), opened.join(u' ').toStdString())
+        << "Alt+Up did not bring the second frame back";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey

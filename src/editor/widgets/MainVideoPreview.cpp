@@ -176,7 +176,8 @@ void TMainVideoPreview::ShowMediaPanel(bool show)
         FWidgets.ShowFrameCaptionPanel(caption);
         if (!state.FFullScreen)
             FWidgets.LayoutImagePanel();
-        FWidgets.FullScreen->PositionOverlayButtons(false);
+        // Images on show follow the panel; hidden ones (the editing layout, a run) stay hidden.
+        FWidgets.FullScreen->PositionOverlayButtons(true);
     }
 }
 

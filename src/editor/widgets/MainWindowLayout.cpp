@@ -432,7 +432,9 @@ void TMainWindowLayout::SetLoadGauge(bool visible, int percent)
 
 void TMainWindowLayout::ApplyPanelPlacement(const TMainSettings &settings)
 {
-    const int total = std::max(1, splVert->width());
+    // The two sides share the splitter's width less its handle: sizes that fill the handle too are
+    // shrunk to fit, and the preview side would come back narrower at every start.
+    const int total = std::max(1, splVert->width() - splVert->handleWidth());
     int imageWidth = settings.FImagePanelWidth;
     if (imageWidth <= 0)
         imageWidth = total * DefaultImagePanelWidth / (DefaultFileGridWidth + DefaultImagePanelWidth);
