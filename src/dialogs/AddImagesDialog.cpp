@@ -138,6 +138,10 @@ void TAddImagesDialog::BuildWidgets()
     auto *status = new QHBoxLayout(pnlSelStatus);
     status->setContentsMargins(2, 0, 2, 0);
     lblSelStatus = new QLabel(QStringLiteral("0 Files Selected"), pnlSelStatus);
+    // The status text takes the room the strip has and never asks for more: a long folder name is
+    // elided, and the tree and the grid keep their places.
+    lblSelStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblSelStatus->installEventFilter(this);
     status->addWidget(lblSelStatus, 1);
     lblFileTypes = new QLabel(QStringLiteral("(Photos Only)   "), pnlSelStatus);
     lblFileTypes->hide();
@@ -361,17 +365,14 @@ void TAddImagesDialog::RefreshDirectory(bool clearChecks)
                                                               : QStringLiteral("file");
     const int n = filebox->Count();
     const QString ending = n == 1 ? QString() : QStringLiteral("s");
-    QString text = QStringLiteral(" %1 contains %2 %3%4").arg(path).arg(n).arg(noun, ending);
-    const int room =
-        lblSelStatus->parentWidget()->width() - (lblFileTypes->isVisible() ? lblFileTypes->width() : 0);
-    if (QFontMetrics(lblSelStatus->font()).horizontalAdvance(text) > room)
-        text = QStringLiteral(" Folder contains %1 %2%3").arg(n).arg(noun, ending);
-    ShowStatusText(text);
+    ShowStatusText(QStringLiteral(" %1 contains %2 %3%4").arg(path).arg(n).arg(noun, ending),
+                   QStringLiteral(" Folder contains %1 %2%3").arg(n).arg(noun, ending));
 }
 
-void TAddImagesDialog::ShowStatusText(const QString &text)
+void TAddImagesDialog::ShowStatusText(const QString &text, const QString &shortText)
 {
     FStatusText = text;
+    FStatusShortText = shortText.isEmpty() ? text : shortText;
     UpdateCheckStatus();
 }
 
@@ -382,11 +383,24 @@ void TAddImagesDialog::UpdateCheckStatus()
     font.setBold(checked > 0);
     lblSelStatus->setFont(font);
     if (checked == 0)
-        lblSelStatus->setText(FStatusText);
+        FShownStatus = FStatusText;
     else if (checked == 1)
-        lblSelStatus->setText(QStringLiteral("1 file selected"));
+        FShownStatus = QStringLiteral("1 file selected");
     else
-        lblSelStatus->setText(QString::number(checked) + QStringLiteral(" files selected"));
+        FShownStatus = QString::number(checked) + QStringLiteral(" files selected");
+    FShownShortStatus = checked == 0 ? FStatusShortText : FShownStatus;
+    FitStatusText();
+}
+
+void TAddImagesDialog::FitStatusText()
+{
+    // A text wider than the line gives way to its short form, elided when even that is too wide.
+    const QFontMetrics metrics(lblSelStatus->font());
+    const int room = lblSelStatus->contentsRect().width();
+    const QString &text = metrics.horizontalAdvance(FShownStatus) > room ? FShownShortStatus : FShownStatus;
+    const QString fitted = metrics.elidedText(text, Qt::ElideLeft, room);
+    lblSelStatus->setText(fitted);
+    lblSelStatus->setToolTip(fitted == FShownStatus ? QString() : FShownStatus);
 }
 
 void TAddImagesDialog::PopupFrom(QWidget *opener)
@@ -501,6 +515,8 @@ void TAddImagesDialog::done(int result)
 
 bool TAddImagesDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == lblSelStatus && event->type() == QEvent::Resize)
+        FitStatusText();
     if (watched == DirThumbGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         const int item = DirThumbGrid->GetItemAtPos(at.x(), at.y(), true, true);

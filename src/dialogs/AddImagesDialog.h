@@ -108,7 +108,10 @@ private:
     void BuildWidgets();
     void SortFiles();
     void UpdateCheckStatus();
-    void ShowStatusText(const QString &text);
+    // The status text, and the shorter form shown when the text is wider than the status line.
+    void ShowStatusText(const QString &text, const QString &shortText = {});
+    // The status line's text, or its short form, fitted to the line's width.
+    void FitStatusText();
     void PopupFrom(QWidget *opener);
     void Preview();
 
@@ -116,6 +119,10 @@ private:
     TThumbnailItemList *filebox = nullptr;
     QHash<QString, bool> FInProject;
     QString FStatusText;
+    QString FStatusShortText;
+    // The status line's whole text, and the form it takes when that is too wide.
+    QString FShownStatus;
+    QString FShownShortStatus;
     bool FShown = false;
 };
 

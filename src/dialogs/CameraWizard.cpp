@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vtl {
 
@@ -43,6 +44,16 @@ const std::pair<const char *, const char *> SaveFormats[] = {
 void Inform(const QString &text)
 {
     MessageDlg(text, TMsgDlgType::mtInformation, mbOK);
+}
+
+// What a scanner scans with: the settings last chosen for it; another scanner's choice does not count,
+// as the scanners name their modes and resolutions each in their own way.
+TScanSettings StoredScanSettings(const QString &scanner)
+{
+    const TCameraDialogSettings &stored = AppSettings().CameraDialogSettings;
+    if (scanner.isEmpty() || scanner != stored.ScannerDevice)
+        return {};
+    return {stored.ScannerMode, std::max(0, stored.ScannerResolution)};
 }
 
 } // namespace
@@ -174,9 +185,14 @@ void TdlgCameraWizard::btnScannerSettingsClick()
                    TMsgDlgType::mtWarning, mbOK);
         return;
     }
-    TdlgScannerSettings dialog(choices.Value(), FScanSettings, this);
-    if (dialog.exec() == QDialog::Accepted)
-        FScanSettings = dialog.Settings();
+    TdlgScannerSettings dialog(choices.Value(), StoredScanSettings(source), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TScanSettings chosen = dialog.Settings();
+    TCameraDialogSettings &stored = AppSettings().CameraDialogSettings;
+    stored.ScannerDevice = source;
+    stored.ScannerMode = chosen.Mode;
+    stored.ScannerResolution = chosen.Resolution;
 }
 
 void TdlgCameraWizard::SetMustAddToSlideshow(bool must)
@@ -366,7 +382,7 @@ bool TdlgCameraWizard::RunImport()
     options.Hooks = FHooks.Import;
     if (!options.Hooks.Questions)
         options.Hooks.Questions = &MessageBoxHost();
-    options.Scan = FScanSettings;
+    options.Scan = StoredScanSettings(source);
 
     FRetrieved.clear();
     setEnabled(false);

@@ -92,8 +92,6 @@ private:
     bool FSearchAllDevices = false;
     QString FDestinationFolder;
     QStringList FRetrieved;
-    // What the next scan is made with.
-    TScanSettings FScanSettings;
 };
 
 } // namespace vtl

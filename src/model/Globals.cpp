@@ -140,6 +140,9 @@ template <class Op> void VisitGlobalSettings(Op &op, TAppSettings &s)
     op.String("LastCustomCameraFolder", s.CameraDialogSettings.LastCustomCameraFolder, "");
     op.Bool("AcquireVideoFiles", s.CameraDialogSettings.AcquireVideoFiles, false);
     op.Bool("AddAcquiredImagesToProject", s.CameraDialogSettings.AddAcquiredImagesToProject, true);
+    op.String("ScannerDevice", s.CameraDialogSettings.ScannerDevice, "");
+    op.String("ScannerMode", s.CameraDialogSettings.ScannerMode, "");
+    op.Int("ScannerResolution", s.CameraDialogSettings.ScannerResolution, 0);
 
     // InsertClipArtDialogSettings.
     op.Point("InsertClipArtWindowSize", s.InsertClipArtDialogSettings.InsertClipArtWindowSize, 0, 0);

@@ -516,6 +516,11 @@ struct TCameraDialogSettings
     QString LastCustomCameraFolder;
     bool AcquireVideoFiles = false;
     bool AddAcquiredImagesToProject = false;
+    // The colour mode and resolution last chosen in "Scanner Settings...", and the scanner they were
+    // chosen for (another scanner scans with its own); empty or 0: the scanner's own.
+    QString ScannerDevice;
+    QString ScannerMode;
+    std::int32_t ScannerResolution = 0;
 
     bool operator==(const TCameraDialogSettings &) const = default;
 };

@@ -82,6 +82,9 @@ void TThumbnailCellCache::Clear()
 namespace {
 
 const QString IndexFileName = QStringLiteral("~cche.idx");
+// Every cache file's name begins with the first; a thumbnail turned upright has the second.
+const QString CachePrefix = QStringLiteral("~x");
+const QString UprightPrefix = QStringLiteral("~xu");
 const QString LockFileName = QStringLiteral("~cche.idx.lock");
 constexpr int SavesBetweenIndexWrites = 30;
 constexpr int LockTimeoutMs = 5000;
@@ -129,7 +132,7 @@ struct TThumbnailDiskCache::TPrivate
                 continue;
             const QString cacheFile = QString::fromUtf8(line.left(tab));
             // Only names the cache makes; anything else could point outside the folder.
-            if (!cacheFile.startsWith(QStringLiteral("~x")) || cacheFile.contains(QLatin1Char('/')))
+            if (!cacheFile.startsWith(CachePrefix) || cacheFile.contains(QLatin1Char('/')))
                 continue;
             entries.push_back({QString::fromUtf8(line.mid(tab + 1)), cacheFile});
         }
@@ -231,7 +234,8 @@ QString TThumbnailDiskCache::CacheFileName(const TThumbnailDiskCacheSettings &se
         ending = settings.NoThumbnailExt ? QStringLiteral("e") : QStringLiteral(".jpg");
     else
         ending = settings.NoThumbnailExt ? QStringLiteral("b") : QStringLiteral(".bmp");
-    return QStringLiteral("~x") + QString::number(std::abs(box.width() - box.height())) +
+    return (settings.Upright ? UprightPrefix : CachePrefix) +
+           QString::number(std::abs(box.width() - box.height())) +
            MakeFileCacheKey(source, GetFileDate(source)) + ending;
 }
 
@@ -273,7 +277,7 @@ bool TThumbnailDiskCache::Load(const QString &source, QImage &image)
     if (!Enabled())
         return false;
     const int i = d->Find(source);
-    if (i < 0)
+    if (i < 0 || d->Index[static_cast<size_t>(i)].CacheFile.startsWith(UprightPrefix) != Settings.Upright)
         return false;
     QImageReader reader(d->Folder + d->Index[static_cast<size_t>(i)].CacheFile,
                         Settings.JPEGThumbnails ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));

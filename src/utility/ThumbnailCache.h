@@ -62,6 +62,9 @@ struct TThumbnailDiskCacheSettings
     bool JPEGThumbnails = true;
     bool NoThumbnailExt = true;
     int JPEGQuality = 90;
+    // Thumbnails turned upright by their picture's orientation tag. They are kept under names of their
+    // own: a grid that turns pictures never takes the unturned thumbnail of a grid that does not.
+    bool Upright = false;
     // Writes a JPEG cache file at a quality; the windows give the image component's JPEG writer. Without
     // one Qt's writer does it.
     std::function<bool(const QImage &image, const QString &file, int quality)> JPEGWriter;

@@ -410,5 +410,116 @@ TEST_F(AddImagesDialogTest, PhotosShowUprightWhateverTheirTagSaysOfAnEarlierTurn
     EXPECT_EQ(result, mrCancel);
 }
 
+// A camera photo on its side shows upright in every folder: also its byte-identical copy among the
+// project's frames, whose unturned thumbnail the main window's grid (which never turns pictures) left in
+// the disk cache the dialog shares.
+TEST_F(AddImagesDialogTest, TheSamePhotoShowsUprightInEveryFolder)
+{
+    const QString project = path(QStringLiteral("project"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QDir().mkpath(project);
+    QDir().mkpath(elsewhere);
+    QImage red(96, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString framed = project + QStringLiteral("/camera.jpg");
+    ASSERT_TRUE(red.save(framed, "JPEG", 95));
+    ASSERT_TRUE(TIEFunctions().SetJPEGOrientation(framed, 6));
+    ASSERT_TRUE(QFile::copy(framed, elsewhere + QStringLiteral("/camera.jpg")));
+
+    // The main window's grid shows the frame as it is stored and caches that thumbnail.
+    TThumbnailItemList frames;
+    frames.SetItems({framed});
+    TQThumbnailGrid main;
+    main.DiskCache().SetDirectory(path(QStringLiteral("cache")));
+    main.DiskCache().Settings.MaxCount = 200;
+    main.resize(800, 600);
+    main.SetAttachedFileControl(&frames);
+    main.show();
+    main.EndUpdate();
+    main.UpdateGrid({.Repaint = true});
+    ASSERT_FALSE(main.Options.AutoAdjustOrientation);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect area = RedArea(main.RenderCell(0, 0));
+            return !main.Loading() && area.width() > area.height() * 3 / 2;
+        },
+        10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.DiskCache().Count() == 1; }, 5000));
+    ASSERT_TRUE(main.DiskCache().WriteIndex());
+    main.hide();
+
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = project;
+    hooks.SettingsGrid = &main;
+    TAddImagesDialog dialog(nullptr, hooks);
+    QTimer::singleShot(0, &dialog, [&] {
+        for (const QString &shown : {project, elsewhere}) {
+            SCOPED_TRACE(shown.toStdString());
+            if (dialog.Folder() != shown)
+                dialog.dirtree->SetPath(shown);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == shown; }, 5000));
+            ASSERT_EQ(dialog.FileCount(), 1);
+            TQThumbnailGrid &grid = *dialog.DirThumbGrid;
+            QRect area;
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    area = RedArea(grid.RenderCell(0, 0));
+                    return !grid.Loading() && area.width() > 4 && area.height() > 4;
+                },
+                10000));
+            EXPECT_GT(area.height(), area.width() * 3 / 2) << area.width() << " x " << area.height();
+        }
+        dialog.btnCancel->click();
+    });
+    EXPECT_EQ(dialog.exec(), mrCancel);
+}
+
+// The status line never moves the panels: a folder whose name fills the status strip leaves the tree
+// and the grid where they were; the line shows the short form beside the strip's buttons, the whole
+// text in its tooltip.
+TEST_F(AddImagesDialogTest, ALongStatusTextLeavesTheLayoutAlone)
+{
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    const int result = Run(dialog, [&](TAddImagesDialog &d) {
+        QApplication::processEvents();
+        const auto placeOf = [&d](QWidget *w) { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+        const QRect tree = placeOf(d.dirtree);
+        const QRect grid = placeOf(d.DirThumbGrid);
+        // A folder whose status text is a little narrower than the whole strip, so it is shown whole
+        // rather than shortened, yet wider than the line beside the strip's buttons.
+        const QFontMetrics metrics(d.lblSelStatus->font());
+        const int strip = d.lblSelStatus->parentWidget()->width();
+        QString longFolder = folder + QStringLiteral("/a");
+        for (int part = 0; part < 8; ++part) {
+            QString name;
+            while (name.size() < 200 &&
+                   metrics.horizontalAdvance(
+                       QStringLiteral(" %1/%2x contains 0 files").arg(longFolder, name)) < strip - 8)
+                name += u'x';
+            if (name.isEmpty())
+                break;
+            longFolder += u'/' + name;
+        }
+        ASSERT_TRUE(QDir().mkpath(longFolder));
+        const QString text = QStringLiteral(" %1 contains 0 files").arg(longFolder);
+        ASSERT_GT(metrics.horizontalAdvance(text), d.lblSelStatus->width());
+        d.dirtree->SetPath(longFolder);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.Folder() == longFolder; }, 5000));
+        // Every layout the new text asks for is done.
+        for (int pass = 0; pass < 3; ++pass) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(placeOf(d.dirtree), tree);
+        EXPECT_EQ(placeOf(d.DirThumbGrid), grid);
+        EXPECT_EQ(d.lblSelStatus->text(), QStringLiteral(" Folder contains 0 files"));
+        EXPECT_EQ(d.lblSelStatus->toolTip(), text);
+        d.btnCancel->click();
+    });
+    EXPECT_EQ(result, mrCancel);
+}
+
 } // namespace
 } // namespace vtl::test

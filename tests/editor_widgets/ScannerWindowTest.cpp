@@ -8,6 +8,7 @@
 #include "dialogs/ScannerSettingsDialog.h"
 #include "editor/MainSession.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "platform/Dialogs.h"
 
 #include <QAction>
@@ -18,9 +19,24 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 namespace vtl::test {
 namespace {
+
+// No pixel of a picture sampled on a 7-pixel grid has colour.
+bool LooksGrey(const QImage &picture)
+{
+    if (picture.allGray())
+        return true;
+    for (int y = 0; y < picture.height(); y += 7)
+        for (int x = 0; x < picture.width(); x += 7) {
+            const QRgb p = picture.pixel(x, y);
+            if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 12)
+                return false;
+        }
+    return true;
+}
 
 class ScannerWindowTest : public MainWindowFixture
 {
@@ -31,13 +47,48 @@ protected:
         QDir().mkpath(path(QStringLiteral("sane")));
         writeAll(path(QStringLiteral("sane/dll.conf")), "test\n");
         writeAll(path(QStringLiteral("sane/test.conf")),
-                 "number_of_devices 1\nmode Color\ndepth 8\nresolution 50\n");
+                 "number_of_devices 1\nmode Color\ndepth 8\nresolution 50\n"
+                 "test-picture \"Color pattern\"\n");
         qputenv("SANE_CONFIG_DIR", path(QStringLiteral("sane")).toLocal8Bit());
     }
     void TearDown() override
     {
         qunsetenv("SANE_CONFIG_DIR");
         MainWindowFixture::TearDown();
+    }
+    // One run of the camera and scanner wizard on the test scanner, its picture added at the end of
+    // the slideshow; settings, when given, answers "Scanner Settings..." first.
+    void Scan(TfrmMain &window, const std::function<void(TdlgScannerSettings &)> &settings)
+    {
+        QTimer::singleShot(0, [&] {
+            auto *wizard = ActiveModal<TdlgCameraWizard>();
+            if (!wizard)
+                return;
+            const TModalCloser wizardCloser(wizard);
+            const auto found = wizard->lbxDevices->findItems(QStringLiteral("sane:test:0"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                ADD_FAILURE() << "no test scanner listed";
+                wizard->reject();
+                return;
+            }
+            wizard->lbxDevices->setCurrentItem(found.first());
+            if (settings) {
+                ASSERT_TRUE(wizard->btnScannerSettings->isEnabled());
+                QTimer::singleShot(0, [&] {
+                    auto *dialog = ActiveModal<TdlgScannerSettings>();
+                    if (!dialog)
+                        return;
+                    const TModalCloser settingsCloser(dialog);
+                    settings(*dialog);
+                });
+                wizard->btnScannerSettings->click();
+            }
+            wizard->cmbInsertPosition->setCurrentIndex(1); // at the end of the slideshow
+            wizard->btnNext1->click();
+            if (wizard->isVisible())
+                wizard->reject();
+        });
+        Named<QAction>(window, "actAcquire")->trigger();
     }
 };
 
@@ -52,39 +103,15 @@ TEST_F(ScannerWindowTest, TheWizardOffersTheScannersSettingsAndScansWithThem)
     QStringList modes;
     int resolutions = 0;
     bool settingsShown = false;
-    QTimer::singleShot(0, [&] {
-        auto *wizard = ActiveModal<TdlgCameraWizard>();
-        if (!wizard)
-            return;
-        const TModalCloser wizardCloser(wizard);
-        const auto found = wizard->lbxDevices->findItems(QStringLiteral("sane:test:0"), Qt::MatchExactly);
-        if (found.isEmpty()) {
-            ADD_FAILURE() << "no test scanner listed";
-            wizard->reject();
-            return;
-        }
-        wizard->lbxDevices->setCurrentItem(found.first());
-        ASSERT_TRUE(wizard->btnScannerSettings->isEnabled());
-        QTimer::singleShot(0, [&] {
-            auto *settings = ActiveModal<TdlgScannerSettings>();
-            if (!settings)
-                return;
-            const TModalCloser settingsCloser(settings);
-            settingsShown = true;
-            for (int i = 0; i < settings->cmbScanMode->count(); ++i)
-                modes << settings->cmbScanMode->itemText(i);
-            resolutions = settings->cmbScanResolution->count();
-            settings->cmbScanMode->setCurrentIndex(settings->cmbScanMode->findText(QStringLiteral("Gray")));
-            settings->cmbScanResolution->setCurrentIndex(settings->cmbScanResolution->findData(150));
-            settings->accept();
-        });
-        wizard->btnScannerSettings->click();
-        wizard->cmbInsertPosition->setCurrentIndex(1); // at the end of the slideshow
-        wizard->btnNext1->click();
-        if (wizard->isVisible())
-            wizard->reject();
+    Scan(*window, [&](TdlgScannerSettings &settings) {
+        settingsShown = true;
+        for (int i = 0; i < settings.cmbScanMode->count(); ++i)
+            modes << settings.cmbScanMode->itemText(i);
+        resolutions = settings.cmbScanResolution->count();
+        settings.cmbScanMode->setCurrentIndex(settings.cmbScanMode->findText(QStringLiteral("Gray")));
+        settings.cmbScanResolution->setCurrentIndex(settings.cmbScanResolution->findData(150));
+        settings.accept();
     });
-    Named<QAction>(*window, "actAcquire")->trigger();
     ASSERT_TRUE(settingsShown);
     EXPECT_TRUE(modes.contains(QStringLiteral("Gray"))) << modes.join(',').toStdString();
     EXPECT_TRUE(modes.contains(QStringLiteral("Color"))) << modes.join(',').toStdString();
@@ -93,21 +120,63 @@ TEST_F(ScannerWindowTest, TheWizardOffersTheScannersSettingsAndScansWithThem)
     const QImage scanned(window->Session().GetFrameFilename(1));
     ASSERT_FALSE(scanned.isNull());
     // Grey, at three times the scanner's own 50 dots per inch.
-    EXPECT_TRUE(scanned.allGray() || [&] {
-        int coloured = 0;
-        for (int y = 0; y < scanned.height(); y += 7)
-            for (int x = 0; x < scanned.width(); x += 7) {
-                const QRgb p = scanned.pixel(x, y);
-                coloured +=
-                    std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 12;
-            }
-        return coloured == 0;
-    }());
+    EXPECT_TRUE(LooksGrey(scanned));
     const TResult<QImage> scannedAtDefault = ScanPicture(QStringLiteral("sane:test:0"));
     ASSERT_TRUE(scannedAtDefault.Ok()) << scannedAtDefault.Error().toStdString();
     const QImage &atDefault = scannedAtDefault.Value();
     EXPECT_NEAR(double(scanned.width()) / atDefault.width(), 3.0, 0.1)
         << scanned.width() << " / " << atDefault.width();
+}
+
+// A suite of its own: the scanner library reads its configuration once in a process.
+class ScannerSettingsKeptTest : public ScannerWindowTest
+{};
+
+// The colour mode and resolution chosen for one scan stay for the next: a new wizard offers them in
+// "Scanner Settings..." and scans with them, settings opened or not. Another scanner scans with its own.
+TEST_F(ScannerSettingsKeptTest, TheNextScanKeepsTheSettingsChosenLast)
+{
+    auto window = Start({MakeProject(QStringLiteral("Scans"), 1)});
+    QStringList said;
+    TScopedMessageHandler answers([&](const TMessageRequest &request) {
+        said << request.Text;
+        return mrOk;
+    });
+    Scan(*window, [](TdlgScannerSettings &dialog) {
+        dialog.cmbScanMode->setCurrentIndex(dialog.cmbScanMode->findText(QStringLiteral("Gray")));
+        dialog.cmbScanResolution->setCurrentIndex(dialog.cmbScanResolution->findData(150));
+        dialog.accept();
+    });
+    ASSERT_EQ(window->Session().GetFrameCount(), 2) << said.join(" | ").toStdString();
+    QString shownMode;
+    int shownResolution = 0;
+    Scan(*window, [&](TdlgScannerSettings &dialog) {
+        shownMode = dialog.cmbScanMode->currentText();
+        shownResolution = dialog.cmbScanResolution->currentData().toInt();
+        dialog.reject();
+    });
+    EXPECT_EQ(shownMode, QStringLiteral("Gray"));
+    EXPECT_EQ(shownResolution, 150);
+    Scan(*window, {});
+    ASSERT_EQ(window->Session().GetFrameCount(), 4) << said.join(" | ").toStdString();
+    const TResult<QImage> atDefault = ScanPicture(QStringLiteral("sane:test:0"));
+    ASSERT_TRUE(atDefault.Ok()) << atDefault.Error().toStdString();
+    for (const int frame : {2, 3}) {
+        SCOPED_TRACE(frame);
+        const QImage scanned(window->Session().GetFrameFilename(frame));
+        ASSERT_FALSE(scanned.isNull());
+        EXPECT_TRUE(LooksGrey(scanned));
+        EXPECT_NEAR(double(scanned.width()) / atDefault.Value().width(), 3.0, 0.1);
+    }
+
+    // Chosen for another scanner, the settings do not reach this one: it scans in its own colour mode.
+    AppSettings().CameraDialogSettings.ScannerDevice = QStringLiteral("sane:other:0");
+    Scan(*window, {});
+    ASSERT_EQ(window->Session().GetFrameCount(), 5) << said.join(" | ").toStdString();
+    const QImage own(window->Session().GetFrameFilename(4));
+    ASSERT_FALSE(own.isNull());
+    EXPECT_FALSE(LooksGrey(own));
+    EXPECT_EQ(own.width(), atDefault.Value().width());
 }
 
 } // namespace

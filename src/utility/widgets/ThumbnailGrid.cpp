@@ -696,6 +696,12 @@ void TQThumbnailGrid::ShutdownThumbnailing(bool clearDiskCache)
         FDiskCache.Clear();
 }
 
+TThumbnailDiskCache &TQThumbnailGrid::ThumbnailDiskCache()
+{
+    FDiskCache.Settings.Upright = Options.AutoAdjustOrientation;
+    return FDiskCache;
+}
+
 TThumbnailLoadOptions TQThumbnailGrid::LoadOptions() const
 {
     TThumbnailLoadOptions options;
@@ -759,7 +765,7 @@ void TQThumbnailGrid::StartNextLoad()
     const QString file = GetItemFilename(item);
     const bool cacheOnDisk = FDiskCache.Enabled() && FLayout.Settings.ThumbnailDisplay != _tdImage;
     if (FLoader.Start(item, file, LoadOptions(), cacheOnDisk ? FDiskCache.Directory() : QString(),
-                      FDiskCache.Settings)) {
+                      ThumbnailDiskCache().Settings)) {
         FLoadTag = item;
     } else {
         Trace(QStringLiteral("WMCommenceThreadedLoad"), QStringLiteral("Error: cannot start ") + file);
@@ -963,7 +969,7 @@ bool TQThumbnailGrid::Thumbnail(int item, const QString &file, QImage &image, bo
         image = FitThumbnail(FLastImage);
         return true;
     }
-    if (diskCacheable && FDiskCache.Load(file, image)) {
+    if (diskCacheable && ThumbnailDiskCache().Load(file, image)) {
         const QSize fit = ThumbnailFitSize(image.size(), box);
         if (image.width() >= fit.width() && image.height() >= fit.height()) {
             image = FitThumbnail(image);
@@ -1022,7 +1028,7 @@ bool TQThumbnailGrid::LoadImageIntoBitmap(const QString &fileName, QImage &image
     }
     // Saved under the name asked for, not one a handler put in its place.
     if (FLayout.Settings.ThumbnailDisplay != _tdImage)
-        FDiskCache.Save(image, fileName, FLayout.ThumbnailBox());
+        ThumbnailDiskCache().Save(image, fileName, FLayout.ThumbnailBox());
     return true;
 }
 

@@ -284,6 +284,8 @@ private:
     void StartNextLoad();
     void RedrawLoadedCell(const TThumbnailLoadedEvent &loaded);
     TThumbnailLoadOptions LoadOptions() const;
+    // The disk cache as this grid's thumbnails use it: turned upright or not, as the grid shows them.
+    TThumbnailDiskCache &ThumbnailDiskCache();
     bool IsSupported(const QString &file) const;
     QImage FitThumbnail(const QImage &image) const;
     void Trace(const QString &routine, const QString &text);
