@@ -1,5 +1,6 @@
 #include "platform/Mcl.h"
 #include "ClipFiles.h"
+#include "FileSizeLimit.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "platform/MclConversion.h"
@@ -728,32 +729,6 @@ TEST_F(MclSourceTest, EmptyPictureAsksAndHoldsItsTime)
         EXPECT_NEAR(p.AudioSeconds, 1.2, 0.05);
     }
 }
-
-// A process-wide limit on the size of written files, with the signal for it ignored, so that
-// writing beyond it fails like a full disk.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = FSaved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-private:
-    rlimit FSaved{};
-    void (*FOldHandler)(int) = nullptr;
-};
 
 // An error writing the output ends the conversion at once with its error; the error callback is
 // not asked to go on with every frame.
