@@ -12,6 +12,7 @@
 #include "editor/widgets/MainToolCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "model/ProjectCaches.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -122,6 +124,107 @@ TEST_F(WindowKeyCommandsTest, AltDownAndAltUpMoveTheSelectedFrameOneRow)
         EXPECT_EQ(session.GetFrameFilename(columns), first);
         altArrow(Qt::Key_Up);
         EXPECT_EQ(session.GetFrameFilename(0), first);
+        window.reset();
+    }
+}
+
+// The usage tip on reordering comes up on the first Alt+Down, modal, inside the arrow's release. However
+// the rest of the key strokes reach the window meanwhile (Alt let go while the tip is up, at the grid or
+// at the tip; the tip closed by Return whose release reaches the grid), and whether a click or the
+// session selected the frame, Alt+Up then moves that same frame back.
+TEST_F(WindowKeyCommandsTest, AltUpAfterTheReorderingTipMovesTheSameFrameBack)
+{
+    enum class TAltRelease
+    {
+        AtGridDuringTip,
+        AtTipDuringTip,
+        AfterTip
+    };
+    struct TCase
+    {
+        const char *Name;
+        bool ClickSelects;
+        TAltRelease AltRelease;
+        bool ReturnCloses;
+    };
+    const TCase cases[] = {
+        {"click, Alt at grid, Return", true, TAltRelease::AtGridDuringTip, true},
+        {"click, Alt at tip, Return", true, TAltRelease::AtTipDuringTip, true},
+        {"click, Alt after, accept", true, TAltRelease::AfterTip, false},
+        {"select, Alt at grid, Return", false, TAltRelease::AtGridDuringTip, true},
+        {"select, Alt after, accept", false, TAltRelease::AfterTip, false},
+    };
+    CloseUsageTips = false;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartOnGrid(12);
+        window->resize(1600, 800);
+        Named<QSplitter>(*window, "splVert")->setSizes({1000, 600});
+        RunFor(100);
+        TMainSession &session = window->Session();
+        session.Settings().TipEnabled[9] = true;
+        session.Settings().TipShown[9] = false;
+        const int columns = window->ThumbGrid().Layout().ColCount();
+        ASSERT_GE(columns, 2);
+        QStringList opened;
+        for (int i = 0; i < session.GetFrameCount(); ++i)
+            opened << session.GetFrameFilename(i);
+        if (c.ClickSelects) {
+            int col = 0;
+            int row = 0;
+            window->ThumbGrid().Layout().CellOfItem(1, col, row);
+            QTest::mouseClick(window->ThumbGrid().viewport(), Qt::LeftButton, {},
+                              window->ThumbGrid().Layout().CellRect(col, row).center());
+        } else {
+            session.SelectFrame(1);
+        }
+        RunFor(100);
+        ASSERT_EQ(session.GetCurrentFrameIndex(), 1);
+        bool tipCame = false;
+        QWidget *grid = &window->ThumbGrid();
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->windowTitle() != QStringLiteral("Usage Tip #9"))
+                return;
+            answer.stop();
+            tipCame = true;
+            if (c.AltRelease == TAltRelease::AtGridDuringTip)
+                QTest::keyRelease(grid, Qt::Key_Alt, Qt::AltModifier);
+            else if (c.AltRelease == TAltRelease::AtTipDuringTip)
+                QTest::keyRelease(modal, Qt::Key_Alt, Qt::AltModifier);
+            if (c.ReturnCloses)
+                QTest::keyPress(modal, Qt::Key_Return);
+            else
+                QMetaObject::invokeMethod(modal, "accept");
+        });
+        answer.start(20);
+        QTest::keyPress(KeyTarget(), Qt::Key_Alt, Qt::NoModifier);
+        QTest::keyPress(KeyTarget(), Qt::Key_Down, Qt::AltModifier);
+        QTest::keyRelease(KeyTarget(), Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(tipCame);
+        if (c.ReturnCloses)
+            QTest::keyRelease(KeyTarget(), Qt::Key_Return, Qt::NoModifier);
+        if (c.AltRelease == TAltRelease::AfterTip)
+            QTest::keyRelease(KeyTarget(), Qt::Key_Alt, Qt::AltModifier);
+        RunFor(200);
+        QStringList expected = opened;
+        expected.move(1, 1 + columns);
+        QStringList now;
+        for (int i = 0; i < session.GetFrameCount(); ++i)
+            now << session.GetFrameFilename(i);
+        ASSERT_EQ(now, expected);
+        EXPECT_EQ(session.GetCurrentFrameIndex(), 1 + columns);
+
+        QTest::keyPress(KeyTarget(), Qt::Key_Alt, Qt::NoModifier);
+        QTest::keyPress(KeyTarget(), Qt::Key_Up, Qt::AltModifier);
+        QTest::keyRelease(KeyTarget(), Qt::Key_Up, Qt::AltModifier);
+        QTest::keyRelease(KeyTarget(), Qt::Key_Alt, Qt::AltModifier);
+        RunFor(100);
+        now.clear();
+        for (int i = 0; i < session.GetFrameCount(); ++i)
+            now << session.GetFrameFilename(i);
+        EXPECT_EQ(now, opened);
         window.reset();
     }
 }
