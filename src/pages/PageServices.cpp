@@ -331,7 +331,6 @@ bool HasReveal(const TPageSurface &surface)
     return false;
 }
 
-// The page is read at its design size: objects keep their places, the renderer scales.
 // The size a page was designed at, and whether it lies on a photo.
 struct TPageDesign
 {
@@ -360,6 +359,7 @@ TPageDesign ReadPageDesign(const QString &pageFile)
     return design;
 }
 
+// The page is read at its design size: objects keep their places, the renderer scales.
 std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPageRenderResult &result)
 {
     const QSize size = ReadPageDesign(input.PageFile).Size;
