@@ -39,10 +39,10 @@ void TsbAction::Record(const QString &text)
         DoStatus(text, TStatusKind::skInformation);
 }
 
-void TsbAction::Eject()
+void TsbAction::Eject(TTrayAfterBurn tray)
 {
     TsbBurner &burner = Burner();
-    if (!burner.Eject()) {
+    if (tray == TTrayAfterBurn::InTheDrive && !burner.Eject()) {
         DoStatus(burner.ErrorText(), TStatusKind::skError);
         return;
     }
@@ -72,7 +72,7 @@ void TsbAction::CloseSession()
     BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_CloseSession"));
 }
 
-void TsbAction::FinishBurn(TBurnResult result)
+void TsbAction::FinishBurn(TBurnResult result, TTrayAfterBurn tray)
 {
     if (result != TBurnResult::Ok)
         RaiseBurnerError(result == TBurnResult::Cancelled ? QStringLiteral("Burning was cancelled")
@@ -81,7 +81,7 @@ void TsbAction::FinishBurn(TBurnResult result)
     if (mode == TBurnMode::TrackAtOnce || mode == TBurnMode::FileTrackAtOnce)
         CloseSession();
     if (Burner().EjectAfter)
-        Eject();
+        Eject(tray);
     DoStatus(QStringLiteral("Burning Complete"), TStatusKind::skInformation);
 }
 
@@ -227,6 +227,7 @@ void TsbVideoFileAction::Execute(TsbActionList &list)
     TsbBurner &burner = Burner();
     DoStatus(QStringLiteral("Burning Disk..."), TStatusKind::skInformation);
     TBurnResult result = TBurnResult::Failed;
+    TTrayAfterBurn tray = TTrayAfterBurn::InTheDrive;
     if (Options.IsDVD) {
         burner.VolumeLabel = Options.VolumeLabel;
         burner.Publisher = Options.Publisher;
@@ -249,10 +250,11 @@ void TsbVideoFileAction::Execute(TsbActionList &list)
         if (!burner.MakeVideoCDImage(Options.VideoCDKind, Options.MPEGFile, Options.VolumeLabel, cue, bin))
             RaiseBurnerError(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed"));
         result = burner.BurnCueImage(cue, Options.VideoCDKind);
+        tray = TTrayAfterBurn::OpenedByWriter;
         QFile::remove(cue);
         QFile::remove(bin);
     }
-    FinishBurn(result);
+    FinishBurn(result, tray);
 }
 
 void TsbBurnToFileAction::Execute(TsbActionList &list)

@@ -28,14 +28,23 @@ protected:
     void Announce(const QString &text);
     // Sets the burner's status text, logs it and reports it when the list shows stage texts.
     void Record(const QString &text);
-    // Opens the tray (releasing the drive): "Ejecting Disk", or the failure as an error.
-    void Eject();
+    // Where the disc is once a burn has written it: in the drive the burner holds, or out of it, the
+    // program that wrote it (cdrdao) having opened the tray as the burner asked.
+    enum class TTrayAfterBurn
+    {
+        InTheDrive,
+        OpenedByWriter
+    };
+    // Opens the tray (releasing the drive) unless the writer did: "Ejecting Disk", or the failure as an
+    // error.
+    void Eject(TTrayAfterBurn tray = TTrayAfterBurn::InTheDrive);
     // The burner's error text as the action's failure.
     [[noreturn]] void RaiseBurnerError(const QString &fallback);
     TsbBurner &Burner();
     void CloseSession();
-    // The end of a burn: its failure raised, else the session closed and "Burning Complete".
-    void FinishBurn(TBurnResult result);
+    // The end of a burn: its failure raised, else the session closed, the disc ejected when the burner
+    // asks for it, and "Burning Complete".
+    void FinishBurn(TBurnResult result, TTrayAfterBurn tray = TTrayAfterBurn::InTheDrive);
     TsbActionList *FList = nullptr;
 };
 

@@ -100,6 +100,16 @@ QString FlushLibraryMessages()
     return worst;
 }
 
+void WaitProcessingEvents(const std::function<bool()> &done)
+{
+    while (!done()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 80);
+        if (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(QCoreApplication::instance() ? 5 : 80));
+    }
+}
+
 void RunWorkerAndWait(const std::function<void()> &work)
 {
     std::atomic<bool> done = false;
@@ -107,12 +117,7 @@ void RunWorkerAndWait(const std::function<void()> &work)
         work();
         done = true;
     });
-    while (!done) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 80);
-        if (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(QCoreApplication::instance() ? 5 : 80));
-    }
+    WaitProcessingEvents([&done] { return done.load(); });
     worker.join();
     // What the worker reported arrives before the caller goes on.
     if (QCoreApplication::instance())

@@ -22,6 +22,8 @@ bool UninitializeStarBurn();
 // SORRY and above) when asked for it.
 QString FlushLibraryMessages();
 
+// Waits until done answers true, in steps of 80 ms while processing the application's events.
+void WaitProcessingEvents(const std::function<bool()> &done);
 // Runs the work on a worker thread and waits for it in steps of 80 ms while processing the
 // application's events; the thread is joined before this returns.
 void RunWorkerAndWait(const std::function<void()> &work);

@@ -160,8 +160,11 @@ void TsbBurner::DestroyGrabber()
 {
     if (!FDrive)
         return;
+    // Only released: the disc comes out when a burn asks for it (Eject), never when the drive is let go
+    // for a search, a check or another program.
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Release"));
     BurnLogger().Log(QStringLiteral("Destroy: Grabber 1"));
-    burn_drive_release(FDrive, EjectAfter && DriveRole() == 1 ? 1 : 0);
+    burn_drive_release(FDrive, 0);
     burn_drive_info_free(FDriveInfo);
     FDrive = nullptr;
     FDriveInfo = nullptr;
@@ -1030,7 +1033,8 @@ TBurnResult TsbBurner::WriteTreeToFile()
 TBurnResult TsbBurner::Burn()
 {
     SetErrorText(QString());
-    FCancelled = false;
+    if (FCancelled)
+        return Cancelled(QStringLiteral("Burning was cancelled"));
     FBusy = true;
     const auto busy = qScopeGuard([this] { FBusy = false; });
     if (BurnOptions.MultiSession)
@@ -1135,7 +1139,8 @@ TBurnResult TsbBurner::FinishDVDVideoStream(int pid, TBurnResult result)
 TBurnResult TsbBurner::Erase()
 {
     SetErrorText(QString());
-    FCancelled = false;
+    if (FCancelled)
+        return Cancelled(QStringLiteral("Erasing was cancelled"));
     if (!FDrive)
         return Fail(
             FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1, QStringLiteral("No drive is open")));
@@ -1152,7 +1157,7 @@ TBurnResult TsbBurner::Erase()
         if (file.exists() && !file.resize(0))
             return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), -1, file.errorString()));
         CallBackEventer().ReportProgress(100);
-        return TBurnResult::Ok;
+        return FCancelled ? Cancelled(QStringLiteral("Erasing was cancelled")) : TBurnResult::Ok;
     }
     const burn_disc_status status = burn_disc_get_status(FDrive);
     int profile = 0;
@@ -1177,10 +1182,25 @@ TBurnResult TsbBurner::Erase()
     });
     FBusy = false;
     const QString reason = FlushLibraryMessages();
+    // The library blanks to the end whatever it is told meanwhile; the job stops after it.
+    if (FCancelled)
+        return Cancelled(QStringLiteral("Erasing was cancelled"));
     if (burn_disc_get_status(FDrive) != BURN_DISC_BLANK)
         return Fail(FailureText(QStringLiteral("CdvdBurnerGrabber_Blank"), 8,
                                 reason.isEmpty() ? QStringLiteral("The disc was not erased") : reason));
     return TBurnResult::Ok;
+}
+
+void TsbBurner::ClearCancel()
+{
+    FCancelled = false;
+}
+
+TBurnResult TsbBurner::Cancelled(const QString &text)
+{
+    SetErrorText(text);
+    BurnLogger().Log(text);
+    return TBurnResult::Cancelled;
 }
 
 void TsbBurner::Cancel()
@@ -1198,6 +1218,10 @@ void TsbBurner::Cancel()
 bool TsbBurner::MakeVideoCDImage(TVideoCDKind kind, const QString &mpegFile, const QString &label,
                                  const QString &cueFile, const QString &binFile)
 {
+    if (FCancelled) {
+        (void)Cancelled(QStringLiteral("Burning was cancelled"));
+        return false;
+    }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("vcdimager"));
     if (program.isEmpty()) {
         (void)Fail(QStringLiteral("vcdimager was not found"));
@@ -1233,14 +1257,15 @@ bool TsbBurner::MakeVideoCDImage(TVideoCDKind kind, const QString &mpegFile, con
 TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, TVideoCDKind kind)
 {
     SetErrorText(QString());
-    FCancelled = false;
+    if (FCancelled)
+        return Cancelled(QStringLiteral("Burning was cancelled"));
     if (DeviceAddress.startsWith(QStringLiteral("stdio:")))
         return Fail(QStringLiteral("A Video CD can only be burnt in a CD writer, not to the file drive ") +
                     DeviceAddress);
     const QString program = QStandardPaths::findExecutable(QStringLiteral("cdrdao"));
     if (program.isEmpty())
         return Fail(QStringLiteral("cdrdao was not found"));
-    // cdrdao opens the device itself.
+    // cdrdao opens the device itself; asked to, it opens the tray once it has written the disc.
     DestroyGrabber();
     QStringList arguments{QStringLiteral("write"), QStringLiteral("--device"), DeviceAddress};
     if (BurnOptions.SpeedInKB != 0xFFFF && BurnOptions.SpeedFactor > 0)
@@ -1254,10 +1279,8 @@ TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, TVideoCDKind kind)
         run = RunProcess(program, arguments, CaptureOptions(-1, [this] { return FCancelled.load(); }));
     });
     FBusy = false;
-    if (FCancelled) {
-        SetErrorText(QStringLiteral("Burning was cancelled"));
-        return TBurnResult::Cancelled;
-    }
+    if (FCancelled)
+        return Cancelled(QStringLiteral("Burning was cancelled"));
     if (run.ExitCode != 0)
         return Fail(VideoCDWriteErrorText(kind, QString::fromLocal8Bit(run.StdErr).trimmed()));
     return TBurnResult::Ok;

@@ -221,8 +221,11 @@ public:
     // image to ImageFile. On a worker thread; the caller keeps processing events.
     TBurnResult Burn();
     TBurnResult Erase();
-    // Asks the running burn to stop; it ends as cancelled.
+    // Asks the running burn or erase to stop; it ends as cancelled, and so does every later burn, erase
+    // or Video CD burn until ClearCancel: a job the user cancelled does nothing more.
     void Cancel();
+    // A new job starts uncancelled.
+    void ClearCancel();
     [[nodiscard]] bool Busy() const { return FBusy; }
 
     // Makes a Video CD or Super Video CD image (BIN/CUE) with vcdimager.
@@ -236,6 +239,8 @@ signals:
 
 private:
     TBurnResult Fail(const QString &text);
+    // Ends a step the user cancelled with the text.
+    TBurnResult Cancelled(const QString &text);
     TBurnResult WriteTreeToFile();
     // Where the buffer level of a burn is read when the drive has no buffer of its own.
     enum class TBufferKind

@@ -4,8 +4,10 @@
 #include "burning/BurnLibrary.h"
 #include "burning/BurnText.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <optional>
 #include <stdint.h>
 #include <sys/types.h>
 #include <thread>
@@ -354,6 +356,36 @@ TResult<TsbDeviceItem> ExamineDevice(const QString &address)
     return item;
 }
 
+namespace {
+
+// Tests hold a search open while the file named by VTL_BURN_SEARCH_HOLD exists (two minutes at most),
+// to act on the window meanwhile.
+void HoldSearchForTests()
+{
+    const QString hold = qEnvironmentVariable("VTL_BURN_SEARCH_HOLD");
+    if (hold.isEmpty())
+        return;
+    QElapsedTimer held;
+    held.start();
+    while (QFileInfo::exists(hold) && held.elapsed() < 120000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+} // namespace
+
+void TsbDeviceFinder::RunAlone(const std::function<void()> &work)
+{
+    // Another search runs when this one was started from the events processed while it waits.
+    WaitProcessingEvents([this] { return !FRunning; });
+    FRunning = true;
+    RunWorkerAndWait([this, &work] {
+        // Cleared as the work ends, so that a search waiting for this one (further up the caller's
+        // stack) goes on before this wait returns.
+        const auto ended = qScopeGuard([this] { FRunning = false; });
+        work();
+    });
+}
+
 void TsbDeviceFinder::Find()
 {
     Devices.clear();
@@ -364,7 +396,10 @@ void TsbDeviceFinder::Find()
         if (OnSearching)
             OnSearching(false);
     });
-    RunWorkerAndWait([this] {
+    std::vector<TsbDeviceItem> found;
+    QString error;
+    RunAlone([&found, &error] {
+        HoldSearchForTests();
         BurnLogger().Log(QStringLiteral("FindDevice"));
         QStringList addresses;
         burn_drive_info *scan = nullptr;
@@ -386,11 +421,20 @@ void TsbDeviceFinder::Find()
                 addresses << extra;
         for (const QString &address : addresses) {
             if (TResult<TsbDeviceItem> item = ExamineDevice(address))
-                Devices.push_back(std::move(item).Value());
+                found.push_back(std::move(item).Value());
             else
-                LastError = item.Error();
+                error = item.Error();
         }
     });
+    Devices = std::move(found);
+    LastError = error;
+}
+
+TResult<TsbDeviceItem> TsbDeviceFinder::Examine(const QString &address)
+{
+    std::optional<TResult<TsbDeviceItem>> item;
+    RunAlone([&item, &address] { item.emplace(ExamineDevice(address)); });
+    return std::move(*item);
 }
 
 } // namespace vtl

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -91,6 +92,8 @@ enum class TEraseOutcome
 class TsbDeviceFinder
 {
 public:
+    // The drives of the last search. Written only by the caller's thread, once a search has ended: the
+    // search's worker fills a list of its own.
     std::vector<TsbDeviceItem> Devices;
     QString LastError;
     // Told when a search starts (true) and when it has ended (false): the window's "Searching for
@@ -98,8 +101,19 @@ public:
     std::function<void(bool searching)> OnSearching;
 
     // Scans for drives on a worker thread while the caller keeps processing events, adds the
-    // configured addresses and examines each drive.
+    // configured addresses and examines each drive. A search or examination started from those events
+    // waits for the running one first: the library never scans twice at once.
     void Find();
+    // Examines one drive again on a worker thread, after a running search, the same way.
+    [[nodiscard]] TResult<TsbDeviceItem> Examine(const QString &address);
+    // Whether a search or examination runs.
+    [[nodiscard]] bool Searching() const { return FRunning; }
+
+private:
+    // Runs the work on a worker thread once no other runs; the caller processes events meanwhile.
+    void RunAlone(const std::function<void()> &work);
+
+    std::atomic<bool> FRunning = false;
 };
 
 } // namespace vtl

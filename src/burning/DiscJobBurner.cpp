@@ -16,7 +16,6 @@
 #include "utility/Routine.h"
 
 #include <QFileInfo>
-#include <optional>
 
 namespace vtl {
 
@@ -104,19 +103,24 @@ bool TDiscJobBurner::RereadSelectedDevice(QString &reason)
     const TsbDeviceItem *device = GetSelectedDevice();
     if (!device)
         return true;
-    const auto index = std::size_t(device - FFinder.Devices.data());
+    // The list may be made again while the drive is read (the window's events go on): the drive is
+    // known by its address.
     const QString address = device->Address;
+    const QString name = device->DriveLetter + QStringLiteral("  ") + device->Product;
     // A drive the burner still holds cannot be opened again.
     FBurner.DestroyGrabber();
-    std::optional<TResult<TsbDeviceItem>> item;
     // Opening a drive may wait for its disc to spin up: the window stays alive meanwhile.
-    RunWorkerAndWait([&item, &address] { item.emplace(ExamineDevice(address)); });
-    if (!*item) {
-        reason = QStringLiteral("The disk in your burner could not be read.\r\n\r\nBurner: %1  %2\r\n%3")
-                     .arg(device->DriveLetter, device->Product, item->Error());
+    TResult<TsbDeviceItem> item = FFinder.Examine(address);
+    if (!item) {
+        reason = QStringLiteral("The disk in your burner could not be read.\r\n\r\nBurner: %1\r\n%2")
+                     .arg(name, item.Error());
         return false;
     }
-    FFinder.Devices[index] = std::move(*item).Value();
+    for (TsbDeviceItem &listed : FFinder.Devices)
+        if (listed.Address == address) {
+            listed = std::move(item).Value();
+            break;
+        }
     return true;
 }
 
@@ -454,6 +458,8 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
 {
     const QString routine = QStringLiteral("StartBurning");
     job.Log().AddToLog(routine, QStringLiteral("Start"));
+    // A cancel of an earlier job is not this one's; a cancel from now on ends this job's steps.
+    FBurner.ClearCancel();
     // The library's lines, from the look at the disc on, go into the job's log.
     QObject context;
     if (!FLogHook)

@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -438,6 +441,94 @@ TEST_F(BurnerTest, ACancelledBurnEndsWithoutSuccess)
     EXPECT_FALSE(burner.ErrorText().isEmpty());
 }
 
+// A search started from the events processed while another runs (a second click on the window, say)
+// waits for the running one: the library never scans twice at once, and neither search's list takes the
+// other's drives.
+TEST_F(BurnerTest, ASearchStartedWhileOneRunsWaitsForIt)
+{
+    const QString hold = path(QStringLiteral("hold"));
+    test::writeAll(hold, "");
+    qputenv("VTL_BURN_SEARCH_HOLD", hold.toLocal8Bit());
+    qputenv(
+        "VTL_BURN_DRIVES",
+        (Drive(QStringLiteral("a.iso")) + QLatin1Char(';') + Drive(QStringLiteral("b.iso"))).toLocal8Bit());
+    const auto restore = qScopeGuard([] {
+        qunsetenv("VTL_BURN_SEARCH_HOLD");
+        qunsetenv("VTL_BURN_DRIVES");
+    });
+    QMutex lock;
+    QStringList lines;
+    QObject context;
+    QObject::connect(
+        &BurnLogger(), &TsbLogger::OnLog, &context,
+        [&](const QString &text) {
+            const QMutexLocker locked(&lock);
+            lines << text;
+        },
+        Qt::DirectConnection);
+
+    TsbDeviceFinder finder;
+    bool secondRan = false;
+    QStringList secondFound;
+    // The first search is held until the second has started.
+    QTimer::singleShot(0, &context, [&] {
+        QTimer::singleShot(0, &context, [&] { QFile::remove(hold); });
+        finder.Find();
+        secondRan = true;
+        for (const TsbDeviceItem &item : finder.Devices)
+            secondFound << item.Address;
+    });
+    finder.Find();
+    ASSERT_TRUE(secondRan);
+    const QStringList both = {Drive(QStringLiteral("a.iso")), Drive(QStringLiteral("b.iso"))};
+    EXPECT_EQ(secondFound, both) << secondFound.join(QStringLiteral(" | ")).toStdString();
+    QStringList found;
+    for (const TsbDeviceItem &item : finder.Devices)
+        found << item.Address;
+    EXPECT_EQ(found, both) << found.join(QStringLiteral(" | ")).toStdString();
+    // Two scans, one after the other: each examined both drives before the next began.
+    const QMutexLocker locked(&lock);
+    QList<int> examinedPerScan;
+    for (const QString &line : lines)
+        if (line == QStringLiteral("FindDevice"))
+            examinedPerScan << 0;
+        else if (line.startsWith(QStringLiteral("CdvdBurnerGrabber_Create: ")) && !examinedPerScan.isEmpty())
+            ++examinedPerScan.last();
+    EXPECT_EQ(examinedPerScan, (QList<int>{2, 2})) << lines.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A cancel while the disc is erased: the erase runs to its end (the library blanks a disc whole), then
+// ends as cancelled, and the burn after it writes nothing until a new job clears the cancel.
+TEST_F(BurnerTest, ACancelDuringAnEraseStopsTheBurnAfterIt)
+{
+    const QString disc = path(QStringLiteral("old.iso"));
+    test::writeAll(disc, "an earlier image");
+    test::writeAll(path(QStringLiteral("a.txt")), "a");
+    qputenv("VTL_BURN_DRIVES", Drive(QStringLiteral("old.iso")).toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("VTL_BURN_DRIVES"); });
+    TsbBurner burner;
+    Open(burner, QStringLiteral("old.iso"));
+    QObject context;
+    QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,
+                     [&](int) { burner.Cancel(); });
+    CallBackEventer().ResetProgress();
+    EXPECT_EQ(burner.Erase(), TBurnResult::Cancelled);
+    QObject::disconnect(&CallBackEventer(), nullptr, &context, nullptr);
+    EXPECT_EQ(burner.ErrorText(), QStringLiteral("Erasing was cancelled"));
+    EXPECT_EQ(QFileInfo(disc).size(), 0);
+
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
+    EXPECT_EQ(burner.Burn(), TBurnResult::Cancelled);
+    EXPECT_EQ(burner.ErrorText(), QStringLiteral("Burning was cancelled"));
+    EXPECT_EQ(QFileInfo(disc).size(), 0);
+
+    burner.ClearCancel();
+    EXPECT_EQ(burner.Burn(), TBurnResult::Ok) << burner.ErrorText().toStdString();
+    burner.DestroyGrabber();
+    EXPECT_EQ(ImageFiles(disc), QStringList{QStringLiteral("/a.txt")});
+}
+
 } // namespace
 } // namespace vtl
 
@@ -484,6 +575,67 @@ TEST_F(BurnerTest, VideoCDImagesAreMadeAndNeedACDWriter)
                                          QStringLiteral("X"), path(QStringLiteral("bad.cue")),
                                          path(QStringLiteral("bad.bin"))));
     EXPECT_TRUE(burner.ErrorText().startsWith(QStringLiteral("CdvdBurnerGrabber_VideoCD() failed")));
+}
+
+// A Video CD is written by cdrdao, which opens the drive itself: the burner lets the drive go without
+// opening its tray, cdrdao opens it once it has written the disc (when the burner is to eject), and
+// the burn ends complete without an error. A stand-in cdrdao on the PATH keeps its arguments.
+TEST_F(BurnerTest, AVideoCDIsEjectedByCdrdaoOnlyAfterItWroteTheDisc)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("bin"))));
+    const QString arguments = path(QStringLiteral("cdrdao-arguments"));
+    const QString cdrdao = path(QStringLiteral("bin/cdrdao"));
+    test::writeAll(
+        cdrdao, (QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '") + arguments + QStringLiteral("'\n"))
+                    .toLocal8Bit());
+    ASSERT_TRUE(QFile::setPermissions(cdrdao, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", path(QStringLiteral("bin")).toLocal8Bit() + ':' + searchPath);
+    const auto restore = qScopeGuard([searchPath] { qputenv("PATH", searchPath); });
+    const QString mpeg = path(QStringLiteral("trip.mpg"));
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("testsrc=size=352x288:rate=25"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anullsrc=r=44100:cl=stereo"),
+             QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-target"), QStringLiteral("pal-vcd"),
+             QStringLiteral("-y"), mpeg});
+    const QString writer = QStringLiteral("/dev/vtl-cd-writer");
+    const QString cue = path(QStringLiteral("trip_vcd.cue"));
+    for (const bool eject : {true, false}) {
+        QFile::remove(arguments);
+        TsbBurner burner;
+        burner.DeviceAddress = writer;
+        burner.EjectAfter = eject;
+        burner.BurnOptions.BurnMode = TBurnMode::SessionAtOnce;
+        TsbActionList list;
+        list.Burner = &burner;
+        QStringList reported;
+        QStringList errors;
+        QObject::connect(&list, &TsbActionList::OnStatus, [&](const QString &text, TStatusKind kind) {
+            reported << text;
+            if (kind == TStatusKind::skError)
+                errors << text;
+        });
+        TsbVideoFileAction action;
+        action.StageMask = {};
+        action.Options.VideoCDKind = TVideoCDKind::VideoCD;
+        action.Options.MPEGFile = mpeg;
+        action.Options.VolumeLabel = QStringLiteral("TRIP");
+        EXPECT_NO_THROW(action.Execute(list)) << burner.ErrorText().toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << eject << ": " << errors.join(QStringLiteral(" | ")).toStdString();
+        QStringList end{QStringLiteral("Burning Complete")};
+        if (eject)
+            end.prepend(QStringLiteral("Ejecting Disk"));
+        EXPECT_EQ(reported.mid(reported.size() - end.size()), end)
+            << eject << ": " << reported.join(QStringLiteral(" | ")).toStdString();
+        QStringList expected{QStringLiteral("write"), QStringLiteral("--device"), writer};
+        if (eject)
+            expected << QStringLiteral("--eject");
+        expected << cue;
+        EXPECT_EQ(
+            QString::fromLocal8Bit(test::readAll(arguments)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            expected);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "burning/DiscJobBurner.h"
 #include "AnsweringHost.h"
 #include "BurnDiskTestSupport.h"
+#include "burning/BurnEvents.h"
+#include "output/BurnRunState.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
 #include "output/VideoRenderer.h"
@@ -246,6 +248,38 @@ TEST_F(DiscJobBurnerTest, TheDiscIsReadAgainBeforeEveryBurn)
                                      {QStringLiteral("-indev"), disc, QStringLiteral("-find"),
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+}
+
+// Cancel answered "Yes" while the disc is erased ends the job there: the erase runs to its end (the
+// library blanks a disc whole) and nothing is burnt after it.
+TEST_F(DiscJobBurnerTest, CancelDuringTheEraseBurnsNothing)
+{
+    const QString disc = path("disc.iso");
+    writeAll(disc, "an earlier image");
+    auto job = Job(5);
+    TVideoRenderer renderer(*job);
+    TDiscJobBurner burner;
+    TCreationJob creation(*job, renderer, &burner);
+    bool cancelled = false;
+    QObject context;
+    // The erase of a file drive reports its end (100 %) before it returns: the user's Cancel comes then.
+    QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context, [&](int percent) {
+        if (!cancelled && percent == 100 && job->State().JobState == jsErasing) {
+            cancelled = true;
+            (void)creation.btnCancel4Click();
+        }
+    });
+    // Erase the disc's data: yes; cancel the burn: yes.
+    Answers = {mrYes, mrYes};
+    Boxes.clear();
+    const TCreationResult result = creation.Run();
+    ASSERT_TRUE(cancelled) << Log(*job).toStdString();
+    EXPECT_TRUE(Boxes.join(u'\n').contains(
+        QStringLiteral("Are you sure you want to cancel burning of your slideshow?")))
+        << Boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(result.SuccessText.isEmpty());
+    EXPECT_EQ(QFileInfo(disc).size(), 0) << "burnt after the cancel";
+    EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete"))) << Log(*job).toStdString();
 }
 
 // The disc kinds a drive reports against the burns that care: a Video CD needs a CD, a DVD-Video burn
