@@ -106,8 +106,6 @@ public:
     void Find();
     // Examines one drive again on a worker thread, after a running search, the same way.
     [[nodiscard]] TResult<TsbDeviceItem> Examine(const QString &address);
-    // Whether a search or examination runs.
-    [[nodiscard]] bool Searching() const { return FRunning; }
 
 private:
     // Runs the work on a worker thread once no other runs; the caller processes events meanwhile.
