@@ -58,6 +58,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -634,8 +635,9 @@ void TdlgBurnDisk::UpdateOutputControls()
     for (QWidget *widget : std::initializer_list<QWidget *>{
              FDestinationPage->cmbBurner, FDestinationPage->lblCDROM, FDestinationPage->btnChangeTransport,
              FDestinationPage->lnkNoBurnerInfo})
-        widget->setEnabled(!save);
-    FDestinationPage->bAdvance->setEnabled(!save && FDestinationPage->cmbBurner->currentIndex() >= 0);
+        widget->setEnabled(!save && !FSearchingBurners);
+    FDestinationPage->bAdvance->setEnabled(!save && !FSearchingBurners &&
+                                           FDestinationPage->cmbBurner->currentIndex() >= 0);
     FJob->Request().Pages().SaveToFile = save;
 }
 
@@ -801,7 +803,7 @@ void TdlgBurnDisk::btnCancel4Click()
 
 void TdlgBurnDisk::btnFinish3Click(bool preview)
 {
-    if (FRunning)
+    if (FRunning || FSearchingBurners)
         return;
     ReadControls();
     FStartPage = ActivePage();
@@ -854,15 +856,25 @@ bool TdlgBurnDisk::eventFilter(QObject *watched, QEvent *event)
 
 void TdlgBurnDisk::PrepareBurnerList()
 {
+    // The window's events go on while drives are searched: a search started from them would empty the
+    // list this one fills.
+    if (FSearchingBurners)
+        return;
     QComboBox &list = *FDestinationPage->cmbBurner;
     const QSignalBlocker block(list);
     list.clear();
     if (!FDiscBurner)
         return;
     SyncBurnerSettings();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    FDiscBurner->PrepareBurnerList();
-    QApplication::restoreOverrideCursor();
+    {
+        EnableSearchControls(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto searched = qScopeGuard([this] {
+            QApplication::restoreOverrideCursor();
+            EnableSearchControls(true);
+        });
+        FDiscBurner->PrepareBurnerList();
+    }
     // The chosen drive is known by its address: its place in the new list is the stored choice.
     AppSettings().StarBurnSettings.DiskBurnSelectedDevice = FDiscBurner->SelectedDeviceIndex();
     const std::vector<TsbDeviceItem> &devices = FDiscBurner->Devices();
@@ -880,6 +892,21 @@ void TdlgBurnDisk::PrepareBurnerList()
                          QStringLiteral("End, Burner count: %1").arg(list.count()));
     if (devices.empty())
         AskNoBurnerFound();
+}
+
+void TdlgBurnDisk::EnableSearchControls(bool on)
+{
+    const std::array<QPushButton *, 4> buttons = {FDestinationPage->btnCancel3, FDestinationPage->btnFinish3,
+                                                  FDestinationPage->btnPrevious3,
+                                                  FDestinationPage->btnPreview3};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (!on)
+            FEnabledBeforeSearch[i] = buttons[i]->isEnabled();
+        buttons[i]->setEnabled(on && FEnabledBeforeSearch[i]);
+    }
+    FSearchingBurners = !on;
+    // The burner list, "Burner:" and "Advanced...".
+    UpdateOutputControls();
 }
 
 void TdlgBurnDisk::SyncBurnerSettings()
@@ -1277,6 +1304,9 @@ void TdlgBurnDisk::done(int result)
 
 void TdlgBurnDisk::reject()
 {
+    // Cancel is off while drives are searched; Escape and the close button wait for the search too.
+    if (FSearchingBurners)
+        return;
     if (ActivePage() == TWizardPage::wpGeneration || FRunning)
         btnCancel4Click();
     else

@@ -8,6 +8,7 @@
 #include "output/BurnJobHost.h"
 
 #include <QDialog>
+#include <array>
 #include <memory>
 
 class QCheckBox;
@@ -159,8 +160,11 @@ private:
     void btnCancel4Click();
     void btnFinish3Click(bool preview);
     void btnBrowseClick();
-    // The drives that write, searched for again; the stored choice (else the last) selected.
+    // The drives that write, searched for again; the stored choice (else the last) selected. While the
+    // search runs, the buttons that would leave the page, start the job or search again are off.
     void PrepareBurnerList();
+    // The page's buttons off while drives are searched, and back as they were afterwards.
+    void EnableSearchControls(bool on);
     void cmbBurnerChange();
     // The chosen drive's facts and the burn options dialog.
     void bAdvanceClick();
@@ -208,6 +212,9 @@ private:
     int FCloseAfterRun = 0; // the result to close with once the running job returns
     bool FUpdating = false;
     bool FRunning = false;
+    bool FSearchingBurners = false;
+    // Whether Cancel, Finish, Previous and Test were enabled when the search began.
+    std::array<bool, 4> FEnabledBeforeSearch{};
     bool FShownOnce = false;
     TWizardPage FStartPage = TWizardPage::wpFormat;
     int FCodecItem = 0;

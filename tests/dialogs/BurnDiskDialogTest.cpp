@@ -55,6 +55,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStorageInfo>
@@ -721,6 +722,56 @@ TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
     w.SettingsPage().btnNext2->click();
     EXPECT_EQ(captions.count(caption), 2);
     EXPECT_EQ(w.DestinationPage().cmbBurner->count(), 0);
+}
+
+// While the drives are searched (held open here) the window's events go on, but Cancel, Finish,
+// Previous, Test, "Advanced...", "Burner:" and the burner list are off: Finish, Shift and a click on
+// "Burner:" and Escape do nothing. Once the search has ended they are back and the list holds the drive.
+TEST_F(BurnDiskDialogTest, TheSearchForDrivesTakesNoFinishNoSecondSearchAndNoCancel)
+{
+    const QString hold = path("hold");
+    writeAll(hold, "");
+    qputenv("VTL_BURN_SEARCH_HOLD", hold.toLocal8Bit());
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    const auto restore = qScopeGuard([] {
+        qunsetenv("VTL_BURN_SEARCH_HOLD");
+        qunsetenv("VTL_BURN_DRIVES");
+    });
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    TBurnDestinationPage &page = w.DestinationPage();
+    page.rdbBurnToDisk->click();
+    const auto controls = [&page] {
+        return QList<bool>{page.btnCancel3->isEnabled(),   page.btnFinish3->isEnabled(),
+                           page.btnPrevious3->isEnabled(), page.btnPreview3->isEnabled(),
+                           page.bAdvance->isEnabled(),     page.lblCDROM->isEnabled(),
+                           page.cmbBurner->isEnabled()};
+    };
+    QList<bool> during;
+    bool searched = false;
+    // Runs among the events processed while the search waits.
+    QTimer::singleShot(0, &w, [&] {
+        searched =
+            w.findChild<TdlgFindBurnerProgress *>() && w.findChild<TdlgFindBurnerProgress *>()->isVisible();
+        during = controls();
+        page.btnFinish3->click();
+        QTest::mouseClick(page.lblCDROM, Qt::LeftButton, Qt::ShiftModifier);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QFile::remove(hold);
+    });
+    w.SettingsPage().btnNext2->click();
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(during, QList<bool>(7, false));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    EXPECT_EQ(jobsEnded->count(), 0);
+    EXPECT_EQ(LogLines(w.Job()).filter(QStringLiteral("FindDevice")).size(), 1)
+        << LogLines(w.Job()).join(u'\n').toStdString();
+    EXPECT_EQ(controls(), QList<bool>(7, true));
+    ASSERT_EQ(page.cmbBurner->count(), 1);
+    EXPECT_TRUE(page.cmbBurner->currentText().startsWith(QStringLiteral("disc.iso")))
+        << page.cmbBurner->currentText().toStdString();
 }
 
 TEST_F(BurnDiskDialogTest, BurnsADVDToAFileDriveWithTheBufferBarMoving)

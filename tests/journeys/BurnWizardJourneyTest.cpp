@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace vtl::journey {
 namespace {
@@ -233,6 +234,54 @@ TEST_F(DiscBurnJourney, ASecondBurnAfterTheDiscChangedAsksBeforeErasingIt)
     ASSERT_NO_FATAL_FAILURE(ExpectShowsTitle(DiscImage(), listing, length));
     ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
     EXPECT_TRUE(vantelo->WaitForExit(30000)) << "Vantelo did not end after the burn";
+}
+
+// "DVD Format" to the file drive while the search for drives is held open (the burner list is being
+// made): "Finish" and Escape pressed through the X server meanwhile do nothing, though the window takes
+// the user's other clicks and keys, so the wizard stays on its destination page and no second search
+// runs. Once the search has ended, Finish burns the show, which the disc image holds as a title of its
+// length.
+TEST_F(DiscBurnJourney, FinishDuringTheSearchForDrivesDoesNothingAndTheBurnAfterItHoldsTheShow)
+{
+    const QString hold = Path(QStringLiteral("search-hold"));
+    {
+        QFile file(hold);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("VTL_BURN_SEARCH_HOLD", hold.toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("VTL_BURN_SEARCH_HOLD"); });
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    const QString searching = WaitForWindow(QStringLiteral("^Searching for Burners"), 30000);
+    ASSERT_FALSE(searching.isEmpty()) << "no search for drives showed: "
+                                      << KeepGrab(GrabScreen(), QStringLiteral("no-search")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("searching"));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    // The clicks and keys after them reach the page while the search still runs: so did those.
+    ASSERT_NO_FATAL_FAILURE(TypeDestination(wizard, Path(QStringLiteral("typed during the search"))));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardBurnToDisc));
+    KeepGrab(GrabScreen(), QStringLiteral("finish-during-search"));
+    ASSERT_FALSE(FindWindows(QStringLiteral("^Searching for Burners")).isEmpty())
+        << "the search ended before the clicks were made";
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
+
+    ASSERT_TRUE(QFile::remove(hold));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 30000))
+        << "the search did not end";
+    KeepGrab(GrabScreen(), QStringLiteral("searched"));
+    ASSERT_TRUE(vantelo->Running()) << "Vantelo ended during the search:\n" << ProgramOutputs();
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
+    ASSERT_NO_FATAL_FAILURE(BurnFromTheDestination(*vantelo, wizard, 100000));
+    // One search: Finish during it would have searched again, the list not yet being made.
+    EXPECT_EQ(ProgramLog().count(QStringLiteral("FindDevice")), 1) << ProgramLog().right(4000).toStdString();
+    QString listing;
+    double length = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectShowsTitle(DiscImage(), listing, length));
 }
 
 // "YouTube Video File" saved as a file: a video of the chosen YouTube size (720p unless changed) at the

@@ -19,8 +19,9 @@ inline const QPoint WizardPrevious(-230, -52);
 // "Test..." mirrors "Next" at the left: the second button of the row.
 inline const QPoint WizardTest(149, -52);
 inline const QPoint WizardSaveToFolder(26, 95);
-// "Burn directly to a DVD or CD", the first choice of the destination page.
-inline const QPoint WizardBurnToDisc(26, 29);
+// "Burn directly to a DVD or CD", the first choice of the destination page (the window's top as
+// xdotool gives it lies about 20 pixels below the top of the page, as for the choices below).
+inline const QPoint WizardBurnToDisc(26, 8);
 inline const QPoint WizardFolderField(320, 122);
 // A point of the folder field's upper edge, which the style draws in its highlight colour (blue) while
 // the field has the focus.
