@@ -379,8 +379,8 @@ void TsbDeviceFinder::RunAlone(const std::function<void()> &work)
     WaitProcessingEvents([this] { return !FRunning; });
     FRunning = true;
     RunWorkerAndWait([this, &work] {
-        // Cleared as the work ends, so that a search waiting for this one (further up the caller's
-        // stack) goes on before this wait returns.
+        // Cleared as the work ends: a search started meanwhile waits in the events this wait processes,
+        // and must go on before this wait can return.
         const auto ended = qScopeGuard([this] { FRunning = false; });
         work();
     });
