@@ -358,8 +358,8 @@ TResult<TsbDeviceItem> ExamineDevice(const QString &address)
 
 namespace {
 
-// Tests hold a search open while the file named by VTL_BURN_SEARCH_HOLD exists (two minutes at most),
-// to act on the window meanwhile.
+// Tests hold a search or a drive check open while the file named by VTL_BURN_SEARCH_HOLD exists (two
+// minutes at most), to act on the window meanwhile.
 void HoldSearchForTests()
 {
     const QString hold = qEnvironmentVariable("VTL_BURN_SEARCH_HOLD");
@@ -433,7 +433,10 @@ void TsbDeviceFinder::Find()
 TResult<TsbDeviceItem> TsbDeviceFinder::Examine(const QString &address)
 {
     std::optional<TResult<TsbDeviceItem>> item;
-    RunAlone([&item, &address] { item.emplace(ExamineDevice(address)); });
+    RunAlone([&item, &address] {
+        HoldSearchForTests();
+        item.emplace(ExamineDevice(address));
+    });
     return std::move(*item);
 }
 

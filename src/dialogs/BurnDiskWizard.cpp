@@ -807,12 +807,20 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
         return;
     ReadControls();
     FStartPage = ActivePage();
-    if (!FPages->CheckFinish(preview, [this](TPreviewLength &choice) {
+    bool checked = false;
+    {
+        // The checks read the disc anew while the window's events go on: a second Finish, Escape or a
+        // drive search meanwhile would run them twice and ask their questions twice.
+        EnableSearchControls(false);
+        const auto ended = qScopeGuard([this] { EnableSearchControls(true); });
+        checked = FPages->CheckFinish(preview, [this](TPreviewLength &choice) {
             if (!AskPreviewLength(this, choice))
                 return false;
             StorePreviewLength(choice);
             return true;
-        }))
+        });
+    }
+    if (!checked)
         return;
     if (FJob->Request().GetMode() == TBurnJobMode::MultishowBurner) {
         done(mrOk);

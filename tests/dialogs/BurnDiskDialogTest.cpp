@@ -914,6 +914,52 @@ TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
     EXPECT_TRUE(LogLines(w.Job()).join(u'\n').contains(QStringLiteral("Don't erase disk")));
 }
 
+// Finish reads the disc anew while the window's events go on: a second Finish or Escape meanwhile does
+// nothing, so the question on the disc's data comes once.
+TEST_F(BurnDiskDialogTest, FinishWhileTheDiscIsReadAgainAsksOnce)
+{
+    QDir().mkpath(path("content"));
+    writeAll(path("content/a.txt"), "a");
+    ASSERT_EQ(RunProcess(QStringLiteral("genisoimage"),
+                         {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("OLDSHOW"),
+                          QStringLiteral("-o"), path("disc.iso"), path("content")},
+                         CaptureOptions(60000))
+                  .ExitCode,
+              0);
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    const QString hold = path("hold");
+    const auto restore = qScopeGuard([] {
+        qunsetenv("VTL_BURN_SEARCH_HOLD");
+        qunsetenv("VTL_BURN_DRIVES");
+    });
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    TBurnDestinationPage &page = w.DestinationPage();
+    page.rdbBurnToDisk->click();
+    ASSERT_EQ(page.cmbBurner->count(), 1);
+    writeAll(hold, "");
+    qputenv("VTL_BURN_SEARCH_HOLD", hold.toLocal8Bit());
+    Answers = {mrNo, mrNo};
+    Boxes.clear();
+    bool finishEnabled = true;
+    // Runs among the events processed while the disc is read.
+    QTimer::singleShot(0, &w, [&] {
+        finishEnabled = page.btnFinish3->isEnabled();
+        QFile::remove(hold);
+        page.btnFinish3->click();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    page.btnFinish3->click();
+    EXPECT_FALSE(finishEnabled);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    EXPECT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(page.btnFinish3->isEnabled());
+    EXPECT_EQ(jobsEnded->count(), 0);
+}
+
 TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
 {
     TdlgBurnDisk &w = Open();
