@@ -7,6 +7,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageServices.h"
+#include "platform/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -98,7 +99,7 @@ void RenderAllKinds(TPageRenderer &renderer)
 std::unique_ptr<TPageSurface> ReadPage()
 {
     auto surface = std::make_unique<TPageSurface>(720, 576);
-    if (!LoadPageFile(*surface, PageFile(), {}))
+    if (!LoadPageFile(*surface, PageFile(), {}, NoQuestionHost()))
         std::fprintf(stderr, "cannot read the page\n");
     return surface;
 }
@@ -127,7 +128,7 @@ void Spumux(benchmark::State &state)
     input.PageFile = PageFile();
     input.TVFormat = TTVFormat::PAL;
     const QString image = Folder().filePath(QStringLiteral("menu.png"));
-    const TPageRenderResult page = RenderPageForOutput(input, image);
+    const TPageRenderResult page = RenderPageForOutput(input, image, NoQuestionHost());
     QImage picture;
     QString error;
     const QString still = Folder().filePath(QStringLiteral("still.mpg"));

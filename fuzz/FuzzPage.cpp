@@ -2,6 +2,7 @@
 // placeholders, and written back.
 #include "FuzzSupport.h"
 #include "pages/PageFile.h"
+#include "platform/Dialogs.h"
 
 #include <QFile>
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         vtl::TPageReadOptions options;
         options.Entries = &entries;
         options.Heading = QStringLiteral("Heading");
-        if (vtl::LoadPageFile(page, file, options)) {
+        if (vtl::LoadPageFile(page, file, options, vtl::NoQuestionHost())) {
             try {
                 vtl::SavePageFile(page, file + QStringLiteral(".out"));
             } catch (const std::exception &) {

@@ -97,7 +97,7 @@ bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
         IncludeTrailingSlash(AppSettings().TemporaryFolder) + QStringLiteral("_kv_mpreview.kvg");
     QString error;
     const std::unique_ptr<TTitlePageDocument> document =
-        LoadMenuPageHidden(TPageEditorContext{}, build, &error);
+        LoadMenuPageHidden(TPageEditorContext{}, MessageBoxHost(), build, &error);
     if (!document)
         throw EError(error.isEmpty() ? QStringLiteral("Unable to load the menu page ") + build.TemplateFile
                                      : error);
@@ -113,7 +113,7 @@ bool RenderMenuPicture(const TMenuPageBuild &build, const QString &picture)
     const QSize size = GetTVFormatFrameSize(build.TVFormat);
     request.Width = size.width();
     request.Height = size.height();
-    const TPageRenderResult result = CreatePageImage(request);
+    const TPageRenderResult result = CreatePageImage(request, MessageBoxHost());
     DeleteFileIfExists(page);
     return result.Ok;
 }

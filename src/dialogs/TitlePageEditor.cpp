@@ -75,7 +75,8 @@ TPageEditorContext KeepingDefaultTemplate(TPageEditorContext context)
 
 TdlgTitlePageEditor::TdlgTitlePageEditor(TPageEditorContext context, TPageEditorHooks hooks, QWidget *parent)
     : QDialog(parent)
-    , FDocument(std::make_unique<TTitlePageDocument>(KeepingDefaultTemplate(std::move(context))))
+    , FDocument(
+          std::make_unique<TTitlePageDocument>(KeepingDefaultTemplate(std::move(context)), MessageBoxHost()))
     , FHooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("dlgTitlePageEditor"));
@@ -338,7 +339,9 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
         FDocument->Surface().Clear();
-        if (const TResult<TPageFileFacts> loaded = LoadPageFile(FDocument->Surface(), file, options); !loaded)
+        if (const TResult<TPageFileFacts> loaded =
+                LoadPageFile(FDocument->Surface(), file, options, FDocument->Questions());
+            !loaded)
             MessageDlg(loaded.Error(), TMsgDlgType::mtError, mbOK);
         DocumentToFrame();
     };
@@ -660,9 +663,11 @@ bool TdlgTitlePageEditor::EditTitleFrame(QString &pageFile, const QString &item,
     SetEditorMode(TPageEditorMode::TitleFrame);
     FDocument->TextChoices = textChoices ? *textChoices : QStringList{title};
     const bool existing = !pageFile.isEmpty() && QFileInfo(pageFile).isFile();
+    // A page the user chose not to open whole is left as it is.
     if (existing) {
         setWindowTitle(QStringLiteral("Edit Title Frame"));
-        (void)LoadPage(pageFile, true);
+        if (!LoadPage(pageFile, true) && FDocument->LoadStopped())
+            return false;
     } else {
         setWindowTitle(QStringLiteral("Create Title Frame"));
         FDocument->StartTitleFrame(item, title);
@@ -704,7 +709,8 @@ bool TdlgTitlePageEditor::EditImageText(const QString &photo, QString &pageFile,
     bool openTextDialog = false;
     if (existing) {
         setWindowTitle(QStringLiteral("Edit Image Text"));
-        (void)LoadPage(pageFile, true);
+        if (!LoadPage(pageFile, true) && FDocument->LoadStopped())
+            return false;
     } else {
         setWindowTitle(QStringLiteral("Add Text to Image"));
         FDocument->StartImageText(photo, text);
@@ -757,7 +763,7 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
     build.TemporaryFolder =
         AppSettings().TemporaryFolder.isEmpty() ? QDir::tempPath() : AppSettings().TemporaryFolder;
     if (request.Mode == TMenuPageRequest::TMode::BuildPCMenu) {
-        const QString file = BuildMenuPageHidden(FDocument->Context(), build);
+        const QString file = BuildMenuPageHidden(FDocument->Context(), FDocument->Questions(), build);
         if (file.isEmpty())
             return false;
         request.PageFile = file;
@@ -789,10 +795,11 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
     const bool existing = !request.PageFile.isEmpty() && QFileInfo(request.PageFile).isFile();
     if (existing) {
         setWindowTitle(QStringLiteral("Edit DVD Menu"));
-        (void)LoadPage(request.PageFile, true);
+        if (!LoadPage(request.PageFile, true) && FDocument->LoadStopped())
+            return false;
     } else {
         setWindowTitle(QStringLiteral("Create DVD Menu"));
-        (void)LoadMenuTemplate(s, build, TPageLoadKind::Interactive);
+        (void)LoadMenuTemplate(s, build, TPageLoadKind::Interactive, FDocument->Questions());
         DocumentToFrame();
     }
     SetEditorMode(TPageEditorMode::DVDMenu);

@@ -105,11 +105,11 @@ TMenuPageBuild TMultishowDisc::MenuPageBuild(TTVFormat tvFormat) const
     return build;
 }
 
-void TMultishowDisc::SaveMenuPage(TTVFormat tvFormat, const QString &pageFile) const
+void TMultishowDisc::SaveMenuPage(TTVFormat tvFormat, const QString &pageFile, TQuestionHost &questions) const
 {
     QString error;
     const std::unique_ptr<TTitlePageDocument> document =
-        LoadMenuPageHidden(TPageEditorContext{}, MenuPageBuild(tvFormat), &error);
+        LoadMenuPageHidden(TPageEditorContext{}, questions, MenuPageBuild(tvFormat), &error);
     if (!document)
         throw EError(error.isEmpty() ? QStringLiteral("Unable to load the menu page ") + MenuPageFile
                                      : error);
@@ -390,11 +390,11 @@ bool TMultishowBuild::CreateMenuImage(QString &picture, QString &buttonCommands,
     picture = TempName(QStringLiteral("_kv_mimg.png"));
     const TTVFormat tvFormat = FDisc.MenuTVFormat();
     const QString page = TempName(QStringLiteral("_kv_mpage.kvg"));
-    FDisc.SaveMenuPage(tvFormat, page);
+    FDisc.SaveMenuPage(tvFormat, page, FHost);
     TPageImageRequest request = FDisc.MenuImageRequest(tvFormat, page, picture);
     request.Input.Log = [this](const QString &routine, const QString &text) { Log(routine, text); };
     request.Menu = true;
-    const TPageRenderResult result = CreatePageImage(request);
+    const TPageRenderResult result = CreatePageImage(request, FHost);
     DeleteFileIfExists(page);
     if (!result.Ok)
         throw EError(result.Error);
@@ -515,7 +515,7 @@ bool TMultishowBuild::CreatePCMenu(QString &menuFile, QString &picture, TTVForma
         menu.Heading = title;
         TPageEditorContext context;
         context.Log = [this](const QString &routine, const QString &text) { Log(routine, text); };
-        const QString file = BuildMenuPageHidden(context, menu);
+        const QString file = BuildMenuPageHidden(context, FHost, menu);
         if (file.isEmpty())
             throw EError(QStringLiteral("Unable to create menu"));
         const QString jpg = QFileInfo(file).path() + u'/' + NameOf(file) + QStringLiteral(".jpg");

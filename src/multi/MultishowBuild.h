@@ -67,9 +67,10 @@ struct TMultishowDisc
     void GetMenuEntries(QStringList &entries, QStringList &files) const;
     // The page editor's request for the menu at the TV format, with the project name as heading.
     TMenuPageBuild MenuPageBuild(TTVFormat tvFormat) const;
-    // The menu page laid out by the page editor for the slideshows and saved into pageFile. Raises
-    // EError with the reason when it cannot be read or written.
-    void SaveMenuPage(TTVFormat tvFormat, const QString &pageFile) const;
+    // The menu page laid out by the page editor for the slideshows and saved into pageFile; what
+    // reading it asks goes to questions. Raises EError with the reason when it cannot be read whole or
+    // written.
+    void SaveMenuPage(TTVFormat tvFormat, const QString &pageFile, TQuestionHost &questions) const;
     // The page editor's picture request for the saved menu page at the TV format.
     TPageImageRequest MenuImageRequest(TTVFormat tvFormat, const QString &pageFile,
                                        const QString &picture) const;

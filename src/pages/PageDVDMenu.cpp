@@ -65,7 +65,7 @@ bool TPageDVDMenu::MakeDVDMenu(TBurnDiskJob &job, TTVFormat tvFormat, int chapte
     input.ClipArtFolders = ClipArtFolders;
     input.TexturesFolder = TexturesFolder;
     input.Log = [&job](const QString &r, const QString &text) { job.Log().AddToLog(r, text); };
-    const TPageRenderResult page = RenderPageForOutput(input, image);
+    const TPageRenderResult page = RenderPageForOutput(input, image, job.Questions());
     if (!page.Ok) {
         job.Log().AddToLog(routine, QStringLiteral("Error: ") + page.Error, true);
         return false;

@@ -6,6 +6,7 @@
 #include "pages/PageObjectRules.h"
 #include "pages/PageObjectStreaming.h"
 #include "pages/PageServices.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "platform/OutsideFile.h"
 #include "utility/FileRoutine.h"
@@ -159,10 +160,12 @@ struct TItemGeometry
 class TPageReader
 {
 public:
-    TPageReader(TPageSurface &surface, const TCustomIniFile &ini, const TPageReadOptions &options)
+    TPageReader(TPageSurface &surface, const TCustomIniFile &ini, const TPageReadOptions &options,
+                TQuestionHost &questions)
         : S(surface)
         , Ini(ini)
         , O(options)
+        , Questions(questions)
     {}
 
     void ReadItem(const QString &section, bool rescale);
@@ -179,6 +182,7 @@ private:
     TPageSurface &S;
     const TCustomIniFile &Ini;
     const TPageReadOptions &O;
+    TQuestionHost &Questions;
 };
 
 TItemGeometry TPageReader::Geometry(const QString &section) const
@@ -298,12 +302,16 @@ void TPageReader::ReadLabel(const QString &section, const QString &type, QString
                 linkFound = true;
                 break;
             }
-        if (!linkFound && O.LoadKind == TPageLoadKind::Interactive && S.Confirm) {
-            const QString question =
-                QStringLiteral("A DVD menu button, \"") + caption +
-                QStringLiteral("\", is linked to a slideshow that has been removed from your "
-                               "project.  Do you want to remove the button?");
-            if (S.Confirm(question))
+        if (!linkFound && O.LoadKind == TPageLoadKind::Interactive) {
+            // Without a window to ask in, the button stays with its stored link.
+            TMessageRequest question;
+            question.Text = QStringLiteral("A DVD menu button, \"") + caption +
+                            QStringLiteral("\", is linked to a slideshow that has been removed from your "
+                                           "project.  Do you want to remove the button?");
+            question.Type = TMsgDlgType::mtConfirmation;
+            question.Buttons = mbYes | mbNo;
+            question.DefaultResult = mrNo;
+            if (Questions.AskUser(question) == mrYes)
                 return;
         }
     }
@@ -623,10 +631,11 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
         style.SourceFile = settings.BackgroundFile;
 }
 
-void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
-              const TPageReadOptions &options, bool &hasSourcePhoto)
+TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
+                        const TPageReadOptions &options, TQuestionHost &questions)
 {
-    hasSourcePhoto = false;
+    TPageFileFacts facts;
+    bool &hasSourcePhoto = facts.HasSourcePhoto;
     if (options.ReadMode == TPageReadMode::ApplyTemplate)
         std::erase_if(surface.Objects, [](const auto &o) { return IsTemplateObject(*o); });
     else
@@ -646,7 +655,7 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
         if (fileName.isEmpty())
             throw EError(LegacyError);
         ReadLegacyPage(surface, fileName, hasSourcePhoto);
-        return;
+        return facts;
     }
 
     TPageDefaultFont &font = surface.DefaultFont;
@@ -657,7 +666,7 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
     font.Color = ReadColor(ini, DefaultFontSection, QStringLiteral("DefaultFontColor"), 0x0000FF);
     font.Style = TextToFontStyle(ReadText(ini, DefaultFontSection, QStringLiteral("DefaultFontStyle")), true);
 
-    TPageReader reader(surface, ini, options);
+    TPageReader reader(surface, ini, options, questions);
     reader.DesignWidth = ReadInt(ini, PageInfo, QStringLiteral("PageDesignWidth"), 480, 1, MaxPageExtent);
     reader.DesignHeight = ReadInt(ini, PageInfo, QStringLiteral("PageDesignHeight"), 360, 1, MaxPageExtent);
     bool rescale = false;
@@ -711,20 +720,30 @@ void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &f
         try {
             reader.ReadItem(ItemSectionName(n), rescale);
         } catch (const std::exception &e) {
-            const QString question =
+            // The user decides whether the page goes on without the object; without a window to ask
+            // in it does, and the log tells what was left out.
+            const QString error = QString::fromUtf8(e.what());
+            surface.AddToLog(QStringLiteral("ReadPage"), ItemSectionName(n) + QStringLiteral(": ") + error);
+            TMessageRequest question;
+            question.Text =
                 QStringLiteral("An error was encoutered while trying to open an item on this page: ") +
-                QString::fromUtf8(e.what()) +
-                QStringLiteral("\r\n\r\nDo you want to continue loading this page?");
-            if (!surface.Ask(QStringLiteral("ReadPage"), question, true))
+                error + QStringLiteral("\r\n\r\nDo you want to continue loading this page?");
+            question.Type = TMsgDlgType::mtConfirmation;
+            question.Buttons = mbOK | mbCancel;
+            question.DefaultResult = mrOk;
+            if (questions.AskUser(question) == mrCancel) {
+                facts.Stopped = true;
                 break;
+            }
         }
     }
     if (options.ReadMode == TPageReadMode::ApplyTemplate)
         FitMainTextToTemplate(surface);
+    return facts;
 }
 
 TResult<TPageFileFacts> LoadPageFile(TPageSurface &surface, const QString &fileName,
-                                     const TPageReadOptions &options)
+                                     const TPageReadOptions &options, TQuestionHost &questions)
 {
     std::unique_ptr<TMemIniFile> ini;
     try {
@@ -742,7 +761,7 @@ TResult<TPageFileFacts> LoadPageFile(TPageSurface &surface, const QString &fileN
     }
     TPageFileFacts facts;
     try {
-        ReadPage(surface, *ini, fileName, options, facts.HasSourcePhoto);
+        facts = ReadPage(surface, *ini, fileName, options, questions);
     } catch (const std::exception &e) {
         surface.AddToLog(QStringLiteral("LoadPageFile"), QString::fromUtf8(e.what()));
         return TFailure{QStringLiteral("An error was encoutered while reading this page: ") +

@@ -13,6 +13,7 @@
 namespace vtl {
 
 class TCustomIniFile;
+class TQuestionHost;
 
 // Bounds of what a page file may ask for.
 constexpr int MaxPageItems = 1000;
@@ -63,16 +64,22 @@ QString ItemSectionName(int n);
 struct TPageFileFacts
 {
     bool HasSourcePhoto = false; // the page names a source photo
+    // The user chose not to go on after an object could not be made: the objects after it were not
+    // read, and the page is not whole.
+    bool Stopped = false;
 };
 
 // Reads the page into the surface, replacing its objects. Fails with a text for the user when the file
 // cannot be read or the page is refused (a legacy page, an error while reading); objects read so far
-// stay. Never raises: what went wrong also goes to the surface's log.
+// stay. Never raises: what went wrong also goes to the surface's log. What reading asks (an object
+// that cannot be made, a menu button whose slideshow was removed) goes to questions; a host without a
+// window takes each question's safe answer.
 [[nodiscard]] TResult<TPageFileFacts> LoadPageFile(TPageSurface &surface, const QString &fileName,
-                                                   const TPageReadOptions &options);
+                                                   const TPageReadOptions &options, TQuestionHost &questions);
 // The same from an open INI; raises on a refused page. fileName is empty for an INI from elsewhere.
-void ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
-              const TPageReadOptions &options, bool &hasSourcePhoto);
+[[nodiscard]] TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini,
+                                      const QString &fileName, const TPageReadOptions &options,
+                                      TQuestionHost &questions);
 
 // Reads a page of the oldest form (the designer's form in text form, bounded as every designed-object
 // text is) into the surface: its texts, pictures and shapes, laid out again when the form names its

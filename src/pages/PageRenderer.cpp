@@ -4,6 +4,7 @@
 #include "pages/PageGradient.h"
 #include "pages/PageServices.h"
 #include "pages/RevealRules.h"
+#include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
 #include "platform/TextEncoding.h"
 #include "render/IEFunctions.h"
@@ -54,7 +55,51 @@ bool ShownIn(TPageRenderKind kind, TRevealMode revealMode)
     }
 }
 
+// A disc button whose slideshow (or chapter) is not on the disc.
+bool LinksBeyondCount(const TPageSurface &surface, int link)
+{
+    return link != LinkPlayAll && surface.SlideshowCount > 0 && surface.SlideshowCount < link;
+}
+
 } // namespace
+
+void LeaveOutUnselectableButtons(TPageSurface &surface, TQuestionHost &questions)
+{
+    // In the order the disc takes the buttons, so that the questions come as the user reads the menu.
+    std::vector<const TPageObject *> leftOut;
+    for (const TPageObject *object : surface.CollectPageObjects(true)) {
+        const TVtlLabel *label = object->Label();
+        if (!label || !object->IsButton() || label->DVDButtonLinkIndex == LinkExit)
+            continue;
+        const int link = label->DVDButtonLinkIndex;
+        if (!IsDiscButtonLink(link)) {
+            surface.AddToLog(QStringLiteral("DrawPage"),
+                             QStringLiteral("A menu button without a link is left out: ") + label->Caption);
+            leftOut.push_back(object);
+            continue;
+        }
+        if (!LinksBeyondCount(surface, link))
+            continue;
+        TMessageRequest question;
+        question.Text =
+            QStringLiteral("One of the buttons in your DVD menu points to slideshow that does not "
+                           "exists (%1).  Are you sure you want to continue?")
+                .arg(link);
+        question.Type = TMsgDlgType::mtConfirmation;
+        question.Buttons = mbYes | mbNo;
+        question.DefaultResult = mrYes;
+        if (questions.AskUser(question) == mrNo)
+            throw EError(
+                QStringLiteral("DVD menu button links to slideshow that does not exists (%1)").arg(link));
+        surface.AddToLog(QStringLiteral("DrawPage"),
+                         QStringLiteral("A menu button linked to slideshow %1 is left out: ").arg(link) +
+                             label->Caption);
+        leftOut.push_back(object);
+    }
+    std::erase_if(surface.Objects, [&leftOut](const std::unique_ptr<TPageObject> &object) {
+        return std::find(leftOut.begin(), leftOut.end(), object.get()) != leftOut.end();
+    });
+}
 
 TPageRenderer::TPageRenderer(TPageSurface &surface)
     : S(surface)
@@ -265,20 +310,13 @@ void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
                            QStringLiteral("A menu button without a link is left out: ") + label->Caption);
             continue;
         }
-        if (link != LinkPlayAll && S.SlideshowCount > 0 && S.SlideshowCount < link) {
-            const QString question =
-                QStringLiteral("One of the buttons in your DVD menu points to slideshow that "
-                               "does not exists (%1).  Are you sure you want to continue?")
-                    .arg(link);
-            if (!S.Confirm) {
-                // Nothing to ask: the disc keeps working without the button.
-                S.AddToLog(QStringLiteral("DrawPage"),
-                           question + QStringLiteral(" - the button is left out"));
-                continue;
-            }
-            if (!S.Confirm(question))
-                throw EError(
-                    QStringLiteral("DVD menu button links to slideshow that does not exists (%1)").arg(link));
+        if (LinksBeyondCount(S, link)) {
+            // A menu's pictures are drawn after LeaveOutUnselectableButtons: a button that jumps to
+            // nothing is never made selectable.
+            S.AddToLog(QStringLiteral("DrawPage"),
+                       QStringLiteral("A menu button linked to slideshow %1 is left out: ").arg(link) +
+                           label->Caption);
+            continue;
         }
         const TRect outer = GetLabelOutputRect(*object, ox, oy, false, q);
         const TRect text = label->GetTextRect(outer, q);

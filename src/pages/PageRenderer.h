@@ -16,6 +16,8 @@ class QPainter;
 
 namespace vtl {
 
+class TQuestionHost;
+
 enum class TPageRenderKind : int
 {
     Page = 0,         // the page after its reveal
@@ -104,6 +106,13 @@ private:
     QSize FFittedSize;
     QImage FFitted;
 };
+
+// Before the pictures of a disc menu are drawn: every button the disc could not select is taken off
+// the page, so that each button drawn on the menu is one the viewer can choose. A button without a
+// link goes (logged); one linked beyond the slideshow count is put to the user first: Yes leaves it
+// out, No raises EError "DVD menu button links to slideshow that does not exists (%d)". A host without
+// a window takes Yes.
+void LeaveOutUnselectableButtons(TPageSurface &surface, TQuestionHost &questions);
 
 // Writes bitmap to the file in one atomic step; false when it cannot.
 [[nodiscard]] bool SaveBitmapImage(const QImage &bitmap, const QString &fileName, int jpegQuality);

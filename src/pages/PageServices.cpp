@@ -4,6 +4,7 @@
 #include "output/OutputFormats.h"
 #include "pages/MenuSubpictures.h"
 #include "pages/PageFile.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
 #include "render/TransitionEffects.h"
@@ -295,7 +296,8 @@ QSize GetPageImageSize()
             static_cast<int>(Round(screen.height() * (100.0 + zoom) / 100.0))};
 }
 
-TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input)
+TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input,
+                                          TQuestionHost &questions)
 {
     surface.SlideshowCount = input.SlideshowCount;
     surface.SlideshowFiles = input.SlideshowFiles;
@@ -309,7 +311,7 @@ TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRend
     options.Heading = input.Heading;
     options.LoadKind = TPageLoadKind::AsStored;
     options.ReadMode = TPageReadMode::Page;
-    return LoadPageFile(surface, input.PageFile, options);
+    return LoadPageFile(surface, input.PageFile, options, questions);
 }
 
 namespace {
@@ -359,13 +361,20 @@ TPageDesign ReadPageDesign(const QString &pageFile)
     return design;
 }
 
-// The page is read at its design size: objects keep their places, the renderer scales.
-std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPageRenderResult &result)
+// The page is read at its design size: objects keep their places, the renderer scales. Renders of a
+// frame's page ask nothing (a question takes its safe answer, which is logged).
+std::unique_ptr<TPageSurface> ReadForOutput(const TPageRenderInput &input, TPageRenderResult &result,
+                                            TQuestionHost &questions = NoQuestionHost())
 {
     const QSize size = ReadPageDesign(input.PageFile).Size;
     auto surface = std::make_unique<TPageSurface>(size.width(), size.height());
-    if (const TResult<TPageFileFacts> loaded = LoadPageForOutput(*surface, input); !loaded) {
+    const TResult<TPageFileFacts> loaded = LoadPageForOutput(*surface, input, questions);
+    if (!loaded) {
         result.Error = loaded.Error();
+        return nullptr;
+    }
+    if (loaded.Value().Stopped) {
+        result.Error = QStringLiteral("The page was not loaded whole: ") + input.PageFile;
         return nullptr;
     }
     return surface;
@@ -514,17 +523,20 @@ bool EnsurePageTransparencyImage(const TPageRenderInput &input, int width, int h
     }
 }
 
-TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile)
+TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile,
+                                      TQuestionHost &questions)
 {
     TPageRenderResult result;
     DeleteMenuImageFiles(imageFile);
     const bool pal = IsPALFormat(input.TVFormat);
     const QSize frame = GetTVFormatFrameSize(input.TVFormat);
-    const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
+    const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result, questions);
     if (!surface)
         return result;
     surface->ChapterLinks = input.ChapterLinks;
     try {
+        // The menu picture shows only the buttons its overlays make selectable.
+        LeaveOutUnselectableButtons(*surface, questions);
         TPageRenderer renderer(*surface);
         TPageRenderOptions options;
         options.Width = frame.width();

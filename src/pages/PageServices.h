@@ -1,7 +1,8 @@
 // What the rest of the program asks of pages without an editor: the names of the pictures derived
 // from a page, its source photo, single keys of page files, the page image size, and renders of a page
-// into picture files or bitmaps (title frames, previews, transparency pictures, DVD menus). Nothing
-// here asks the user anything: a question gets the safe answer, which is logged.
+// into picture files or bitmaps (title frames, previews, transparency pictures, DVD menus). Renders of a
+// page ask the user nothing: a question gets the safe answer, which is logged. A disc menu asks
+// through the question host its caller gives.
 #pragma once
 
 #include "model/ProjectTypes.h"
@@ -17,6 +18,8 @@
 #include <functional>
 
 namespace vtl {
+
+class TQuestionHost;
 
 // ---- Derived picture names ----
 
@@ -132,8 +135,9 @@ struct TPageRenderResult
     bool HasPlayAllButton = false;
 };
 
-// Reads the page for output (as stored; without error questions) into the surface at its size.
-[[nodiscard]] TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input);
+// Reads the page for output (as stored) into the surface at its size; its questions go to questions.
+[[nodiscard]] TResult<TPageFileFacts> LoadPageForOutput(TPageSurface &surface, const TPageRenderInput &input,
+                                                        TQuestionHost &questions);
 
 // The size a page's own picture takes in box: a page is drawn at its own proportions, fitted into box
 // (enlarged when smaller), so that its background and its objects share one shape; a photo page
@@ -181,7 +185,10 @@ TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, TTitlePageMo
 
 // A DVD menu for a TV format: the page at the DVD frame size into imageFile (its extension says the
 // type), the highlight and select overlays (PNG) and the spumux XML beside it. PAL for TV formats 1
-// and 3; NTSC menus keep their buttons within 480 lines.
-TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile);
+// and 3; NTSC menus keep their buttons within 480 lines. Reading the page and its buttons beyond the
+// slideshow count are put to questions (LeaveOutUnselectableButtons): each picture shows only the
+// buttons the disc can select.
+TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile,
+                                      TQuestionHost &questions);
 
 } // namespace vtl

@@ -59,15 +59,6 @@ TPageSurface::TPageSurface(int width, int height)
 
 TPageSurface::~TPageSurface() = default;
 
-bool TPageSurface::Ask(const QString &routine, const QString &question, bool safeAnswer) const
-{
-    if (Confirm)
-        return Confirm(question);
-    AddToLog(routine,
-             question + QStringLiteral(" - ") + (safeAnswer ? QStringLiteral("Yes") : QStringLiteral("No")));
-    return safeAnswer;
-}
-
 void TPageSurface::AddToLog(const QString &routine, const QString &text) const
 {
     if (Log)

@@ -120,12 +120,9 @@ public:
     QStringList ClipArtFolders;
     QString WorkFolder;
 
-    // A question for the user (true: yes/OK). Without one (no visible editor) nothing is asked: the
-    // caller's safe answer is taken and logged.
-    std::function<bool(const QString &question)> Confirm;
-    // Log lines: routine and text.
+    // Log lines: routine and text (no log is kept without one). What reading a page asks the user goes
+    // to the question host the reader is given.
     std::function<void(const QString &routine, const QString &text)> Log;
-    [[nodiscard]] bool Ask(const QString &routine, const QString &question, bool safeAnswer) const;
     void AddToLog(const QString &routine, const QString &text) const;
 
     TPageObject &Add(TPageObject::TItem item);

@@ -45,8 +45,9 @@ void SetDefaultBackground(TPageStyle &style, const QString &text)
 
 } // namespace
 
-TTitlePageDocument::TTitlePageDocument(TPageEditorContext context, QSize designSize)
+TTitlePageDocument::TTitlePageDocument(TPageEditorContext context, TQuestionHost &questions, QSize designSize)
     : FContext(std::move(context))
+    , FQuestions(questions)
 {
     SetDesignSize(designSize);
 }
@@ -58,7 +59,6 @@ void TTitlePageDocument::SetDesignSize(QSize size)
     surface->ClipArtFolders = FContext.ClipArtFolders;
     surface->WorkFolder = FContext.WorkFolder;
     surface->Log = FContext.Log;
-    surface->Confirm = FContext.Confirm;
     surface->DefaultFont = FContext.TextFont;
     if (FSurface) {
         surface->Style = FSurface->Style;
@@ -140,8 +140,9 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
     options.ReadMode = TPageReadMode::ApplyTemplate;
     options.LoadKind = TPageLoadKind::Interactive;
     const TPageStyle kept = FSurface->Style;
-    if (const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options); !loaded) {
-        if (FContext.Log)
+    if (const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
+        !loaded || loaded.Value().Stopped) {
+        if (FContext.Log && !loaded)
             FContext.Log(QStringLiteral("ApplyStyleTemplate"), loaded.Error());
         return false;
     }
@@ -303,9 +304,10 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
     TPageReadOptions options;
     options.ReadMode = readMode;
     options.LoadKind = TPageLoadKind::Interactive;
-    const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options);
-    const bool ok = loaded.Ok();
-    if (!ok && error)
+    const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
+    FLoadStopped = loaded.Ok() && loaded.Value().Stopped;
+    const bool ok = loaded.Ok() && !FLoadStopped;
+    if (!loaded && error)
         *error = loaded.Error();
     const bool hasSource = ok && loaded.Value().HasSourcePhoto;
     SetTextFont(FSurface->DefaultFont);
@@ -396,10 +398,11 @@ bool EditTitleFrameHidden(TTitlePageDocument &document, QString &pageFile, const
 }
 
 std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext &context,
-                                                       const TMenuPageBuild &build, QString *error)
+                                                       TQuestionHost &questions, const TMenuPageBuild &build,
+                                                       QString *error)
 {
     const QSize frame = GetTVFormatFrameSize(build.TVFormat);
-    auto document = std::make_unique<TTitlePageDocument>(context, frame);
+    auto document = std::make_unique<TTitlePageDocument>(context, questions, frame);
     document->Mode = TPageEditorMode::DVDMenu;
     TPageSurface &s = document->Surface();
     s.SlideshowCount = build.SlideshowCount;
@@ -407,7 +410,7 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
     s.AlternateLayoutMode = build.AlternateLayout;
     if (!build.PageFile.isEmpty())
         return document->LoadPage(build.PageFile, error) ? std::move(document) : nullptr;
-    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, error))
+    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, questions, error))
         return nullptr;
     // The template's 4:3 geometry is laid out now: the filled menu is a page of its own, saved with
     // its background like any other.
@@ -415,7 +418,8 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
     return document;
 }
 
-bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind, QString *error)
+bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
+                      TQuestionHost &questions, QString *error)
 {
     QStringList entries = build.SlideshowEntries;
     TPageReadOptions options;
@@ -424,10 +428,10 @@ bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageL
     options.UseAlternateGeometry = build.AlternateLayout;
     options.ReadMode = TPageReadMode::DesignSize;
     options.LoadKind = kind;
-    const TResult<TPageFileFacts> read = LoadPageFile(surface, build.TemplateFile, options);
+    const TResult<TPageFileFacts> read = LoadPageFile(surface, build.TemplateFile, options, questions);
     if (!read && error)
         *error = read.Error();
-    const bool loaded = read.Ok();
+    const bool loaded = read.Ok() && !read.Value().Stopped;
     if (!build.BackgroundPicture.isEmpty()) {
         surface.Style.BackgroundFile = build.BackgroundPicture;
         surface.Style.ShowTexture = true;
@@ -436,10 +440,11 @@ bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageL
     return loaded;
 }
 
-QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build)
+QString BuildMenuPageHidden(const TPageEditorContext &context, TQuestionHost &questions,
+                            const TMenuPageBuild &build)
 {
     try {
-        const std::unique_ptr<TTitlePageDocument> document = LoadMenuPageHidden(context, build);
+        const std::unique_ptr<TTitlePageDocument> document = LoadMenuPageHidden(context, questions, build);
         if (!document)
             return {};
         const QString file =
@@ -466,7 +471,7 @@ QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBu
     }
 }
 
-TPageRenderResult CreatePageImage(const TPageImageRequest &request)
+TPageRenderResult CreatePageImage(const TPageImageRequest &request, TQuestionHost &questions)
 {
     const auto log = [&request](const QString &text) {
         if (request.Input.Log)
@@ -476,7 +481,7 @@ TPageRenderResult CreatePageImage(const TPageImageRequest &request)
     TPageRenderResult result;
     try {
         log(QStringLiteral("Saving..."));
-        result = request.Menu ? RenderPageForOutput(request.Input, request.OutputFile)
+        result = request.Menu ? RenderPageForOutput(request.Input, request.OutputFile, questions)
                               : RenderPage(request.Input, request.OutputFile, request.Kind, request.Width,
                                            request.Height, request.JpegQuality);
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@
 #include "pages/PageRenderer.h"
 #include "pages/PageServices.h"
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 
 #include <QSize>
 #include <QString>
@@ -47,14 +48,15 @@ struct TPageEditorContext
     // The default style template changed (a template named for a new title frame, the template of a
     // page read for editing): the owner keeps it as the user's.
     std::function<void(const QString &name)> DefaultTemplateChanged;
-    // Questions while loading; without one the safe answer is taken.
-    std::function<bool(const QString &question)> Confirm;
 };
 
 class TTitlePageDocument
 {
 public:
-    explicit TTitlePageDocument(TPageEditorContext context, QSize designSize = {720, 576});
+    // What reading a page asks the user (an object that cannot be made, a button whose slideshow was
+    // removed) goes to questions, which outlives the document: the editor's message boxes, or a host
+    // without a window that takes each question's safe answer.
+    TTitlePageDocument(TPageEditorContext context, TQuestionHost &questions, QSize designSize = {720, 576});
 
     [[nodiscard]] TPageSurface &Surface() { return *FSurface; }
     [[nodiscard]] const TPageSurface &Surface() const { return *FSurface; }
@@ -95,9 +97,12 @@ public:
     // Reads the page; outside menus a page with a source photo makes a photo page. The page's font
     // becomes the default text font and, for a page read for editing without a photo, its template
     // the default template (DefaultTemplateChanged). False with the reason when it cannot be read (what was
-    // read stays).
+    // read stays), and false without one when the user stopped reading at an object that could not be
+    // made (LoadStopped): the page is not whole and is not to be saved over the file.
     [[nodiscard]] bool LoadPage(const QString &file, QString *error = nullptr,
                                 TPageReadMode readMode = TPageReadMode::Page);
+    [[nodiscard]] bool LoadStopped() const { return FLoadStopped; }
+    [[nodiscard]] TQuestionHost &Questions() const { return FQuestions; }
     // Raises EError when it cannot be written.
     void SavePage(const QString &file) const;
     // The page's preview picture ("_Preview.jpg", quality 97) at the size given (the page image size
@@ -114,8 +119,10 @@ public:
 
 private:
     TPageEditorContext FContext;
+    TQuestionHost &FQuestions;
     std::unique_ptr<TPageSurface> FSurface;
     QString FTemporaryTexture;
+    bool FLoadStopped = false;
 };
 
 // The size of template textures: the frame of the output format designed for.
@@ -150,23 +157,29 @@ struct TMenuPageBuild
     QString BackgroundPicture;
     QString TemporaryFolder;
 };
-// The saved menu file, or empty when the page could not be loaded or written.
-[[nodiscard]] QString BuildMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build);
+// The saved menu file, or empty when the page could not be loaded whole or written. Reading asks
+// through questions.
+[[nodiscard]] QString BuildMenuPageHidden(const TPageEditorContext &context, TQuestionHost &questions,
+                                          const TMenuPageBuild &build);
 // The build's template with its slideshow buttons and heading filled from the entries, over the
-// background picture; false with the reason when it cannot be read (what was read stays).
+// background picture; false with the reason when it cannot be read (what was read stays), or without
+// one when the user stopped reading.
 [[nodiscard]] bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
-                                    QString *error = nullptr);
+                                    TQuestionHost &questions, QString *error = nullptr);
 // The menu page of the build laid out without a window, on a surface of the DVD frame of its TV
 // format: the page file as it is, or the template with its slideshow buttons and heading filled from
 // the entries (in the template's 4:3 layout when asked) over the background picture, stretched. Null
 // with the reason when the page cannot be read.
-[[nodiscard]] std::unique_ptr<TTitlePageDocument>
-LoadMenuPageHidden(const TPageEditorContext &context, const TMenuPageBuild &build, QString *error = nullptr);
+[[nodiscard]] std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext &context,
+                                                                     TQuestionHost &questions,
+                                                                     const TMenuPageBuild &build,
+                                                                     QString *error = nullptr);
 
 // A page picture without a window, as the outputs and the multi-slideshow build ask for it: a page
 // (with its initial picture, or its transparency picture) or a DVD menu with its overlays, spumux XML,
-// button commands and play-all flag. Logged under "CreatePageImage"; never raises: a failure gives a
-// false result and the log line "Error: " and its message.
+// button commands and play-all flag. A menu puts its questions to questions (RenderPageForOutput).
+// Logged under "CreatePageImage"; never raises: a failure gives a false result and the log line
+// "Error: " and its message.
 struct TPageImageRequest
 {
     TPageRenderInput Input;
@@ -177,6 +190,6 @@ struct TPageImageRequest
     int Height = 0;
     int JpegQuality = 97;
 };
-[[nodiscard]] TPageRenderResult CreatePageImage(const TPageImageRequest &request);
+[[nodiscard]] TPageRenderResult CreatePageImage(const TPageImageRequest &request, TQuestionHost &questions);
 
 } // namespace vtl

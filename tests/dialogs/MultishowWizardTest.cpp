@@ -798,9 +798,13 @@ TEST_F(MultishowWizardTest, ACustomMenuMadeBeforeTheListChangedIsOfferedForEditi
     seen = {};
     OnPageEditor(seen, false);
     wizard->btnNext->click();
-    ASSERT_EQ(Boxes.size(), 1);
+    // The menu's button for the removed slideshow is put to the user as the menu opens.
+    ASSERT_EQ(Boxes.size(), 2) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(Boxes[0], "The list of slideshows has changed since you created a custom menu.  Do you want to "
                         "edit your menu before burning?");
+    EXPECT_EQ(Boxes[1],
+              "A DVD menu button, \"Beach days\", is linked to a slideshow that has been removed from "
+              "your project.  Do you want to remove the button?");
     EXPECT_EQ(seen.Caption, "Edit DVD Menu");
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_TRUE(wizard->Project().Settings.MenuMatchesSlideshowList);

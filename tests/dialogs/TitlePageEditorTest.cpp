@@ -1,4 +1,5 @@
 #include "../editor/RecordingLauncher.h"
+#include "AnsweringHost.h"
 #include "DialogTestSupport.h"
 #include "ModalSupport.h"
 #include "PageFixtures.h"
@@ -115,7 +116,7 @@ protected:
     // A menu page with buttons linking to 1 and -2 (exit), or none.
     QString MenuPage(bool withButtons)
     {
-        TTitlePageDocument menu(context, {720, 576});
+        TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
         menu.Mode = TPageEditorMode::DVDMenu;
         menu.Surface().Style.BackgroundColor1 = menu.Surface().Style.BackgroundColor2 = clNavy;
         menu.AddText("Holiday", false);
@@ -172,6 +173,91 @@ TEST_F(TitlePageEditorTest, OKIsRefusedForAMenuWithoutButtons)
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("You have not added a button to your DVD menu."));
+}
+
+// A page whose picture cannot be found any more: opening it tells the user and asks whether to go on.
+// OK goes on without the picture, and the page is saved without it; Cancel leaves the page as it was.
+TEST_F(TitlePageEditorTest, APageWhosePictureIsGoneIsSavedWithoutItOnlyWhenTheUserGoesOn)
+{
+    const QString question =
+        "An error was encoutered while trying to open an item on this page: The clip art object, Gone.png, "
+        "could not be found\r\n\r\nDo you want to continue loading this page?";
+    struct Case
+    {
+        int Answer;
+        bool Saved;
+        size_t ObjectsInFile;
+    };
+    for (const Case c : {Case{mrOk, true, 2}, Case{mrCancel, false, 3}}) {
+        const QString page = path("Gone.kvg");
+        {
+            TTitlePageDocument document(context, NoQuestionHost(), {720, 576});
+            document.AddText("Before", false);
+            TVtlImage picture;
+            picture.Filename = path("Gone.png");
+            document.Surface().Add(std::move(picture)).SetBounds(QRect(40, 300, 120, 90));
+            document.AddText("After", false);
+            document.SavePage(page);
+        }
+        const QByteArray stored = readAll(page);
+        QStringList asked;
+        const TScopedMessageHandler answers([&](const TMessageRequest &request) {
+            asked << request.Text;
+            return c.Answer;
+        });
+        TdlgTitlePageEditor editor(context);
+        QString file = page;
+        TRevealSettings reveal;
+        EXPECT_EQ(editor.EditTitleFrame(file, QString(), nullptr, false, reveal, QString()), c.Saved);
+        EXPECT_EQ(asked, QStringList{question}) << c.Answer;
+        EXPECT_EQ(file, page);
+        if (!c.Saved) {
+            EXPECT_EQ(readAll(page), stored);
+        }
+        TPageSurface read(720, 576);
+        TAnsweringHost later;
+        ASSERT_TRUE(LoadPageFile(read, page, {}, later).Ok());
+        EXPECT_EQ(read.Objects.size() + later.Texts.size(), c.ObjectsInFile) << c.Answer;
+    }
+}
+
+// A menu button linked to a slideshow no longer in the project is put to the user when the menu is
+// opened for editing: Yes takes the button off the page, No keeps it.
+TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenTheMenuIsOpened)
+{
+    const QString question = "A DVD menu button, \"Old\", is linked to a slideshow that has been removed "
+                             "from your project.  Do you want to remove the button?";
+    for (const int answer : {mrYes, mrNo}) {
+        const QString page = path("removed.kvg");
+        {
+            TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
+            menu.Mode = TPageEditorMode::DVDMenu;
+            menu.Surface().SlideshowFiles = {path("old.vtl")};
+            menu.AddText("Holiday", false);
+            menu.AddText("Old", true).Label()->DVDButtonLinkIndex = 1;
+            menu.SavePage(page);
+        }
+        QStringList asked;
+        const TScopedMessageHandler answers([&](const TMessageRequest &request) {
+            asked << request.Text;
+            return answer;
+        });
+        TdlgTitlePageEditor editor(context);
+        TMenuPageRequest request;
+        request.PageFile = page;
+        request.SlideshowCount = 1;
+        request.SlideshowFiles = {path("new.vtl")};
+        request.SlideshowEntries = {"1: New"};
+        size_t shown = 0;
+        QTimer::singleShot(0, [&] {
+            const TModalCloser closer(&editor);
+            shown = Labels(editor.EditFrame()).size();
+            editor.reject();
+        });
+        EXPECT_FALSE(editor.EditMenuPage(request));
+        EXPECT_EQ(asked, QStringList{question}) << answer;
+        EXPECT_EQ(shown, answer == mrYes ? 1u : 2u);
+    }
 }
 
 TEST_F(TitlePageEditorTest, AddTextAddsMySlideshowInOneUndoStep)
@@ -247,7 +333,7 @@ TEST_P(TitlePageEditorOKTest, OKWithTheAddedObjectSelectedClosesTheEditor)
     EXPECT_TRUE(editor->EditTitleFrame(page, QString(), nullptr, true, reveal, QString()));
     editor.reset();
     TPageSurface read(720, 576);
-    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, page, {}, NoQuestionHost()).Ok());
     EXPECT_EQ(read.Objects.size(), 1u);
 }
 
@@ -328,7 +414,7 @@ TEST_F(TitlePageEditorTest, TitleFrameMadeInTheEditorIsSavedWithItsPreview)
     EXPECT_TRUE(QFileInfo(QDir(context.WorkFolder).filePath("TitlePage_Preview.jpg")).isFile() ||
                 QFileInfo(page).completeBaseName().startsWith("TitlePage"));
     TPageSurface read(720, 576);
-    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, page, {}, NoQuestionHost()).Ok());
     ASSERT_EQ(read.Objects.size(), 1u);
     EXPECT_EQ(read.Objects[0]->Label()->Caption, "Hi");
     EXPECT_TRUE(read.Objects[0]->CenterLocked);
@@ -338,11 +424,11 @@ TEST_F(TitlePageEditorTest, TitleFrameMadeInTheEditorIsSavedWithItsPreview)
 // for a new title frame, the template of a title page opened for editing; a photo page leaves it.
 TEST_F(TitlePageEditorTest, TheEditorKeepsTheTemplateOfATitleFrameAsTheDefault)
 {
-    TTitlePageDocument source(context);
+    TTitlePageDocument source(context, NoQuestionHost());
     source.Surface().Style.Template = "Sunset";
     const QString styled = path("styled.kvg");
     source.SavePage(styled);
-    TTitlePageDocument photo(context);
+    TTitlePageDocument photo(context, NoQuestionHost());
     ASSERT_TRUE(FilledImage(64, 48, qRgb(0, 128, 0)).save(path("photo.png")));
     photo.StartImageText(path("photo.png"), "Beach");
     photo.Surface().Style.Template = "Photo style";
@@ -394,7 +480,7 @@ TEST_F(TitlePageEditorTest, DesignFormatSwitchKeepsObjectsWhenTheWorkingCopyCann
 TEST_F(TitlePageEditorTest, TemplatePreviewsLeaveThePageAsItWas)
 {
     for (const char *name : {"Autumn", "Winter"}) {
-        TTitlePageDocument style(context, {720, 576});
+        TTitlePageDocument style(context, NoQuestionHost(), {720, 576});
         style.Surface().Style.BackgroundColor1 = style.Surface().Style.BackgroundColor2 = clNavy;
         style.AddText(QString::fromLatin1(name), false);
         style.SavePage(QDir(context.TemplatesFolder).filePath(QString::fromLatin1(name) + ".kvg"));
@@ -898,7 +984,7 @@ TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
     const QString page = path("turned.kvg");
     editor.SavePage(page);
     TPageSurface read(editor.EditFrame().width(), editor.EditFrame().height());
-    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, page, {}, NoQuestionHost()).Ok());
     TPageRenderer renderer(read);
     TPageRenderOptions o;
     o.Width = read.Width;
@@ -2044,7 +2130,7 @@ TEST_F(TitlePageEditorTest, UndoAndPasteKeepTurnedPicturesAndButtonStyles)
     const QString saved = path("menu-copy.kvg");
     editor.SavePage(saved);
     TPageSurface read(frame.width(), frame.height());
-    ASSERT_TRUE(LoadPageFile(read, saved, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, saved, {}, NoQuestionHost()).Ok());
     ASSERT_EQ(read.Objects.size(), 4u);
     for (const auto &object : read.Objects) {
         if (const TVtlImage *image = object->Image()) {

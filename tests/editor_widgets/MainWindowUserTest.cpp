@@ -2,6 +2,7 @@
 // grid's keys, full screen and back, the caption after a wizard run, the layout at 1024x768, the texts
 // the window shows and the message of a command without a function here.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
 #include "dialogs/BurnDiskWizard.h"
 #include "editor/MailAndHelp.h"
@@ -461,6 +462,49 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo::exists(page));
     EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+// The reveal command on a page it cannot read whole says why and leaves the page as it is: a damaged
+// page gets the loading error, a page whose picture is gone asks, and Cancel there ends the command.
+TEST_F(MainWindowUserTest, TheRevealCommandOnAPageItCannotReadSaysWhyAndLeavesThePage)
+{
+    const QString project = MakeProject(QStringLiteral("Reveal"), 1);
+    auto window = Start({project});
+    TFrameCommandsWindowHost &tools = window->FrameCommands().WindowTools();
+    // A directory in the page's place cannot be opened as a page.
+    const QString damaged = path(QStringLiteral("Damaged.kvg"));
+    ASSERT_TRUE(QDir().mkpath(damaged));
+    const QString gone = path(QStringLiteral("Gone.kvg"));
+    writeAll(gone, "[Item_1]\r\nItemType=Clip Art\r\nFilename=" + path(QStringLiteral("Gone.png")).toUtf8() +
+                       "\r\n[PageInfo]\r\nItems=1\r\nAlbumVersion=-302\r\n");
+    const QByteArray stored = readAll(gone);
+    struct Case
+    {
+        QString Page;
+        QString Said;
+    };
+    for (const Case &c :
+         {Case{damaged,
+               QStringLiteral("An error was encoutered while loading this page.  It may be damaged!")},
+          Case{gone,
+               QStringLiteral("An error was encoutered while trying to open an item on this page: The clip "
+                              "art object, Gone.png, could not be found\r\n\r\nDo you want to continue "
+                              "loading this page?")}}) {
+        QStringList said;
+        TScopedMessageHandler handler([&](const TMessageRequest &shown) {
+            said << shown.Text;
+            return mrCancel;
+        });
+        // Nothing else may open: the reveal dialog of a page that was not read would wait for ever.
+        QTimer::singleShot(0, window.get(), [] {
+            if (QApplication::activeModalWidget())
+                CloseUnexpectedModal();
+        });
+        TRevealSettings reveal;
+        EXPECT_FALSE(tools.EditPageRevealEffect(c.Page, reveal));
+        EXPECT_EQ(said, QStringList{c.Said});
+    }
+    EXPECT_EQ(readAll(gone), stored);
 }
 
 // The frame panel's controls are whole, inside the panel and clear of each other, and the preview keeps

@@ -28,6 +28,7 @@
 #include "pages/widgets/FormDesigner.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "pages/widgets/PageObjectControls.h"
+#include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
@@ -124,7 +125,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     EXPECT_TRUE(QFileInfo(page).isFile());
     EXPECT_TRUE(QFileInfo(GetPagePreviewFileName(page)).isFile());
     TPageSurface read(720, 576);
-    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, page, {}, NoQuestionHost()).Ok());
     ASSERT_EQ(read.Objects.size(), 1u);
     EXPECT_EQ(read.Objects[0]->Label()->Caption, window->Session().Files().GetSlideshowTitle());
     const QRgb navy = qRgb(0, 0, 128);

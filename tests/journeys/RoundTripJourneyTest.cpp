@@ -6,6 +6,7 @@
 
 #include "pages/PageFile.h"
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ TEST_F(RoundTripJourney, AReopenedTitlePageKeepsItsColour)
         << KeepGrab(GrabScreen(), QStringLiteral("editor-stayed")).toStdString();
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(page).isFile(); }, 5000));
     TPageSurface read(720, 540);
-    ASSERT_TRUE(LoadPageFile(read, page, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, page, {}, NoQuestionHost()).Ok());
     EXPECT_EQ(read.Style.BackgroundColor1, QColorToColor(PageColour));
     EXPECT_FALSE(read.Style.ShowTexture);
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();

@@ -429,6 +429,40 @@ struct TTVPixelServices : TOutputServicesHost
     bool AdjustDVDResolutionForTVPixels() const override { return SquarePixels; }
 };
 
+// A menu page of the user's own whose button links beyond the disc's slideshows: the build asks, and
+// No stops the menu with the reason while Yes makes a menu of the buttons the disc can select.
+TEST_F(MultishowBuildTest, AMenuButtonBeyondTheSlideshowsIsPutToTheUserByTheBuild)
+{
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaReturnToMenu);
+    TPageSurface page(720, 576);
+    FillMenuPage(page, MakeJpeg(tempDir.path(), 8, {800, 600}, QColor(30, 90, 160)), 2);
+    disc.MenuPageFile = path(QStringLiteral("Custom.kvg"));
+    disc.MenuIsPage = true;
+    SavePageFile(page, disc.MenuPageFile);
+    const QString question =
+        QStringLiteral("One of the buttons in your DVD menu points to slideshow that does "
+                       "not exists (2).  Are you sure you want to continue?");
+    TAskingWizard wizard(&pageHost);
+    wizard.DestinationFolder = path("dvd");
+    TMultishowBuild build(wizard, disc);
+    QString video;
+    QString commands;
+    bool playAll = false;
+
+    Answers = {mrNo, mrOk};
+    EXPECT_FALSE(build.CreateDVDMenu(video, commands, playAll));
+    EXPECT_EQ(Boxes, (QStringList{question, QStringLiteral("An error was encountered creating your DVD menu: "
+                                                           "DVD menu button links to slideshow that does not "
+                                                           "exists (2)")}));
+
+    Boxes.clear();
+    Answers = {mrYes};
+    ASSERT_TRUE(build.CreateDVDMenu(video, commands, playAll)) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(Boxes, QStringList{question});
+    EXPECT_EQ(commands.count(QStringLiteral("jump title")), 1) << commands.toStdString();
+    EXPECT_GT(QFileInfo(video).size(), 0);
+}
+
 // A disc's menu fills the DVD frame, 4:3 or 16:9, whether pictures are composed for square TV pixels
 // (the program's default) or at the DVD frame's own: its first frame, decoded at the stored size,
 // shows the menu's background out to both edges, and the stream says the shape it is shown at.

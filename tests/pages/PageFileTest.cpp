@@ -1,6 +1,7 @@
 #include "PageFixtures.h"
 
 #include "pages/PageFile.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
@@ -23,7 +24,7 @@ protected:
     std::unique_ptr<TPageSurface> Read(const QString &file, int w, int h, TPageReadOptions options = {})
     {
         auto surface = std::make_unique<TPageSurface>(w, h);
-        const TResult<TPageFileFacts> loaded = LoadPageFile(*surface, file, options);
+        const TResult<TPageFileFacts> loaded = LoadPageFile(*surface, file, options, NoQuestionHost());
         EXPECT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
         return surface;
     }
@@ -309,7 +310,7 @@ TEST_F(PageFileTest, ALegacyPageOpensWithItsObjectsLaidOutOnTheSurface)
     writeAll(file, LegacyPageText(picture, texture));
 
     TPageSurface page(720, 576); // the form was 480 x 360: 1.5 times across, 1.6 times down
-    const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+    const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {}, NoQuestionHost());
     ASSERT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
     EXPECT_FALSE(loaded.Value().HasSourcePhoto);
     ASSERT_EQ(page.Objects.size(), 3u);
@@ -346,7 +347,7 @@ TEST_F(PageFileTest, ALegacyPageThatCannotBeReadGivesItsError)
         const QString file = path(QStringLiteral("old.kvg"));
         writeAll(file, text);
         TPageSurface page(720, 576);
-        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {}, NoQuestionHost());
         EXPECT_FALSE(loaded.Ok());
         EXPECT_TRUE(
             loaded.Error().startsWith(QStringLiteral("An error was encoutered while reading this page: ")))
@@ -355,8 +356,7 @@ TEST_F(PageFileTest, ALegacyPageThatCannotBeReadGivesItsError)
     // An old page that came without a file (an undo snapshot, say) cannot be read.
     TMemIniFile ini(QString{});
     TPageSurface page(720, 576);
-    bool hasSource = false;
-    EXPECT_THROW(ReadPage(page, ini, QString(), {}, hasSource), EError);
+    EXPECT_THROW((void)ReadPage(page, ini, QString(), {}, NoQuestionHost()), EError);
 }
 
 TEST_F(PageFileTest, SavingKeepsTheOtherLayoutsGeometryOfATemplate)
@@ -419,7 +419,8 @@ TEST_F(PageFileTest, EveryShippedTemplateRestylesThePagesMainText)
         TPageReadOptions options;
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
-        const TResult<TPageFileFacts> loaded = LoadPageFile(page, info.absoluteFilePath(), options);
+        const TResult<TPageFileFacts> loaded =
+            LoadPageFile(page, info.absoluteFilePath(), options, NoQuestionHost());
         ASSERT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
         // The page's own objects stay; the template's come as template objects.
         ASSERT_EQ(int(page.Objects.size()), items + 2);
@@ -491,7 +492,7 @@ TEST_F(PageFileTest, ButtonLinksComeFromTheSlideshowFileList)
                                                  "LinkFilename=/shows/gone.vtl\n"));
     TPageSurface page(720, 576);
     page.SlideshowFiles = {QStringLiteral("/shows/a.vtl"), QStringLiteral("/shows/b.vtl")};
-    ASSERT_TRUE(LoadPageFile(page, file, {}).Ok());
+    ASSERT_TRUE(LoadPageFile(page, file, {}, NoQuestionHost()).Ok());
     ASSERT_EQ(page.Objects.size(), 2u);
     EXPECT_EQ(page.Objects[0]->Label()->DVDButtonLinkIndex, 2);
     EXPECT_EQ(page.Objects[1]->Label()->DVDButtonLinkIndex, 7);
@@ -573,7 +574,7 @@ TEST_F(PageFileTest, OversizedOrIrregularPageFilesAreRefused)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString &file : {huge, fifo}) {
         TPageSurface page(720, 576);
-        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {}, NoQuestionHost());
         EXPECT_FALSE(loaded.Ok()) << file.toStdString();
         EXPECT_FALSE(loaded.Error().isEmpty());
     }
@@ -603,7 +604,7 @@ TEST_F(PageFileTest, ARelativeClipArtNameResolvesInTheClipArtFolderOnly)
     ASSERT_TRUE(QDir::setCurrent(working));
     TPageSurface page(720, 576);
     page.ClipArtFolders = {clipArt};
-    const bool read = LoadPageFile(page, file, {}).Ok();
+    const bool read = LoadPageFile(page, file, {}, NoQuestionHost()).Ok();
     ASSERT_TRUE(QDir::setCurrent(before));
     ASSERT_TRUE(read);
     QStringList loaded;
@@ -645,7 +646,7 @@ TEST_F(PageFileTest, AMovedClipArtPictureIsFoundInTheCategoriesThenTheWorkFolder
         TPageSurface page(720, 576);
         page.ClipArtFolders = {clipArt};
         page.WorkFolder = work;
-        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {});
+        const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {}, NoQuestionHost());
         ASSERT_TRUE(loaded.Ok()) << c.stored << ": " << loaded.Error().toStdString();
         ASSERT_EQ(page.Objects.size(), 1u) << c.stored;
         ASSERT_NE(page.Objects.front()->Image(), nullptr) << c.stored;

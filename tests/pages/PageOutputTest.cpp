@@ -11,6 +11,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "platform/Dialogs.h"
 #include "platform/MclConversion.h"
 #include "render/MotionEffectGlobals.h"
 #include "render/TransitionEffects.h"
@@ -138,7 +139,7 @@ TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
     input.PageFile = MenuPage();
     input.TVFormat = TTVFormat::PAL;
     const QString image = path("menu.png");
-    const TPageRenderResult page = RenderPageForOutput(input, image);
+    const TPageRenderResult page = RenderPageForOutput(input, image, NoQuestionHost());
     ASSERT_TRUE(page.Ok) << page.Error.toStdString();
     QImage picture;
     ASSERT_TRUE(picture.load(image));

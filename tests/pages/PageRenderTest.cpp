@@ -1,3 +1,4 @@
+#include "AnsweringHost.h"
 #include "PageFixtures.h"
 
 #include "pages/MenuButtons.h"
@@ -325,10 +326,14 @@ TEST_F(PageRenderTest, ALinkBeyondTheSlideshowsIsLeftOutWithoutAnEditorAndRefuse
     page.Log = [&](const QString &, const QString &text) { log << text; };
     (void)Render(TPageRenderKind::Select, 720, 576);
     EXPECT_EQ(page.MenuButtonLines.count(QStringLiteral("<button")), 2);
-    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("does not exists (3)")));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("linked to slideshow 3 is left out")));
 
-    page.Confirm = [](const QString &) { return false; };
-    EXPECT_THROW((void)Render(TPageRenderKind::Select, 720, 576), EError);
+    const size_t objects = page.Objects.size();
+    TAnsweringHost declining;
+    declining.Answer = mrNo;
+    EXPECT_THROW(LeaveOutUnselectableButtons(page, declining), EError);
+    EXPECT_EQ(declining.Texts.size(), 1);
+    EXPECT_EQ(page.Objects.size(), objects);
 }
 
 // A tiled background repeats its picture from the top-left corner, at the tile scale, to the edges.

@@ -1,3 +1,4 @@
+#include "AnsweringHost.h"
 #include "PageFixtures.h"
 #include "SettingsScope.h"
 
@@ -8,6 +9,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderHost.h"
 #include "pages/PageServices.h"
+#include "platform/Dialogs.h"
 #include "render/TransitionEffects.h"
 #include "utility/FileRoutine.h"
 #include "utility/LogFile.h"
@@ -299,7 +301,7 @@ TEST_F(PageServicesTest, MenuForOutputWritesThePictureOverlaysAndSpumuxXML)
         input.PageFile = MenuPage();
         input.TVFormat = tvFormat;
         const QString image = path(QStringLiteral("menu%1.jpg").arg(TVFormatCode(tvFormat)));
-        const TPageRenderResult result = RenderPageForOutput(input, image);
+        const TPageRenderResult result = RenderPageForOutput(input, image, NoQuestionHost());
         ASSERT_TRUE(result.Ok) << result.Error.toStdString();
         const int height = tvFormat == TTVFormat::PAL ? 576 : 480;
         for (const QString &file : {image, GetMenuHighlightFileName(image), GetMenuSelectFileName(image)}) {
@@ -318,6 +320,55 @@ TEST_F(PageServicesTest, MenuForOutputWritesThePictureOverlaysAndSpumuxXML)
             const int y1 = line.section(QStringLiteral("y1=\""), 1).section(u'"', 0, 0).toInt();
             EXPECT_LE(y1, height);
         }
+    }
+}
+
+// A menu button linked beyond the slideshows of the disc is put to the user once. Yes leaves it out of
+// every picture of the menu, so that each button shown can be selected on the disc; No stops the menu.
+TEST_F(PageServicesTest, AMenuButtonBeyondTheSlideshowsIsAskedForAndThenLeftOutOfEveryPicture)
+{
+    const QString question =
+        QStringLiteral("One of the buttons in your DVD menu points to slideshow that does "
+                       "not exists (3).  Are you sure you want to continue?");
+    // The third button ("Extras") links to slideshow 3 of 2; its white text lies in its rectangle.
+    const QRect extras(300, 360, 180, 50);
+    const auto whitePixels = [&extras](const QImage &image) {
+        int count = 0;
+        for (int y = extras.top(); y <= extras.bottom(); ++y)
+            for (int x = extras.left(); x <= extras.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) > 200 ? 1 : 0;
+            }
+        return count;
+    };
+    for (const int answer : {mrYes, mrNo}) {
+        TPageRenderInput input;
+        input.PageFile = MenuPage();
+        input.SlideshowCount = 2;
+        const QString image = path(QStringLiteral("menu%1.png").arg(answer));
+        TAnsweringHost questions;
+        questions.Answer = answer;
+        const TPageRenderResult result = RenderPageForOutput(input, image, questions);
+        EXPECT_EQ(questions.Texts, QStringList{question}) << answer;
+        if (answer == mrNo) {
+            EXPECT_FALSE(result.Ok);
+            EXPECT_EQ(result.Error,
+                      QStringLiteral("DVD menu button links to slideshow that does not exists (3)"));
+            continue;
+        }
+        ASSERT_TRUE(result.Ok) << result.Error.toStdString();
+        EXPECT_EQ(result.MenuCommands.count(QStringLiteral("jump title")), 2);
+        EXPECT_EQ(result.MenuButtons.count(QStringLiteral("<button ")), 2);
+        QImage page;
+        ASSERT_TRUE(page.load(image));
+        ASSERT_EQ(page.size(), QSize(720, 576));
+        EXPECT_EQ(whitePixels(page), 0);
+        // The same page with room for every button shows the third one.
+        input.SlideshowCount = 3;
+        const QString whole = path(QStringLiteral("whole.png"));
+        ASSERT_TRUE(RenderPageForOutput(input, whole, questions).Ok);
+        ASSERT_TRUE(page.load(whole));
+        EXPECT_GT(whitePixels(page), 20);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "pages/PageServices.h"
 #include "pages/TemplateTools.h"
 #include "pages/TitlePageDocument.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "utility/Routine.h"
 
@@ -43,7 +44,7 @@ TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWith
 {
     QStringList pages;
     for (int i = 0; i < 2; ++i) {
-        TTitlePageDocument document(context, {720, 576});
+        TTitlePageDocument document(context, NoQuestionHost(), {720, 576});
         QString page;
         ASSERT_TRUE(EditTitleFrameHidden(document, page, QString(), "Hi"));
         EXPECT_TRUE(QFileInfo(page).isFile());
@@ -53,7 +54,7 @@ TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWith
     EXPECT_NE(pages[0], pages[1]);
 
     TPageSurface read(720, 576);
-    ASSERT_TRUE(LoadPageFile(read, pages[0], {}).Ok());
+    ASSERT_TRUE(LoadPageFile(read, pages[0], {}, NoQuestionHost()).Ok());
     ASSERT_EQ(read.Objects.size(), 1u);
     const TVtlLabel *label = read.Objects[0]->Label();
     ASSERT_NE(label, nullptr);
@@ -75,7 +76,7 @@ TEST_F(TitlePageDocumentTest, HiddenTitleFrameWritesAUniquePageAndItsPreviewWith
 // the screen's shape.
 TEST_F(TitlePageDocumentTest, ThePreviewPictureHasThePagesShape)
 {
-    TTitlePageDocument document(context, {480, 640});
+    TTitlePageDocument document(context, NoQuestionHost(), {480, 640});
     QString page;
     ASSERT_TRUE(EditTitleFrameHidden(document, page, QString(), "Hi"));
     const QImage preview(GetPagePreviewFileName(page));
@@ -85,7 +86,7 @@ TEST_F(TitlePageDocumentTest, ThePreviewPictureHasThePagesShape)
 
 TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMySlideshow)
 {
-    TTitlePageDocument document(context);
+    TTitlePageDocument document(context, NoQuestionHost());
     document.StartTitleFrame(QString(), QString());
     EXPECT_TRUE(document.Surface().Objects.empty());
     EXPECT_EQ(document.MainText, "My Slideshow");
@@ -96,14 +97,14 @@ TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMyS
 // template named for a new title frame, the template of a page read for editing without a photo.
 TEST_F(TitlePageDocumentTest, TheDefaultTemplateGoesToTheOwner)
 {
-    TTitlePageDocument source(context);
+    TTitlePageDocument source(context, NoQuestionHost());
     source.Surface().Style.Template = "Sunset";
     source.SavePage(path("styled.kvg"));
     AppSettings().DefaultTemplate = "Stored";
     QStringList reported;
     context.DefaultTemplateChanged = [&reported](const QString &name) { reported << name; };
 
-    TTitlePageDocument document(context);
+    TTitlePageDocument document(context, NoQuestionHost());
     document.StartTitleFrame("Evening", "Hi");
     ASSERT_TRUE(document.LoadPage(path("styled.kvg")));
     EXPECT_TRUE(document.LoadPage(path("styled.kvg"), nullptr, TPageReadMode::DesignSize));
@@ -113,12 +114,12 @@ TEST_F(TitlePageDocumentTest, TheDefaultTemplateGoesToTheOwner)
 
 TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
 {
-    TTitlePageDocument source(context);
+    TTitlePageDocument source(context, NoQuestionHost());
     source.Surface().Style.BackgroundColor1 = source.Surface().Style.BackgroundColor2 = clNavy;
     source.AddText("From template", false);
     source.SavePage(context.TemplatesFolder + "/Blue.kvg");
 
-    TTitlePageDocument document(context);
+    TTitlePageDocument document(context, NoQuestionHost());
     document.StartTitleFrame(QString(), "Mine");
     ASSERT_TRUE(document.ApplyStyleTemplate("Blue"));
     ASSERT_EQ(document.Surface().Objects.size(), 2u);
@@ -131,7 +132,7 @@ TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
 
 TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
 {
-    TTitlePageDocument menu(context, {720, 576});
+    TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
     menu.Mode = TPageEditorMode::DVDMenu;
     menu.AddText("Play", true);
     const QString page = path("menu.kvg");
@@ -140,8 +141,8 @@ TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
     build.PageFile = page;
     build.TemporaryFolder = path("tmp");
     QDir().mkpath(build.TemporaryFolder);
-    const QString first = BuildMenuPageHidden(context, build);
-    const QString second = BuildMenuPageHidden(context, build);
+    const QString first = BuildMenuPageHidden(context, NoQuestionHost(), build);
+    const QString second = BuildMenuPageHidden(context, NoQuestionHost(), build);
     EXPECT_EQ(QFileInfo(first).fileName(), "Slideshows.VanteloMenu");
     EXPECT_EQ(QFileInfo(second).fileName(), "Slideshows (2).VanteloMenu");
     const QImage picture(path("tmp/Slideshows (2).jpg"));
@@ -150,7 +151,7 @@ TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
 
 TEST_F(TitlePageDocumentTest, ButtonChecks)
 {
-    TTitlePageDocument menu(context);
+    TTitlePageDocument menu(context, NoQuestionHost());
     menu.Mode = TPageEditorMode::DVDMenu;
     EXPECT_EQ(menu.ButtonCount(), 0);
     menu.Surface().SlideshowCount = 2;
@@ -201,7 +202,7 @@ namespace {
 
 TEST_F(TitlePageDocumentTest, CreatePageImageRendersMenusAndLogsFailuresWithoutRaising)
 {
-    TTitlePageDocument menu(context, {720, 576});
+    TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
     menu.AddText("Play", true).Label()->DVDButtonLinkIndex = LinkPlayAll;
     const QString page = path("menu.kvg");
     menu.SavePage(page);
@@ -212,7 +213,7 @@ TEST_F(TitlePageDocumentTest, CreatePageImageRendersMenusAndLogsFailuresWithoutR
     request.Input.Log = [&log](const QString &routine, const QString &text) { log << routine + ": " + text; };
     request.OutputFile = path("menu.jpg");
     request.Menu = true;
-    const TPageRenderResult result = CreatePageImage(request);
+    const TPageRenderResult result = CreatePageImage(request, NoQuestionHost());
     ASSERT_TRUE(result.Ok) << result.Error.toStdString();
     EXPECT_TRUE(result.HasPlayAllButton);
     EXPECT_FALSE(result.MenuCommands.isEmpty());
@@ -222,7 +223,7 @@ TEST_F(TitlePageDocumentTest, CreatePageImageRendersMenusAndLogsFailuresWithoutR
     log.clear();
     request.Input.PageFile = path("missing.kvg");
     request.Menu = false;
-    EXPECT_FALSE(CreatePageImage(request).Ok);
+    EXPECT_FALSE(CreatePageImage(request, NoQuestionHost()).Ok);
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith("CreatePageImage: Error: "));
 }

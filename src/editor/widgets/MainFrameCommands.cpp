@@ -64,6 +64,9 @@ TPageEditorContext PageEditorContext(const TFrameCommandsWidgets &w)
     context.UniqueWorkFileName = [addFiles](const QString &name) {
         return addFiles->GetUniqueWorkFilename(name);
     };
+    context.Log = [owner](const QString &routine, const QString &text) {
+        owner->AddToSlideshowLog(routine, text);
+    };
     return context;
 }
 
@@ -195,7 +198,8 @@ bool TFrameCommandsWindowHost::EditImageText(const QString &photo, QString &page
 bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &pageFile, TRevealSettings &reveal)
 {
     TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
-    if (!editor.LoadPage(pageFile, false))
+    // A page that cannot be read whole is left as it is, and the user is told why.
+    if (!editor.LoadPage(pageFile, true))
         return false;
     editor.SetRevealEffect(reveal);
     if (!editor.EditRevealEffect(FWidgets.Window))

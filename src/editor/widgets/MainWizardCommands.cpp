@@ -141,6 +141,7 @@ public:
         hooks.PageEditor.TemplatesFolder = session.Folders().GetFolder(TFolderKind::Templates);
         hooks.PageEditor.TexturesFolder = session.Folders().GetFolder(TFolderKind::Textures);
         hooks.PageEditor.ClipArtFolders = {session.Folders().GetFolder(TFolderKind::ClipArt)};
+        hooks.PageEditor.Log = hooks.AddToSlideshowLog;
         return std::make_unique<TWindowMultiShow>(FWidgets.Window, std::move(hooks));
     }
     int GetWindowState() override { return static_cast<int>(FWidgets.Window->windowState()); }

@@ -4,6 +4,7 @@
 #include "pages/PageObjectRules.h"
 #include "pages/PageServices.h"
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 
 #include <algorithm>
@@ -130,11 +131,10 @@ void TPageFileSnapshot::WritePage(TfrmTitlePageEditor_EditFrame &frame, TCustomI
 void TPageFileSnapshot::ReadPage(TfrmTitlePageEditor_EditFrame &frame, TCustomIniFile &ini)
 {
     TPageSurface &surface = FSurface();
-    bool hasSourcePhoto = false;
     // Read as for editing (texts wrap, buttons do not), as the page was opened.
     TPageReadOptions options;
     options.LoadKind = TPageLoadKind::Interactive;
-    vtl::ReadPage(surface, ini, QString(), options, hasSourcePhoto);
+    (void)vtl::ReadPage(surface, ini, QString(), options, MessageBoxHost());
     surface.Style.AlternateLayout = static_cast<TAlternateLayout>(
         std::clamp(ini.ReadInteger(SnapshotStyleSection, SnapshotLayoutKey, int(TAlternateLayout::None)), 0,
                    int(TAlternateLayout::None)));

@@ -4,6 +4,7 @@
 #include "pages/PageFile.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "viewer/ViewerChoice.h"
@@ -33,7 +34,8 @@ TMenuPageLayout LoadMenuPageLayout(const QString &menuFile)
     }
     TPageSurface surface(width, height);
     TPageReadOptions options;
-    if (!LoadPageFile(surface, menuFile, options))
+    // The player asks nothing: what cannot be read is left out of the menu it shows.
+    if (!LoadPageFile(surface, menuFile, options, NoQuestionHost()))
         return layout;
     if (surface.Width <= 0 || surface.Height <= 0)
         return layout;
