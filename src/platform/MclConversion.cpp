@@ -1,6 +1,7 @@
 #include "platform/MclConversion.h"
 #include "platform/MclFrameSizeCheck.h"
 #include "platform/MclOutputFile.h"
+#include "platform/MclPicture.h"
 #include "platform/MclStereoSources.h"
 #include "platform/SysUtils.h"
 
@@ -757,6 +758,7 @@ void TRun::FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target)
                                    rw, rh, AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot scale the video"};
+    MclUseFrameColours(sws.get(), frame);
     target = QImage(w, h, QImage::Format_RGB32);
     target.fill(Qt::black);
     uint8_t *dst[1] = {target.bits() + y * target.bytesPerLine() + x * 4};
