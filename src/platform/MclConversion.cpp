@@ -394,10 +394,11 @@ void TRun::OpenOutput()
     if (output.isDir())
         throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
                           QString("Cannot create the file \"%1\": it is a folder").arg(FOwner.VideoFileName)};
-    // A failed conversion leaves no file of the output name (an older one would pass for it).
-    FFile = std::make_unique<TMclOutputFile>(std::move(target), FOwner.VideoFileName,
-                                             QStringLiteral("Cannot write to movie file \"%1\": %2"),
-                                             TMclFailedTarget::Remove);
+    // A failed conversion leaves no file of the output name (an older one would pass for it), unless
+    // the caller keeps it.
+    FFile = std::make_unique<TMclOutputFile>(
+        std::move(target), FOwner.VideoFileName, QStringLiteral("Cannot write to movie file \"%1\": %2"),
+        FOwner.Settings.KeepOldFile ? TMclFailedTarget::Keep : TMclFailedTarget::Remove);
     FFile->Create(FFormat.Muxer,
                   QStringLiteral("The file format \"%1\" is not available in this system's FFmpeg"));
     AddVideoStream(FFormat);
