@@ -376,11 +376,14 @@ void TFrameCommands::actRemoveExecute()
     d->View().DoSelectStatus();
     if (list.Count() > 0) {
         d->View().ShowCurrentFrame(true, false);
-    } else if (state.FFullScreen) {
-        d->Session.View().Ask(NoImagesRemainingText, TMsgDlgType::mtInformation, mbOK);
-        state.FFullScreen = false;
-        state.FHideAll = false;
-        d->Tools->LeaveFullScreen();
+    } else {
+        if (state.FFullScreen) {
+            d->Session.View().Ask(NoImagesRemainingText, TMsgDlgType::mtInformation, mbOK);
+            state.FFullScreen = false;
+            state.FHideAll = false;
+            d->Tools->LeaveFullScreen();
+        }
+        // No frame is left to show: the panel drops the last one's picture, label and fields.
         d->View().ClearCurrentFile();
     }
     session.Files().SetSlideshowTimesHaveChanged();

@@ -392,6 +392,8 @@ public:
     void Finish(TMclSource *source);
     // The walk's pictures and counts before a conversion.
     void ResetRenderer();
+    // Asks whether to go on after a source's error; No cancels the job, said in the process log as the
+    // user's Cancel is.
     bool AskContinue(const QString &text);
     // Notes a frame of the job's list as left out of the video.
     void LeaveOut(int index);
@@ -473,7 +475,10 @@ void TVideoRenderer::TImpl::ResetRenderer()
 
 bool TVideoRenderer::TImpl::AskContinue(const QString &text)
 {
-    return Job.Questions().Ask(text, TMsgDlgType::mtError, TMsgDlgButtons(mbYes) | mbNo) == mrYes;
+    if (Job.Questions().Ask(text, TMsgDlgType::mtError, TMsgDlgButtons(mbYes) | mbNo) == mrYes)
+        return true;
+    Job.LogCancel(QStringLiteral("CONVERSION CANCELED!"));
+    return false;
 }
 
 void TVideoRenderer::TImpl::LeaveOut(int index)
@@ -549,8 +554,6 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
     const auto ask = [&](const QString &text) {
         if (AskContinue(text))
             action = MCL_ACTION_CONTINUE;
-        else
-            Job.State().Cancelled = true;
     };
     if (err.contains(QStringLiteral("Cannot write to movie file"))) {
         if (ErrorShown)
@@ -1380,7 +1383,6 @@ void TVideoRenderer::TImpl::WalkFailed(const QString &message, TMclSource *sourc
         ++Job.State().CurrentFrameIndex;
         Job.State().FrameStep = -1;
     } else {
-        Job.State().Cancelled = true;
         MclAbort(Handle);
         // Nothing more is asked of the walk.
         WalkHeld = true;
@@ -1407,7 +1409,6 @@ bool TVideoRenderer::TImpl::DrawFailed(const TPlannedItem &item, TMclSource *sou
         if (!AskContinue(question)) {
             Planned.clear();
             WalkHeld = true;
-            Job.State().Cancelled = true;
             MclAbort(Handle);
             Finish(source);
             return false;
@@ -1782,6 +1783,8 @@ void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool sing
     MclAudioSetFileName(Handle, singleVideo || Audio.Total() > 0 ? outputFile : QString());
     MclVideoSetAspectRatio(Handle, AspectCode(Job.Request().GetSelectedSlideshowFormat()));
     MclVideoSetKeepDuration(Handle, true);
+    // A file of the user's that the video replaces stays until the video is complete.
+    MclVideoSetKeepOldFile(Handle, !Job.Folders().IsJobWorkFile(outputFile));
     MclVideoSetQuality(Handle, Job.Request().GetOutputQuality() >= 3 ? 1.0 : 0.0);
     MclVideoSetFrameCount(Handle, singleVideo ? 0 : Job.Estimates().GetOutputFrameCount());
 }

@@ -345,6 +345,11 @@ int MclVideoSetKeepDuration(MclHandle h, bool keep)
     return Configure(h, [&](TMclConversion &c) { c.Settings.KeepDuration = keep; });
 }
 
+int MclVideoSetKeepOldFile(MclHandle h, bool keep)
+{
+    return Configure(h, [&](TMclConversion &c) { c.Settings.KeepOldFile = keep; });
+}
+
 int MclVideoSetQuality(MclHandle h, double quality)
 {
     return Configure(h, [&](TMclConversion &c) { c.Settings.Quality = quality; });

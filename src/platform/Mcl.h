@@ -139,6 +139,10 @@ int MclAudioSetFileName(MclHandle Handle, const QString &FileName);
 // MPEG aspect ratio information: 1 square pixels, 2 4:3, 3 16:9, 4 2.21:1.
 int MclVideoSetAspectRatio(MclHandle Handle, int AspectCode);
 int MclVideoSetKeepDuration(MclHandle Handle, bool Keep);
+// Keep true: a failed or aborted conversion leaves a file that had the output's name as it was (a file
+// of the user's that the finished video was to replace). By default it is removed, so that no older
+// file passes for the output.
+int MclVideoSetKeepOldFile(MclHandle Handle, bool Keep);
 // 0.0 normal, 1.0 highest (slower).
 int MclVideoSetQuality(MclHandle Handle, double Quality);
 // Output frames the caller expects (0: not known): the progress callback's share done is counted
@@ -150,9 +154,9 @@ int MclVideoGetFileFormat(MclHandle Handle);
 
 // Blocks until the conversion ends: 0 on success, else an error number (MCL_ERR_ABORTED after
 // MclAbort). The output is written beside its name and takes it at success: a failed or aborted
-// conversion leaves no output file behind. A source that is the output file itself (by any name or
-// link) ends the conversion with MCL_ERR_INVALID_ARGUMENT and is left as it was. An error writing
-// the output ends the conversion at once with MCL_ERR_WRITE; an empty picture from the video source
+// conversion leaves no output file behind (MclVideoSetKeepOldFile). A source that is the output file itself
+// (by any name or link) ends the conversion with MCL_ERR_INVALID_ARGUMENT and is left as it was. An error
+// writing the output ends the conversion at once with MCL_ERR_WRITE; an empty picture from the video source
 // goes to the error callback, and going on holds its time with a black frame.
 int MclConvert(MclHandle Handle);
 // Asks a running conversion to stop before its next frame; safe from any thread and from callbacks.

@@ -1,6 +1,7 @@
 #include "platform/MclConversion.h"
 #include "platform/MclFrameSizeCheck.h"
 #include "platform/MclOutputFile.h"
+#include "platform/MclPicture.h"
 #include "platform/MclStereoSources.h"
 #include "platform/SysUtils.h"
 
@@ -393,10 +394,11 @@ void TRun::OpenOutput()
     if (output.isDir())
         throw TMclFailure{MCL_ERR_OPEN_OUTPUT,
                           QString("Cannot create the file \"%1\": it is a folder").arg(FOwner.VideoFileName)};
-    // A failed conversion leaves no file of the output name (an older one would pass for it).
-    FFile = std::make_unique<TMclOutputFile>(std::move(target), FOwner.VideoFileName,
-                                             QStringLiteral("Cannot write to movie file \"%1\": %2"),
-                                             TMclFailedTarget::Remove);
+    // A failed conversion leaves no file of the output name (an older one would pass for it), unless
+    // the caller keeps it.
+    FFile = std::make_unique<TMclOutputFile>(
+        std::move(target), FOwner.VideoFileName, QStringLiteral("Cannot write to movie file \"%1\": %2"),
+        FOwner.Settings.KeepOldFile ? TMclFailedTarget::Keep : TMclFailedTarget::Remove);
     FFile->Create(FFormat.Muxer,
                   QStringLiteral("The file format \"%1\" is not available in this system's FFmpeg"));
     AddVideoStream(FFormat);
@@ -757,6 +759,7 @@ void TRun::FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target)
                                    rw, rh, AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot scale the video"};
+    MclUseFrameColours(sws.get(), frame);
     target = QImage(w, h, QImage::Format_RGB32);
     target.fill(Qt::black);
     uint8_t *dst[1] = {target.bits() + y * target.bytesPerLine() + x * 4};

@@ -3,6 +3,7 @@
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
 #include "platform/MclFrameSizeCheck.h"
+#include "platform/MclPicture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -299,6 +300,7 @@ bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHei
                                   AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         return false;
+    MclUseFrameColours(sws.get(), frame);
     QImage out(outW, outH, QImage::Format_RGB32);
     if (out.isNull())
         return false;

@@ -23,6 +23,7 @@ struct TMclSettings
     int AspectCode = 0;      // 0: the preset's
     double Quality = 0.0;
     bool KeepDuration = true;
+    bool KeepOldFile = false; // a failed conversion leaves a file of the output's name as it was
 };
 
 // One resolved output format: what the encoders and the muxer get.

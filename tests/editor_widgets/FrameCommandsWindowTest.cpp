@@ -17,6 +17,7 @@
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
+#include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -143,6 +146,36 @@ TEST_F(FrameCommandsWindowTest, RemoveAsksAndTakesTheSelectedFramesOut)
     EXPECT_EQ(window->Session().GetFrameFilename(1), kept);
     Run(Named<QAction>(*window, "actUndo"));
     EXPECT_EQ(window->Session().GetFrameCount(), 4);
+}
+
+// Select All and Remove take every frame out: the frame panel shows no frame any more (no label, no
+// picture, no caption), as the grid says there are none.
+TEST_F(FrameCommandsWindowTest, RemovingEveryFrameEmptiesTheFramePanel)
+{
+    Start(2);
+    AppSettings().ConfirmFrameRemoval = 0;
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetCaption(session.GetFrameFilename(0), QStringLiteral("Beach"));
+    session.SelectFrame(0);
+    window->ShowCurrentFrame(true, false);
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame; }));
+    auto *label = Named<QLabel>(*window, "lblCurrentFrame");
+    auto *view = Named<TImageView>(*window, "ieImage");
+    auto *caption = Named<QLineEdit>(*window, "edtFrameCaption");
+    ASSERT_TRUE(label->text().startsWith(QStringLiteral("Frame 1"))) << label->text().toStdString();
+    ASSERT_FALSE(view->IsEmpty());
+    ASSERT_EQ(caption->text(), QStringLiteral("Beach"));
+
+    Run(Named<QAction>(*window, "actSelectAll"));
+    AnsweredMessages messages(mrYes);
+    Run(Named<QAction>(*window, "actRemove"));
+    EXPECT_EQ(messages.Texts,
+              QStringList{"Are you sure you want to remove these 2 files from your project?"});
+    ASSERT_EQ(session.GetFrameCount(), 0);
+    EXPECT_FALSE(label->text().startsWith(QStringLiteral("Frame"))) << label->text().toStdString();
+    EXPECT_TRUE(view->IsEmpty());
+    EXPECT_EQ(caption->text(), QString());
+    EXPECT_TRUE(session.State().FCurrentFile.isEmpty());
 }
 
 TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutAShell)

@@ -1056,6 +1056,45 @@ TEST_F(CreationJobTest, CancellingStopsTheConversion)
     }
 }
 
+// "No" to the render's question on a source it cannot read ends the job as the user's Cancel does: the
+// process log says the conversion was cancelled, the job ends cancelled, and the video the user let it
+// replace is still there, as it was; nothing else is left beside it.
+TEST_F(CreationJobTest, NoToTheQuestionOnAnUnreadableSourceCancelsAndKeepsTheOldVideo)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *Frame; // the unreadable frame
+    };
+    const TCase cases[] = {{"clip", "junk.mp4"}, {"photo", "junk.jpg"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = path(QString("old-%1").arg(c.Name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString output = folder + "/show.mp4";
+        writeAll(output, "the old video");
+        auto job = Job(TSlideshowFormat::MPEG4, TTVFormat::PAL, output, ShortShowProject(), {}, nullptr,
+                       {Photo("good-a.jpg", 1), MakeFile(c.Frame, 5000), Photo("good-c.jpg", 3)});
+        job->Request().Pages().CustomVideoSize = QSize(160, 120);
+        TVideoRenderer renderer(*job);
+        TCreationJob creation(*job, renderer);
+        Boxes.clear();
+        Answers = {mrNo};
+        const TCreationResult result = creation.Run();
+        ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(Boxes.first().endsWith("?")) << Boxes.first().toStdString();
+        EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
+        EXPECT_FALSE(result.Finished);
+        EXPECT_TRUE(job->State().Cancelled);
+        EXPECT_TRUE(job->Log().ProcessLog().join('\n').contains("CONVERSION CANCELED!"))
+            << job->Log().ProcessLog().join('\n').toStdString();
+        EXPECT_TRUE(LogLines(*job).join('\n').contains("CONVERSION WAS CANCELED!"));
+        EXPECT_EQ(readAll(output), QByteArray("the old video"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({"show.mp4"}));
+    }
+}
+
 // "Cancel" while dvdauthor runs closes the wizard and stops the tool at once; while burning it asks
 // the burner to stop, unless the burn cannot be stopped; with nothing running it closes the wizard.
 TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)

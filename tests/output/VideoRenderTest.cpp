@@ -1149,7 +1149,9 @@ TEST_F(VideoRenderTest, APictureTheLaneCannotDrawIsAskedAboutOnceInItsTurn)
             auto job = Job(frames, project, 4);
             TVideoRenderer renderer(*job, &failing);
             renderer.SetComposeThreading(threading);
-            const QString output = path(QStringLiteral("logo-lost-%1.mpg").arg(int(ahead)));
+            // A file of its own per case: a stopped run leaves a file that had its name as it was.
+            const QString output =
+                path(QStringLiteral("logo-lost-%1-%2.mpg").arg(&c - cases).arg(int(ahead)));
             const bool made = renderer.ConvertToVideoFile(
                 output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()});
             ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();

@@ -4,6 +4,7 @@
 // pointer moves; each run ends once its window is gone.
 #include "ViewerProjects.h"
 
+#include "MediaTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -353,6 +354,37 @@ TEST_F(ViewerProgramTest, SaverDrawsItsShowAndEndsWhenThePointerMoves)
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     Stop(viewer);
+}
+
+// "VanteloViewer clip.mp4" plays the clip in its own window and ends with it; the private temporary
+// folder it wrote the clip's show into goes with the run, as a project's does.
+TEST_F(ViewerProgramTest, AClipPlayedToItsEndLeavesNoTemporaryFolder)
+{
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 1.0, QStringLiteral("libx264")));
+    const QString temp = path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    QProcess viewer;
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    viewer.setProcessEnvironment(env);
+    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {clip});
+    ASSERT_TRUE(viewer.waitForStarted(10000));
+    // The show file is written while the clip plays.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return !QDir(temp).entryList({QStringLiteral("vantelo-*")}, QDir::Dirs).isEmpty() ||
+                   viewer.state() == QProcess::NotRunning;
+        },
+        60000));
+    const bool ended = viewer.waitForFinished(120000);
+    Stop(viewer);
+    ASSERT_TRUE(ended) << "the player did not end with its clip";
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0);
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "left in the temporary folder";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/ProjectTypes.h"
 #include "output/widgets/PcmAudioDevice.h"
+#include "output/widgets/VideoFramePicture.h"
 #include "utility/Routine.h"
 
 #include <QAudioDevice>
@@ -315,7 +316,7 @@ QSize TQtMediaDevice::VideoSize() const
 QImage TQtMediaDevice::CurrentFrame() const
 {
     if (P->Frame.isNull() && P->VideoFrame.isValid())
-        P->Frame = P->VideoFrame.toImage();
+        P->Frame = VideoFramePicture(P->VideoFrame);
     return P->Frame;
 }
 

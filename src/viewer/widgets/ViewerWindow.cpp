@@ -468,10 +468,13 @@ void TViewerWindow::Play(const TPlayChoice &choice)
 namespace {
 
 // A show of the one video, played once without steps or buttons; written into the private
-// temporary folder (the video keeps its place: a stored path that exists is taken as it stands).
+// temporary folder under a name the folder keeps for its clean-up, so that the folder goes at the end
+// of the run (the video keeps its place: a stored path that exists is taken as it stands).
 QString WriteVideoShow(const QString &video)
 {
-    const QString file = QDir(GetTempFolder()).filePath(QStringLiteral("VideoShow.vtl"));
+    const QString file = GetTempFilePath(QStringLiteral("VideoShow.vtl"));
+    if (file.isEmpty())
+        return {};
     TVtlProjectContents contents;
     TVtlFrameRecords frames;
     const QString path = QFileInfo(video).absoluteFilePath();
