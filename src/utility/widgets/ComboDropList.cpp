@@ -95,15 +95,27 @@ void TInplaceListBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Escape || key == Qt::Key_F4 || key == Qt::Key_Return || key == Qt::Key_Enter ||
-        (alt && key == Qt::Key_Up)) {
+    // Enter takes the marked item, as a click does (the mouse may have marked it without choosing it).
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        if (currentItem())
+            FEdit->ListClick();
+        FEdit->CloseUp();
+        return;
+    }
+    if (key == Qt::Key_Escape || key == Qt::Key_F4 || (alt && key == Qt::Key_Up)) {
         event->accept();
         FEdit->CloseUp();
         return;
     }
+    // Moving through the list with the keys chooses as it goes, as clicks would.
+    const int before = currentRow();
     QListWidget::keyPressEvent(event);
+    if (currentRow() != before)
+        FEdit->ListClick();
 }
 
+// The mouse only marks the item under it; the text changes on the click (see mouseReleaseEvent).
 void TInplaceListBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -198,10 +210,6 @@ void TComboDropList::DropDown(bool focusList, QChar startChar)
                 menu->exec(list->viewport()->mapToGlobal(pos));
         });
     }
-    connect(list, &QListWidget::currentRowChanged, this, [this](int) {
-        if (FList && FList->hasFocus())
-            ListClick();
-    });
 
     int popupWidth = FDropDownWidth > 0 ? FDropDownWidth : width();
     const int itemHeight = std::max(1, FDropDownItemHeight > 0       ? FDropDownItemHeight
