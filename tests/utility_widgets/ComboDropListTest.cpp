@@ -132,6 +132,26 @@ TEST_F(ComboDropListTest, HoverMarksTheItemButOnlyAClickOrEnterChoosesIt)
     EXPECT_EQ(changes.count(), 1);
 }
 
+// A press on the edit opens the list; its release, which the open pop-up receives, leaves it open.
+TEST_F(ComboDropListTest, ThePressThatOpensTheListDoesNotCloseItOnItsRelease)
+{
+    edit->setText("date");
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_TRUE(edit->Dropped());
+    TInplaceListBox *list = edit->ListBox();
+    const QPointF outside = list->viewport()->mapFromGlobal(edit->mapToGlobal(QPointF(20, 12)));
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, edit->mapToGlobal(QPointF(20, 12)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    EXPECT_TRUE(edit->Dropped());
+    EXPECT_EQ(edit->text(), "date");
+    // A click in the list still chooses and closes.
+    const QRect cherry = list->visualItemRect(list->item(3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cherry.center());
+    EXPECT_FALSE(edit->Dropped());
+    EXPECT_EQ(edit->text(), "Cherry");
+}
+
 TEST_F(ComboDropListTest, EscapeClosesWithoutChange)
 {
     edit->setText("date");

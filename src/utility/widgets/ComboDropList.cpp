@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vtl {
 
@@ -124,10 +125,19 @@ void TInplaceListBox::mouseMoveEvent(QMouseEvent *event)
     QListWidget::mouseMoveEvent(event);
 }
 
+void TInplaceListBox::mousePressEvent(QMouseEvent *event)
+{
+    FPressed = true;
+    QListWidget::mousePressEvent(event);
+}
+
 void TInplaceListBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QListWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    // The release of the press that opened the list (on the edit) comes here too, as the pop-up holds
+    // the mouse: only a press in the list makes a click.
+    const bool pressed = std::exchange(FPressed, false);
+    if (event->button() != Qt::LeftButton || !pressed)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid())
