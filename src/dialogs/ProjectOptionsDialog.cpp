@@ -891,17 +891,9 @@ void TdlgProjectOptions::OpenMusicEntry(int row)
             btnPlaySound->setChecked(true);
         return;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        this, QStringLiteral("Add Silence"), QStringLiteral("How many seconds of silence?"),
-        QLineEdit::Normal, QString::number(ParseSilenceFileName(entry)), &ok);
-    if (!ok)
+    const int seconds = AskSilenceSeconds(ParseSilenceFileName(entry));
+    if (seconds < 1)
         return;
-    const int seconds = text.toInt(&ok);
-    if (!ok || seconds < 1) {
-        MessageDlg(QStringLiteral("You did not specify a valid number!"), TMsgDlgType::mtError, mbOK);
-        return;
-    }
     ReadControls();
     FOptions->ChangeSilence(row, seconds);
     ShowMusicList();
@@ -1004,19 +996,27 @@ bool TdlgProjectOptions::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TdlgProjectOptions::btnAddSilenceClick()
+int TdlgProjectOptions::AskSilenceSeconds(int defaultSeconds)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(this, QStringLiteral("Add Silence"),
                                                QStringLiteral("How many seconds of silence?"),
-                                               QLineEdit::Normal, QStringLiteral("10"), &ok);
+                                               QLineEdit::Normal, QString::number(defaultSeconds), &ok);
     if (!ok)
-        return;
+        return 0;
     const int seconds = text.toInt(&ok);
     if (!ok || seconds < 1) {
         MessageDlg(QStringLiteral("You did not specify a valid number!"), TMsgDlgType::mtError, mbOK);
-        return;
+        return 0;
     }
+    return seconds;
+}
+
+void TdlgProjectOptions::btnAddSilenceClick()
+{
+    const int seconds = AskSilenceSeconds(10);
+    if (seconds < 1)
+        return;
     ReadControls();
     FOptions->AddSilence(seconds);
     ShowMusicList();

@@ -149,6 +149,8 @@ private:
     void UpdateMusicRowTexts();
     // Double click or Enter on an entry: a silence asks its seconds again, anything else plays.
     void OpenMusicEntry(int row);
+    // The input box for a silence's length: the seconds, or 0 after a cancel or a refused number.
+    [[nodiscard]] int AskSilenceSeconds(int defaultSeconds);
     void UpdateMotionEffectControls();
     void UpdateTransitionControls();
     void UpdateBackgroundControls();

@@ -21,6 +21,22 @@ protected:
         WizardJourney::SetUp();
         WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
     }
+
+    // Vantelo started on a saved show of two photos, "Trip" (file), until its main window (window)
+    // holds still (opened).
+    void StartOnASavedShow(TJourneyProcess *&vantelo, QString &file, QString &window, QImage &opened)
+    {
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
+        file = Path(QStringLiteral("photos/Trip.vtl"));
+        ASSERT_TRUE(WriteProject(file, project));
+        vantelo = &StartProgram(TJourneyProgram::Vantelo, {file});
+        ASSERT_TRUE(vantelo->Started());
+        window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+        ASSERT_FALSE(opened.isNull());
+    }
 };
 
 // The page's black and the title text's white.
@@ -43,17 +59,11 @@ bool ShowsTitlePage(const QImage &picture, const QRect &area, int textPixels)
 // made of the saved show opens with it (black with the show's title in white) before the photos.
 TEST_F(TitlePageJourney, ATitleFrameMadeInTheEditorShowsInTheGridAndOpensTheDVD)
 {
-    TJourneyProject project;
-    project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
-    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-
-    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {file});
-    ASSERT_TRUE(vantelo.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-    const QImage opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
-    ASSERT_FALSE(opened.isNull());
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QImage opened;
+    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
     KeepGrab(opened, QStringLiteral("main-window"));
 
     // Title Frame (Ctrl+T) opens the page editor on a page with the show's title; OK keeps it.
@@ -88,7 +98,7 @@ TEST_F(TitlePageJourney, ATitleFrameMadeInTheEditorShowsInTheGridAndOpensTheDVD)
     ASSERT_TRUE(
         WaitUntil([&] { return FindWindows(QStringLiteral("^DVD Vantelo - Trip\\*")).isEmpty(); }, 20000));
     ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
-    ASSERT_TRUE(vantelo.WaitForExit(30000))
+    ASSERT_TRUE(vantelo->WaitForExit(30000))
         << "Vantelo did not end: " << KeepGrab(GrabScreen(), QStringLiteral("not-ended")).toStdString();
 
     // The saved show made into a DVD folder through the burn wizard.
@@ -145,16 +155,11 @@ constexpr int StyleItemHeight = 130;
 // the page looks as it did, with none of them applied.
 TEST_F(TitlePageJourney, HoveringOverTheStyleListLeavesThePageAsItWas)
 {
-    TJourneyProject project;
-    project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
-    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-
-    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {file});
-    ASSERT_TRUE(vantelo.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull());
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QImage opened;
+    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
     ASSERT_TRUE(Key(QStringLiteral("ctrl+t"), window));
     const QString page = WaitForWindow(QStringLiteral("^Create Title Frame$"), 20000);
     ASSERT_FALSE(page.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
