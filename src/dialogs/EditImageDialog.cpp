@@ -388,9 +388,13 @@ void TEditImageDialog::ConfigureForMode()
     actPrint->setVisible(!editing);
     actSave->setVisible(false);
     // View-only mode has no editing at all, not even through short cuts.
-    for (QAction *a : {actCrop, actClearSel, actRotateLeft, actRotateRight, actRotate, actRedEye,
-                       tbiAddBorder, actBlackWhite, actSepia, actAutoHist, ActionSharpen, actUndo,
-                       actSelectRect, actSelectPoly, actSelectOval, actSelectMagic, actColors, actEffects}) {
+    FEditingCommands = {actCrop,       actCropSelection, actClearSel,  actRotateLeft, actRotateRight,
+                        actRotate,     actRedEye,        tbiAddBorder, actBlackWhite, actSepia,
+                        actAutoHist,   ActionSharpen,    actUndo,      actSelectRect, actSelectPoly,
+                        actSelectOval, actSelectMagic,   actColors,    actEffects};
+    for (QAction *a : std::as_const(FEditingCommands)) {
+        if (a == actCropSelection)
+            continue;
         a->setVisible(editing);
         a->setEnabled(editing);
     }
@@ -436,6 +440,17 @@ void TEditImageDialog::resizeEvent(QResizeEvent *event)
     ApplyShrinkToFit();
 }
 
+bool TEditImageDialog::RunByKey(QAction *action)
+{
+    // A hidden command still runs by its key (Qt switches a hidden action off, short cut and all); a
+    // shown one only while enabled; the editing commands never in view-only mode.
+    if (action->isVisible() ? !action->isEnabled()
+                            : !FSession.AllowEditing() && FEditingCommands.contains(action))
+        return false;
+    action->trigger();
+    return true;
+}
+
 void TEditImageDialog::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
@@ -445,10 +460,19 @@ void TEditImageDialog::keyPressEvent(QKeyEvent *event)
         {QStringLiteral("l"), actColors}, {QStringLiteral("r"), actRotate}};
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ShiftModifier)
         for (const auto &[key, action] : keys)
-            if (text == key && action->isEnabled()) {
-                action->trigger();
+            if (text == key && RunByKey(action)) {
+                event->accept();
                 return;
             }
+    // The short cuts of hidden commands: shown ones were taken by their actions before the key came.
+    const QKeySequence pressed(
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    for (QAction *action : actions())
+        if (!action->isVisible() && !action->shortcut().isEmpty() && action->shortcut() == pressed &&
+            RunByKey(action)) {
+            event->accept();
+            return;
+        }
     QDialog::keyPressEvent(event);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QList>
 #include <QPolygon>
 #include <QTimer>
 
@@ -93,6 +94,8 @@ private:
     [[nodiscard]] bool WriteOnClose();
     void BuildWidgets();
     void ConfigureForMode();
+    // Runs a command by its key or short cut; false when the command does not run now.
+    bool RunByKey(QAction *action);
     QAction *AddCommand(const QString &caption, const QString &hint, const std::function<void()> &run);
     void Edited(bool sizeChanged);
     void UpdateSelectionControls();
@@ -130,6 +133,8 @@ private:
     int FGrabbed = DragGrip::None;
     QRect FGrabRect;
     TQFormPlacement *FPlacement = nullptr;
+    // The commands that change the picture: none of them runs in view-only mode.
+    QList<QAction *> FEditingCommands;
 };
 
 } // namespace vtl

@@ -40,6 +40,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -205,10 +206,13 @@ void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
 
 } // namespace
 
-TdlgProjectOptions::TdlgProjectOptions(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks)
+TdlgProjectOptions::TdlgProjectOptions(QWidget *owner, TMainSession &session,
+                                       TStretchedTimesCalculation calculateStretchedTimes,
+                                       TProjectOptionsHooks hooks)
     : QDialog(owner)
     , FSession(session)
-    , FOptions(std::make_unique<TProjectOptions>(session, std::move(hooks)))
+    , FOptions(
+          std::make_unique<TProjectOptions>(session, std::move(calculateStretchedTimes), std::move(hooks)))
 {
     setObjectName(QStringLiteral("dlgProjectOptions"));
     setWindowTitle(QStringLiteral("Slideshow Properties"));
@@ -405,6 +409,7 @@ void TdlgProjectOptions::BuildMusicPage()
     lbxBGMusic->setAcceptDrops(true);
     lbxBGMusic->viewport()->setAcceptDrops(true);
     lbxBGMusic->viewport()->installEventFilter(this);
+    lbxBGMusic->installEventFilter(this);
     auto button = [page](const QString &text, const char *name) {
         auto *b = new QPushButton(text, page);
         b->setObjectName(QLatin1String(name));
@@ -551,28 +556,8 @@ void TdlgProjectOptions::ConnectHandlers()
     connect(rdbVideoSound, &QRadioButton::clicked, this, [this] { rdbVideoSoundClick(); });
     connect(rdbBGSound, &QRadioButton::clicked, this, [this] { rdbVideoSoundClick(); });
     connect(lbxBGMusic, &QListWidget::itemSelectionChanged, this, [this] { UpdateMusicButtons(); });
-    connect(lbxBGMusic, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        const int row = lbxBGMusic->row(item);
-        const QString entry = FOptions->State().Music.value(row);
-        if (!IsSilenceFileName(entry)) {
-            btnPlaySound->setChecked(true);
-            btnPlaySoundClick(true);
-            return;
-        }
-        bool ok = false;
-        const QString text = QInputDialog::getText(
-            this, QStringLiteral("Add Silence"), QStringLiteral("How many seconds of silence?"),
-            QLineEdit::Normal, QString::number(ParseSilenceFileName(entry)), &ok);
-        if (!ok)
-            return;
-        const int seconds = text.toInt(&ok);
-        if (!ok || seconds < 1) {
-            MessageDlg(QStringLiteral("You did not specify a valid number!"), TMsgDlgType::mtError, mbOK);
-            return;
-        }
-        FOptions->ChangeSilence(row, seconds);
-        ShowMusicList();
-    });
+    connect(lbxBGMusic, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { OpenMusicEntry(lbxBGMusic->row(item)); });
     connect(btnAddSound, &QPushButton::clicked, this, [this] { btnAddSoundClick(); });
     connect(btnAddSilence, &QPushButton::clicked, this, [this] { btnAddSilenceClick(); });
     connect(btnAddCDMusic, &QPushButton::clicked, this, [this] {
@@ -588,11 +573,13 @@ void TdlgProjectOptions::ConnectHandlers()
     connect(btnUp, &QPushButton::clicked, this, [this] {
         MoveListItemsUp(*lbxBGMusic);
         ReadControls();
+        UpdateMusicRowTexts();
         UpdateMusicButtons();
     });
     connect(btnDown, &QPushButton::clicked, this, [this] {
         MoveListItemsDown(*lbxBGMusic);
         ReadControls();
+        UpdateMusicRowTexts();
         UpdateMusicButtons();
     });
     connect(btnPlaySound, &QPushButton::toggled, this, [this](bool down) { btnPlaySoundClick(down); });
@@ -857,13 +844,31 @@ void TdlgProjectOptions::ShowMusicList()
 {
     const TProjectOptionsState &s = FOptions->State();
     lbxBGMusic->clear();
-    double start = 0;
     for (const QString &entry : s.Music) {
+        auto *item = new QListWidgetItem(lbxBGMusic);
+        item->setData(Qt::UserRole, entry);
+        item->setToolTip(entry);
+    }
+    UpdateMusicRowTexts();
+    const bool any = !s.Music.isEmpty();
+    lblMusicDuration->setVisible(any);
+    lblMusicDuration->setText(QStringLiteral("Length: ") + FormatDurationText(s.MusicLength, false));
+    cmbMusicPlayback->setEnabled(any);
+    UpdateMusicButtons();
+}
+
+void TdlgProjectOptions::UpdateMusicRowTexts()
+{
+    const TProjectOptionsState &s = FOptions->State();
+    // Each entry starts where the ones above it end.
+    double start = 0;
+    for (int i = 0; i < lbxBGMusic->count(); ++i) {
+        QListWidgetItem *item = lbxBGMusic->item(i);
+        const QString entry = item->data(Qt::UserRole).toString();
         const bool silence = IsSilenceFileName(entry);
-        const QString name = silence ? QStringLiteral("Silence") : QFileInfo(entry).fileName();
+        QString text = silence ? QStringLiteral("Silence") : QFileInfo(entry).fileName();
         const bool missing = s.UnreachableMusic.contains(entry);
         const float length = missing ? -1.0f : GetMediaAudioLength(entry, true);
-        QString text = name;
         if (length >= 0) {
             text += QStringLiteral("    ") + FormatMinSec(static_cast<int>(length)) +
                     QStringLiteral(", starts at ") + FormatMinSec(static_cast<int>(start));
@@ -871,15 +876,28 @@ void TdlgProjectOptions::ShowMusicList()
         } else {
             text += missing ? QStringLiteral("    (missing)") : QStringLiteral("    ERROR!");
         }
-        auto *item = new QListWidgetItem(text, lbxBGMusic);
-        item->setData(Qt::UserRole, entry);
-        item->setToolTip(entry);
+        item->setText(text);
     }
-    const bool any = !s.Music.isEmpty();
-    lblMusicDuration->setVisible(any);
-    lblMusicDuration->setText(QStringLiteral("Length: ") + FormatDurationText(s.MusicLength, false));
-    cmbMusicPlayback->setEnabled(any);
-    UpdateMusicButtons();
+}
+
+void TdlgProjectOptions::OpenMusicEntry(int row)
+{
+    const QString entry = FOptions->State().Music.value(row);
+    if (!IsSilenceFileName(entry)) {
+        // As the play button pressed: a press that is already down plays the entry again.
+        if (btnPlaySound->isChecked())
+            btnPlaySoundClick(true);
+        else
+            btnPlaySound->setChecked(true);
+        return;
+    }
+    const int seconds = AskSilenceSeconds(ParseSilenceFileName(entry));
+    if (seconds < 1)
+        return;
+    ReadControls();
+    FOptions->ChangeSilence(row, seconds);
+    ShowMusicList();
+    SetListBoxIndexBounded(*lbxBGMusic, row);
 }
 
 void TdlgProjectOptions::btnAddSoundClick()
@@ -940,6 +958,21 @@ bool TdlgProjectOptions::eventFilter(QObject *watched, QEvent *event)
                     lblCaptionSample->text());
         return true;
     }
+    // Enter opens the current entry and Delete removes the selection, in the list itself: neither
+    // reaches the dialog's OK.
+    if (watched == lbxBGMusic && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && lbxBGMusic->currentRow() >= 0) {
+            OpenMusicEntry(lbxBGMusic->currentRow());
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            if (!lbxBGMusic->selectedItems().isEmpty())
+                btnRemoveClick();
+            return true;
+        }
+    }
     // The play list takes files dropped from the file manager.
     if (watched == lbxBGMusic->viewport()) {
         if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
@@ -963,19 +996,27 @@ bool TdlgProjectOptions::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TdlgProjectOptions::btnAddSilenceClick()
+int TdlgProjectOptions::AskSilenceSeconds(int defaultSeconds)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(this, QStringLiteral("Add Silence"),
                                                QStringLiteral("How many seconds of silence?"),
-                                               QLineEdit::Normal, QStringLiteral("10"), &ok);
+                                               QLineEdit::Normal, QString::number(defaultSeconds), &ok);
     if (!ok)
-        return;
+        return 0;
     const int seconds = text.toInt(&ok);
     if (!ok || seconds < 1) {
         MessageDlg(QStringLiteral("You did not specify a valid number!"), TMsgDlgType::mtError, mbOK);
-        return;
+        return 0;
     }
+    return seconds;
+}
+
+void TdlgProjectOptions::btnAddSilenceClick()
+{
+    const int seconds = AskSilenceSeconds(10);
+    if (seconds < 1)
+        return;
     ReadControls();
     FOptions->AddSilence(seconds);
     ShowMusicList();
@@ -1215,8 +1256,10 @@ void TdlgProjectOptions::reject()
 // ---- The main window's entry ----
 
 TProjectOptionsWindow::TProjectOptionsWindow(QWidget *owner, TMainSession &session,
+                                             TStretchedTimesCalculation calculateStretchedTimes,
                                              TProjectOptionsHooks hooks)
-    : FDialog(std::make_unique<TdlgProjectOptions>(owner, session, std::move(hooks)))
+    : FDialog(std::make_unique<TdlgProjectOptions>(owner, session, std::move(calculateStretchedTimes),
+                                                   std::move(hooks)))
 {}
 
 TProjectOptionsWindow::~TProjectOptionsWindow() = default;

@@ -32,7 +32,8 @@ class TdlgProjectOptions : public QDialog
 {
     Q_OBJECT
 public:
-    TdlgProjectOptions(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks = {});
+    TdlgProjectOptions(QWidget *owner, TMainSession &session,
+                       TStretchedTimesCalculation calculateStretchedTimes, TProjectOptionsHooks hooks = {});
     ~TdlgProjectOptions() override;
 
     void SetVideoSoundVisible(bool visible);
@@ -144,6 +145,12 @@ private:
     // The caption settings the caption page's controls show.
     [[nodiscard]] TFrameCaptions CaptionSettings() const;
     void ShowMusicList();
+    // Each row's length and start time, in the list's present order.
+    void UpdateMusicRowTexts();
+    // Double click or Enter on an entry: a silence asks its seconds again, anything else plays.
+    void OpenMusicEntry(int row);
+    // The input box for a silence's length: the seconds, or 0 after a cancel or a refused number.
+    [[nodiscard]] int AskSilenceSeconds(int defaultSeconds);
     void UpdateMotionEffectControls();
     void UpdateTransitionControls();
     void UpdateBackgroundControls();
@@ -169,7 +176,9 @@ private:
 class TProjectOptionsWindow : public TProjectOptionsDialog
 {
 public:
-    TProjectOptionsWindow(QWidget *owner, TMainSession &session, TProjectOptionsHooks hooks = {});
+    TProjectOptionsWindow(QWidget *owner, TMainSession &session,
+                          TStretchedTimesCalculation calculateStretchedTimes,
+                          TProjectOptionsHooks hooks = {});
     ~TProjectOptionsWindow() override;
     int ShowModal(const TProjectOptionsRequest &request) override;
     int ActivePage() const override;

@@ -227,8 +227,10 @@ bool AddFileToPlaylist(QStringList &items, const QString &file, TQuestionHost &q
 
 // ---- The working state ----
 
-TProjectOptions::TProjectOptions(TMainSession &session, TProjectOptionsHooks hooks)
+TProjectOptions::TProjectOptions(TMainSession &session, TStretchedTimesCalculation calculateStretchedTimes,
+                                 TProjectOptionsHooks hooks)
     : FSession(session)
+    , FCalculateStretchedTimes(std::move(calculateStretchedTimes))
     , FHooks(std::move(hooks))
 {
     if (!FHooks.AudioLength)
@@ -473,7 +475,7 @@ TVtlProject TProjectOptions::BuildProject()
     TMusicPlaybackDecision decision = DecideMusicPlayback(inputs);
     if (decision.StretchRefusedForVideos)
         FSession.View().Ask(StretchVideoOnlyText, TMsgDlgType::mtInformation, mbOK);
-    if (decision.NeedsStretchCheck && FHooks.CalculateStretchedTimes && !FHooks.CalculateStretchedTimes())
+    if (decision.NeedsStretchCheck && !FCalculateStretchedTimes())
         decision.Mode = TMusicPlaybackMode::Loop;
     p.MusicPlayback = decision.Mode;
     p.Background = ChoiceToBackground(FState.Background);
@@ -494,9 +496,10 @@ std::optional<TOptionsRefusal> TProjectOptions::Confirm()
         return refusal;
     }
     FSession.Files().SaveUndo(QStringLiteral("Set Project Options"));
+    // The stretch check of the playback choice works on the new play list.
+    FSession.MusicList() = FState.Music;
     TVtlProject project = BuildProject();
     AppSettings().MotionEffectZoomInLevel = ChoiceToZoomLevel(FState.Zoom, FState.ZoomCustom);
-    FSession.MusicList() = FState.Music;
     FSession.Project() = project;
     DeleteRemovedFiles();
     FSession.Files().SetProjectHasChanged(true);

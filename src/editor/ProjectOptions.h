@@ -162,18 +162,22 @@ struct TProjectOptionsHooks
 {
     // Default: the media length (cached).
     TAudioLengthProvider AudioLength;
-    // Whether the stretched times can be computed for the project as it will be (default: yes).
-    std::function<bool()> CalculateStretchedTimes;
     // Puts the project's videos before its images (the main window's "Move Videos to Start").
     std::function<void()> MoveVideosToStart;
     // A free name in the project's work folder for a file of this name (default: none, no recording).
     std::function<QString(const QString &fileName)> UniqueWorkFilename;
 };
 
+// Computes, without asking, the display times stretched to the session's music list; false when they
+// cannot be (music too short, a file that cannot be measured). OK keeps "Stretch slideshow to match the
+// music length" only when it succeeds.
+using TStretchedTimesCalculation = std::function<bool()>;
+
 class TProjectOptions
 {
 public:
-    TProjectOptions(TMainSession &session, TProjectOptionsHooks hooks = {});
+    TProjectOptions(TMainSession &session, TStretchedTimesCalculation calculateStretchedTimes,
+                    TProjectOptionsHooks hooks = {});
     ~TProjectOptions();
     TProjectOptions(const TProjectOptions &) = delete;
     TProjectOptions &operator=(const TProjectOptions &) = delete;
@@ -237,6 +241,7 @@ private:
     void DeleteRemovedFiles();
 
     TMainSession &FSession;
+    TStretchedTimesCalculation FCalculateStretchedTimes;
     TProjectOptionsHooks FHooks;
     TProjectOptionsState FState;
     QStringList FCopies;       // files copied, recorded or grabbed into the work folder in this run

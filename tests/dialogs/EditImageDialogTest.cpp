@@ -1,5 +1,6 @@
 // The image editor window, its rotate and border dialogs and the crop-ratio menu, driven offscreen.
 #include "DialogTestSupport.h"
+#include "FileDialogAnswer.h"
 #include "SavedPictures.h"
 #include "SettingsScope.h"
 
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -250,6 +253,65 @@ void DragOnPicture(TEditImageDialog &editor, QPoint from, QPoint to)
 QPoint ClientPoint(TEditImageDialog &editor, QPoint picture)
 {
     return ImageViewPictureToClient(editor.ieEdit->Layout(), QPointF(picture)).toPoint();
+}
+
+// The key a user presses in the editor: to the control that has the focus, which leaves it to the window.
+void PressInEditor(TEditImageDialog &editor, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = editor.focusWidget() ? editor.focusWidget() : &editor;
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Keys and short cuts reach the commands that are hidden: Crop ("c", Ctrl+O) while a selection shows
+// the crop-to-selection command in its place, and Save As (Ctrl+S), which has only its short cut. The
+// window keeps its own minimum size once shown.
+TEST_F(EditImageDialogTest, ShortCutsReachHiddenCommandsAndTheWindowKeepsItsMinimumSize)
+{
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
+    const QString png = WritePicture(QStringLiteral("keys.png"), Picture(200, 100));
+    const QString saved = path(QStringLiteral("copy.jpg"));
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrNo; });
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        EXPECT_EQ(editor.minimumSize(), QSize(300, 300));
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> cropKeys[] = {{Qt::Key_C, Qt::NoModifier},
+                                                                      {Qt::Key_O, Qt::ControlModifier}};
+        for (const auto &[key, modifiers] : cropKeys) {
+            SCOPED_TRACE(key);
+            DragOnPicture(editor, QPoint(20, 20), QPoint(120, 80));
+            ASSERT_TRUE(editor.Session().HasSelection());
+            ASSERT_FALSE(editor.actCrop->isVisible());
+            const TRect selection = editor.Session().Selection();
+            PressInEditor(editor, key, modifiers);
+            EXPECT_TRUE(editor.Session().CropMode());
+            EXPECT_TRUE(editor.pnlCropValues->isVisibleTo(&editor));
+            // The crop boxes start from the selection.
+            EXPECT_EQ(editor.SpnCropleft->value(), selection.Left);
+            EXPECT_EQ(editor.SpnCropbottom->value(), selection.Bottom);
+            // The same key leaves crop mode again.
+            PressInEditor(editor, key, modifiers);
+            EXPECT_FALSE(editor.Session().CropMode());
+        }
+
+        bool asked = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                answer.stop();
+                asked = true;
+                (void)AnswerFileDialog(*dialog, saved);
+            }
+        });
+        answer.start();
+        PressInEditor(editor, Qt::Key_S, Qt::ControlModifier);
+        answer.stop();
+        EXPECT_TRUE(asked) << "Ctrl+S opened no save dialog";
+        EXPECT_TRUE(QFileInfo::exists(saved));
+        editor.reject();
+    });
+    QString file = png;
+    (void)TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
 }
 
 TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)

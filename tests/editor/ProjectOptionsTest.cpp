@@ -59,6 +59,8 @@ protected:
         session->Files().ResetProjectToBlank(projectFile, false, QStringLiteral("Show"));
         work = session->Files().GetWorkFolder(true);
     }
+    // Stretched times that can always be computed.
+    static bool StretchAnything() { return true; }
     TProjectOptionsHooks FixedLengths()
     {
         TProjectOptionsHooks hooks;
@@ -185,7 +187,7 @@ TEST_F(ProjectOptionsTest, MusicListDropsWhatCannotBeReadAndKeepsUnreachableFold
 
 TEST_F(ProjectOptionsTest, OKChecksInOrderAndChangesNothingWhenRefused)
 {
-    TProjectOptions options(*session, FixedLengths());
+    TProjectOptions options(*session, StretchAnything, FixedLengths());
     options.Load(false);
     TProjectOptionsState &s = options.State();
     const TVtlProject before = session->Project();
@@ -247,7 +249,7 @@ TEST_F(ProjectOptionsTest, TransitionsOffStoreEmptyAndFadeZero)
 {
     session->Project().Transitions.clear();
     AppSettings().CurrentTransitionSelection = QStringLiteral("0101");
-    TProjectOptions options(*session, FixedLengths());
+    TProjectOptions options(*session, StretchAnything, FixedLengths());
     options.Load(false);
     EXPECT_FALSE(options.State().TransitionsOn);
     EXPECT_EQ(options.State().FadeIndex, 3);
@@ -259,7 +261,7 @@ TEST_F(ProjectOptionsTest, TransitionsOffStoreEmptyAndFadeZero)
 
 TEST_F(ProjectOptionsTest, UseAsDefaultPerPageIsReadBackFromTheSettingsFile)
 {
-    TProjectOptions options(*session, FixedLengths());
+    TProjectOptions options(*session, StretchAnything, FixedLengths());
     options.Load(false);
     TProjectOptionsState &s = options.State();
     s.Background = {TBackgroundStyle::ColorGradient, 0x0000FF, 0x00FF00, {}};
@@ -312,7 +314,7 @@ TEST_F(ProjectOptionsTest, UseAsDefaultPerPageIsReadBackFromTheSettingsFile)
 
 TEST_F(ProjectOptionsTest, UseAsDefaultWithNothingTickedWritesNothing)
 {
-    TProjectOptions options(*session, FixedLengths());
+    TProjectOptions options(*session, StretchAnything, FixedLengths());
     options.Load(false);
     options.State().TransitionsOn = true;
     options.State().TransitionSelection = QString(TransitionSelectionLength, u'0');
@@ -340,7 +342,7 @@ TEST_F(ProjectOptionsTest, RemovedFilesGoOnlyOnOKAndOnlyInsideTheWorkFolder)
     session->MusicList() = {inside, outside, link};
 
     {
-        TProjectOptions options(*session, FixedLengths());
+        TProjectOptions options(*session, StretchAnything, FixedLengths());
         options.Load(false);
         options.RemoveMusic({0, 1, 2});
         EXPECT_TRUE(options.State().Music.isEmpty());
@@ -350,7 +352,7 @@ TEST_F(ProjectOptionsTest, RemovedFilesGoOnlyOnOKAndOnlyInsideTheWorkFolder)
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_EQ(session->MusicList().size(), 3);
 
-    TProjectOptions options(*session, FixedLengths());
+    TProjectOptions options(*session, StretchAnything, FixedLengths());
     options.Load(false);
     options.RemoveMusic({0, 1, 2});
     ASSERT_FALSE(options.Confirm());
@@ -370,7 +372,7 @@ TEST_F(ProjectOptionsTest, CopiesOfACancelledDialogAreRemovedAndAStaleCancelIsFo
     // Left over from earlier work.
     session->Progress().CancelProgress();
     {
-        TProjectOptions options(*session, FixedLengths());
+        TProjectOptions options(*session, StretchAnything, FixedLengths());
         options.Load(false);
         options.AddSoundFiles({song});
         EXPECT_EQ(options.State().Music, QStringList{copy});
@@ -380,7 +382,7 @@ TEST_F(ProjectOptionsTest, CopiesOfACancelledDialogAreRemovedAndAStaleCancelIsFo
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_TRUE(QFile::exists(song));
 
-    TProjectOptions options(*session, FixedLengths());
+    TProjectOptions options(*session, StretchAnything, FixedLengths());
     options.Load(false);
     options.AddSoundFiles({song});
     ASSERT_FALSE(options.Confirm());

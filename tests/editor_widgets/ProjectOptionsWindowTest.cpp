@@ -38,6 +38,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -833,6 +834,158 @@ TEST_F(ProjectOptionsWindowTest, RemoveSelectsTheEntryAtTheOldPlace)
             EXPECT_EQ(selected, QStringList{MakeSilenceFileName(c.SelectedSeconds)}) << name;
             EXPECT_EQ(current, c.SelectedRow) << name;
         }
+    }
+}
+
+// Keys on the play list act on it and never reach the dialog's OK: Enter on a silence asks its seconds
+// again, Enter on a song plays it, Delete removes the selection.
+TEST_F(ProjectOptionsWindowTest, EnterAndDeleteOnThePlayListActThereAndLeaveTheDialogOpen)
+{
+    const QString song = path(QStringLiteral("song.wav"));
+    WriteSilentWav(song);
+    TFakeMediaDevice::TScript script;
+    TScopedMediaDeviceFactory factory{[&script] { return std::make_unique<TFakeMediaDevice>(script); }};
+    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+    window->Session().MusicList() = QStringList{MakeSilenceFileName(5), song, MakeSilenceFileName(3)};
+    QStringList told;
+    TScopedMessageHandler handler([&told](const TMessageRequest &request) {
+        told << request.Text;
+        return mrOk;
+    });
+    QStringList afterSilence;
+    QString askedDefault;
+    bool openAfterSilence = false;
+    bool playing = false;
+    bool openAfterPlay = false;
+    QStringList afterDelete;
+    bool openAfterDelete = false;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        QApplication::processEvents();
+        QListWidget &list = *dialog.lbxBGMusic;
+        ASSERT_EQ(list.count(), 3) << told.join(u'|').toStdString();
+        list.setFocus();
+        const auto entries = [&list] {
+            QStringList items;
+            for (int i = 0; i < list.count(); ++i)
+                items << list.item(i)->data(Qt::UserRole).toString();
+            return items;
+        };
+
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *input = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                answer.stop();
+                askedDefault = input->textValue();
+                input->setTextValue(QStringLiteral("12"));
+                input->accept();
+            }
+        });
+        answer.start();
+        list.setCurrentRow(0);
+        QTest::keyClick(&list, Qt::Key_Return);
+        answer.stop();
+        afterSilence = entries();
+        openAfterSilence = dialog.isVisible();
+
+        list.setCurrentRow(1);
+        QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
+        playing = dialog.btnPlaySound->isChecked();
+        openAfterPlay = dialog.isVisible();
+        dialog.btnPlaySound->setChecked(false);
+
+        list.setCurrentRow(2);
+        QTest::keyClick(&list, Qt::Key_Delete);
+        afterDelete = entries();
+        openAfterDelete = dialog.isVisible();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(askedDefault, QStringLiteral("5"));
+    EXPECT_EQ(afterSilence, (QStringList{MakeSilenceFileName(12), song, MakeSilenceFileName(3)}));
+    EXPECT_TRUE(openAfterSilence);
+    EXPECT_TRUE(playing) << told.join(u'|').toStdString();
+    EXPECT_TRUE(script.Calls.contains(QStringLiteral("Play")));
+    EXPECT_TRUE(openAfterPlay);
+    EXPECT_EQ(afterDelete, (QStringList{MakeSilenceFileName(12), song}));
+    EXPECT_TRUE(openAfterDelete);
+    // Cancel: the project keeps its list.
+    EXPECT_EQ(window->Session().MusicList(),
+              (QStringList{MakeSilenceFileName(5), song, MakeSilenceFileName(3)}));
+}
+
+// After Up and Down every row shows its start time in the new order, the selection staying on the
+// entry moved.
+TEST_F(ProjectOptionsWindowTest, MovedEntriesShowTheirNewStartTimes)
+{
+    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+    window->Session().MusicList() =
+        QStringList{MakeSilenceFileName(5), MakeSilenceFileName(7), MakeSilenceFileName(9)};
+    QStringList afterUp;
+    QStringList afterDown;
+    QString selectedAfterUp;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        QApplication::processEvents();
+        QListWidget &list = *dialog.lbxBGMusic;
+        ASSERT_EQ(list.count(), 3);
+        const auto texts = [&list] {
+            QStringList rows;
+            for (int i = 0; i < list.count(); ++i)
+                rows << list.item(i)->text().simplified();
+            return rows;
+        };
+        list.clearSelection();
+        list.item(2)->setSelected(true);
+        dialog.btnUp->click();
+        afterUp = texts();
+        for (QListWidgetItem *item : list.selectedItems())
+            selectedAfterUp += item->data(Qt::UserRole).toString();
+        list.clearSelection();
+        list.item(0)->setSelected(true);
+        dialog.btnDown->click();
+        afterDown = texts();
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(afterUp, (QStringList{QStringLiteral("Silence 0:05, starts at 0:00"),
+                                    QStringLiteral("Silence 0:09, starts at 0:05"),
+                                    QStringLiteral("Silence 0:07, starts at 0:14")}));
+    EXPECT_EQ(selectedAfterUp, MakeSilenceFileName(9));
+    EXPECT_EQ(afterDown, (QStringList{QStringLiteral("Silence 0:09, starts at 0:00"),
+                                      QStringLiteral("Silence 0:05, starts at 0:09"),
+                                      QStringLiteral("Silence 0:07, starts at 0:14")}));
+}
+
+// "Stretch slideshow to match the music length" stands only where the times can be stretched: music
+// too short for it is played in a loop instead.
+TEST_F(ProjectOptionsWindowTest, StretchingThatCannotBeDoneFallsBackToLooping)
+{
+    struct TCase
+    {
+        int Seconds;
+        TMusicPlaybackMode Stored;
+    };
+    const TCase cases[] = {{5, TMusicPlaybackMode::Loop}, {30, TMusicPlaybackMode::Stretch}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Seconds);
+        auto window = Start({MakeProject(QStringLiteral("Stretch"), 2)});
+        window->Session().MusicList() = QStringList{MakeSilenceFileName(c.Seconds)};
+        QStringList told;
+        TScopedMessageHandler handler([&told](const TMessageRequest &request) {
+            told << request.Text;
+            return mrYes;
+        });
+        WhenShown([&](TdlgProjectOptions &dialog) {
+            dialog.pgcProject->setCurrentIndex(poMusic);
+            QApplication::processEvents();
+            dialog.cmbMusicPlayback->setCurrentIndex(2);
+            dialog.btnOK->click();
+        });
+        Named<QAction>(*window, "actSlideshowProperties")->trigger();
+        EXPECT_EQ(window->Session().Project().MusicPlayback, c.Stored) << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <cstdlib>
 
 namespace vtl::journey {
 namespace {
@@ -19,6 +20,22 @@ protected:
     {
         WizardJourney::SetUp();
         WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    }
+
+    // Vantelo started on a saved show of two photos, "Trip" (file), until its main window (window)
+    // holds still (opened).
+    void StartOnASavedShow(TJourneyProcess *&vantelo, QString &file, QString &window, QImage &opened)
+    {
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
+        file = Path(QStringLiteral("photos/Trip.vtl"));
+        ASSERT_TRUE(WriteProject(file, project));
+        vantelo = &StartProgram(TJourneyProgram::Vantelo, {file});
+        ASSERT_TRUE(vantelo->Started());
+        window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+        ASSERT_FALSE(opened.isNull());
     }
 };
 
@@ -42,17 +59,11 @@ bool ShowsTitlePage(const QImage &picture, const QRect &area, int textPixels)
 // made of the saved show opens with it (black with the show's title in white) before the photos.
 TEST_F(TitlePageJourney, ATitleFrameMadeInTheEditorShowsInTheGridAndOpensTheDVD)
 {
-    TJourneyProject project;
-    project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
-    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-
-    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {file});
-    ASSERT_TRUE(vantelo.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-    const QImage opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
-    ASSERT_FALSE(opened.isNull());
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QImage opened;
+    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
     KeepGrab(opened, QStringLiteral("main-window"));
 
     // Title Frame (Ctrl+T) opens the page editor on a page with the show's title; OK keeps it.
@@ -87,7 +98,7 @@ TEST_F(TitlePageJourney, ATitleFrameMadeInTheEditorShowsInTheGridAndOpensTheDVD)
     ASSERT_TRUE(
         WaitUntil([&] { return FindWindows(QStringLiteral("^DVD Vantelo - Trip\\*")).isEmpty(); }, 20000));
     ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
-    ASSERT_TRUE(vantelo.WaitForExit(30000))
+    ASSERT_TRUE(vantelo->WaitForExit(30000))
         << "Vantelo did not end: " << KeepGrab(GrabScreen(), QStringLiteral("not-ended")).toStdString();
 
     // The saved show made into a DVD folder through the burn wizard.
@@ -114,6 +125,94 @@ TEST_F(TitlePageJourney, ATitleFrameMadeInTheEditorShowsInTheGridAndOpensTheDVD)
         photos << (frame.isNull() ? -2 : ShownPhoto(frame, frame.rect().adjusted(100, 100, -100, -100), 2));
     }
     EXPECT_EQ(photos, (QList<int>{0, 1}));
+}
+
+// The smallest rectangle of area holding every pixel that differs between two grabs by more than
+// tolerance in a channel; empty when none does.
+QRect ChangedBounds(const QImage &a, const QImage &b, const QRect &area, int tolerance = 24)
+{
+    const QImage ra = a.convertToFormat(QImage::Format_RGB32);
+    const QImage rb = b.convertToFormat(QImage::Format_RGB32);
+    const QRect r = area.intersected(ra.rect()).intersected(rb.rect());
+    QRect bounds;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb pa = ra.pixel(x, y);
+            const QRgb pb = rb.pixel(x, y);
+            if (std::abs(qRed(pa) - qRed(pb)) > tolerance || std::abs(qGreen(pa) - qGreen(pb)) > tolerance ||
+                std::abs(qBlue(pa) - qBlue(pb)) > tolerance)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    return bounds;
+}
+
+// The page editor's style box, from its window's top right corner: a click on its text opens the list.
+const QPoint EditorStyleBox(-70, 4);
+// The height of one template in the list.
+constexpr int StyleItemHeight = 130;
+
+// Moving the mouse over the page editor's style list only marks the templates it passes: after Escape
+// the page looks as it did, with none of them applied.
+TEST_F(TitlePageJourney, HoveringOverTheStyleListLeavesThePageAsItWas)
+{
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QImage opened;
+    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+t"), window));
+    const QString page = WaitForWindow(QStringLiteral("^Create Title Frame$"), 20000);
+    ASSERT_FALSE(page.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
+    const QRect editorArea = WindowGeometry(page);
+    const QImage before = WaitForStillScreen(editorArea, 1000, 20000);
+    ASSERT_FALSE(before.isNull());
+    KeepGrab(before, QStringLiteral("page-before"));
+    // The page in the middle of the editor, below its tool bar and above its buttons.
+    const QRect pageArea = editorArea.adjusted(20, 80, -20, -80);
+    ASSERT_TRUE(ShowsTitlePage(before,
+                               pageArea.adjusted(pageArea.width() / 4, pageArea.height() / 4,
+                                                 -pageArea.width() / 4, -pageArea.height() / 4),
+                               5))
+        << "the editor shows no title page";
+
+    // The list opens below the style box: the templates, one below the other.
+    ASSERT_TRUE(ClickInWindow(page, EditorStyleBox));
+    const QImage open = WaitForGrab(
+        [&](const QImage &grab) {
+            return ChangedBounds(before, grab, QRect(QPoint(0, 0), ScreenSize)).height() >
+                   2 * StyleItemHeight;
+        },
+        20000);
+    ASSERT_FALSE(open.isNull()) << "the style list did not open (editor at " << editorArea.x() << ","
+                                << editorArea.y() << " " << editorArea.width() << "x" << editorArea.height()
+                                << "): " << KeepGrab(GrabScreen(), QStringLiteral("no-list")).toStdString();
+    const QImage openStill = WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 500, 20000);
+    ASSERT_FALSE(openStill.isNull());
+    KeepGrab(openStill, QStringLiteral("list-open"));
+    const QRect list = ChangedBounds(before, openStill, QRect(QPoint(0, 0), ScreenSize));
+    ASSERT_GT(list.height(), 2 * StyleItemHeight) << "list at " << list.x() << "," << list.y();
+
+    // Over the second and fourth template shown, both other than the page's, resting on each.
+    for (const int row : {1, 3}) {
+        ASSERT_TRUE(
+            MouseMove(QPoint(list.center().x(), list.top() + row * StyleItemHeight + StyleItemHeight / 2)));
+        const QImage rested = WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 1000, 20000);
+        ASSERT_FALSE(rested.isNull());
+        KeepGrab(rested, QStringLiteral("hover-%1").arg(row));
+    }
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    const QImage closed = WaitForGrab(
+        [&](const QImage &grab) {
+            return ChangedShare(openStill, grab, list.adjusted(0, StyleItemHeight, 0, 0)) > 0.2;
+        },
+        20000);
+    ASSERT_FALSE(closed.isNull()) << "Escape did not close the list: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("list-stayed")).toStdString();
+    const QImage after = WaitForStillScreen(editorArea, 1000, 20000);
+    ASSERT_FALSE(after.isNull());
+    KeepGrab(after, QStringLiteral("page-after"));
+    EXPECT_FALSE(FindWindows(QStringLiteral("^Create Title Frame$")).isEmpty()) << "Escape closed the editor";
+    EXPECT_LT(ChangedShare(before, after, pageArea), 0.01) << "the page changed under the passing mouse";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "utility/widgets/ComboDropList.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
@@ -92,6 +93,59 @@ TEST_F(ComboDropListTest, ChoosingInTheListSetsTextAndCloses)
     ASSERT_TRUE(edit->Dropped());
     list = edit->ListBox();
     EXPECT_EQ(list->currentItem()->text(), "banana");
+    const QRect cherry = list->visualItemRect(list->item(3));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cherry.center());
+    EXPECT_FALSE(edit->Dropped());
+    EXPECT_EQ(edit->text(), "Cherry");
+}
+
+// Moving the mouse over the open list only marks the item under it: the text changes on a click or
+// Enter, never on the way there.
+TEST_F(ComboDropListTest, HoverMarksTheItemButOnlyAClickOrEnterChoosesIt)
+{
+    edit->setText("date");
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    auto hover = [](TInplaceListBox *list, int row) {
+        const QPointF at = list->visualItemRect(list->item(row)).center();
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+    };
+    QTest::mouseClick(edit->Button(), Qt::LeftButton);
+    ASSERT_TRUE(edit->Dropped());
+    for (const int row : {1, 3, 0}) {
+        hover(edit->ListBox(), row);
+        EXPECT_EQ(edit->ListBox()->currentRow(), row);
+    }
+    QTest::keyClick(edit->ListBox(), Qt::Key_Escape);
+    EXPECT_FALSE(edit->Dropped());
+    EXPECT_EQ(edit->text(), "date");
+    EXPECT_EQ(changes.count(), 0);
+
+    QTest::mouseClick(edit->Button(), Qt::LeftButton);
+    ASSERT_TRUE(edit->Dropped());
+    hover(edit->ListBox(), 3);
+    EXPECT_EQ(edit->text(), "date");
+    QTest::keyClick(edit->ListBox(), Qt::Key_Return);
+    EXPECT_FALSE(edit->Dropped());
+    EXPECT_EQ(edit->text(), "Cherry");
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// A press on the edit opens the list; its release, which the open pop-up receives, leaves it open.
+TEST_F(ComboDropListTest, ThePressThatOpensTheListDoesNotCloseItOnItsRelease)
+{
+    edit->setText("date");
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_TRUE(edit->Dropped());
+    TInplaceListBox *list = edit->ListBox();
+    const QPointF outside = list->viewport()->mapFromGlobal(edit->mapToGlobal(QPointF(20, 12)));
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, edit->mapToGlobal(QPointF(20, 12)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    EXPECT_TRUE(edit->Dropped());
+    EXPECT_EQ(edit->text(), "date");
+    // A click in the list still chooses and closes.
     const QRect cherry = list->visualItemRect(list->item(3));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cherry.center());
     EXPECT_FALSE(edit->Dropped());

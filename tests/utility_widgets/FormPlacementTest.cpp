@@ -291,6 +291,34 @@ TEST_F(PlacementTest, PreventResizeAndLimits)
     EXPECT_EQ(limited.maximumHeight(), QWIDGETSIZE_MAX);
 }
 
+// The form's own size limits stand where the placement's limits are 0: showing the form keeps them, a
+// non-zero limit replaces only its own value, and limits set back to 0 give the form's own again.
+TEST_F(PlacementTest, TheFormsOwnLimitsStandWhereThePlacementsAreZero)
+{
+    QWidget form;
+    form.setMinimumSize(300, 300);
+    form.setMaximumSize(900, 800);
+    form.resize(400, 400);
+    auto *placement = new TQFormPlacement(&form);
+    placement->SetIniFileName(ini);
+    placement->SetActive(false);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    placement->RestoreFormPlacement();
+    EXPECT_EQ(form.minimumSize(), QSize(300, 300));
+    EXPECT_EQ(form.maximumSize(), QSize(900, 800));
+
+    TWinMinMaxInfo info;
+    info.MinTrackWidth = 350;
+    info.MaxTrackHeight = 700;
+    placement->SetMinMaxInfo(info);
+    EXPECT_EQ(form.minimumSize(), QSize(350, 300));
+    EXPECT_EQ(form.maximumSize(), QSize(900, 700));
+    placement->SetMinMaxInfo(TWinMinMaxInfo());
+    EXPECT_EQ(form.minimumSize(), QSize(300, 300));
+    EXPECT_EQ(form.maximumSize(), QSize(900, 800));
+}
+
 TEST_F(PlacementTest, SingleValuesAndDefaultSection)
 {
     QWidget form;

@@ -1,8 +1,11 @@
 #include "utility/widgets/SpinEdit.h"
 
+#include <QDialog>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace vtl;
@@ -69,6 +72,41 @@ TEST_F(QSpinTest, TypedValueOutsideBoundsIsClampedOnLeaving)
     EXPECT_EQ(spin.text(), "25");
     spin.clearFocus();
     EXPECT_EQ(spin.text(), "10");
+}
+
+// Enter is no character a spin edit takes: it is dropped there, so the dialog's default button never
+// takes a value typed past the bounds before leaving the field clamped it.
+TEST(QSpinInDialogTest, EnterIsDroppedAndNeverPressesTheDefaultButton)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        QDialog dialog;
+        auto *spin = new TQSpinEdit(&dialog);
+        spin->SetMinValue(0);
+        spin->SetMaxValue(10);
+        auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(spin);
+        layout->addWidget(ok);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("25"));
+        QTest::keyClick(spin, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(spin->text(), QStringLiteral("25"));
+        // OK by the mouse takes the focus first: the value it reads is inside the bounds.
+        int taken = -1;
+        QObject::connect(ok, &QPushButton::clicked, &dialog, [&] { taken = spin->Value(); });
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(taken, 10);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(QSpinTest, ArrowKeysAndButtonsStep)

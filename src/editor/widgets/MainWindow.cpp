@@ -5,6 +5,7 @@
 #include "editor/FrameSelection.h"
 #include "editor/MainMusic.h"
 #include "editor/Preview.h"
+#include "editor/PreviewCommands.h"
 #include "editor/widgets/ActionUpdater.h"
 #include "editor/widgets/AddFilesWindowHost.h"
 #include "editor/widgets/FullScreenWindow.h"
@@ -324,7 +325,9 @@ void TfrmMain::CreateWizardCommands()
     wizards.actEmailSupport = a.actEmailSupport;
     wizards.actTestDisk = a.actTestDisk;
     wizards.actPreviewSS = a.actPreviewSS;
-    FWizardCommands = std::make_unique<TMainWizardCommands>(wizards);
+    TPreviewCommands &preview = FPreviewCommands->Commands();
+    FWizardCommands = std::make_unique<TMainWizardCommands>(
+        wizards, [&preview] { return preview.CalculateStretchedTimes(true); });
 }
 
 void TfrmMain::CreatePanels()

@@ -101,9 +101,11 @@ private:
 class TWindowHost : public TOutputWizardHost, public TProjectDialogsHost
 {
 public:
-    TWindowHost(const TWizardCommandsWidgets &widgets, TSessionBurnHost &burnHost)
+    TWindowHost(const TWizardCommandsWidgets &widgets, TSessionBurnHost &burnHost,
+                TStretchedTimesCalculation calculateStretchedTimes)
         : FWidgets(widgets)
         , FBurnHost(burnHost)
+        , FCalculateStretchedTimes(std::move(calculateStretchedTimes))
     {}
     std::unique_ptr<TBurnWizardDialog> CreateBurnWizard() override
     {
@@ -164,7 +166,8 @@ public:
                     window ? window->findChild<QAction *>(QStringLiteral("actMoveVideosToStart")) : nullptr)
                 action->trigger();
         };
-        return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session, std::move(hooks));
+        return std::make_unique<TProjectOptionsWindow>(FWidgets.Window, *FWidgets.Session,
+                                                       FCalculateStretchedTimes, std::move(hooks));
     }
     std::unique_ptr<TStartUpDialog> CreateStartUpDialog() override
     {
@@ -183,6 +186,7 @@ public:
 private:
     TWizardCommandsWidgets FWidgets;
     TSessionBurnHost &FBurnHost;
+    TStretchedTimesCalculation FCalculateStretchedTimes;
 };
 
 // The burn wizard's services from the main window.
@@ -209,10 +213,11 @@ private:
 
 struct TMainWizardCommands::TPrivate
 {
-    TPrivate(const TWizardCommandsWidgets &widgets, TComputerPower *power)
+    TPrivate(const TWizardCommandsWidgets &widgets, TStretchedTimesCalculation calculateStretchedTimes,
+             TComputerPower *power)
         : Session(*widgets.Session)
         , BurnHost(*widgets.Session)
-        , Host(widgets, BurnHost)
+        , Host(widgets, BurnHost, std::move(calculateStretchedTimes))
         , Power(power ? power : &Logind)
         , Wizards(*widgets.Session, Host, *Power)
         , Dialogs(*widgets.Session, Host)
@@ -246,8 +251,9 @@ struct TMainWizardCommands::TPrivate
     TDiscTest Disc;
 };
 
-TMainWizardCommands::TMainWizardCommands(const TWizardCommandsWidgets &widgets, TComputerPower *power)
-    : d(std::make_unique<TPrivate>(widgets, power))
+TMainWizardCommands::TMainWizardCommands(const TWizardCommandsWidgets &widgets,
+                                         std::function<bool()> calculateStretchedTimes, TComputerPower *power)
+    : d(std::make_unique<TPrivate>(widgets, std::move(calculateStretchedTimes), power))
 {
     SetWizardServices(&d->Services);
     TProjectDialogs &dialogs = d->Dialogs;

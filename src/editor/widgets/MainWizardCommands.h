@@ -50,8 +50,11 @@ struct TWizardCommandsWidgets
 class TMainWizardCommands
 {
 public:
-    // power: the power-off request (null: logind on the system bus). Not owned.
-    explicit TMainWizardCommands(const TWizardCommandsWidgets &widgets, TComputerPower *power = nullptr);
+    // calculateStretchedTimes: computes, without asking, the display times stretched to the music
+    // (Slideshow Properties keeps the stretch choice only when it succeeds). power: the power-off
+    // request (null: logind on the system bus). Not owned.
+    TMainWizardCommands(const TWizardCommandsWidgets &widgets, std::function<bool()> calculateStretchedTimes,
+                        TComputerPower *power = nullptr);
     ~TMainWizardCommands();
     TMainWizardCommands(const TMainWizardCommands &) = delete;
     TMainWizardCommands &operator=(const TMainWizardCommands &) = delete;

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vtl {
 
@@ -95,15 +96,27 @@ void TInplaceListBox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (key == Qt::Key_Escape || key == Qt::Key_F4 || key == Qt::Key_Return || key == Qt::Key_Enter ||
-        (alt && key == Qt::Key_Up)) {
+    // Enter takes the marked item, as a click does (the mouse may have marked it without choosing it).
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        event->accept();
+        if (currentItem())
+            FEdit->ListClick();
+        FEdit->CloseUp();
+        return;
+    }
+    if (key == Qt::Key_Escape || key == Qt::Key_F4 || (alt && key == Qt::Key_Up)) {
         event->accept();
         FEdit->CloseUp();
         return;
     }
+    // Moving through the list with the keys chooses as it goes, as clicks would.
+    const int before = currentRow();
     QListWidget::keyPressEvent(event);
+    if (currentRow() != before)
+        FEdit->ListClick();
 }
 
+// The mouse only marks the item under it; the text changes on the click (see mouseReleaseEvent).
 void TInplaceListBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -112,10 +125,19 @@ void TInplaceListBox::mouseMoveEvent(QMouseEvent *event)
     QListWidget::mouseMoveEvent(event);
 }
 
+void TInplaceListBox::mousePressEvent(QMouseEvent *event)
+{
+    FPressed = true;
+    QListWidget::mousePressEvent(event);
+}
+
 void TInplaceListBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QListWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
+    // The release of the press that opened the list (on the edit) comes here too, as the pop-up holds
+    // the mouse: only a press in the list makes a click.
+    const bool pressed = std::exchange(FPressed, false);
+    if (event->button() != Qt::LeftButton || !pressed)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid())
@@ -198,10 +220,6 @@ void TComboDropList::DropDown(bool focusList, QChar startChar)
                 menu->exec(list->viewport()->mapToGlobal(pos));
         });
     }
-    connect(list, &QListWidget::currentRowChanged, this, [this](int) {
-        if (FList && FList->hasFocus())
-            ListClick();
-    });
 
     int popupWidth = FDropDownWidth > 0 ? FDropDownWidth : width();
     const int itemHeight = std::max(1, FDropDownItemHeight > 0       ? FDropDownItemHeight

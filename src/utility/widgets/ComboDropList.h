@@ -55,12 +55,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     TComboDropList *FEdit;
+    bool FPressed = false; // a left press in the list waits for its release
 };
 
 class TComboDropList : public QLineEdit

@@ -280,13 +280,29 @@ void TQFormPlacement::ApplyLimits()
 {
     if (!FForm)
         return;
+    if (!FOwnLimits) {
+        // Nothing set yet and nothing to set: the form keeps its own limits untouched.
+        if (!FPreventResize && FMinMaxInfo.DefaultMinMaxInfo())
+            return;
+        FOwnLimits = TOwnLimits{FForm->minimumSize(), FForm->maximumSize()};
+    }
     if (FPreventResize) {
         FForm->setFixedSize(FForm->size());
         return;
     }
-    FForm->setMinimumSize(FMinMaxInfo.MinTrackWidth, FMinMaxInfo.MinTrackHeight);
-    FForm->setMaximumSize(FMinMaxInfo.MaxTrackWidth > 0 ? FMinMaxInfo.MaxTrackWidth : QWIDGETSIZE_MAX,
-                          FMinMaxInfo.MaxTrackHeight > 0 ? FMinMaxInfo.MaxTrackHeight : QWIDGETSIZE_MAX);
+    // Only the non-zero limits replace the form's own.
+    QSize minimum = FOwnLimits->Minimum;
+    QSize maximum = FOwnLimits->Maximum;
+    if (FMinMaxInfo.MinTrackWidth > 0)
+        minimum.setWidth(FMinMaxInfo.MinTrackWidth);
+    if (FMinMaxInfo.MinTrackHeight > 0)
+        minimum.setHeight(FMinMaxInfo.MinTrackHeight);
+    if (FMinMaxInfo.MaxTrackWidth > 0)
+        maximum.setWidth(FMinMaxInfo.MaxTrackWidth);
+    if (FMinMaxInfo.MaxTrackHeight > 0)
+        maximum.setHeight(FMinMaxInfo.MaxTrackHeight);
+    FForm->setMinimumSize(minimum);
+    FForm->setMaximumSize(maximum);
 }
 
 std::unique_ptr<TPlacementStorage> TQFormPlacement::OpenStorage(bool readOnly) const

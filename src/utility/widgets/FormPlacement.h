@@ -9,10 +9,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -150,6 +152,13 @@ private:
     bool FDestroying = false;
     bool FHadMaximize = false;
     TPlacementStorage *FStorage = nullptr;
+    // The form's own size limits from before the placement first set any: a limit of 0 leaves them.
+    struct TOwnLimits
+    {
+        QSize Minimum;
+        QSize Maximum;
+    };
+    std::optional<TOwnLimits> FOwnLimits;
 };
 
 } // namespace vtl

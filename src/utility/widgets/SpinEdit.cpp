@@ -144,6 +144,13 @@ void TQSpinEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
+    // Enter is no character the field takes: it is dropped here, so it never reaches the dialog's
+    // default button with a value typed past the bounds.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if (typed.size() == 1 && (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
         const QChar c = typed.at(0);
