@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        TdlgProjectOptions dialog(nullptr, session);
+        TdlgProjectOptions dialog(nullptr, session, [] { return true; });
         dialog.SetActivePage(poTransitions);
         dialog.show();
         QApplication::processEvents();
