@@ -144,30 +144,38 @@ void TQtMediaDevice::Connect(TSource &source)
                          if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
                              noteSize(player->metaData().value(QMediaMetaData::Resolution).toSize());
                      });
-    QObject::connect(
-        &source.Sink, &QVideoSink::videoFrameChanged, &P->Context,
-        [this, noteSize, queued](const QVideoFrame &frame) {
-            if (P->File.isEmpty() || !frame.isValid())
-                return;
-            // A picture over the players' bound is never drawn: the clip fails with its size.
-            if (const std::optional<QString> refusal =
-                    MclVideoSizeRefusal(frame.width(), frame.height(), TMclPictureBound::Played)) {
-                if (!P->Failed)
-                    queued([this, text = *refusal] {
-                        if (OnError)
-                            OnError(QStringLiteral("This video cannot be played: ") + text + u'.');
-                    });
-                P->Failed = true;
-                return;
-            }
-            // Converted when it is drawn: the player waits for this call before it
-            // hands over the next frame, and a large picture's conversion outlasts its wait.
-            P->VideoFrame = frame;
-            P->Frame = QImage();
-            noteSize(frame.size());
-            if (OnFrame)
-                OnFrame();
-        });
+    QObject::connect(&source.Sink, &QVideoSink::videoFrameChanged, &P->Context,
+                     [this, noteSize](const QVideoFrame &frame) {
+                         if (P->File.isEmpty() || !frame.isValid() || RefusedFrame(frame))
+                             return;
+                         // Converted when it is drawn: the player waits for this call before it
+                         // hands over the next frame, and a large picture's conversion outlasts its wait.
+                         P->VideoFrame = frame;
+                         P->Frame = QImage();
+                         noteSize(frame.size());
+                         if (OnFrame)
+                             OnFrame();
+                     });
+}
+
+bool TQtMediaDevice::RefusedFrame(const QVideoFrame &frame)
+{
+    const std::optional<QString> refusal =
+        MclVideoSizeRefusal(frame.width(), frame.height(), TMclPictureBound::Played);
+    if (!refusal)
+        return false;
+    if (!P->Failed) {
+        P->Failed = true;
+        const quint64 generation = P->Generation;
+        QMetaObject::invokeMethod(
+            &P->Context,
+            [this, generation, text = *refusal] {
+                if (generation == P->Generation && OnError)
+                    OnError(QStringLiteral("This video cannot be played: ") + text + u'.');
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void TQtMediaDevice::Open(const QString &FileName)
