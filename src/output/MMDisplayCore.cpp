@@ -1,5 +1,6 @@
 #include "output/MMDisplayCore.h"
 
+#include "model/ProjectTypes.h"
 #include "output/SilenceFiles.h"
 #include "platform/Exception.h"
 #include "platform/MclFileInfo.h"
@@ -495,7 +496,7 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     // A clip with a picture larger than the player shows (in any frame, not only its first) is refused
     // before the player takes that frame: the player would fill gigabytes with its frames and fail, or
     // end the program where it cannot have the memory. The clip is read on a worker ahead of the player.
-    if (IsVideoFile(Name) && QFileInfo(Name).isFile()) {
+    if ((IsVideoFile(Name) || IsSupportedVideoFile(Name)) && QFileInfo(Name).isFile()) {
         const quint64 generation = ++S->SizeCheckGeneration;
         S->CheckedFile = Name;
         S->SizeCheck = std::make_unique<TMclSizeWatch>(Name, TMclPictureBound::Played, [this, generation] {

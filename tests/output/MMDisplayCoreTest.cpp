@@ -611,6 +611,10 @@ TEST_F(MMDisplayCoreTest, AClipIsCheckedOffTheWindowsThreadWhileItOpens)
         {"grows-late.mp4",
          {{{320, 240}, 250}, {{4112, 2160}, 2}},
          "the video picture (4112 x 2160) is larger"},
+        // A kind of clip the players take beside the usual ones.
+        {"grows-at-once.3gp",
+         {{{320, 240}, 2}, {{4112, 2160}, 2}},
+         "the video picture (4112 x 2160) is larger"},
         {"stays.mp4", {{{320, 240}, 250}}, nullptr},
     };
     for (const TCase &c : cases) {
