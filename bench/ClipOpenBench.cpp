@@ -5,6 +5,9 @@
 // first picture within about a second, no wait over 100 ms), and how long reading the whole clip through
 // takes (what the window waited before the first picture when the clip was checked up front).
 //
+// The first line is a clip of small pictures that starts the media backend, which the first clip of a
+// process waits for.
+//
 // Usage: ClipOpenBench [seconds played after the first picture]   (default 3)
 #include "output/widgets/MMDisplay2.h"
 #include "platform/MclFileInfo.h"
@@ -170,6 +173,13 @@ int main(int argc, char **argv)
     const QStringList vp9{"-c:v",          "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                           "-b:v",          "2M",         "-row-mt",   "1",        "-threads",  "4",
                           "-tile-columns", "2"};
+    // The media backend starts with the first clip a process plays (once, whatever the clip): a clip of
+    // small pictures first, reported on its own.
+    const TClip warmUp{"warm-up", "320x240", h264};
+    const QString first = MakeClip(folder, warmUp);
+    if (first.isEmpty())
+        return 1;
+    Measure(warmUp, first, 0);
     const TClip clips[] = {
         {"h264-1080p", "1920x1080", h264},
         {"h264-4k", "3840x2160", h264},

@@ -28,6 +28,12 @@ constexpr int SmallFontSize = 11;
 // player reads and decodes ahead of the picture it shows.
 constexpr std::int64_t CheckLeadMs = 3000;
 
+// The text over the panel for a clip whose picture is larger than the players show.
+QString SizeRefusalText(const QString &refusal)
+{
+    return QStringLiteral("This video cannot be played: ") + refusal + u'.';
+}
+
 QString UpperExt(const QString &fileName)
 {
     const QString name = QFileInfo(fileName).fileName();
@@ -509,7 +515,7 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
                 Qt::QueuedConnection);
         });
         if (const std::optional<QString> refusal = S->SizeCheck->Refusal()) {
-            LoadFailed(Name, QStringLiteral("This video cannot be played: ") + *refusal + u'.');
+            LoadFailed(Name, SizeRefusalText(*refusal));
             return false;
         }
         if (!CheckedAhead(0)) {
@@ -567,7 +573,7 @@ void TMMDisplayCore::SizeChecked()
     if (!S->SizeCheck)
         return;
     if (const std::optional<QString> refusal = S->SizeCheck->Refusal()) {
-        LoadFailed(S->CheckedFile, QStringLiteral("This video cannot be played: ") + *refusal + u'.');
+        LoadFailed(S->CheckedFile, SizeRefusalText(*refusal));
         return;
     }
     if (S->OpenPending) {
