@@ -643,3 +643,45 @@ TEST_F(MMDisplayCoreTest, AClipIsCheckedOffTheWindowsThreadWhileItOpens)
         EXPECT_EQ(panel.GetStatus(), 2);
     }
 }
+
+// A seek past what the size check has read waits for it: the player holds (still playing for the user)
+// and seeks there and plays on once the clip is checked that far. The clip is three minutes of VP9,
+// whose frames are decoded to know their sizes: its check takes seconds, the seek a moment.
+TEST_F(MMDisplayCoreTest, ASeekPastTheCheckedPartWaitsForTheCheck)
+{
+    QTemporaryDir dir;
+    const QString segment = dir.filePath("ten.mp4");
+    QString out;
+    ASSERT_EQ(
+        runTool("ffmpeg",
+                {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25", "-t", "10", "-c:v",
+                 "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-threads", "2", segment},
+                out, 120000),
+        0)
+        << out.toStdString();
+    QByteArray list;
+    for (int i = 0; i < 18; ++i)
+        list += "file 'ten.mp4'\n";
+    writeAll(dir.filePath("list.txt"), list);
+    const QString clip = dir.filePath("three-minutes.mp4");
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", dir.filePath("list.txt"),
+                       "-c", "copy", clip},
+                      out, 120000),
+              0)
+        << out.toStdString();
+    script.Length = 180000;
+
+    panel.PlayFile(clip);
+    ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Play") || !loadErrors.isEmpty(); }, 120000));
+    ASSERT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+    script.Calls.clear();
+    panel.SetPosition(170000);
+    EXPECT_FALSE(script.Calls.contains("Seek 170000")) << script.Calls.join(", ").toStdString();
+    EXPECT_TRUE(script.Calls.contains("Pause")) << script.Calls.join(", ").toStdString();
+    EXPECT_EQ(panel.GetStatus(), 2);
+    ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Seek 170000"); }, 300000));
+    const qsizetype seek = script.Calls.indexOf("Seek 170000");
+    EXPECT_EQ(script.Calls.mid(seek, 2), (QStringList{"Seek 170000", "Play"}));
+    EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+}
