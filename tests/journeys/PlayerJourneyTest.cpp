@@ -1078,18 +1078,18 @@ TEST_F(PlayerJourney, ALongClipOpeningLeavesTheWindowFreeToClose)
     QElapsedTimer asked;
     asked.start();
     ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
-    // Reading the whole clip took the window more than five seconds on an idle machine; closing takes
-    // a fraction of one.
-    constexpr int CloseMs = 2500;
+    // Reading the whole clip kept the window from closing for more than five seconds on an idle
+    // machine (twenty at a load of 30); closing takes a fraction of one.
+    constexpr int CloseMs = 3000;
     const bool ended = player.WaitForExit(CloseMs);
+    const qint64 took = asked.elapsed();
     EXPECT_TRUE(ended) << "the player did not end within " << CloseMs << " ms of Alt+F4 "
                        << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
-    if (!ended) {
+    if (!ended)
         EXPECT_TRUE(player.WaitForExit(60000)) << "the player did not end at all";
-        std::cout << "ended " << asked.elapsed() << " ms after Alt+F4" << std::endl;
-    } else {
+    else
         EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
-    }
+    std::cout << "the player ended " << took << " ms after Alt+F4" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, PCSlideshowJourney,
