@@ -1085,10 +1085,12 @@ TEST_F(PlayerJourney, ALongClipOpeningLeavesTheWindowFreeToClose)
     const qint64 took = asked.elapsed();
     EXPECT_TRUE(ended) << "the player did not end within " << CloseMs << " ms of Alt+F4 "
                        << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
-    if (!ended)
+    if (!ended) {
         EXPECT_TRUE(player.WaitForExit(60000)) << "the player did not end at all";
-    else
-        EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+        std::cout << "the player ended " << asked.elapsed() << " ms after Alt+F4" << std::endl;
+        return;
+    }
+    EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
     std::cout << "the player ended " << took << " ms after Alt+F4" << std::endl;
 }
 
