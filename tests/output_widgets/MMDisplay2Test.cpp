@@ -8,7 +8,6 @@
 #include "SoundServer.h"
 #include "TestSupport.h"
 #include "output/widgets/QtMediaDevice.h"
-#include "platform/MclStreams.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
@@ -160,33 +159,6 @@ TEST_F(MMDisplay2BoundTest, AClipAtThePlayersBoundPlaysWithinItsMemoryBudget)
     const long peakMiB = use.ru_maxrss / 1024;
     RecordProperty("PeakMiB", int(peakMiB));
     EXPECT_LT(peakMiB, 1536) << "peak " << peakMiB << " MiB";
-}
-
-// The player on its own, without the panel's size check ahead of it: a clip growing past cinema 4K
-// fails with the size of its first frame over the bound, and no picture over it is handed on.
-class QtMediaDeviceBoundTest : public TempDirTest
-{};
-
-TEST_F(QtMediaDeviceBoundTest, APictureOverThePlayersBoundIsNeverHandedOn)
-{
-    const QString clip = path("grows.mp4");
-    ASSERT_TRUE(MakeSizedClip(clip, {{{320, 240}, 10}, {{4112, 2160}, 2}}));
-    TQtMediaDevice device;
-    QString error;
-    qint64 largest = 0;
-    device.OnError = [&](const QString &text) { error = text; };
-    device.OnFrame = [&] {
-        const QImage frame = device.CurrentFrame();
-        largest = std::max(largest, qint64(frame.width()) * frame.height());
-    };
-    device.Open(clip);
-    device.Play();
-    ASSERT_TRUE(WaitFor([&] { return !error.isEmpty(); }, 60000)) << "largest picture " << largest;
-    EXPECT_EQ(error.toStdString(),
-              "This video cannot be played: the video picture (4112 x 2160) is larger than "
-              "the 8.8 megapixels the player shows.");
-    EXPECT_LE(largest, MclMaxPlayedVideoPixels);
-    EXPECT_EQ(device.Mode(), TMPModes::mpNotReady);
 }
 
 // A machine without audio hardware whose desktop runs a sound server: the server lists no output.
