@@ -1,5 +1,6 @@
 #include "output/MMDisplayCore.h"
 
+#include "model/ProjectTypes.h"
 #include "output/SilenceFiles.h"
 #include "platform/Exception.h"
 #include "platform/MclFileInfo.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vtl {
@@ -22,6 +24,15 @@ const QString CRLF = QStringLiteral("\r\n");
 constexpr int PositionInterval = 200;
 constexpr int LargeFontSize = 14;
 constexpr int SmallFontSize = 11;
+// How far the size check of a clip's frames keeps ahead of its player, in milliseconds: more than the
+// player reads and decodes ahead of the picture it shows.
+constexpr std::int64_t CheckLeadMs = 3000;
+
+// The text over the panel for a clip whose picture is larger than the players show.
+QString SizeRefusalText(const QString &refusal)
+{
+    return QStringLiteral("This video cannot be played: ") + refusal + u'.';
+}
 
 QString UpperExt(const QString &fileName)
 {
@@ -122,6 +133,22 @@ QString FormatSeconds(int Seconds, bool WithUnits)
 
 struct TMMDisplayCore::TState
 {
+    // Receives the size check's reports on the panel's thread; made before the check, gone after it.
+    QObject CheckReports;
+    // The open clip's frames held to the players' bound by a worker that reads the clip ahead of the
+    // player: no frame over the bound reaches the player, and the window never waits for the read.
+    std::unique_ptr<TMclSizeWatch> SizeCheck;
+    quint64 SizeCheckGeneration = 0;
+    QString CheckedFile;
+    // The clip waits for its first seconds to be checked before the player opens it.
+    bool OpenPending = false;
+    int PendingStartMs = 0;
+    bool PendingPaused = false;
+    // The player is paused until the check is ahead of it again; a seek waiting for it (-1: none).
+    bool Held = false;
+    bool HeldPaused = false;
+    std::int64_t HeldSeek = -1;
+
     std::unique_ptr<TMediaDevice> Device;
     std::unique_ptr<QTimer> Timer;
     std::function<std::int64_t()> Clock;
@@ -164,6 +191,7 @@ TMMDisplayCore::TMMDisplayCore()
 TMMDisplayCore::~TMMDisplayCore()
 {
     S->Destroying = true;
+    S->SizeCheck.reset();
     if (S->Timer)
         S->Timer->stop();
     if (S->Device) {
@@ -293,6 +321,10 @@ void TMMDisplayCore::TimerTick()
     if (!S->Device)
         return;
     try {
+        if (S->Held)
+            S->Unmoved = 0; // waiting for the size check is no stalled player
+        else if (!CheckedAhead(S->Device->Position()) && S->Device->Mode() == TMPModes::mpPlaying)
+            HoldForCheck(S->Device->Position(), false);
         UpdatePosition();
         if (!S->Device)
             return;
@@ -343,11 +375,15 @@ int TMMDisplayCore::GetStatus() const
 
 bool TMMDisplayCore::IsPlaying() const
 {
+    if (S->OpenPending)
+        return !S->PendingPaused; // it plays as soon as the player has it
     return S->Silence || S->Status == 2;
 }
 
 bool TMMDisplayCore::IsPaused() const
 {
+    if (S->OpenPending)
+        return S->PendingPaused;
     return S->Silence ? !TimerEnabled() : S->Status == 3;
 }
 
@@ -390,6 +426,16 @@ void TMMDisplayCore::PlayEx(const QString &Name, bool ResetZoom, int StartMs)
         Pause();
         return;
     }
+    if (S->Held && !silence && file == S->Device->FileName()) {
+        S->HeldPaused = false; // it plays on once the size check is ahead
+        SetStatus(2);
+        return;
+    }
+    if (S->OpenPending && file == S->CheckedFile) {
+        S->PendingStartMs = StartMs;
+        S->PendingPaused = false;
+        return;
+    }
 
     try {
         S->LastLengthText.clear();
@@ -408,26 +454,39 @@ void TMMDisplayCore::PlayEx(const QString &Name, bool ResetZoom, int StartMs)
             Debug(QStringLiteral("_Play"), QStringLiteral("Opening ") + file);
             if (!OpenFile(file, ResetZoom))
                 return; // shown over the panel and reported through OnLoadError
+            if (S->OpenPending) {
+                S->PendingStartMs = StartMs;
+                return; // it plays once the player has it
+            }
         }
-        if (S->Device->FileName().isEmpty())
-            return; // nothing to play
-        S->DeviceLoops = S->Device->SetLooping(Loop);
-        S->Device->Seek(0);
-        Debug(QStringLiteral("_Play"), QStringLiteral("Playing"));
-        if (StartMs <= 0) {
-            if (StartSeconds > 0)
-                S->Device->Seek(Round(StartSeconds * 1000.0));
-            StartSeconds = 0;
-            S->Device->Play();
-        } else {
-            S->Ready = true;
-            SetPosition(StartMs);
-        }
-        S->Timer->setInterval(PositionInterval);
+        StartPlaying(StartMs);
     } catch (const std::exception &) {
         Debug(QStringLiteral("_Play"), QStringLiteral("Error"));
         throw;
     }
+}
+
+void TMMDisplayCore::StartPlaying(int StartMs)
+{
+    if (S->Device->FileName().isEmpty())
+        return; // nothing to play
+    S->DeviceLoops = S->Device->SetLooping(Loop);
+    S->Device->Seek(0);
+    Debug(QStringLiteral("_Play"), QStringLiteral("Playing"));
+    if (StartMs <= 0) {
+        if (StartSeconds > 0) {
+            const std::int64_t start = Round(StartSeconds * 1000.0);
+            StartSeconds = 0;
+            S->Ready = true;
+            SetPosition(start);
+        } else {
+            S->Device->Play();
+        }
+    } else {
+        S->Ready = true;
+        SetPosition(StartMs);
+    }
+    S->Timer->setInterval(PositionInterval);
     S->Timer->start();
 }
 
@@ -441,13 +500,35 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     if (ResetZoom)
         Zoom = DefaultZoom;
     // A clip with a picture larger than the player shows (in any frame, not only its first) is refused
-    // before the player opens it: the player would fill gigabytes with its frames and fail, or end the
-    // program where it cannot have the memory.
-    if (const std::optional<QString> refusal =
-            IsVideoFile(Name) ? MclVideoSizeRefusal(Name, TMclPictureBound::Played) : std::nullopt) {
-        LoadFailed(Name, QStringLiteral("This video cannot be played: ") + *refusal + u'.');
-        return false;
+    // before the player takes that frame: the player would fill gigabytes with its frames and fail, or
+    // end the program where it cannot have the memory. The clip is read on a worker ahead of the player.
+    if ((IsVideoFile(Name) || IsSupportedVideoFile(Name)) && QFileInfo(Name).isFile()) {
+        const quint64 generation = ++S->SizeCheckGeneration;
+        S->CheckedFile = Name;
+        S->SizeCheck = std::make_unique<TMclSizeWatch>(Name, TMclPictureBound::Played, [this, generation] {
+            QMetaObject::invokeMethod(
+                &S->CheckReports,
+                [this, generation] {
+                    if (generation == S->SizeCheckGeneration)
+                        SizeChecked();
+                },
+                Qt::QueuedConnection);
+        });
+        if (const std::optional<QString> refusal = S->SizeCheck->Refusal()) {
+            LoadFailed(Name, SizeRefusalText(*refusal));
+            return false;
+        }
+        if (!CheckedAhead(0)) {
+            S->OpenPending = true;
+            S->PendingPaused = false;
+            return true;
+        }
     }
+    return OpenDevice(Name);
+}
+
+bool TMMDisplayCore::OpenDevice(const QString &Name)
+{
     try {
         S->Device->Open(Name);
         S->Ready = true;
@@ -465,6 +546,63 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     LayoutVideo();
     StartTimer(PositionInterval);
     return true;
+}
+
+bool TMMDisplayCore::CheckedAhead(std::int64_t Position) const
+{
+    if (!S->SizeCheck)
+        return true;
+    const double checked = S->SizeCheck->CheckedSeconds();
+    return std::isinf(checked) || checked * 1000.0 >= static_cast<double>(Position + CheckLeadMs);
+}
+
+void TMMDisplayCore::HoldForCheck(std::int64_t Position, bool Seek)
+{
+    if (Seek)
+        S->HeldSeek = Position;
+    if (S->Held)
+        return;
+    Debug(QStringLiteral("SizeCheck"), QStringLiteral("Waiting for the check at %1").arg(Position));
+    S->Held = true;
+    S->HeldPaused = S->Status == 3;
+    S->Device->Pause();
+}
+
+void TMMDisplayCore::SizeChecked()
+{
+    if (!S->SizeCheck)
+        return;
+    if (const std::optional<QString> refusal = S->SizeCheck->Refusal()) {
+        LoadFailed(S->CheckedFile, SizeRefusalText(*refusal));
+        return;
+    }
+    if (S->OpenPending) {
+        if (!CheckedAhead(std::max(S->PendingStartMs, 0)))
+            return;
+        S->OpenPending = false;
+        try {
+            if (!OpenDevice(S->CheckedFile))
+                return;
+            StartPlaying(S->PendingStartMs);
+            if (S->PendingPaused)
+                Pause();
+        } catch (const std::exception &e) {
+            const auto *own = dynamic_cast<const Exception *>(&e);
+            LoadFailed(S->CheckedFile, own ? own->Message() : QString::fromLocal8Bit(e.what()));
+        }
+        return;
+    }
+    if (!S->Held || !S->Device)
+        return;
+    const std::int64_t at = S->HeldSeek >= 0 ? S->HeldSeek : S->Device->Position();
+    if (!CheckedAhead(at))
+        return;
+    S->Held = false;
+    if (S->HeldSeek >= 0)
+        S->Device->Seek(S->HeldSeek);
+    S->HeldSeek = -1;
+    if (!S->HeldPaused)
+        S->Device->Play();
 }
 
 void TMMDisplayCore::ShowFileName(const QString &Name)
@@ -566,6 +704,8 @@ void TMMDisplayCore::MediaPlayerNotify()
 {
     if (S->Silence || !S->Device)
         return;
+    if (S->Held && S->Device->Mode() == TMPModes::mpPaused)
+        return; // paused for the size check, not by the user
     const QString routine = QStringLiteral("MediaPlayerNotify");
     Debug(routine, QStringLiteral("Start"));
     const TMPModes mode = S->Device->Mode();
@@ -612,8 +752,9 @@ void TMMDisplayCore::Stop()
 {
     const QString routine = QStringLiteral("Stop");
     Debug(routine, QStringLiteral("Start"));
-    if (S->Silence) {
-        // A stopped silence ends; it does not start again even when looping.
+    if (S->Silence || S->OpenPending) {
+        // A stopped silence ends; it does not start again even when looping. A clip not open yet ends
+        // the same way.
         StopTimer();
         S->AllowLoop = false;
         DoTrackEnd(true);
@@ -640,6 +781,16 @@ void TMMDisplayCore::Pause()
             StartTimer(static_cast<int>(S->SilenceRemaining));
             SetStatus(2);
         }
+        return;
+    }
+    if (S->OpenPending) {
+        S->PendingPaused = !S->PendingPaused;
+        return;
+    }
+    if (S->Held) {
+        // The player waits for the size check: the user's pause holds it once the check is ahead.
+        S->HeldPaused = !S->HeldPaused;
+        SetStatus(S->HeldPaused ? 3 : 2);
         return;
     }
     if (S->Device && (S->Ready || S->Playing)) {
@@ -674,7 +825,12 @@ void TMMDisplayCore::FastForward()
         return;
     const std::int64_t length = S->Device->Length();
     if (DeviceFFAndRW) {
-        S->Device->Seek(std::min(S->Device->Position() + length / 10, length));
+        const std::int64_t target = std::min(S->Device->Position() + length / 10, length);
+        if (!CheckedAhead(target)) {
+            HoldForCheck(target, true);
+            return;
+        }
+        S->Device->Seek(target);
         S->Device->Play();
     } else {
         SetPosition(std::min(length / 16 + LastPosition, length));
@@ -686,6 +842,11 @@ void TMMDisplayCore::Close()
     if (!S->Timer)
         return;
     StopTimer();
+    ++S->SizeCheckGeneration;
+    S->SizeCheck.reset();
+    S->OpenPending = false;
+    S->Held = false;
+    S->HeldSeek = -1;
     const bool wasSilence = S->Silence;
     S->Silence = false;
     if (S->Device && (S->Device->Mode() != TMPModes::mpNotReady || !S->Device->FileName().isEmpty())) {
@@ -707,6 +868,11 @@ void TMMDisplayCore::SetPosition(std::int64_t Position)
     try {
         if (Position == S->Device->Position())
             return;
+        if (!CheckedAhead(Position)) {
+            HoldForCheck(Position, true);
+            S->TrackEndDone = false;
+            return;
+        }
         S->Device->Seek(Position);
         if (S->Status != 3)
             S->Device->Play();

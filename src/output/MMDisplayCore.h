@@ -148,7 +148,18 @@ private:
 
     void CreateParts();
     TMediaDevice &Dev();
+    // Opens the file; a clip opens in the player once its first seconds were checked (OpenPending until
+    // then). False when it failed, reported.
     bool OpenFile(const QString &Name, bool ResetZoom);
+    bool OpenDevice(const QString &Name);
+    // Plays the file the player has open, from StartMs when above 0.
+    void StartPlaying(int StartMs);
+    // The clip's size check moved on: it refuses the clip, opens it or lets a held player go on.
+    void SizeChecked();
+    // Whether the size check is far enough ahead of the player to play from Position.
+    [[nodiscard]] bool CheckedAhead(std::int64_t Position) const;
+    // Holds the player until the check is ahead of Position (a seek there waits too when Seek).
+    void HoldForCheck(std::int64_t Position, bool Seek);
     void PlaySilence(int LengthMs, int StartMs);
     void StartSilenceTimer(std::int64_t Interval);
     void UpdatePosition();

@@ -10,6 +10,8 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,118 +71,305 @@ struct TSpan
     }
 };
 
-// Why a video stream whose parser tells no picture sizes is refused: it is decoded through by a decoder
-// bounded to MclMaxVideoPixels, and each picture's size checked.
-std::optional<QString> DecodedSizeRefusal(const QString &fileName, int streamIndex, TMclPictureBound bound)
+// A clip read from its start, packet by packet, each video frame held to the bound: its size read from
+// the frame's headers by the codec's parser, or, for a codec whose parser tells no sizes (VP9, Motion
+// JPEG, ProRes), from the frame decoded by a decoder bounded to MclMaxVideoPixels.
+class TSizeScan
 {
-    QString error;
-    const TMclInput input = MclOpenInput(fileName, error);
-    if (!input || streamIndex >= int(input->nb_streams))
-        return std::nullopt;
-    const TMclCodec decoder = MclOpenDecoder(input->streams[streamIndex], error);
-    const TMclPacket packet(av_packet_alloc());
-    const TMclFrame frame(av_frame_alloc());
-    if (!decoder || !packet || !frame)
-        return std::nullopt;
-    bool flushing = false;
-    for (;;) {
-        const int got = avcodec_receive_frame(decoder.get(), frame.get());
-        if (got == 0) {
-            if (auto refusal = MclVideoSizeRefusal(frame->width, frame->height, bound))
-                return refusal;
-            av_frame_unref(frame.get());
-            continue;
-        }
-        if (got != AVERROR(EAGAIN))
-            return MclDecoderSizeRefusal(*decoder, got);
-        if (flushing)
-            return std::nullopt;
-        if (av_read_frame(input.get(), packet.get()) < 0) {
-            flushing = true;
-            avcodec_send_packet(decoder.get(), nullptr);
-            continue;
-        }
-        const int sent =
-            packet->stream_index == streamIndex ? avcodec_send_packet(decoder.get(), packet.get()) : 0;
-        av_packet_unref(packet.get());
-        if (auto refusal = MclDecoderSizeRefusal(*decoder, sent))
-            return refusal;
+public:
+    TSizeScan(const QString &fileName, TMclPictureBound bound)
+        : FBound(bound)
+        , FPacket(av_packet_alloc())
+        , FFrame(av_frame_alloc())
+    {
+        bool tooLarge = false;
+        QString reason;
+        FInput = MclOpenInput(fileName, reason, &tooLarge);
+        if (tooLarge)
+            FRefusal = reason;
+        FEnded = !FInput || !FPacket || !FFrame;
     }
-}
+
+    // Checks the next packet; false once the clip ended or a frame was refused.
+    bool Step()
+    {
+        if (FEnded)
+            return false;
+        if (av_read_frame(FInput.get(), FPacket.get()) < 0) {
+            for (size_t i = 0; i < FStreams.size() && !FRefusal; ++i)
+                if (FStreams[i] && FStreams[i]->Decoder)
+                    Decode(*FStreams[i], nullptr);
+            FEnded = true;
+            return false;
+        }
+        if (TStream *stream = StreamOf(unsigned(FPacket->stream_index)))
+            Check(*stream);
+        av_packet_unref(FPacket.get());
+        FEnded = FRefusal.has_value();
+        return !FEnded;
+    }
+
+    [[nodiscard]] const std::optional<QString> &Refusal() const { return FRefusal; }
+
+    // Seconds from the clip's start up to which every video frame was checked.
+    [[nodiscard]] double CheckedSeconds() const
+    {
+        if (FEnded)
+            return std::numeric_limits<double>::infinity();
+        const double origin =
+            FInput->start_time != AV_NOPTS_VALUE ? double(FInput->start_time) / AV_TIME_BASE : 0;
+        double checked = std::numeric_limits<double>::infinity();
+        for (unsigned i = 0; i < FInput->nb_streams; ++i) {
+            const AVStream *s = FInput->streams[i];
+            if (!IsVideo(*s))
+                continue;
+            const TStream *stream = i < FStreams.size() ? FStreams[i].get() : nullptr;
+            if (!stream || stream->Checked == AV_NOPTS_VALUE)
+                return 0;
+            if (!stream->GivenUp)
+                checked = std::min(checked, double(stream->Checked) * av_q2d(s->time_base) - origin);
+        }
+        return std::max(checked, 0.0);
+    }
+
+private:
+    struct TStream
+    {
+        TMclFrameSizeCheck Sizes;
+        AVStream *Stream;
+        TMclCodec Decoder;    // where the parser tells no sizes
+        bool Decided = false; // the first packet told whether the parser reads sizes
+        bool GivenUp =
+            false; // its frames cannot be checked: what cannot be decoded is the player's to report
+        int64_t Checked = AV_NOPTS_VALUE; // the time up to which its frames were checked
+
+        TStream(AVStream &stream, TMclPictureBound bound)
+            : Sizes(stream, bound)
+            , Stream(&stream)
+        {}
+    };
+
+    static bool IsVideo(const AVStream &s)
+    {
+        return s.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC);
+    }
+
+    // Streams may appear while the file is read (MPEG program streams).
+    TStream *StreamOf(unsigned index)
+    {
+        while (FStreams.size() < FInput->nb_streams) {
+            AVStream *s = FInput->streams[FStreams.size()];
+            FStreams.push_back(IsVideo(*s) ? std::make_unique<TStream>(*s, FBound) : nullptr);
+        }
+        return index < FStreams.size() ? FStreams[index].get() : nullptr;
+    }
+
+    void Check(TStream &stream)
+    {
+        if (stream.GivenUp)
+            return;
+        if (!stream.Decoder) {
+            if ((FRefusal = stream.Sizes.Refusal(*FPacket)))
+                return;
+            if (stream.Decided || stream.Sizes.SizesTold()) {
+                stream.Decided = true;
+                const int64_t t = FPacket->dts != AV_NOPTS_VALUE ? FPacket->dts : FPacket->pts;
+                if (t != AV_NOPTS_VALUE && (stream.Checked == AV_NOPTS_VALUE || t > stream.Checked))
+                    stream.Checked = t;
+                return;
+            }
+            stream.Decided = true;
+            QString error;
+            stream.Decoder = MclOpenDecoder(stream.Stream, error);
+            if (!stream.Decoder) {
+                stream.GivenUp = true;
+                return;
+            }
+        }
+        Decode(stream, FPacket.get());
+    }
+
+    // Sends the packet (null: the end) and checks the pictures the decoder gives.
+    void Decode(TStream &stream, const AVPacket *packet)
+    {
+        const int sent = avcodec_send_packet(stream.Decoder.get(), packet);
+        if ((FRefusal = MclDecoderSizeRefusal(*stream.Decoder, sent)))
+            return;
+        for (;;) {
+            const int got = avcodec_receive_frame(stream.Decoder.get(), FFrame.get());
+            if (got != 0) {
+                if (got != AVERROR(EAGAIN) && got != AVERROR_EOF) {
+                    FRefusal = MclDecoderSizeRefusal(*stream.Decoder, got);
+                    stream.GivenUp = true; // a decoder that gave up
+                }
+                return;
+            }
+            FRefusal = MclVideoSizeRefusal(FFrame->width, FFrame->height, FBound);
+            const int64_t t = FFrame->best_effort_timestamp;
+            av_frame_unref(FFrame.get());
+            if (FRefusal)
+                return;
+            if (t != AV_NOPTS_VALUE && (stream.Checked == AV_NOPTS_VALUE || t > stream.Checked))
+                stream.Checked = t;
+        }
+    }
+
+    TMclPictureBound FBound;
+    TMclInput FInput;
+    TMclPacket FPacket;
+    TMclFrame FFrame;
+    std::vector<std::unique_ptr<TStream>> FStreams;
+    std::optional<QString> FRefusal;
+    bool FEnded = false;
+};
 
 // The verdicts of files read before, while a file keeps its size and time: a clip that plays again (a
-// slide show that loops) is not read through again.
+// slide show that loops) is not read through again. The least recently asked goes first when full.
 struct TSizeVerdict
 {
     qint64 Bytes = -1;
     QDateTime Modified;
     std::optional<QString> Refusal;
 };
-std::mutex GVerdictMutex;
-std::map<std::pair<QString, TMclPictureBound>, TSizeVerdict> GVerdicts;
-constexpr size_t MaxVerdicts = 256;
+using TVerdictKey = std::pair<QString, TMclPictureBound>;
 
-std::optional<QString> ReadSizeRefusal(const QString &fileName, TMclPictureBound bound)
+class TVerdictCache
 {
-    bool tooLarge = false;
-    QString reason;
-    const TMclInput input = MclOpenInput(fileName, reason, &tooLarge);
-    if (tooLarge)
-        return reason;
-    if (!input)
-        return std::nullopt;
-    // Every frame of every video stream: a player may take any of them, and a stream may grow after its
-    // header. The packets are read once, their headers parsed, nothing decoded.
-    // Streams may also appear while the file is read (MPEG program streams).
-    std::vector<std::unique_ptr<TMclFrameSizeCheck>> checks;
-    const auto checkOf = [&](unsigned index) -> TMclFrameSizeCheck * {
-        while (checks.size() < input->nb_streams) {
-            const AVStream *s = input->streams[checks.size()];
-            const bool video = s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                               !(s->disposition & AV_DISPOSITION_ATTACHED_PIC);
-            checks.push_back(video ? std::make_unique<TMclFrameSizeCheck>(*s, bound) : nullptr);
-        }
-        return index < checks.size() ? checks[index].get() : nullptr;
+public:
+    struct TFile
+    {
+        TVerdictKey Key;
+        qint64 Bytes;
+        QDateTime Modified;
     };
-    const TMclPacket packet(av_packet_alloc());
-    if (!packet)
-        return std::nullopt;
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        TMclFrameSizeCheck *check = checkOf(unsigned(packet->stream_index));
-        std::optional<QString> refusal = check ? check->Refusal(*packet) : std::nullopt;
-        av_packet_unref(packet.get());
-        if (refusal)
-            return refusal;
+    static TFile Of(const QString &fileName, TMclPictureBound bound)
+    {
+        const QFileInfo file(fileName);
+        return {{file.absoluteFilePath(), bound}, file.size(), file.lastModified()};
     }
-    for (size_t i = 0; i < checks.size(); ++i) {
-        if (!checks[i] || checks[i]->SizesTold())
-            continue;
-        if (auto refusal = DecodedSizeRefusal(fileName, int(i), bound))
-            return refusal;
+
+    std::optional<std::optional<QString>> Find(const TFile &file)
+    {
+        std::lock_guard lock(FMutex);
+        const auto known = FVerdicts.find(file.Key);
+        if (known == FVerdicts.end() || known->second.second.Bytes != file.Bytes ||
+            known->second.second.Modified != file.Modified)
+            return std::nullopt;
+        FOrder.splice(FOrder.begin(), FOrder, known->second.first);
+        return known->second.second.Refusal;
     }
-    return std::nullopt;
+
+    void Store(const TFile &file, const std::optional<QString> &refusal)
+    {
+        std::lock_guard lock(FMutex);
+        const auto known = FVerdicts.find(file.Key);
+        if (known != FVerdicts.end()) {
+            FOrder.erase(known->second.first);
+            FVerdicts.erase(known);
+        }
+        while (FVerdicts.size() >= size_t(MclMaxSizeVerdicts)) {
+            FVerdicts.erase(FOrder.back());
+            FOrder.pop_back();
+        }
+        FOrder.push_front(file.Key);
+        FVerdicts.emplace(file.Key,
+                          std::make_pair(FOrder.begin(), TSizeVerdict{file.Bytes, file.Modified, refusal}));
+    }
+
+private:
+    std::mutex FMutex;
+    std::list<TVerdictKey> FOrder; // the most recently asked first
+    std::map<TVerdictKey, std::pair<std::list<TVerdictKey>::iterator, TSizeVerdict>> FVerdicts;
+};
+
+TVerdictCache &Verdicts()
+{
+    static TVerdictCache cache;
+    return cache;
 }
 
 } // namespace
 
 std::optional<QString> MclVideoSizeRefusal(const QString &fileName, TMclPictureBound bound)
 {
-    const QFileInfo file(fileName);
-    const auto key = std::make_pair(file.absoluteFilePath(), bound);
-    const qint64 bytes = file.size();
-    const QDateTime modified = file.lastModified();
-    {
-        std::lock_guard lock(GVerdictMutex);
-        const auto known = GVerdicts.find(key);
-        if (known != GVerdicts.end() && known->second.Bytes == bytes && known->second.Modified == modified)
-            return known->second.Refusal;
+    const TVerdictCache::TFile file = TVerdictCache::Of(fileName, bound);
+    if (auto known = Verdicts().Find(file))
+        return *known;
+    TSizeScan scan(fileName, bound);
+    while (scan.Step()) {
     }
-    std::optional<QString> refusal = ReadSizeRefusal(fileName, bound);
-    std::lock_guard lock(GVerdictMutex);
-    if (GVerdicts.size() >= MaxVerdicts)
-        GVerdicts.clear();
-    GVerdicts[key] = TSizeVerdict{bytes, modified, refusal};
-    return refusal;
+    Verdicts().Store(file, scan.Refusal());
+    return scan.Refusal();
+}
+
+struct TMclSizeWatch::TShared
+{
+    mutable std::mutex Mutex;
+    double Checked = 0;
+    bool Finished = false;
+    std::optional<QString> Refusal;
+    std::atomic<bool> Stop{false};
+};
+
+TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, std::function<void()> progress)
+    : FShared(std::make_shared<TShared>())
+{
+    const TVerdictCache::TFile file = TVerdictCache::Of(fileName, bound);
+    if (auto known = Verdicts().Find(file)) {
+        FShared->Finished = true;
+        FShared->Refusal = *known;
+        FShared->Checked = std::numeric_limits<double>::infinity();
+        return;
+    }
+    FWorker = std::thread([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
+        // Progress is told in steps of this much media time: the player needs no finer news.
+        constexpr double ProgressStep = 0.25;
+        TSizeScan scan(fileName, bound);
+        double told = 0;
+        bool more = true;
+        while (more && !shared->Stop.load()) {
+            more = scan.Step();
+            const double checked = scan.CheckedSeconds();
+            if (more && checked < told + ProgressStep)
+                continue;
+            told = checked;
+            {
+                std::lock_guard lock(shared->Mutex);
+                shared->Checked = scan.Refusal() ? 0 : checked;
+                shared->Refusal = scan.Refusal();
+                shared->Finished = !more;
+            }
+            if (!more)
+                Verdicts().Store(file, scan.Refusal());
+            if (progress)
+                progress();
+        }
+    });
+}
+
+TMclSizeWatch::~TMclSizeWatch()
+{
+    FShared->Stop = true;
+    if (FWorker.joinable())
+        FWorker.join();
+}
+
+double TMclSizeWatch::CheckedSeconds() const
+{
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Checked;
+}
+
+bool TMclSizeWatch::Finished() const
+{
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Finished;
+}
+
+std::optional<QString> TMclSizeWatch::Refusal() const
+{
+    std::lock_guard lock(FShared->Mutex);
+    return FShared->Refusal;
 }
 
 int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclInfoProgressFunc &progress,

@@ -8,7 +8,9 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 namespace vtl {
 
@@ -43,7 +45,35 @@ double MclMpegGetAspectRatio(const QString &FileName);
 // Why a clip is refused before it plays or is rendered: the picture of one of its frames, any frame and
 // not only the size its header states, is larger than the bound. None for any other file (what cannot
 // be read is the player's to report). The file is read through once, its frames' headers parsed;
-// where a codec's headers tell no sizes, its frames are decoded.
+// where a codec's headers tell no sizes, its frames are decoded. The verdicts of the last
+// MclMaxSizeVerdicts files are kept while a file keeps its size and time.
 [[nodiscard]] std::optional<QString> MclVideoSizeRefusal(const QString &FileName, TMclPictureBound Bound);
+constexpr int MclMaxSizeVerdicts = 8192;
+
+// The same check on a worker thread that reads the clip from its start while a player plays it: the
+// player takes only frames up to CheckedSeconds. A verdict known from before is there at once, with no
+// thread. Progress is called on the worker thread each time the check moved on and when it ends.
+class TMclSizeWatch
+{
+public:
+    TMclSizeWatch(const QString &FileName, TMclPictureBound Bound, std::function<void()> Progress);
+    // Stops the worker and waits for it.
+    ~TMclSizeWatch();
+    TMclSizeWatch(const TMclSizeWatch &) = delete;
+    TMclSizeWatch &operator=(const TMclSizeWatch &) = delete;
+
+    // Seconds from the clip's start up to which every frame was found within the bound; infinite once
+    // the whole clip was.
+    [[nodiscard]] double CheckedSeconds() const;
+    // The whole clip was read, or a frame was refused.
+    [[nodiscard]] bool Finished() const;
+    // Why the clip is refused, once a frame over the bound was found.
+    [[nodiscard]] std::optional<QString> Refusal() const;
+
+private:
+    struct TShared;
+    std::shared_ptr<TShared> FShared;
+    std::thread FWorker;
+};
 
 } // namespace vtl

@@ -10,6 +10,7 @@
 #include "render/VtlLabel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -1039,6 +1040,58 @@ TEST_F(PlayerJourney, PageDownAndPageUpMoveTenFrames)
                    .toStdString();
     }
     EXPECT_TRUE(player.Running());
+}
+
+// The player on a three-minute 1080p VP9 clip (whose frames' sizes are known only by decoding them):
+// its window answers while the clip opens, and Alt+F4 ends the player at once.
+TEST_F(PlayerJourney, ALongClipOpeningLeavesTheWindowFreeToClose)
+{
+    // Ten seconds of moving pictures joined eighteen times: a long clip made in seconds.
+    const QString segment = Path(QStringLiteral("clip/ten.mp4"));
+    QString made;
+    ASSERT_EQ(
+        RunTool(QStringLiteral("ffmpeg"),
+                {"-v",   "error", "-y",   "-f",         "lavfi",     "-i",       "testsrc2=s=1920x1080:r=25",
+                 "-t",   "10",    "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used",
+                 "8",    "-b:v",  "800k", "-threads",   "2",         "-row-mt",  "1",
+                 segment},
+                &made, 170000),
+        0)
+        << made.toStdString();
+    const QString list = Path(QStringLiteral("clip/list.txt"));
+    QFile parts(list);
+    ASSERT_TRUE(parts.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 18; ++i)
+        parts.write("file 'ten.mp4'\n");
+    parts.close();
+    const QString clip = Path(QStringLiteral("clip/Three minutes.mp4"));
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", list, "-c", "copy", clip},
+                      &made, 60000),
+              0)
+        << made.toStdString();
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {clip});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(PlayerTitle, 60000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+    QElapsedTimer asked;
+    asked.start();
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    // Reading the whole clip kept the window from closing for more than five seconds on an idle
+    // machine (twenty at a load of 30); closing takes a fraction of one.
+    constexpr int CloseMs = 3000;
+    const bool ended = player.WaitForExit(CloseMs);
+    const qint64 took = asked.elapsed();
+    EXPECT_TRUE(ended) << "the player did not end within " << CloseMs << " ms of Alt+F4 "
+                       << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
+    if (!ended) {
+        EXPECT_TRUE(player.WaitForExit(60000)) << "the player did not end at all";
+        std::cout << "the player ended " << asked.elapsed() << " ms after Alt+F4" << std::endl;
+        return;
+    }
+    EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
+    std::cout << "the player ended " << took << " ms after Alt+F4" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, PCSlideshowJourney,

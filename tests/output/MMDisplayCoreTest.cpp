@@ -551,6 +551,7 @@ TEST_F(MMDisplayCoreTest, AClipTooLargeToDecodeIsRefusedBeforeItPlays)
     writeAll(huge, clip);
 
     panel.PlayFile(huge);
+    ASSERT_TRUE(WaitFor([&] { return !loadErrors.isEmpty(); }, 120000));
     EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
     ASSERT_EQ(loadErrors.size(), 1);
     EXPECT_TRUE(loadErrors.first().contains("This video cannot be played"))
@@ -559,6 +560,7 @@ TEST_F(MMDisplayCoreTest, AClipTooLargeToDecodeIsRefusedBeforeItPlays)
     EXPECT_FALSE(panel.IsPlaying());
 
     panel.PlayFile(usual);
+    ASSERT_TRUE(WaitFor([&] { return !script.Calls.filter("Open").isEmpty(); }, 120000));
     EXPECT_EQ(script.Calls.filter("Open").size(), 1);
     EXPECT_EQ(loadErrors.size(), 1);
 }
@@ -575,6 +577,7 @@ TEST_F(MMDisplayCoreTest, AClipGrowingPastThePlayersBoundIsRefusedByItsFirstFram
     ASSERT_TRUE(MakeSizedClip(atBound, {{{320, 240}, 25}, {{4096, 2160}, 2}}));
 
     panel.PlayFile(grows);
+    ASSERT_TRUE(WaitFor([&] { return !loadErrors.isEmpty(); }, 120000));
     EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
     ASSERT_EQ(loadErrors.size(), 1);
     EXPECT_TRUE(loadErrors.first().contains("This video cannot be played: the video picture (4112 x 2160) is "
@@ -583,7 +586,102 @@ TEST_F(MMDisplayCoreTest, AClipGrowingPastThePlayersBoundIsRefusedByItsFirstFram
     EXPECT_FALSE(panel.IsPlaying());
 
     panel.PlayFile(atBound);
+    ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Play"); }, 120000));
     EXPECT_EQ(script.Calls.filter("Open").size(), 1);
     EXPECT_EQ(loadErrors.size(), 1);
     EXPECT_TRUE(script.Calls.contains("Play")) << script.Calls.join(", ").toStdString();
+}
+
+// A clip is read on a worker ahead of its player, never on the window's thread: PlayFile returns before
+// anything of the clip is decided and the window's event loop brings the verdict. A clip that grows past
+// the bound, at once or after seconds of usual frames, stops with its size; a clip within it plays.
+TEST_F(MMDisplayCoreTest, AClipIsCheckedOffTheWindowsThreadWhileItOpens)
+{
+    QTemporaryDir dir;
+    struct TCase
+    {
+        const char *Name;
+        QList<TClipPart> Parts;
+        const char *Refusal; // null: it plays
+    };
+    const TCase cases[] = {
+        {"grows-at-once.mp4",
+         {{{320, 240}, 2}, {{4112, 2160}, 2}},
+         "the video picture (4112 x 2160) is larger"},
+        {"grows-late.mp4",
+         {{{320, 240}, 250}, {{4112, 2160}, 2}},
+         "the video picture (4112 x 2160) is larger"},
+        // A kind of clip the players take beside the usual ones.
+        {"grows-at-once.3gp",
+         {{{320, 240}, 2}, {{4112, 2160}, 2}},
+         "the video picture (4112 x 2160) is larger"},
+        {"stays.mp4", {{{320, 240}, 250}}, nullptr},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString clip = dir.filePath(c.Name);
+        ASSERT_TRUE(MakeSizedClip(clip, c.Parts));
+        script.Calls.clear();
+        loadErrors.clear();
+        panel.PlayFile(clip);
+        EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+        EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
+        if (c.Refusal) {
+            ASSERT_TRUE(WaitFor([&] { return !loadErrors.isEmpty(); }, 120000));
+            EXPECT_TRUE(loadErrors.first().contains(c.Refusal)) << loadErrors.first().toStdString();
+            EXPECT_FALSE(panel.IsPlaying());
+            EXPECT_EQ(panel.GetStatus(), 0);
+            EXPECT_TRUE(!script.Last || script.Last->FileName().isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Play") || !loadErrors.isEmpty(); }, 120000));
+        EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+        EXPECT_EQ(script.Calls.filter("Open").size(), 1) << script.Calls.join(", ").toStdString();
+        // The rest of the clip is checked while it plays.
+        RunFor(300);
+        EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+        EXPECT_EQ(panel.GetStatus(), 2);
+    }
+}
+
+// A seek past what the size check has read waits for it: the player holds (still playing for the user)
+// and seeks there and plays on once the clip is checked that far. The clip is three minutes of VP9,
+// whose frames are decoded to know their sizes: its check takes seconds, the seek a moment.
+TEST_F(MMDisplayCoreTest, ASeekPastTheCheckedPartWaitsForTheCheck)
+{
+    QTemporaryDir dir;
+    const QString segment = dir.filePath("ten.mp4");
+    QString out;
+    ASSERT_EQ(
+        runTool("ffmpeg",
+                {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25", "-t", "10", "-c:v",
+                 "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-threads", "2", segment},
+                out, 120000),
+        0)
+        << out.toStdString();
+    QByteArray list;
+    for (int i = 0; i < 18; ++i)
+        list += "file 'ten.mp4'\n";
+    writeAll(dir.filePath("list.txt"), list);
+    const QString clip = dir.filePath("three-minutes.mp4");
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", dir.filePath("list.txt"),
+                       "-c", "copy", clip},
+                      out, 120000),
+              0)
+        << out.toStdString();
+    script.Length = 180000;
+
+    panel.PlayFile(clip);
+    ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Play") || !loadErrors.isEmpty(); }, 120000));
+    ASSERT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+    script.Calls.clear();
+    panel.SetPosition(170000);
+    EXPECT_FALSE(script.Calls.contains("Seek 170000")) << script.Calls.join(", ").toStdString();
+    EXPECT_TRUE(script.Calls.contains("Pause")) << script.Calls.join(", ").toStdString();
+    EXPECT_EQ(panel.GetStatus(), 2);
+    ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Seek 170000"); }, 300000));
+    const qsizetype seek = script.Calls.indexOf("Seek 170000");
+    EXPECT_EQ(script.Calls.mid(seek, 2), (QStringList{"Seek 170000", "Play"}));
+    EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
 }

@@ -8,6 +8,8 @@
 #include "platform/MclFileInfo.h"
 
 #include <QTemporaryDir>
+#include <atomic>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
@@ -158,6 +160,64 @@ TEST_F(MclFrameSizeTest, TheRendererStopsTheClipAtTheFirstFrameOverTheBound)
             EXPECT_EQ(code, MCL_ERR_PICTURE_TOO_LARGE);
             EXPECT_FALSE(QFile::exists(output));
         }
+    }
+}
+
+// A long show's clips keep their verdicts: a clip read once is not read again, while it keeps its size
+// and time, after hundreds of other files were checked.
+TEST_F(MclFrameSizeTest, AVerdictStaysKnownAfterManyOtherFiles)
+{
+    QTemporaryDir own;
+    const QString clip = own.filePath("grows.mp4");
+    ASSERT_TRUE(QFile::copy(Growing(OverPlayed), clip));
+    const std::optional<QString> refusal = MclVideoSizeRefusal(clip, TMclPictureBound::Played);
+    ASSERT_TRUE(refusal.has_value());
+    for (int i = 0; i < 600; ++i) {
+        const QString other = own.filePath(QString("other%1.mp4").arg(i));
+        writeAll(other, "not a clip");
+        ASSERT_FALSE(MclVideoSizeRefusal(other, TMclPictureBound::Played).has_value());
+    }
+    // Zeros of the same length and time in its place: a read would find no picture in them.
+    const QDateTime modified = QFileInfo(clip).lastModified();
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(QByteArray(file.size(), '\0')), file.size());
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(QFileInfo(clip).lastModified(), modified);
+    EXPECT_EQ(MclVideoSizeRefusal(clip, TMclPictureBound::Played), refusal);
+}
+
+// The watch reads a clip on its worker and tells its progress in steps while it reads; it ends with the
+// same verdict as the whole read, and a verdict known from before is there at once.
+TEST_F(MclFrameSizeTest, TheWatchTellsItsProgressAndItsVerdict)
+{
+    struct TCase
+    {
+        QString Clip;
+        QString Refusal; // empty: none
+    };
+    const QList<TCase> cases = {
+        {Clip("ten-seconds.mp4", {{Start, 250}}), {}},
+        {Clip("grows-late.mp4", {{Start, 250}, {OverPlayed, 2}}),
+         "the video picture (4112 x 2160) is larger than the 8.8 megapixels the player shows"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QFileInfo(c.Clip).fileName().toStdString());
+        ASSERT_FALSE(c.Clip.isEmpty());
+        std::atomic<int> told{0};
+        {
+            TMclSizeWatch watch(c.Clip, TMclPictureBound::Played, [&] { ++told; });
+            ASSERT_TRUE(WaitFor([&] { return watch.Finished(); }, 120000));
+            EXPECT_EQ(watch.Refusal().value_or(QString()).toStdString(), c.Refusal.toStdString());
+            EXPECT_EQ(std::isinf(watch.CheckedSeconds()), c.Refusal.isEmpty());
+        }
+        // A step each quarter of a second of the ten.
+        EXPECT_GE(told.load(), 30);
+        TMclSizeWatch again(c.Clip, TMclPictureBound::Played, [&] { ++told; });
+        EXPECT_TRUE(again.Finished());
+        EXPECT_EQ(again.Refusal().value_or(QString()).toStdString(), c.Refusal.toStdString());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "model/ProjectTypes.h"
 #include "output/widgets/PcmAudioDevice.h"
 #include "output/widgets/VideoFramePicture.h"
+#include "platform/MclStreams.h"
 #include "utility/Routine.h"
 
 #include <QAudioDevice>
@@ -146,7 +147,7 @@ void TQtMediaDevice::Connect(TSource &source)
                      });
     QObject::connect(&source.Sink, &QVideoSink::videoFrameChanged, &P->Context,
                      [this, noteSize](const QVideoFrame &frame) {
-                         if (P->File.isEmpty() || !frame.isValid())
+                         if (P->File.isEmpty() || !frame.isValid() || RefusedFrame(frame))
                              return;
                          // Converted when it is drawn: the player waits for this call before it
                          // hands over the next frame, and a large picture's conversion outlasts its wait.
@@ -156,6 +157,26 @@ void TQtMediaDevice::Connect(TSource &source)
                          if (OnFrame)
                              OnFrame();
                      });
+}
+
+bool TQtMediaDevice::RefusedFrame(const QVideoFrame &frame)
+{
+    const std::optional<QString> refusal =
+        MclVideoSizeRefusal(frame.width(), frame.height(), TMclPictureBound::Played);
+    if (!refusal)
+        return false;
+    if (!P->Failed) {
+        P->Failed = true;
+        const quint64 generation = P->Generation;
+        QMetaObject::invokeMethod(
+            &P->Context,
+            [this, generation, text = *refusal] {
+                if (generation == P->Generation && OnError)
+                    OnError(QStringLiteral("This video cannot be played: ") + text + u'.');
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void TQtMediaDevice::Open(const QString &FileName)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <memory>
 
+class QVideoFrame;
+
 namespace vtl {
 
 // Whether a player gets a QAudioOutput: always when the machine lists an audio output. Without one, a
@@ -54,6 +56,8 @@ private:
     // Hands the player's reports of the source to the device's hooks.
     void Connect(TSource &source);
     bool OpenSound(const QString &FileName);
+    // A picture over the players' bound is never drawn: the clip fails with its size (true then).
+    bool RefusedFrame(const QVideoFrame &Frame);
     std::unique_ptr<TParts> P;
 };
 
