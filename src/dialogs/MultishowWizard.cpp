@@ -189,8 +189,9 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     : QDialog(owner)
     , FHooks(std::move(hooks))
     , FBrowser(browser)
-    , FProject({FHooks.ConvertVideoIfNeeded,
-                [this](const QString &file) { return CheckSlideshowIsValid(file); }, &MessageBoxHost()})
+    , FProject({.ConvertVideoIfNeeded = FHooks.ConvertVideoIfNeeded,
+                .CheckSlideshowIsValid = [this](const QString &file) { return CheckSlideshowIsValid(file); },
+                .Questions = &MessageBoxHost()})
     , FStyles(FHooks.DVDMenusFolder)
 {
     if (!FBrowser) {

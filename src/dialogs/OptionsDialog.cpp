@@ -89,6 +89,15 @@ TdlgOptions::TdlgOptions(TMainSettings &settings, TOptionsDialogHooks hooks, QWi
     , FSettings(settings)
     , FHooks(std::move(hooks))
 {
+    // The plain answers where the owner gave none.
+    if (!FHooks.WriteSettings)
+        FHooks.WriteSettings = [this] { FSettings.writereg(); };
+    if (!FHooks.BrowseFolder)
+        FHooks.BrowseFolder = [](const QString &title, const QString &start) {
+            QString folder;
+            BrowseForFolder(title, start, QString(), folder, true);
+            return folder;
+        };
     setWindowTitle(QStringLiteral("Options"));
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Program Options"), this);
@@ -334,10 +343,6 @@ void TdlgOptions::BuildFoldersPage()
 
 void TdlgOptions::BrowseInto(QLineEdit *edit, const QString &title)
 {
-    if (!FHooks.BrowseFolder) {
-        (void)BrowseFolderToEdit(title, edit, true);
-        return;
-    }
     const QString folder = FHooks.BrowseFolder(title, edit->text());
     if (!folder.isEmpty())
         edit->setText(folder);
@@ -455,10 +460,7 @@ void TdlgOptions::OKBtnClick()
             TMsgDlgType::mtConfirmation, TMsgDlgButtons(mbYes) | mbNo) != mrYes)
         return;
     FChanges = StoreApplicationOptions(options, FSettings);
-    if (FHooks.WriteSettings)
-        FHooks.WriteSettings();
-    else
-        FSettings.writereg();
+    FHooks.WriteSettings();
     // Every confirmation sweeps the work files, whether or not an option changed.
     if (FHooks.DeleteWorkFiles)
         FHooks.DeleteWorkFiles();

@@ -70,13 +70,11 @@ TdlgQCheckForUpdates::TdlgQCheckForUpdates(QWidget *owner)
     layout->addWidget(bottom);
     resize(480, 346);
     connect(btnlater, &QPushButton::clicked, this, &QDialog::accept);
+    OpenLink = [](const QUrl &url) { (void)QDesktopServices::openUrl(url); };
     connect(webCheckForUpdates, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
             return;
-        if (OpenLink)
-            OpenLink(url);
-        else
-            QDesktopServices::openUrl(url);
+        OpenLink(url);
     });
 }
 
@@ -130,7 +128,17 @@ TUpdateChecker::TUpdateChecker(QWidget *owner, TUpdateCheckHooks hooks)
     : QObject(owner)
     , FOwner(owner)
     , FHooks(std::move(hooks))
-{}
+{
+    // The plain answers where the owner gave none: the system's network state and the update dialog.
+    if (!FHooks.Today)
+        FHooks.Today = [] { return QDate::currentDate(); };
+    if (!FHooks.IsOnline)
+        FHooks.IsOnline = MachineIsOnline;
+    if (!FHooks.ShowUpdate)
+        FHooks.ShowUpdate = [this](const QString &reply, int frequency) {
+            return ShowUpdateDialog(FOwner, reply, frequency);
+        };
+}
 
 TUpdateChecker::~TUpdateChecker()
 {
@@ -149,14 +157,13 @@ bool TUpdateChecker::CheckForUpdates(const QString &edition, const QString &sett
 {
     if (Running())
         return false;
-    const QDate today = FHooks.Today ? FHooks.Today() : QDate::currentDate();
+    const QDate today = FHooks.Today();
     const TUpdateSchedule schedule = ReadUpdateSchedule(settingsKey, today);
     FKey = settingsKey;
     FManual = manual;
     FDoubleInterval = doubleInterval;
     FFrequency = schedule.FrequencyDays;
-    if (!manual &&
-        (!AutomaticCheckDue(schedule, today) || !(FHooks.IsOnline ? FHooks.IsOnline() : MachineIsOnline())))
+    if (!manual && (!AutomaticCheckDue(schedule, today) || !FHooks.IsOnline()))
         return false;
     const QUrl url = UpdateCheckUrl(UpdateServerAddress(settingsKey), edition, !manual, FHooks.Identity);
     delete FRequest;
@@ -187,7 +194,7 @@ void TUpdateChecker::Finished(const TUpdateReply &reply)
         FProgress->disconnect(this);
         FProgress->hide();
     }
-    const QDate today = FHooks.Today ? FHooks.Today() : QDate::currentDate();
+    const QDate today = FHooks.Today();
     bool store = false;
     switch (reply.Outcome) {
     case TUpdateOutcome::Cancelled:
@@ -212,8 +219,7 @@ void TUpdateChecker::Finished(const TUpdateReply &reply)
         store = true;
         break;
     case TUpdateOutcome::UpdateAvailable:
-        FFrequency = FHooks.ShowUpdate ? FHooks.ShowUpdate(reply.Text, FFrequency)
-                                       : ShowUpdateDialog(FOwner, reply.Text, FFrequency);
+        FFrequency = FHooks.ShowUpdate(reply.Text, FFrequency);
         store = true;
         break;
     }

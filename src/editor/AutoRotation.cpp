@@ -72,9 +72,11 @@ std::vector<TRotateFile> ReadRotateFiles(const QStringList &files, bool checkDim
     return entries;
 }
 
-TAutoRotateHooks SessionRotateHooks(TSessionProgress &progress)
+TAutoRotateHooks SessionRotateHooks(TSessionProgress &progress,
+                                    std::function<void(const QString &file)> dropThumbnail)
 {
     TAutoRotateHooks hooks;
+    hooks.DropThumbnail = std::move(dropThumbnail);
     hooks.Progress = [&progress](int position, int maximum, const QString &message) {
         return progress.ShowCancellableProgress(position, maximum, 1000, message,
                                                 QStringLiteral("Rotating Images"));

@@ -43,8 +43,10 @@ struct TAutoRotateHooks
     std::function<void(const QString &file)> DropThumbnail;
 };
 
-// Hooks that show the run in the session's cancellable progress display ("Rotating Images").
-[[nodiscard]] TAutoRotateHooks SessionRotateHooks(TSessionProgress &progress);
+// Hooks that show the run in the session's cancellable progress display ("Rotating Images") and drop
+// each file's thumbnail through dropThumbnail, so the grid draws the turned picture.
+[[nodiscard]] TAutoRotateHooks SessionRotateHooks(TSessionProgress &progress,
+                                                  std::function<void(const QString &file)> dropThumbnail);
 
 struct TAutoRotateOptions
 {

@@ -1,8 +1,11 @@
 #include "editor/MainSession.h"
 
+#include "editor/CleanUp.h"
 #include "editor/DetailsColumns.h"
+#include "editor/MailAndHelp.h"
 #include "editor/MainMusic.h"
 #include "editor/MainServices.h"
+#include "editor/MainTools.h"
 #include "editor/PresentationImport.h"
 #include "editor/SessionFolders.h"
 #include "editor/SessionRoutines.h"
@@ -17,6 +20,8 @@
 #include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/ScreenFacts.h"
+#include "render/IEFunctions.h"
+#include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
@@ -28,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 
 namespace vtl {
@@ -79,6 +85,23 @@ public:
 private:
     TMainSession &FSession;
 };
+
+// The answers the model asks of the layers above it: the projects folder, the effect tables' default
+// transitions (the user's stored selection when it is whole) and the image types the image layer reads.
+// What a program or a test installed before stays.
+void InstallModelServices()
+{
+    TVtlModelServices services = ModelServices();
+    if (!services.DefaultSlideshowFolder)
+        services.DefaultSlideshowFolder = [] { return TSessionFolders::GetProjectsFolder(); };
+    if (!services.DefaultTransitions)
+        services.DefaultTransitions = [] {
+            return GetAllowedTransitions(AppSettings().CurrentTransitionSelection);
+        };
+    if (!services.ImageFileExtensions)
+        services.ImageFileExtensions = [] { return GetImageFileExtensions(true, true); };
+    SetModelServices(services);
+}
 
 } // namespace main_session
 
@@ -227,12 +250,20 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
     // First among the list's listeners, so that the others meet the keys of the list as it is.
     connect(&d->FrameList, &TThumbnailItemList::Changed, this, [this] { d->SyncFrameKeys(); });
 
+    InstallModelServices();
+
     TMainSettingsHooks hooks;
     hooks.IsSafeMode = [this] { return d->StartUp.IsSafeMode(); };
     hooks.IsFullScreen = [this] { return d->State.FFullScreen; };
     hooks.HideSplash = [this] { Dialogs().HideSplash(); };
     hooks.ShowWarning = [this](const QString &text) { View().Ask(text, TMsgDlgType::mtWarning, mbOK); };
     hooks.Screens = [] { return CurrentScreenFacts(); };
+    hooks.DeleteWorkFiles = [] { DeleteWorkFiles(); };
+    hooks.OpenMakerWebSite = [this] {
+        if (!DesktopLauncher().OpenUrl(QUrl(WebPageAddress(TWebPage::Site))))
+            View().Ask(QStringLiteral("Error encountered launching your web browser"), TMsgDlgType::mtWarning,
+                       mbOK);
+    };
     hooks.LoadRecentProjects = [this](const QString &key, const QString &section) {
         d->Files.LoadRecentProjects(key, section);
     };
@@ -266,12 +297,6 @@ TMainSession::TMainSession(const TMainSessionParts &parts, QObject *parent)
                    mbOK);
     }
 
-    // The model's default slideshow folder is the projects folder unless the program set another.
-    if (!ModelServices().DefaultSlideshowFolder) {
-        TVtlModelServices services = ModelServices();
-        services.DefaultSlideshowFolder = [] { return TSessionFolders::GetProjectsFolder(); };
-        SetModelServices(services);
-    }
     d->OutputServices = std::make_unique<TSessionOutputServices>(*this);
     SetOutputServices(d->OutputServices.get());
 

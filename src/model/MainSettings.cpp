@@ -28,7 +28,6 @@ using namespace settings;
 namespace {
 
 const QString WarningKey = VtlRegistryKey + QStringLiteral("\\Warning");
-const QString ToolbarsKey = VtlRegistryKey + QStringLiteral("\\Toolbars");
 const QString CommonKey = QStringLiteral("SOFTWARE\\Morvik\\Common\\");
 const QString RecentProjectsSection = QStringLiteral("MRUList");
 
@@ -319,9 +318,9 @@ void TMainSettings::ReadFolders(TRegistry &reg)
 
 void TMainSettings::ReadDebugLogging()
 {
-    if (AppSettings().LoggingSettings.SBExtraLogging && QRandomGenerator::global()->bounded(5) == 0 &&
-        Hooks.DeleteBurnerDebugLog)
-        Hooks.DeleteBurnerDebugLog();
+    // The burner's debug log only grows while its logging is on: now and then it starts afresh.
+    if (AppSettings().LoggingSettings.SBExtraLogging && QRandomGenerator::global()->bounded(5) == 0)
+        (void)DeleteFileIfExists(GetLogFileName(AppSettings().LoggingSettings, 3));
     FQuestions.KeepDebugLogging = IsDebugLoggingOn(AppSettings().LoggingSettings);
 }
 
@@ -352,7 +351,6 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
 {
     const TScreenFacts screens = Screens();
     const bool safeMode = Call(Hooks.IsSafeMode, false);
-    const int previewWidth = Call(Hooks.PreviewSideWidth, 0);
     if (!safeMode && !reg.ReadString(QStringLiteral("MainWindowSizeLeft")).isEmpty()) {
         FWindowMaximized = ReadRegBoolDef(reg, QStringLiteral("MainWindowMaximized"), false);
         const QRect stored(ReadRegInteger(reg, QStringLiteral("MainWindowSizeLeft"), 0),
@@ -366,16 +364,16 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
         GetDefaultWindowPlacement(screens, left, top, width, height);
         FWindowBounds = QRect(left, top, width, height);
     }
-    if (FWindowBounds.width() < previewWidth + 150)
-        FWindowBounds.setWidth(750);
-
-    FImagePanelWidth = safeMode ? previewWidth : ReadRegInteger(reg, QStringLiteral("ImagePanelwidth"), -1);
+    // A narrow window needs no wider width here: the window's layout keeps the grid's least width and
+    // gives the preview side at most 85 % of the window. In safe mode the preview side takes the
+    // layout's designed share (0).
+    FImagePanelWidth = safeMode ? 0 : ReadRegInteger(reg, QStringLiteral("ImagePanelwidth"), -1);
     if (FImagePanelWidth < 0)
         FImagePanelWidth = std::min(PercentOf(FWindowBounds.width(), 25), 500);
 
     // The left side: the designed width at the screen's pixels per inch, within 100 .. the screen's width.
     const int dpi = static_cast<int>(Round(screens.LogicalDpi));
-    const int designed = MulDiv(Call(Hooks.DesignedFileGridWidth, 250), dpi, 96);
+    const int designed = MulDiv(DesignedFileGridWidth, dpi, 96);
     const int width = ReadRegInteger(reg, QStringLiteral("FileGridWidth"), designed);
     FileGridWidth = std::max(100, std::min(width, screens.PrimaryArea.width()));
 }
@@ -397,9 +395,7 @@ void TMainSettings::writereg()
             batch.Commit();
             return;
         }
-        // 1. Tool bars and the program folder.
-        if (Hooks.SaveToolbarPositions)
-            Hooks.SaveToolbarPositions(ToolbarsKey);
+        // 1. The program folder (the ribbon's bars are fixed: there are no positions to keep).
         if (reg.OpenKey(CommonKey, true)) {
             reg.WriteString(QStringLiteral("DVDVantelo_Path"), GetAppFolder());
             reg.CloseKey();

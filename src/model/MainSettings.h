@@ -53,16 +53,17 @@ struct TDefaultTextFont
     bool operator==(const TDefaultTextFont &) const = default;
 };
 
+// The main window's designed widths of its two sides, at 96 pixels per inch: the window lays its sides
+// out by them at the first start, and the reader scales the grid's to the screen.
+constexpr int DesignedFileGridWidth = 420;
+constexpr int DesignedPreviewSideWidth = 580;
+
 // What the reader and writer need of the window and the program around them. Unset hooks do
 // nothing (and answer empty, 0 or false).
 struct TMainSettingsHooks
 {
     // "/SAFE" or "/RESET" was given: no stored placement and no last project.
     std::function<bool()> IsSafeMode;
-    // The current width of the preview side.
-    std::function<int()> PreviewSideWidth;
-    // The designed width of the left side, before scaling to the screen's pixels per inch.
-    std::function<int()> DesignedFileGridWidth;
     // The window is in full-screen view (the left side's width is then not stored).
     std::function<bool()> IsFullScreen;
     std::function<void()> HideSplash;
@@ -70,15 +71,11 @@ struct TMainSettingsHooks
     std::function<TScreenFacts()> Screens;
     // Deletes the program's work files in the temporary folder.
     std::function<void()> DeleteWorkFiles;
-    // Deletes the burning library's debug log.
-    std::function<void()> DeleteBurnerDebugLog;
     // Opens the maker's web site in the browser.
     std::function<void()> OpenMakerWebSite;
     // The recent-projects list under key, section "MRUList"; the reader then rebuilds the menu.
     std::function<void(const QString &key, const QString &section)> LoadRecentProjects;
     std::function<void(const QString &key, const QString &section)> SaveRecentProjects;
-    // The tool bar positions under the key.
-    std::function<void(const QString &key)> SaveToolbarPositions;
     // Reads and saves the grid's details column layout (ColumnLayout, "ColumnLayout.kdt").
     std::function<void()> LoadColumnLayout;
     std::function<void()> SaveColumnLayout;

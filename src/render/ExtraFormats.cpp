@@ -491,14 +491,26 @@ void RegisterExtraFormats()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        IEFileFormatAdd({ioAutodesk, QStringLiteral("Autodesk Image"), QStringLiteral("cel;pic"), IsAutodesk,
-                         ReadAutodesk});
-        IEFileFormatAdd(
-            {ioPSD, QStringLiteral("Photoshop Image"), QStringLiteral("psd;pdd"), IsPSD, ReadPSD});
-        IEFileFormatAdd(
-            {ioPSP, QStringLiteral("Paintshop Pro Image"), QStringLiteral("psp;pspimage"), IsPSP, ReadPSP});
-        IEFileFormatAdd(
-            {ioEPS, QStringLiteral("Encapsulated Postscript images"), QStringLiteral("eps"), IsEPS, ReadEPS});
+        IEFileFormatAdd({.FileType = ioAutodesk,
+                         .Description = QStringLiteral("Autodesk Image"),
+                         .Extensions = QStringLiteral("cel;pic"),
+                         .Test = IsAutodesk,
+                         .Read = ReadAutodesk});
+        IEFileFormatAdd({.FileType = ioPSD,
+                         .Description = QStringLiteral("Photoshop Image"),
+                         .Extensions = QStringLiteral("psd;pdd"),
+                         .Test = IsPSD,
+                         .Read = ReadPSD});
+        IEFileFormatAdd({.FileType = ioPSP,
+                         .Description = QStringLiteral("Paintshop Pro Image"),
+                         .Extensions = QStringLiteral("psp;pspimage"),
+                         .Test = IsPSP,
+                         .Read = ReadPSP});
+        IEFileFormatAdd({.FileType = ioEPS,
+                         .Description = QStringLiteral("Encapsulated Postscript images"),
+                         .Extensions = QStringLiteral("eps"),
+                         .Test = IsEPS,
+                         .Read = ReadEPS});
     });
 }
 

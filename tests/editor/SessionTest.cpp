@@ -1,9 +1,13 @@
 // The session's start-up path, idle chain, closing, progress, folders, tips and new projects.
+#include "RecordingLauncher.h"
 #include "SessionTestSupport.h"
+
+#include "editor/MainTools.h"
 
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 
 #include <QGuiApplication>
@@ -212,6 +216,7 @@ TEST_F(MainSessionTest, StartUpAsksWhatTheSettingsLeaveOpen)
             reg.WriteString(QStringLiteral("AdvancedDebugLogging"), QStringLiteral("True"));
             reg.WriteString(QStringLiteral("LastSiteVisit"), QString::number(today - 200));
         }
+        const RecordingLauncher launcher;
         auto s = MakeSession();
         // Each question comes with the splash screen out of the way.
         QStringList texts;
@@ -232,8 +237,63 @@ TEST_F(MainSessionTest, StartUpAsksWhatTheSettingsLeaveOpen)
         EXPECT_EQ(AppSettings().LoggingSettings.AdvancedDebugLogging, answer == mrYes);
         EXPECT_FALSE(s->Settings().Questions().KeepDebugLogging);
         EXPECT_FALSE(s->Settings().Questions().VisitMakerSite);
+        // Yes to the web site opens the maker's home page in the browser.
+        EXPECT_EQ(launcher.Opened,
+                  answer == mrYes ? QList<QUrl>{QUrl(WebPageAddress(TWebPage::Site))} : QList<QUrl>{});
         DisableDebugLogging(AppSettings().LoggingSettings);
     }
+}
+
+// The program builds its session with nothing installed before: the session itself answers what the
+// model asks of the layers above it.
+TEST_F(MainSessionTest, ASessionStartedWithoutTheWizardHasTransitionsAndKnowsImages)
+{
+    const TVtlModelServices before = SetModelServices({});
+    ScriptedMessages messages;
+    {
+        auto s = MakeSession();
+        s->StartUp().Setup();
+        // A project made without the wizard: the effect tables' default transitions.
+        const QString transitions = GetAllowedTransitions(QString());
+        ASSERT_FALSE(transitions.isEmpty());
+        EXPECT_EQ(s->Project().Transitions, transitions);
+        s->Files().ResetProjectToBlank(QString(), false, QStringLiteral("Trip"));
+        EXPECT_EQ(s->Project().Transitions, transitions);
+
+        struct Case
+        {
+            const char *File;
+            bool Image;
+        };
+        for (const Case &c :
+             {Case{"/pics/a.jpg", true}, Case{"/pics/B.JPEG", true}, Case{"/pics/c.png", true},
+              Case{"/pics/scan.tif", true}, Case{"/pics/clip.mp4", false}, Case{"/pics/song.mp3", false},
+              Case{"/pics/page.kvg", false}})
+            EXPECT_EQ(IsImageFile(QString::fromUtf8(c.File)), c.Image) << c.File;
+    }
+    SetModelServices(before);
+}
+
+// A new version of the program sweeps the work files of the last one from its temporary folder.
+TEST_F(MainSessionTest, ANewVersionDeletesTheWorkFilesOfTheLastOne)
+{
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+        reg.WriteString(QStringLiteral("Version"), QStringLiteral("0.0.1"));
+    }
+    const QString workFile = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("_kv_undo_7.tmp");
+    const QString ownFile = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("notes.txt");
+    for (const QString &file : {workFile, ownFile}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    }
+    ScriptedMessages messages;
+    auto s = MakeSession();
+    s->StartUp().Setup();
+    EXPECT_FALSE(QFileInfo::exists(workFile));
+    EXPECT_TRUE(QFileInfo::exists(ownFile)) << "only names the program made go";
+    QFile::remove(ownFile);
 }
 
 TEST_F(MainSessionTest, FolderMap)

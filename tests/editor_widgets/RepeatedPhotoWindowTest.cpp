@@ -13,6 +13,7 @@
 #include "model/IniUtils.h"
 #include "model/VanteloIO.h"
 #include "platform/IniFiles.h"
+#include "render/MotionEffectGlobals.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -80,6 +81,8 @@ protected:
         }
         TVtlProject project;
         SetDefaultProjectSettings(project);
+        // The default transitions, also for a write before any window installed the model's answers.
+        project.Transitions = GetAllowedTransitions(QString());
         project.Title = QStringLiteral("Repeats");
         project.SlideshowLength = length;
         project.SlideshowSizeAsDVD = sizeAsDVD;

@@ -543,6 +543,43 @@ TEST_F(EditorJourney, NewProjectAfterAProjectWithMusicShowsNoMusicLength)
         << renewedFile.toStdString();
 }
 
+// Photos handed to a start that skipped the new project wizard make a show with the default
+// transitions: the welcome window closed with Escape, three photos handed over as a file manager does,
+// and the saved project's transition selection is the effect tables' default, not "off".
+TEST_F(EditorJourney, PhotosHandedOverWithoutTheWizardGetTheDefaultTransitions)
+{
+    const QString media = Path(QStringLiteral("media"));
+    const QStringList photos{WritePhoto(media, 0), WritePhoto(media, 1), WritePhoto(media, 2)};
+    const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
+    ASSERT_FALSE(welcome.isEmpty()) << "no welcome window on a fresh start\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), welcome));
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+
+    ASSERT_TRUE(OpenInRunningEditor(photos)) << ProgramOutputs();
+    const QImage added = WaitForSettledWindow(window);
+    ASSERT_FALSE(added.isNull()) << "the main window kept changing";
+    KeepGrab(added, QStringLiteral("photos-without-the-wizard"));
+
+    // Saved under a name the user types into the save dialog.
+    const QString saved = Path(QStringLiteral("show/NoWizard.vtl"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(saved).absolutePath()));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    const QString dialog = WaitForWindow(QStringLiteral("^Save"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Ctrl+S showed no save dialog\n" << ProgramOutputs();
+    ASSERT_TRUE(ActivateWindow(dialog));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+a")) && TypeText(saved) && Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(saved); }, 15000))
+        << "nothing was saved as " << saved.toStdString();
+
+    const TMemIniFile ini(saved);
+    EXPECT_EQ(ini.ReadString(SectionImages, QStringLiteral("Count"), {}), QStringLiteral("3"));
+    const QString transitions = ini.ReadString(SectionSettings, QStringLiteral("Transitions"), {});
+    EXPECT_TRUE(transitions.contains(u'1'))
+        << "Slideshow Properties would show \"Display transition effects\" unticked: \""
+        << transitions.toStdString() << "\"";
+}
+
 // The lines of a text file.
 QStringList FileLines(const QString &file)
 {

@@ -9,6 +9,7 @@
 #include "utility/FileRoutine.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
@@ -526,6 +527,28 @@ TEST_F(MainSettingsTest, DebugLoggingIsConfirmedAtStart)
         EXPECT_EQ(AppSettings().LoggingSettings.MCLDebugLogging, answer == mrYes);
         EXPECT_EQ(AppSettings().LoggingSettings.AdvancedDebugLogging, answer == mrYes);
     }
+}
+
+// With the burner's logging on, a start deletes its debug log one time in five.
+TEST_F(MainSettingsTest, BurnerDebugLogStartsAfreshNowAndThen)
+{
+    Write(QStringLiteral("SBExtraLogging"), QStringLiteral("True"));
+    const auto handler = Answer(mrNone);
+    TMainSettings settings(project, Told());
+    int starts = 0;
+    int deleted = 0;
+    // Two hundred starts keep the log with a chance of 0.8^200: never, for a test.
+    for (; starts < 200 && deleted == 0; ++starts) {
+        const QString log = GetLogFileName(AppSettings().LoggingSettings, 3);
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << log.toStdString();
+        file.close();
+        settings.readreg();
+        ASSERT_TRUE(AppSettings().LoggingSettings.SBExtraLogging);
+        deleted += QFileInfo::exists(log) ? 0 : 1;
+    }
+    EXPECT_EQ(deleted, 1) << "after " << starts << " starts";
+    DisableDebugLogging(AppSettings().LoggingSettings);
 }
 
 TEST_F(MainSettingsTest, SiteVisitReminderAfterHalfAYear)

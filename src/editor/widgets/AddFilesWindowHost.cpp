@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 namespace vtl {
 
@@ -80,7 +81,12 @@ void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensi
     }
     TSessionProgress &progress = FSession->Progress();
     const THideProgress hide(progress);
-    vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress));
+    // A photo turned in place may already be a frame of the project: the main grid draws it afresh.
+    TQThumbnailGrid *grid = FSettingsGrid;
+    vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress, [grid](const QString &file) {
+                              if (grid)
+                                  grid->RefreshThumbnail(2, file, true);
+                          }));
 }
 
 } // namespace vtl

@@ -18,8 +18,9 @@ public:
     // session gives the folder the dialog opens in and keeps the one it closes in; may be null.
     explicit TAddFilesWindowHost(QWidget *owner, TMainSession *session = nullptr);
 
-    // The grid whose display and cache settings the add-images dialog's grid takes.
-    void SetSettingsGrid(const TQThumbnailGrid *grid) { FSettingsGrid = grid; }
+    // The grid whose display and cache settings the add-images dialog's grid takes; a photo the add
+    // path turns in place is drawn afresh in it.
+    void SetSettingsGrid(TQThumbnailGrid *grid) { FSettingsGrid = grid; }
 
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;
     bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
@@ -31,7 +32,7 @@ public:
 private:
     QPointer<QWidget> FOwner;
     TMainSession *FSession = nullptr;
-    const TQThumbnailGrid *FSettingsGrid = nullptr;
+    TQThumbnailGrid *FSettingsGrid = nullptr;
 };
 
 } // namespace vtl

@@ -64,7 +64,20 @@ struct TFullScreenWindow::TPrivate
         : Session(session)
         , W(widgets)
         , Options(std::move(options))
-    {}
+    {
+        // The plain answers where the owner gave none: the system's beep and Qt's input box.
+        if (!Options.Beep)
+            Options.Beep = [] { QApplication::beep(); };
+        if (!Options.InputQuery)
+            Options.InputQuery = [this](const QString &caption, const QString &prompt, QString &value) {
+                bool ok = false;
+                const QString text =
+                    QInputDialog::getText(W.Window, caption, prompt, QLineEdit::Normal, value, &ok);
+                if (ok)
+                    value = text;
+                return ok;
+            };
+    }
 
     TMainSession &Session;
     TFullScreenWidgets W;
@@ -476,21 +489,12 @@ void TFullScreenWindow::ApplyZoom(int zoom)
 
 bool TFullScreenWindow::InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    if (d->Options.InputQuery)
-        return d->Options.InputQuery(caption, prompt, value);
-    bool ok = false;
-    const QString text = QInputDialog::getText(d->W.Window, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = text;
-    return ok;
+    return d->Options.InputQuery(caption, prompt, value);
 }
 
 void TFullScreenWindow::Beep()
 {
-    if (d->Options.Beep)
-        d->Options.Beep();
-    else
-        QApplication::beep();
+    d->Options.Beep();
 }
 
 void TFullScreenWindow::RunKeyCommand(const TKeyAction &action)

@@ -42,8 +42,8 @@ struct TFullScreenWidgets
     TQThumbnailGrid *Grid = nullptr;
 };
 
-// The window's own services; unset ones do the plain thing (the system's beep, Qt's input box) or
-// nothing.
+// The window's own services; unset ones do the plain thing (the window fills in the system's beep and
+// Qt's input box) or nothing.
 struct TFullScreenWindowOptions
 {
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQuery;

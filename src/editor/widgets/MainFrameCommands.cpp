@@ -224,7 +224,12 @@ void TFrameCommandsWindowHost::AutoRotateImages(const QStringList &files)
     TAutoRotateRequest request;
     request.AlwaysShow = true;
     // The command refreshes the frames' thumbnails and hides the progress display afterwards.
-    vtl::AutoRotateImages(FWidgets.Window, turned, request, SessionRotateHooks(FWidgets.Session->Progress()));
+    TQThumbnailGrid *grid = FWidgets.Grid;
+    vtl::AutoRotateImages(FWidgets.Window, turned, request,
+                          SessionRotateHooks(FWidgets.Session->Progress(), [grid](const QString &file) {
+                              if (grid)
+                                  grid->RefreshThumbnail(2, file, true);
+                          }));
 }
 
 QString TFrameCommandsWindowHost::CreateMapImage(const QStringList *coordinates)

@@ -46,6 +46,9 @@ TMainPreviewCommands::TMainPreviewCommands(const TPreviewCommandsWidgets &widget
                                                    widgets.FullScreen->Logic(), this))
 {
     FClock.start();
+    OnSelectGotoFrame = [this](int current) {
+        return vtl::SelectGotoFrame(*FWidgets.Session, current, FWidgets.Window);
+    };
     InstallHandlers();
     CreateSlideshowMenu();
 
@@ -415,9 +418,7 @@ void TMainPreviewCommands::ExecuteAction(const QString &name)
 
 int TMainPreviewCommands::SelectGotoFrame(int current)
 {
-    if (OnSelectGotoFrame)
-        return OnSelectGotoFrame(current);
-    return vtl::SelectGotoFrame(*FWidgets.Session, current, FWidgets.Window);
+    return OnSelectGotoFrame(current);
 }
 
 } // namespace vtl

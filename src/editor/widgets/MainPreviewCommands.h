@@ -66,7 +66,7 @@ public:
 
     TPreviewCommands &Commands() { return *FCommands; }
     TMouseGesture &MouseGesture() { return FGesture; }
-    // The go-to-frame dialog (tests replace it): the chosen index or -1.
+    // The go-to-frame dialog (set at construction; tests replace it): the chosen index or -1.
     std::function<int(int current)> OnSelectGotoFrame;
 
     // The preview's context menu items of this unit.

@@ -762,6 +762,8 @@ void TfrmMain::CreateFullScreen()
         FLayout->PlaceFullScreenPreview(fullScreen, viewRect);
     };
     options.Print = [this] { FActions->actPrint->trigger(); };
+    // Full screen keeps the display awake at once, not only from the next idle tick.
+    options.KeepAwake = [this](bool on) { FKeepAwake.Update(FSession->State().FPreviewRunning, on); };
     FFullScreen = std::make_unique<TFullScreenWindow>(*FSession, widgets, options);
     // The overlay's steps follow the frame shown.
     FPreviewHooks->OnPreviewStateChanged = [this] { FFullScreen->UpdateStepButtons(); };

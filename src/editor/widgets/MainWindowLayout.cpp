@@ -60,9 +60,6 @@ constexpr int PreviewTop = 24;
 constexpr int LoadGaugeHeight = 6;
 // The preview side's width that shows every control of the frame panel beside its caption.
 constexpr int FramePanelSideWidth = 360 + 2 * PreviewLeft + 1;
-// The two sides at the first start.
-constexpr int DefaultFileGridWidth = 420;
-constexpr int DefaultImagePanelWidth = 580;
 
 const QString NoFramesHintText = QStringLiteral(
     "\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"Home > Add Photos and Videos...\" "
@@ -123,7 +120,7 @@ void TMainWindowLayout::CreatePanels(const TMediaPanelFactory &makeMediaPanel)
     splVert->addWidget(CreateImagePanel(makeMediaPanel));
     splVert->setStretchFactor(0, 0);
     splVert->setStretchFactor(1, 1);
-    splVert->setSizes({DefaultFileGridWidth, DefaultImagePanelWidth});
+    splVert->setSizes({DesignedFileGridWidth, DesignedPreviewSideWidth});
     FWindow.setCentralWidget(splVert);
 }
 
@@ -437,7 +434,7 @@ void TMainWindowLayout::ApplyPanelPlacement(const TMainSettings &settings)
     const int total = std::max(1, splVert->width() - splVert->handleWidth());
     int imageWidth = settings.FImagePanelWidth;
     if (imageWidth <= 0)
-        imageWidth = total * DefaultImagePanelWidth / (DefaultFileGridWidth + DefaultImagePanelWidth);
+        imageWidth = total * DesignedPreviewSideWidth / (DesignedFileGridWidth + DesignedPreviewSideWidth);
     // The preview side takes at least the width that shows the frame panel whole, as long as the grid
     // keeps its own least width.
     const int windowWidth = FWindow.width();
