@@ -79,7 +79,7 @@ void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensi
         return;
     }
     TSessionProgress &progress = FSession->Progress();
-    const THideProgress hide(progress);
+    const TProgressRun run(progress);
     vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress));
 }
 
