@@ -32,8 +32,10 @@ TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
     FProgressTimer->setInterval(30);
     QObject::connect(FProgressTimer.get(), &QTimer::timeout, FReports.get(),
                      [this] { ReportLoadProgress(); });
-    QObject::connect(&FView, &TImageView::mouseMoved, FReports.get(),
-                     [this](QPoint at, Qt::MouseButtons) { PointerMoved(at); });
+    QObject::connect(&FView, &TImageView::mouseMoved, FReports.get(), [this](QPoint at, Qt::MouseButtons) {
+        if (FCursorHidden && FPointerTrail.MovedBeyond(at, PointerShowDistance))
+            SetCursorHidden(false);
+    });
 }
 
 TPreviewImageView::~TPreviewImageView()
@@ -378,12 +380,6 @@ void TPreviewImageView::SetCursorHidden(bool hidden)
     } else {
         FView.viewport()->unsetCursor();
     }
-}
-
-void TPreviewImageView::PointerMoved(QPoint at)
-{
-    if (FCursorHidden && FPointerTrail.MovedBeyond(at, PointerShowDistance))
-        SetCursorHidden(false);
 }
 
 void TPreviewImageView::Beep()

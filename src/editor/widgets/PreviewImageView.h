@@ -65,7 +65,6 @@ public:
     // Hidden, the pointer comes back once the mouse moves more than PointerShowDistance pixels over the
     // view from where it first moved after hiding.
     void SetCursorHidden(bool hidden) override;
-    [[nodiscard]] bool CursorHidden() const { return FCursorHidden; }
     void Beep() override;
     bool ShowVideo(const QString &file, bool play) override;
     void HideMediaPanel() override;
@@ -141,9 +140,6 @@ private:
         TMotionEffectRun Run;
         qint64 PictureKey = 0;
     };
-
-    // The mouse moved over the view.
-    void PointerMoved(QPoint at);
 
     TImageView &FView;
     QLabel &FLabel;
