@@ -340,6 +340,8 @@ void TdlgCameraWizard::btnFinishClick()
 
 bool TdlgCameraWizard::RunImport()
 {
+    if (FHooks.ClearCancel)
+        FHooks.ClearCancel();
     const QString source = SelectedSource();
     if (source.isEmpty())
         throw EError(QStringLiteral("Image Source Invalid"));

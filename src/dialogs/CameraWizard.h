@@ -30,6 +30,8 @@ struct TCameraWizardHooks
     std::function<void(const QStringList &files, bool atCurrentPosition)> AddFilesToProject;
     std::function<QString(const QString &title, const QString &start)> BrowseForFolder; // "" when cancelled
     TCameraImportHooks Import; // the progress display
+    // A run begins: a cancel of the progress display left from earlier work is forgotten.
+    std::function<void()> ClearCancel;
     std::function<void()> HideProgress;
 };
 

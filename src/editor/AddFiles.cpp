@@ -433,11 +433,7 @@ void TAddFiles::AddFilesToProject(const QStringList &chosenFiles, bool insertAtC
     if (AppSettings().AutoRotateCameraImages)
         Tools().AutoRotateImages(files, !fromCamera, session.Files().GetWorkFolder(true));
 
-    struct THide
-    {
-        TMainSession &Session;
-        ~THide() { Session.Progress().HideProgress(); }
-    } hide{session};
+    const TProgressRun run(session.Progress());
 
     const int count = static_cast<int>(files.size());
     bool linkInPlace = false;
@@ -797,11 +793,16 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
     session.Files().SaveUndo(reposition ? QStringLiteral("Reposition Frame") : QStringLiteral("Add File"));
     bool framesAdded = false;
     bool musicAdded = false;
+    const TProgressRun run(session.Progress());
+    // The music field names a clip's own sound once the show holds a clip.
+    const QStringList framesBefore = list.Items();
     struct TEnd
     {
+        TAddFiles &Add;
         TMainSession &Session;
         bool &Frames;
         bool &Music;
+        const bool VideoBefore;
         ~TEnd()
         {
             if (Frames || Music)
@@ -810,16 +811,16 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
                 Session.View().UpdateThumbGrid();
                 Session.Files().SetSlideshowTimesHaveChanged();
             }
-            if (Music)
+            const QStringList frames = Session.FrameList().Items();
+            if (Music || (Frames && Add.CanUseVideoSoundtrack(&frames) != VideoBefore))
                 Session.View().UpdateBGMusicDisplay();
             // The last frame added is current: it is shown, and what shows it follows it.
             if (Frames)
                 CurrentFrameChanged(Session, TFrameChange::Selection);
             else
                 Session.View().DoSelectStatus();
-            Session.Progress().HideProgress();
         }
-    } end{session, framesAdded, musicAdded};
+    } end{*this, session, framesAdded, musicAdded, CanUseVideoSoundtrack(&framesBefore)};
 
     const int total = static_cast<int>(files.size());
     for (int i = 0; i < total; ++i) {

@@ -517,7 +517,7 @@ void TFrameCommands::actRotateLeftExecute(bool left)
         const auto keys = PrepareKeys(session, *d->Tools);
         const auto lock = LockGrid(*d->Tools);
         const auto busy = BusyCursor(d->View());
-        const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
+        const TProgressRun run(session.Progress());
 
         if (state.FFullScreen) {
             if (ImageIsEditable(TMainSession::GetFrameSourceImage(current), true, d->Session.View())) {
@@ -583,7 +583,7 @@ void TFrameCommands::actAutoRotateExecute()
             images << image;
         }
         {
-            const auto hideProgress = qScopeGuard([&session] { session.Progress().HideProgress(); });
+            const TProgressRun run(session.Progress());
             d->Tools->AutoRotateImages(images);
         }
         for (const QString &frame : frames)

@@ -541,8 +541,7 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
     // The conversions, the rendering and the copying of the pages show a progress window whose Cancel
     // ends them.
     TOfficeConversion conversion = office;
-    const THideProgress hideProgress(session.Progress());
-    session.Progress().ClearCancel();
+    const TProgressRun run(session.Progress());
     QElapsedTimer waited;
     waited.start();
     if (!conversion.KeepWaiting) {
@@ -566,13 +565,16 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
             ReadPresentationPackage(converted, facts, error))
             factsFile = converted;
         else if (error == ConversionCancelledText)
-            throw EError(error);
+            throw EImportCancelled();
         else
             facts = {}; // the slides still come in, with the project's times
     }
     QString pdf;
-    if (!ConvertToPdf(fileName, work, conversion, pdf, error))
+    if (!ConvertToPdf(fileName, work, conversion, pdf, error)) {
+        if (error == ConversionCancelledText)
+            throw EImportCancelled();
         throw EError(error);
+    }
     // The pages are the shown slides in order.
     std::vector<const TSlideFacts *> shown;
     for (const TSlideFacts &slide : facts.Slides)
@@ -602,7 +604,7 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
                           error))
         throw EError(error);
     if (cancelled)
-        throw EError(ConversionCancelledText);
+        throw EImportCancelled();
     if (pictures.isEmpty())
         throw EError(QStringLiteral("Vantelo was unable to import any files from this project"));
     const QStringList soundFiles = ExtractPresentationSounds(factsFile, facts, work);

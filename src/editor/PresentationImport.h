@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/ProjectTypes.h"
+#include "utility/Routine.h"
 
 #include <QSize>
 #include <QString>
@@ -65,6 +66,15 @@ struct TOfficeConversion
     std::function<bool()> KeepWaiting;
 };
 inline const QString ConversionCancelledText = QStringLiteral("The conversion was cancelled.");
+// The user's own Cancel ended an import: the open project is as the import left it, and nothing is
+// told as an error.
+class EImportCancelled : public EError
+{
+public:
+    EImportCancelled()
+        : EError(ConversionCancelledText)
+    {}
+};
 // Converts a document to PDF in outFolder with a throw-away private profile and macros disabled. The
 // converter runs in a process group of its own, which ends with the conversion (also when it times out
 // or is cancelled): no process of it is left behind. Its temporary files go inside outFolder.

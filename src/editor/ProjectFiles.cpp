@@ -4,6 +4,7 @@
 #include "editor/FrameLists.h"
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
+#include "editor/PresentationImport.h"
 #include "editor/ProjectOptions.h"
 #include "editor/SessionRoutines.h"
 #include "model/Globals.h"
@@ -20,6 +21,7 @@
 #include "platform/OutsideFile.h"
 #include "platform/Registry.h"
 #include "platform/TextEncoding.h"
+#include "utility/FileProblems.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
@@ -191,6 +193,9 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
             }
         }
         FSession.StartUp().RequestShowFrame();
+    } catch (const EImportCancelled &) {
+        // The user's own Cancel: the project is as the import left it, and no error is told.
+        FSession.AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("Cancelled"));
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         FSession.AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("ERROR: ") + message);
@@ -469,7 +474,9 @@ QString SaveErrorAdvice(const QString &error)
             return QStringLiteral(
                 "Please ensure that the file is not read-only and that you may write to its "
                 "folder, or save the project under another name.");
-    if (error.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+    // A full disk, or a file size limit (a quota) reached.
+    if (error.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
+        error.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
         return QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
     return QStringLiteral("Please ensure that the folder exists and can be written to.");
 }
@@ -494,7 +501,7 @@ void TProjectFiles::WriteProjectFile(const QString &file, bool toSnapshot)
 
 void TProjectFiles::CopyProjectFilesToFolder(const QString &folder)
 {
-    const THideProgress hide(FSession.Progress());
+    const TProgressRun run(FSession.Progress());
     TBusyCursor busy(FSession.View());
     FSession.View().CheckImageChanges();
     const int frames = FSession.GetFrameCount();
@@ -508,20 +515,21 @@ void TProjectFiles::CopyProjectFilesToFolder(const QString &folder)
             throw Exception(QStringLiteral("Saving aborted"));
         return CopyFileToWorkFolder(file, folder);
     };
-    for (int i = 0; i < frames; ++i) {
-        const QString file = FSession.GetFrameFilename(i);
-        const QString copy = copyOne(file, i);
-        if (copy != file)
-            ReplaceFrameFile(i, copy);
-    }
+    // Every file is copied before anything is re-pointed: a copy that fails half way (a full disk)
+    // leaves the project on its own files, none in the half-made folder.
+    QStringList frameCopies;
+    for (int i = 0; i < frames; ++i)
+        frameCopies << copyOne(FSession.GetFrameFilename(i), i);
+    QStringList musicCopies;
     for (int j = 0; j < FSession.MusicList().size(); ++j) {
         const QString file = FSession.MusicList().at(j);
-        if (IsSilenceEntry(file))
-            continue;
-        const QString copy = copyOne(file, frames + j);
-        if (copy != file)
-            FSession.MusicList()[j] = copy;
+        musicCopies << (IsSilenceEntry(file) ? file : copyOne(file, frames + j));
     }
+    for (int i = 0; i < frames; ++i) {
+        if (frameCopies.at(i) != FSession.GetFrameFilename(i))
+            ReplaceFrameFile(i, frameCopies.at(i));
+    }
+    FSession.MusicList() = musicCopies;
 }
 
 QString TProjectFiles::CopyFileToWorkFolder(const QString &file, const QString &folder)
@@ -535,8 +543,9 @@ QString TProjectFiles::CopyFileToWorkFolder(const QString &file, const QString &
         return GetUniqueFileName(dir + QFileInfo(name).fileName(), QStringLiteral(" "));
     };
     const QString target = freeName(file);
-    if (!CopyFileVerified(file, target, true))
-        throw Exception(QStringLiteral("Cannot copy file ") + file);
+    QString error;
+    if (!CopyFileVerified(file, target, true, error))
+        throw Exception(error); // names the file and the system's reason ("No space left on device")
     // A page's copy takes its photo and its preview picture along.
     TAddFilesHost pages;
     if (HasTitlePageExt(file) && !CopyPageCompanions(pages, file, target, freeName)) {

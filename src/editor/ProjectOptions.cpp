@@ -348,9 +348,7 @@ bool TProjectOptions::HasNarration() const
 void TProjectOptions::AddSoundFiles(const QStringList &files)
 {
     TSessionProgress &progress = FSession.Progress();
-    // A cancel left from earlier work must not stop this run before it starts.
-    progress.ClearCancel();
-    THideProgress hide(progress);
+    const TProgressRun run(progress);
     bool copying = true;
     for (int i = 0; i < files.size(); ++i) {
         QString file = files[i];

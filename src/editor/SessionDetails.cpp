@@ -1,7 +1,9 @@
 #include "editor/SessionDetails.h"
 
+#include "editor/GridTexts.h"
 #include "editor/MainSession.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "model/ProjectCaches.h"
 #include "model/SettingsValues.h"
 #include "output/OutputFormats.h"
@@ -35,6 +37,9 @@ void TSessionDetails::UpdateSlideshowDetails()
     if (FDetails.LengthSeconds > 0)
         FSession.Project().SlideshowSizeAsDVD = FDetails.SizeAsDVD;
     FSession.View().ShowSlideshowDetails(FDetails);
+    // Cells that show the frames' times and start times are drawn again with the new ones.
+    if (ModeShowsFrameTexts(FSession.Settings().ThumbGrid.DisplayMode))
+        FSession.View().RepaintThumbGrid();
 }
 
 TSessionDetails::TFrameCounts TSessionDetails::CountFrames() const

@@ -64,4 +64,17 @@ private:
     TSessionProgress &FProgress;
 };
 
+// A long operation that reads the cancel flag: a cancel left over from earlier work is forgotten when
+// it begins (a progress call of one step or none never reaches the dialog that would reset it), and the
+// progress display is hidden when it ends, also on errors.
+class TProgressRun : private THideProgress
+{
+public:
+    explicit TProgressRun(TSessionProgress &progress)
+        : THideProgress(progress)
+    {
+        progress.ClearCancel();
+    }
+};
+
 } // namespace vtl

@@ -1032,10 +1032,16 @@ bool CopyFileVerified(const QString &source, const QString &target, bool verifyS
             }
             if (n == 0)
                 break;
-            if (out.write(buffer.constData(), n) != n) {
-                const QString reason = out.errorString();
-                out.cancelWriting();
-                return fail(QStringLiteral("write"), target, reason);
+            // A short write goes on with the rest: the write that cannot go on gives the system's
+            // reason (a full disk, a file size limit), where the short one gives none.
+            for (qint64 done = 0; done < n;) {
+                const qint64 written = out.write(buffer.constData() + done, n - done);
+                if (written <= 0) {
+                    const QString reason = out.errorString();
+                    out.cancelWriting();
+                    return fail(QStringLiteral("write"), target, reason);
+                }
+                done += written;
             }
         }
         if (!out.commit())

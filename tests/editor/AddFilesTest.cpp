@@ -5,6 +5,7 @@
 #include "SessionTestSupport.h"
 
 #include "editor/AddFiles.h"
+#include "editor/FrameTransfer.h"
 #include "editor/MainMusic.h"
 #include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
@@ -18,10 +19,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 #include <exiv2/exiv2.hpp>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,6 +110,17 @@ protected:
     }
 
     QStringList Frames() const { return Session->FrameList().Items(); }
+    // A show of one photo with eight seconds of music, set to play a clip's own sound: its music field
+    // names the music.
+    void PhotoWithMusicUsingClipSound(const QString &photo, const QFontMetrics &metrics)
+    {
+        Add->AddFilesToProject({photo}, false, false);
+        Session->MusicList() = {Touch("music/Background.mp3")};
+        Session->Project().BackgroundMusicLength = 8;
+        Session->Project().UseVideoSoundTrack = true;
+        Session->Details().UpdateSlideshowDetails();
+        ASSERT_EQ(Session->Music().GetBGMusicDisplayText(metrics, 1000), "Background.mp3 (0:08)");
+    }
     QStringList FrameNames() const
     {
         QStringList names;
@@ -624,13 +638,8 @@ TEST_F(AddFilesTest, TheFirstClipAddedShowsItsSoundInTheMusicFieldAtOnce)
     ASSERT_TRUE(writeTestClip(clip, 1.0));
     const QString second = path("in/second.avi");
     ASSERT_TRUE(QFile::copy(clip, second));
-    Add->AddFilesToProject({photo}, false, false);
-    Session->MusicList() = {Touch("music/Background.mp3")};
-    Session->Project().BackgroundMusicLength = 8;
-    Session->Project().UseVideoSoundTrack = true;
-    Session->Details().UpdateSlideshowDetails();
     const QFontMetrics metrics(QGuiApplication::font());
-    ASSERT_EQ(Session->Music().GetBGMusicDisplayText(metrics, 1000), "Background.mp3 (0:08)");
+    ASSERT_NO_FATAL_FAILURE(PhotoWithMusicUsingClipSound(photo, metrics));
 
     QStringList shown;
     View.OnBGMusicDisplay = [&] { shown << Session->Music().GetBGMusicDisplayText(metrics, 1000); };
@@ -640,6 +649,54 @@ TEST_F(AddFilesTest, TheFirstClipAddedShowsItsSoundInTheMusicFieldAtOnce)
     Add->AddFilesToProject({second}, false, false);
     EXPECT_EQ(shown.size(), 1);
     View.OnBGMusicDisplay = nullptr;
+}
+
+// A clip pasted into a show of photos with music: the music field names the clip's own sound at once,
+// as on the add dialog's road.
+TEST_F(AddFilesTest, AClipPastedShowsItsSoundInTheMusicField)
+{
+    const QString photo = Photo("in/photo.jpg");
+    const QString clip = path("in/clip.avi");
+    ASSERT_TRUE(writeTestClip(clip, 1.0));
+    const QFontMetrics metrics(QGuiApplication::font());
+    ASSERT_NO_FATAL_FAILURE(PhotoWithMusicUsingClipSound(photo, metrics));
+
+    QStringList shown;
+    View.OnBGMusicDisplay = [&] { shown << Session->Music().GetBGMusicDisplayText(metrics, 1000); };
+    const auto clipboard = MakeFileListMimeData({clip}, false);
+    EXPECT_EQ(PasteFromMimeData(*Add, *clipboard, -1), TPasteResult::Added);
+    ASSERT_EQ(Frames(), (QStringList{photo, clip}));
+    EXPECT_EQ(shown, QStringList{"Video Soundtrack + 1 Music Track"});
+    View.OnBGMusicDisplay = nullptr;
+}
+
+// A cancel answered in an earlier progress window stops no later add, on the add dialog's road or on
+// the paste's: each forgets it when it begins, also when its progress has one step and never shows
+// the dialog that would reset it.
+TEST_F(AddFilesTest, ACancelFromEarlierWorkStopsNoLaterAdd)
+{
+    AppSettings().SourceFileCopying.Images = true;
+    const QString a = Photo("in/a.jpg", {60, 40});
+    const QString b = Photo("in/b.jpg", {61, 40});
+    struct TCase
+    {
+        const char *Road;
+        std::function<void()> Run;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        {"add dialog", [&] { Add->AddFilesToProject({a}, false, false); }, Work() + "a.jpg"},
+        {"paste", [&] { (void)PasteFromMimeData(*Add, *MakeFileListMimeData({b}, false), -1); },
+         Work() + "b.jpg"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Road);
+        Session->FrameList().Clear();
+        Session->Progress().CancelProgress(); // Yes to "Are you sure you want to cancel processing?"
+        Session->Progress().HideProgress();
+        c.Run();
+        EXPECT_EQ(Frames(), QStringList{c.Expected});
+    }
 }
 
 TEST_F(AddFilesTest, BadFileEndsTheAddAndOneUndoTakesItBack)

@@ -30,9 +30,6 @@
 namespace vtl::test {
 namespace {
 
-class PresentationImportTest : public SessionTest
-{};
-
 // The window as the page steps see it: every progress request is kept, the window's events are
 // counted, and Cancel is pressed while the request whose text starts with CancelAt is shown.
 class CancellingView : public RecordingView
@@ -51,6 +48,24 @@ public:
     QString CancelAt;
     TMainSession *Session = nullptr;
     int EventRuns = 0;
+};
+
+class PresentationImportTest : public SessionTest
+{
+protected:
+    // A session shown through view, whose Cancel is pressed at cancelAt, with one photo as its frame.
+    std::unique_ptr<TMainSession> CancellingSession(CancellingView &view, const QString &cancelAt)
+    {
+        TMainSessionParts parts;
+        parts.View = &view;
+        parts.Dialogs = &Dialogs;
+        parts.BurnAction = &Burn;
+        auto session = std::make_unique<TMainSession>(parts);
+        view.Session = session.get();
+        view.CancelAt = cancelAt;
+        session->Files().AppendFrame(Touch("old/keep.jpg"));
+        return session;
+    }
 };
 
 // A PDF of count pages of 4:3, each of its own colour.
@@ -210,6 +225,27 @@ TEST_F(PresentationImportTest, ImportsThreeSlidesThroughLibreOffice)
     EXPECT_TRUE(session->Project().LoopSlideshow);
     EXPECT_TRUE(session->Files().ProjectFileName().endsWith("/talk.vtl"));
     EXPECT_TRUE(session->Files().ProjectChanged());
+}
+
+// The user's own Cancel, while LibreOffice converts or while the slides are rendered, ends an opened
+// presentation with no error box, and the open project stays as it was.
+TEST_F(PresentationImportTest, TheUsersCancelEndsTheImportWithNoErrorBox)
+{
+    const QString file = Touch("talk.pptx", ThreeSlidePresentation());
+    for (const QString &cancelAt :
+         {QStringLiteral("Converting talk.pptx"), QStringLiteral("Rendering slide 2")}) {
+        SCOPED_TRACE(cancelAt.toStdString());
+        CancellingView view;
+        auto session = CancellingSession(view, cancelAt);
+        ScriptedMessages messages;
+        session->Files().LoadProjectFile(file, true, false);
+        ASSERT_FALSE(view.Requests.empty());
+        EXPECT_TRUE(view.Requests.back().Message.startsWith(cancelAt))
+            << view.Requests.back().Message.toStdString();
+        EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'|').toStdString();
+        ASSERT_EQ(session->GetFrameCount(), 1);
+        EXPECT_TRUE(session->GetFrameFilename(0).endsWith("old/keep.jpg"));
+    }
 }
 
 // A .ppt (LibreOffice writes it from the package above) keeps its timings and transitions;
@@ -621,14 +657,7 @@ TEST_F(PresentationImportTest, PagesShowTheirProgressAndCancelEndsTheImportBetwe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.CancelAt.toStdString());
         CancellingView view;
-        TMainSessionParts parts;
-        parts.View = &view;
-        parts.Dialogs = &Dialogs;
-        parts.BurnAction = &Burn;
-        auto session = std::make_unique<TMainSession>(parts);
-        view.Session = session.get();
-        view.CancelAt = c.CancelAt;
-        session->Files().AppendFrame(Touch("old/keep.jpg"));
+        auto session = CancellingSession(view, c.CancelAt);
         QDir(IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "talk")
             .removeRecursively();
         QString error;

@@ -466,6 +466,63 @@ TEST_F(ProjectFilesTest, SaveAsWithCopyPutsTheFilesBesideTheNewProject)
     EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("copy/second.vtl")));
 }
 
+// A copying Save As that meets a full disk half way re-points nothing: the project keeps its own files
+// (the first copy was made, the second failed), stays unsaved under its old name, and the box names the
+// system's reason and asks for disk space.
+TEST_F(ProjectFilesTest, ACopyingSaveAsThatFailsHalfWayRepointsNothing)
+{
+    AppSettings().SourceFileCopying = {.Images = true, .Music = true};
+    session->Files().AppendFrame(Touch(QStringLiteral("pics/photo01.jpg"), QByteArray(1000, 'a')));
+    session->Files().AppendFrame(Touch(QStringLiteral("pics/Photo 8.jpeg"), QByteArray(300000, 'b')));
+    session->MusicList() = {Touch(QStringLiteral("music/song.mp3"), QByteArray(2000, 'c'))};
+    session->Files().SetProjectHasChanged(true);
+    {
+        ScriptedMessages messages;
+        ASSERT_TRUE(SaveAs(QStringLiteral("first.vtl")));
+    }
+    session->Files().SetProjectHasChanged(true);
+    const QStringList frames = session->FrameList().Items();
+    const QStringList music = session->MusicList();
+
+    ScriptedMessages messages({mrYes});
+    bool saved = true;
+    WithFileSizeLimit(100000, [&] { saved = SaveAs(QStringLiteral("elsewhere/second.vtl")); });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("elsewhere/second/photo01.jpg"))));
+    EXPECT_EQ(session->FrameList().Items(), frames);
+    EXPECT_EQ(session->MusicList(), music);
+    EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("first.vtl")));
+    EXPECT_TRUE(session->Files().ProjectChanged());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere/second.vtl"))));
+    ASSERT_EQ(messages.Texts.size(), 2) << messages.Texts.join(QLatin1Char('|')).toStdString();
+    const QString box = messages.Texts.at(1);
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Error encountered saving the project file, ") +
+                               path(QStringLiteral("elsewhere/second.vtl"))))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("Photo 8.jpeg: File too large"))) << box.toStdString();
+    EXPECT_TRUE(box.endsWith(
+        QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.")))
+        << box.toStdString();
+}
+
+// A cancel answered in an earlier progress window leaves the next copying Save As whole: its one file
+// is copied (a progress of one step never reaches the dialog that would forget the cancel).
+TEST_F(ProjectFilesTest, ACancelFromEarlierWorkStopsNoCopyingSaveAs)
+{
+    AppSettings().SourceFileCopying.Images = true;
+    AddPictures(1);
+    {
+        ScriptedMessages messages;
+        ASSERT_TRUE(SaveAs(QStringLiteral("first.vtl")));
+    }
+    session->Progress().CancelProgress(); // Yes to "Are you sure you want to cancel processing?"
+    session->Progress().HideProgress();
+    ScriptedMessages messages({mrYes});
+    ASSERT_TRUE(SaveAs(QStringLiteral("copy/second.vtl")))
+        << messages.Texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(session->GetFrameFilename(0), path(QStringLiteral("copy/second/pic0.jpg")));
+}
+
 // A copied title page takes its photo and its preview picture along: the copy's frame shows at once.
 TEST_F(ProjectFilesTest, SaveAsWithCopyTakesAPagesPhotoAndPreviewAlong)
 {

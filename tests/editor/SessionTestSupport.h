@@ -3,6 +3,7 @@
 // a program folder of its own.
 #pragma once
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include "editor/MainSession.h"
@@ -158,15 +159,8 @@ private:
 // Runs work while files cannot grow beyond bytes, as on a full disk (writes beyond fail).
 inline void WithFileSizeLimit(rlim_t bytes, const std::function<void()> &work)
 {
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = bytes;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TFileSizeLimit limit(bytes);
     work();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 }
 
 // A scratch folder, a registry store of its own, the first-start settings and an empty program folder.

@@ -317,6 +317,42 @@ TEST_F(FramePanelWindowTest, TheDefaultDisplayTimeTypedIsTheProjectsAndLeavingIt
     EXPECT_TRUE(Tips.Shown.contains(18));
 }
 
+// In a grid mode that shows texts, the default display time typed in the settings panel and one frame's
+// time typed under the preview both show in the cells once the window has worked the show's details
+// out again; nothing else draws the grid meanwhile (the mouse is away, the focus leaves for the panel).
+TEST_F(FramePanelWindowTest, TimesTypedShowInTheGridsTexts)
+{
+    Open(2, {}, false);
+    Named<QAction>(*Window, "actViewSmallThumbnails")->trigger();
+    TQThumbnailGrid &grid = Window->ThumbGrid();
+    const TNotifyShowFilename texts = grid.OnShowFilename;
+    ASSERT_TRUE(texts);
+    QStringList drawn; // the time lines frame 1's cell was drawn with
+    grid.OnShowFilename = [&](int cell, const QString &file, QString &caption, QString &line1,
+                              QString &line2) {
+        texts(cell, file, caption, line1, line2);
+        if (cell == 0)
+            drawn << line1;
+    };
+    ASSERT_TRUE(RunUntil([&] { return !drawn.isEmpty(); }));
+    const auto type = [&](QWidget *field, const QString &text) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+        Named<QComboBox>(*Window, "cmbFMotionEffect")->setFocus();
+    };
+    const QString typedDefault = QString::number(Session().Project().DefaultDelay + 6);
+    type(Named<TQSpinEdit>(*Window, "spnSSDelay_"), typedDefault);
+    EXPECT_TRUE(RunUntil([&] { return drawn.contains(typedDefault + QStringLiteral(" sec *")); }))
+        << drawn.join(QLatin1Char('|')).toStdString();
+    Current(0);
+    type(Panel().spnImageDisplayTime, QStringLiteral("17"));
+    EXPECT_TRUE(RunUntil([&] { return drawn.contains(QStringLiteral("17 sec")); }))
+        << drawn.join(QLatin1Char('|')).toStdString();
+    grid.OnShowFilename = texts;
+}
+
 // ---- Several frames selected ----
 
 TEST_F(FramePanelWindowTest, FiveSelectedWithAVideoAreAskedAboutAndYesSkipsTheVideo)

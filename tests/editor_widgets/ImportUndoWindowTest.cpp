@@ -61,17 +61,7 @@ protected:
     {
         switch (kind) {
         case TImport::Camera:
-            QTimer::singleShot(0, [] {
-                auto *wizard = ActiveModal<TdlgCameraWizard>();
-                if (!wizard)
-                    return;
-                const TModalCloser closer(wizard);
-                wizard->cmbInsertPosition->setCurrentIndex(1); // at the end of the slideshow
-                wizard->btnNext1->click();
-                if (wizard->isVisible())
-                    wizard->reject();
-            });
-            Named<QAction>(window, "actAcquire")->trigger();
+            ImportFromCameraAtTheEnd(window);
             break;
         case TImport::Map:
             QTimer::singleShot(0, [] {

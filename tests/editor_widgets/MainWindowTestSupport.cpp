@@ -1,4 +1,7 @@
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
+
+#include "dialogs/CameraWizard.h"
 
 #include "editor/SessionStartUp.h"
 #include "editor/widgets/MainWindow.h"
@@ -7,13 +10,31 @@
 #include "model/VanteloIO.h"
 #include "platform/Registry.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 namespace vtl::test {
+
+void ImportFromCameraAtTheEnd(TfrmMain &window)
+{
+    QTimer::singleShot(0, [] {
+        auto *wizard = ActiveModal<TdlgCameraWizard>();
+        if (!wizard)
+            return;
+        const TModalCloser closer(wizard);
+        wizard->cmbInsertPosition->setCurrentIndex(1); // at the end of the slideshow
+        wizard->btnNext1->click();
+        if (wizard->isVisible())
+            wizard->reject();
+    });
+    Named<QAction>(window, "actAcquire")->trigger();
+}
 
 void MainWindowFixture::SetUp()
 {

@@ -47,6 +47,10 @@ public:
     QList<QUrl> Opened;
 };
 
+// "Add from Camera or Scanner..." on the window: the wizard's chosen source, its pictures added at the
+// end of the slideshow; a wizard the run leaves open is closed.
+void ImportFromCameraAtTheEnd(TfrmMain &window);
+
 class MainWindowFixture : public TempDirTest
 {
 protected:

@@ -10,9 +10,11 @@
 #include "render/widgets/ImageView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <set>
 
 namespace vtl::test {
@@ -62,6 +64,36 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
     EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     EXPECT_FALSE(Named<TImageView>(*window, "ieImage")->TransitionRunning());
+}
+
+// While the preview runs the pointer is hidden over the picture; a move of more than 20 pixels from where
+// it first moved brings it back, so that a right click or a gesture can be aimed.
+TEST_F(PreviewWindowTest, PointerHiddenWhileThePreviewRunsShowsAgainAfterAMove)
+{
+    auto window = Start({MakeProject(QStringLiteral("Pointer"), 3)});
+    TVtlProject &settings = window->Session().Project();
+    settings.DefaultDelay = 30;
+    settings.LoopSlideshow = true;
+    TImageView &view = *Named<TImageView>(*window, "ieImage");
+    QWidget &viewport = *view.viewport();
+    const auto hidden = [&] { return viewport.cursor().shape() == Qt::BlankCursor; };
+    Named<QAction>(*window, "actPreviewSS")->trigger();
+    ASSERT_TRUE(RunUntil([&] {
+        return window->Session().State().FPreviewRunning && !window->Session().State().FLoadingFrame &&
+               hidden();
+    }));
+    const auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), viewport.mapToGlobal(QPointF(at)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &event);
+    };
+    move(QPoint(40, 40));
+    move(QPoint(60, 20)); // 20 pixels on each axis: a hand resting on the mouse
+    EXPECT_TRUE(hidden());
+    move(QPoint(40, 61));
+    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(window->Session().State().FPreviewRunning);
+    Named<QAction>(*window, "actPreviewSS")->trigger();
 }
 
 // A progressive JPEG of many scans takes seconds to read. While it is read the window handles the

@@ -2,6 +2,7 @@
 // own, driven through its menus and keys, judged from screen grabs and the projects it saves.
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
+#include "PresentationFiles.h"
 
 #include "model/VanteloIO.h"
 #include "platform/ImageIO.h"
@@ -1217,6 +1218,104 @@ TEST_F(EditorJourney, AltUpAfterTheReorderingTipMovesTheSelectedFrameBack)
     ASSERT_TRUE(save()) << "Ctrl+S did not save the show";
     EXPECT_EQ(SavedFrameNames(file).join(u' ').toStdString(), opened.join(u' ').toStdString())
         << "Alt+Up did not bring the second frame back";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The Home menu's steps from its first item down to "Add from Camera or Scanner..." (the second item of
+// the "Add Photos" drop-down), with the first frame current.
+constexpr int AddFromCameraItem = 10;
+
+// A presentation opened (Ctrl+O) is cancelled while LibreOffice converts it: Cancel in its progress
+// window, Yes to the question. No error box follows and the project stays open. Then a camera import
+// from a card's DCIM folder of one picture ("Other folder or device...", chosen the last time): the
+// picture lands in the project.
+TEST_F(EditorJourney, ACameraImportAfterACancelledProgressBringsThePicture)
+{
+    const QString dcim = Path(QStringLiteral("card/DCIM"));
+    QDir().mkpath(dcim + QStringLiteral("/100CANON"));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(PhotoColour(3));
+    ASSERT_TRUE(picture.save(dcim + QStringLiteral("/100CANON/IMG_0001.JPG"), "JPEG", 90));
+    WriteSetting(QStringLiteral("CameraSource"), QStringLiteral("Other folder or device..."));
+    WriteSetting(QStringLiteral("LastCustomCameraFolder"), dcim);
+    const QString talk = Path(QStringLiteral("talk.pptx"));
+    {
+        QFile presentation(talk);
+        ASSERT_TRUE(presentation.open(QIODevice::WriteOnly));
+        ASSERT_EQ(presentation.write(test::ThreeSlidePresentation()), test::ThreeSlidePresentation().size());
+    }
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 5);
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Card.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString title = MainWindowTitle(QStringLiteral("Card"));
+    const QString window = StartEditor({file}, title);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+
+    // Open Project on the presentation; Cancel (the progress window's default button) while it converts.
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+o"), window));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^Select a Project$"), 15000).isEmpty()) << "no file chooser\n"
+                                                                                       << ProgramOutputs();
+    ASSERT_TRUE(TypeText(talk));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QString progress = QStringLiteral("^Importing Presentation$");
+    ASSERT_FALSE(WaitForWindow(progress, 30000).isEmpty())
+        << "no progress window: " << KeepGrab(GrabScreen(), QStringLiteral("no-progress")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("converting"));
+    ASSERT_TRUE(AnswerWindow(progress, QStringLiteral("Return"), 5000));
+    const QString box = QStringLiteral("^DVD Vantelo$");
+    ASSERT_TRUE(AnswerWindow(box, QStringLiteral("alt+y"), 15000))
+        << "no question on the Cancel: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-question")).toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(progress).isEmpty(); }, 30000))
+        << "the conversion went on";
+    const QImage cancelled = WaitForSettledWindow(window);
+    ASSERT_FALSE(cancelled.isNull());
+    KeepGrab(cancelled, QStringLiteral("cancelled"));
+    EXPECT_TRUE(FindWindows(box).isEmpty()) << "the user's own Cancel was told as an error";
+    if (!FindWindows(box).isEmpty()) {
+        ASSERT_TRUE(AnswerWindow(box, QStringLiteral("Return"), 5000));
+    }
+    ASSERT_FALSE(FindWindows(title).isEmpty()) << "the project did not stay open";
+
+    // Add from Camera or Scanner: "Other folder or device..." is chosen; its OK (the last button but
+    // one, reached backwards from the device list) asks for the folder, which starts on the card.
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), AddFromCameraItem));
+    const QString wizard = WaitForWindow(QStringLiteral("^Add from Camera or Scanner$"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "the camera wizard did not open: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-wizard")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("shift+Tab"), wizard));
+    ASSERT_TRUE(Key(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(Key(QStringLiteral("space")));
+    ASSERT_FALSE(
+        WaitForWindow(QStringLiteral("^Select the Location to Retrieve Images From$"), 15000).isEmpty())
+        << "no folder chooser: " << KeepGrab(GrabScreen(), QStringLiteral("no-folder-chooser")).toStdString();
+    ASSERT_TRUE(TypeText(dcim));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    // "1 photo was retrieved from your device."
+    ASSERT_FALSE(WaitForWindow(box, 60000).isEmpty())
+        << "the import told nothing: " << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("imported"));
+    ASSERT_TRUE(AnswerWindow(box, QStringLiteral("Return"), 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FindWindows(QStringLiteral("^Add from Camera or Scanner$")).isEmpty(); }, 15000))
+        << "the wizard stayed open";
+
+    // The project saved holds the picture as its third frame's file.
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    ASSERT_TRUE(WaitUntil([&] { return FileLines(file).contains(QStringLiteral("Count=3")); }, 15000))
+        << "the picture did not land in the project: " << FileLines(file).join(u'\n').toStdString();
+    QString added;
+    for (const QString &line : FileLines(file)) {
+        if (line.startsWith(QStringLiteral("Image_")) && line.endsWith(QStringLiteral("/IMG_0001.JPG")))
+            added = line.mid(line.indexOf(u'=') + 1);
+    }
+    ASSERT_FALSE(added.isEmpty()) << FileLines(file).join(u'\n').toStdString();
+    EXPECT_EQ(QImage(added).size(), QSize(640, 480)) << added.toStdString();
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

@@ -80,7 +80,7 @@ void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensi
         return;
     }
     TSessionProgress &progress = FSession->Progress();
-    const THideProgress hide(progress);
+    const TProgressRun run(progress);
     // A photo turned in place may already be a frame of the project: the main grid draws it afresh.
     TQThumbnailGrid *grid = FSettingsGrid;
     vtl::AutoRotateImages(FOwner, files, request, SessionRotateHooks(progress, [grid](const QString &file) {

@@ -34,6 +34,7 @@ int AcquireFromCamera(const TCameraWizardWindow &window, bool mustAddToSlideshow
         return session.Progress().ShowCancellableProgress(position, maximum, 1005, message,
                                                           QStringLiteral("Acquiring Images"));
     };
+    hooks.ClearCancel = [&session] { session.Progress().ClearCancel(); };
     hooks.HideProgress = [&session] { session.Progress().HideProgress(); };
     TdlgCameraWizard wizard(std::move(hooks), window.Window);
     wizard.SetMustAddToSlideshow(mustAddToSlideshow);

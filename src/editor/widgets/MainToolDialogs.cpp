@@ -257,7 +257,8 @@ TCleanUpTargets TMainToolCommands::CleanUpTargets()
 {
     TMainSession &session = *FWidgets.Session;
     TCleanUpTargets targets;
-    // A cancellable progress under the caption the clean-up has always had; a cancel ends the run.
+    // A cancellable progress under the caption the clean-up has always had; a cancel ends the run, and
+    // one left from earlier work is forgotten before the run begins.
     session.Progress().ClearCancel();
     targets.Progress = [&session](int step, const QString &message) {
         return session.Progress().ShowCancellableProgress(step, 4, 1007, message,

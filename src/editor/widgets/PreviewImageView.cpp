@@ -32,6 +32,10 @@ TPreviewImageView::TPreviewImageView(TImageView &view, QLabel &frameLabel)
     FProgressTimer->setInterval(30);
     QObject::connect(FProgressTimer.get(), &QTimer::timeout, FReports.get(),
                      [this] { ReportLoadProgress(); });
+    QObject::connect(&FView, &TImageView::mouseMoved, FReports.get(), [this](QPoint at, Qt::MouseButtons) {
+        if (FCursorHidden && FPointerTrail.MovedBeyond(at, PointerShowDistance))
+            SetCursorHidden(false);
+    });
 }
 
 TPreviewImageView::~TPreviewImageView()
@@ -369,10 +373,13 @@ void TPreviewImageView::OverlayTextsChanged()
 
 void TPreviewImageView::SetCursorHidden(bool hidden)
 {
-    if (hidden)
+    FCursorHidden = hidden;
+    if (hidden) {
+        FPointerTrail.Reset();
         FView.viewport()->setCursor(Qt::BlankCursor);
-    else
+    } else {
         FView.viewport()->unsetCursor();
+    }
 }
 
 void TPreviewImageView::Beep()

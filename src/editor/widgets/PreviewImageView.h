@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "editor/PointerTrail.h"
 #include "editor/Preview.h"
 #include "render/MotionEffects.h"
 
@@ -61,6 +62,8 @@ public:
     void SetHighQuality(bool high) override;
     void SetFrameLabel(const QString &text, const QString &hint) override;
     void OverlayTextsChanged() override;
+    // Hidden, the pointer comes back once the mouse moves more than PointerShowDistance pixels over the
+    // view from where it first moved after hiding.
     void SetCursorHidden(bool hidden) override;
     void Beep() override;
     bool ShowVideo(const QString &file, bool play) override;
@@ -140,6 +143,8 @@ private:
 
     TImageView &FView;
     QLabel &FLabel;
+    bool FCursorHidden = false;
+    TPointerTrail FPointerTrail;
     TPictureJobPtr FAhead;
     std::optional<TPendingLoad> FPending;
     std::optional<TMotionStart> FMotionStart;

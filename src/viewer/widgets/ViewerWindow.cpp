@@ -61,8 +61,6 @@ namespace {
 constexpr int ClickTolerance = 2;
 // Clicks this near the navigation buttons are theirs.
 constexpr int OverlayMargin = 20;
-// A move beyond this shows the pointer hidden during automatic play again.
-constexpr int PointerShowDistance = 20;
 // In the screen saver a move beyond this ends it.
 constexpr int SaverEndDistance = 100;
 // The step note's distance from the top of the picture, in line with the navigation buttons.
@@ -81,11 +79,6 @@ QIcon NavigationIcon(int index)
     icon.addPixmap(picture, QIcon::Normal);
     icon.addPixmap(picture, QIcon::Disabled);
     return icon;
-}
-
-bool MovedBeyond(QPoint from, QPoint to, int distance)
-{
-    return std::abs(to.x() - from.x()) > distance || std::abs(to.y() - from.y()) > distance;
 }
 
 TViewerHooks CompleteHooks(TViewerHooks hooks, const QString &programFolder)
@@ -322,7 +315,7 @@ void TViewerWindow::FrameShown()
     if (FClosed)
         return;
     if (FAutomatic && FWindow.Session().State().FPreviewRunning) {
-        FMouseStart = QPoint(-1, -1);
+        FPointerTrail.Reset();
         SetPointerHidden(true);
     }
     ArrangeNavigationButtons(true);
@@ -581,7 +574,7 @@ void TViewerWindow::StartSlideshow(bool manual)
     TMainSession &session = FWindow.Session();
     TMainSessionState &state = session.State();
     FManual = manual;
-    FMouseStart = QPoint(-1, -1);
+    FPointerTrail.Reset();
     if (manual) {
         FAutomatic = false;
         state.FFullScreen = true;
@@ -1311,13 +1304,12 @@ bool TViewerWindow::MouseEvent(QObject *watched, QEvent *event)
     const bool saver = IsScreenSaverMode(FStart.Mode);
     if (event->type() == QEvent::MouseMove) {
         // The first move after a frame was shown only records where the pointer is.
-        if (FMouseStart == QPoint(-1, -1)) {
-            FMouseStart = at;
-        } else if (saver && MovedBeyond(FMouseStart, at, SaverEndDistance)) {
-            Log(QStringLiteral("ieImageMouseMove"), QStringLiteral("Calling ImageDblClick"));
-            CloseViewer();
-            return true;
-        } else if (!saver && MovedBeyond(FMouseStart, at, PointerShowDistance)) {
+        if (FPointerTrail.MovedBeyond(at, saver ? SaverEndDistance : PointerShowDistance)) {
+            if (saver) {
+                Log(QStringLiteral("ieImageMouseMove"), QStringLiteral("Calling ImageDblClick"));
+                CloseViewer();
+                return true;
+            }
             SetPointerHidden(false);
         }
         if (FGesture.Active())

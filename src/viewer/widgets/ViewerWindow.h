@@ -7,6 +7,7 @@
 
 #include "editor/KeyMap.h"
 #include "editor/MouseGestures.h"
+#include "editor/PointerTrail.h"
 #include "viewer/ViewerChoice.h"
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerStart.h"
@@ -160,7 +161,7 @@ private:
     bool FManual = false;
     bool FClosed = false;
     bool FMenuShowing = false;
-    QPoint FMouseStart{-1, -1};
+    TPointerTrail FPointerTrail;
     std::array<QToolButton *, 8> FButtons{};
     QLabel *FStepHint = nullptr;
     Qt::KeyboardModifiers FClickModifiers;
