@@ -1789,7 +1789,7 @@ void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool sing
 TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
 {
     ResetRenderer();
-    Job.ConversionPreview().Begin(S.ShowConversionPreview, VideoSize() / 3, ImageSize() / 3);
+    Job.ConversionPreview().Begin(VideoSize() / 3, ImageSize() / 3);
     const int fileFormat = MclVideoGetFileFormat(Handle);
     Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
     TConversionRun run;

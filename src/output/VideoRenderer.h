@@ -41,8 +41,6 @@ struct TRenderSettings
     bool ContinueVideoUntilAudioStops = false;
     int BitmapMemoryHandling = 1; // 0 extra safe, 1 typical, 2 extra memory
     bool DisplayExtraBurnDetails = false;
-    // The live preview window of the frames being encoded.
-    bool ShowConversionPreview = false;
     // The folder of the program's logs: the media library's debug log goes there (MCLDebugLogging).
     QString LogFolder;
     // Seconds of a truncated test run, -1 none: the conversion takes it from its job.
