@@ -116,6 +116,7 @@ TRenderSettings StoredRenderSettings()
     s.ContinueVideoUntilAudioStops = stored.VideoOutputOptions.ContinueVideoUntilAudioStops;
     s.BitmapMemoryHandling = stored.AdvancedOptions.LimitInMemoryBitmapSize;
     s.DisplayExtraBurnDetails = stored.BurnDefaults.DisplayExtraBurnDetails;
+    s.MotionEffectZoomInLevel = stored.MotionEffectZoomInLevel;
     s.LogFolder = QFileInfo(stored.LoggingSettings.LogFileName).absolutePath();
     return s;
 }
