@@ -32,7 +32,9 @@ endfunction()
 # per test instead. FULL_UNWIND_SUITES names the suites that load Qt Multimedia's backend (their leak
 # reports need whole stacks: VtlTestSuites.cmake); DEVICE_LIBRARY_SUITES those that drive the camera and
 # scanner libraries, whose unloaded driver modules leave leaks no suppression can name. PER_TEST gives a
-# program one entry per test whatever VTL_CTEST_PER_TEST says (each test a long run of its own);
+# program one entry per test whatever VTL_CTEST_PER_TEST says (each test a long run of its own), and
+# PER_TEST_SUITES the same for the suites named (suites of long runs: whole conversions, say, which
+# together would come near the TIMEOUT on a busy machine);
 # ENTRY_PROPERTIES are further CTest properties of every entry of the program ("PROCESSORS;2"). Every
 # entry has a TIMEOUT (TIMEOUT seconds, default VTL_TEST_TIMEOUT): a test that hangs fails and the run
 # goes on.
@@ -45,7 +47,7 @@ set(VTL_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VtlTestSuites.cmake)
 set(VTL_TEST_CODE_OPTIONS -O0)
 
 function(vtl_add_test_program name)
-  cmake_parse_arguments(ARG "WIDGETS;PER_TEST" "TIMEOUT" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES;ENTRY_PROPERTIES"
+  cmake_parse_arguments(ARG "WIDGETS;PER_TEST" "TIMEOUT" "DEPS;FULL_UNWIND_SUITES;DEVICE_LIBRARY_SUITES;PER_TEST_SUITES;ENTRY_PROPERTIES"
                         ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -79,6 +81,7 @@ set(HOME_ROOT [==[${CMAKE_BINARY_DIR}/testhome]==])
 set(RESULTS_DIR [==[${CMAKE_BINARY_DIR}/test-results]==])
 set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(PER_TEST ${per_test})
+set(PER_TEST_SUITES [==[${ARG_PER_TEST_SUITES}]==])
 set(TIMEOUT ${ARG_TIMEOUT})
 set(ENTRY_PROPERTIES [==[${ARG_ENTRY_PROPERTIES}]==])
 set(FULL_UNWIND_SUITES [==[${ARG_FULL_UNWIND_SUITES}]==])

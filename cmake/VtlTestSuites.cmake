@@ -6,8 +6,8 @@
 # share settings, logs or caches.
 #
 # Included by CTest from the program's INCLUDE_FILE, which sets PROGRAM, FOLDER, TESTS_FILE,
-# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST, TIMEOUT, ENTRY_PROPERTIES, FULL_UNWIND_SUITES and
-# DEVICE_LIBRARY_SUITES.
+# HOME_ROOT, RESULTS_DIR, WORKING_DIR, PER_TEST, PER_TEST_SUITES, TIMEOUT, ENTRY_PROPERTIES,
+# FULL_UNWIND_SUITES and DEVICE_LIBRARY_SUITES.
 
 function(vtl_write_suite_tests)
   execute_process(
@@ -34,7 +34,8 @@ function(vtl_write_suite_tests)
   macro(vtl_flush_suite)
     if(suite)
       list(LENGTH suite_tests count)
-      if(PER_TEST)
+      list(FIND PER_TEST_SUITES "${suite}" own_entries) # IN_LIST needs a policy CTest lacks
+      if(PER_TEST OR own_entries GREATER -1)
         foreach(test IN LISTS suite_tests)
           list(APPEND names "${suite}.${test}")
         endforeach()

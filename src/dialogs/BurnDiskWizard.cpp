@@ -117,7 +117,7 @@ TRenderSettings StoredRenderSettings()
     s.ContinueVideoUntilAudioStops = stored.VideoOutputOptions.ContinueVideoUntilAudioStops;
     s.BitmapMemoryHandling = stored.AdvancedOptions.LimitInMemoryBitmapSize;
     s.DisplayExtraBurnDetails = stored.BurnDefaults.DisplayExtraBurnDetails;
-    s.ShowConversionPreview = stored.BurnDefaults.ShowConversionPreview;
+    s.MotionEffectZoomInLevel = stored.MotionEffectZoomInLevel;
     s.LogFolder = QFileInfo(stored.LoggingSettings.LogFileName).absolutePath();
     return s;
 }
@@ -302,10 +302,8 @@ void TdlgBurnDisk::ConnectPages()
     });
     connect(FGenerationPage->tbiShowConversion, &QAction::triggered, this, [this] {
         AppSettings().BurnDefaults.ShowConversionPreview = !AppSettings().BurnDefaults.ShowConversionPreview;
+        // This conversion and those still to start in this run show their frames as the user now says.
         FJob->ConversionPreview().SetOn(AppSettings().BurnDefaults.ShowConversionPreview);
-        // A conversion still to start in this run shows its frames as the user now says.
-        if (FRenderer)
-            FRenderer->SetSettings(StoredRenderSettings());
         // Switched off, the window of the frames goes at once, not only at the next frame.
         if (!AppSettings().BurnDefaults.ShowConversionPreview && FConversionPreviewForm &&
             FConversionPreviewForm->isVisible())
@@ -1111,6 +1109,9 @@ void TdlgBurnDisk::RunJob()
         const TBurnWizardScope scope(FJob.get());
         FRenderer = std::make_unique<TVideoRenderer>(*FJob);
         FRenderer->SetSettings(StoredRenderSettings());
+        // The job's conversions show their frames while the setting is on; closing the window or the
+        // menu switches them all.
+        FJob->ConversionPreview().SetOn(AppSettings().BurnDefaults.ShowConversionPreview);
         SyncBurnerSettings();
         FCreation = std::make_unique<TCreationJob>(*FJob, *FRenderer, FBurner);
         FCloseAfterRun = 0;

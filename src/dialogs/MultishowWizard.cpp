@@ -437,6 +437,8 @@ void TdlgMultiShow::BuildSlideshowsPage()
     const auto move = [this](bool up) {
         const QList<int> rows = FProject.MoveSlideshows(SelectedRows(), up);
         RefreshList();
+        // The selection moves with the slideshows: only their new rows stay selected.
+        lbxSlideshows->clearSelection();
         SelectRows(rows);
         UpdateTotals();
     };

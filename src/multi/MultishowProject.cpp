@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/StringListUtils.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -132,20 +133,14 @@ QList<int> TMultishowProject::MoveSlideshows(QList<int> rows, bool up)
     if (rows.isEmpty() || count < 2)
         return rows;
     if (rows.size() == 1) {
+        // One slideshow wraps around at the ends.
         const int from = rows.first();
         const int to = up ? (from == 0 ? count - 1 : from - 1) : (from == count - 1 ? 0 : from + 1);
         Slideshows.move(from, to);
         rows = {to};
-    } else if (up && rows.first() > 0) {
-        for (int &row : rows) {
-            Slideshows.move(row, row - 1);
-            --row;
-        }
-    } else if (!up && rows.last() < count - 1) {
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            Slideshows.move(*it, *it + 1);
-            ++*it;
-        }
+    } else {
+        rows = MoveRowsOnePlace(count, rows, up ? -1 : 1,
+                                [this](int from, int to) { Slideshows.swapItemsAt(from, to); });
     }
     Settings.MenuMatchesSlideshowList = false;
     Modified = true;

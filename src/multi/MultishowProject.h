@@ -57,7 +57,8 @@ public:
     bool AddSlideshow(const QString &file, bool check);
     // Removes the rows, deleting their prepared videos of the disc's TV format.
     void RemoveSlideshows(QList<int> rows);
-    // Moves the rows one place; a single row wraps around at the ends. Gives the rows' new places.
+    // Moves the rows one place; a single row wraps around at the ends, several move as a list box's
+    // selection does (MoveRowsOnePlace: a block at an end stays). Gives the rows' new places.
     QList<int> MoveSlideshows(QList<int> rows, bool up);
     // The first slideshow whose file is missing (kinds worked out again); -1 for none.
     int FirstMissingSlideshow();

@@ -15,10 +15,9 @@ qint64 TConversionPreview::Now() const
     return Clock ? Clock() : FTimer.elapsed();
 }
 
-void TConversionPreview::Begin(bool on, QSize pictureSize, QSize windowSize)
+void TConversionPreview::Begin(QSize pictureSize, QSize windowSize)
 {
     const std::lock_guard lock(FMutex);
-    FOn = on;
     FRunning = true;
     FShownOne = false;
     FPictureSize = pictureSize.expandedTo(QSize(1, 1));

@@ -24,16 +24,17 @@ public:
 
     explicit TConversionPreview(QObject *parent = nullptr);
 
-    // A conversion starts: on as the setting says; pictures of pictureSize for a window whose
-    // client is windowSize.
-    void Begin(bool on, QSize pictureSize, QSize windowSize);
+    // A conversion starts: pictures of pictureSize for a window whose client is windowSize. Whether
+    // they are shown stays as switched: the job's conversions share one switch.
+    void Begin(QSize pictureSize, QSize windowSize);
     // One encoded frame: shown (true) when the preview is on, a conversion runs and more than
     // MinInterval passed since the last shown one. The frame fills the picture, over black.
     bool Offer(const QImage &frame);
     // The conversion has ended: no more frames; the window goes.
     void End();
 
-    // Switched on or off (the wizard's menu, or the user closing the window).
+    // Switched on or off (as the setting says when a job starts, by the wizard's menu, or off by the
+    // user closing the window), for this conversion and the job's later ones.
     void SetOn(bool on);
     bool IsOn() const { return FOn.load(); }
     bool Running() const;

@@ -12,6 +12,11 @@ void TVideoRenderHost::PaintBackgroundBitmap(QImage &bitmap, QSize size, const T
     FBackground.Paint(bitmap, size, background, picture);
 }
 
+TImageViewBackground TVideoRenderHost::BackgroundLook(const TVtlBackground &background)
+{
+    return FBackground.Look(background);
+}
+
 QString TVideoRenderHost::BuildFrameCaption(const QString &file, const TFrameCaptions &captions,
                                             const QString &ownCaption)
 {

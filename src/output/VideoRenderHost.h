@@ -55,6 +55,8 @@ public:
     // made from.
     virtual void PaintBackgroundBitmap(QImage &bitmap, QSize size, const TVtlBackground &background,
                                        const QImage &picture = QImage());
+    // The look of the project's background, its texture read once.
+    [[nodiscard]] TImageViewBackground BackgroundLook(const TVtlBackground &background);
     // The caption of file under the project's caption settings; ownCaption is the frame's own text.
     // Virtual so that tests can watch the renderer ask.
     virtual QString BuildFrameCaption(const QString &file, const TFrameCaptions &captions,

@@ -903,6 +903,13 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
         geometry.CustomEnd = CurrentMotion.RectsGiven ? CurrentMotion.EndRect : CurrentMotion.CustomEndRect;
         geometry.DisplayRect = CurrentDisplayRect;
         geometry.Crop = Job.Request().GetProject().AutoCropPercent;
+        geometry.ZoomInLevel = S.MotionEffectZoomInLevel;
+        // A picture padded to the video's shape shows the project's background around it, as in the
+        // preview.
+        const TImageViewBackground look = Host->BackgroundLook(Job.Request().GetProject().Background);
+        geometry.PadColour = look.Colour;
+        if (look.Style == TImageViewBackgroundStyle::Wallpaper)
+            geometry.PadWallpaper = look.Wallpaper;
         // The motion's first step is the picture the transition into the frame goes to.
         Lane.Post([this, size, background, geometry, position] {
             L.MotionBroken = true;
@@ -1792,7 +1799,7 @@ void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool sing
 TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
 {
     ResetRenderer();
-    Job.ConversionPreview().Begin(S.ShowConversionPreview, VideoSize() / 3, ImageSize() / 3);
+    Job.ConversionPreview().Begin(VideoSize() / 3, ImageSize() / 3);
     const int fileFormat = MclVideoGetFileFormat(Handle);
     Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
     TConversionRun run;

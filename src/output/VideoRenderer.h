@@ -14,6 +14,7 @@
 #include "output/OutputFormats.h"
 #include "output/VideoRenderHost.h"
 #include "platform/Mcl.h"
+#include "render/MotionEffects.h"
 
 #include <QImage>
 #include <QPoint>
@@ -41,8 +42,8 @@ struct TRenderSettings
     bool ContinueVideoUntilAudioStops = false;
     int BitmapMemoryHandling = 1; // 0 extra safe, 1 typical, 2 extra memory
     bool DisplayExtraBurnDetails = false;
-    // The live preview window of the frames being encoded.
-    bool ShowConversionPreview = false;
+    // The zoom-in level of the named motion effects in percent, as the preview takes it.
+    int MotionEffectZoomInLevel = DefaultMotionEffectZoomInLevel;
     // The folder of the program's logs: the media library's debug log goes there (MCLDebugLogging).
     QString LogFolder;
     // Seconds of a truncated test run, -1 none: the conversion takes it from its job.

@@ -424,7 +424,10 @@ void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
                          : 1.0;
     if ((Bitmap || View) && (IsRectOutsidePicture(StartRect, pic.width(), pic.height()) ||
                              IsRectOutsidePicture(EndRect, pic.width(), pic.height()))) {
-        const QPoint d = PadImageToAspectRatio(View, Bitmap, W, H);
+        TImageViewState pad;
+        pad.BackgroundColor = Effect.PadColour;
+        pad.Wallpaper = Effect.PadWallpaper;
+        const QPoint d = PadImageToAspectRatio(View ? View : &pad, Bitmap, W, H);
         for (TRect *r : {&StartRect, &EndRect, &disp})
             if (!IsPanZoomRectEmpty(*r))
                 *r = Moved(*r, d);

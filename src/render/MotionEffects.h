@@ -12,6 +12,7 @@
 #include "render/TransitionEffects.h"
 #include "utility/StoredCodes.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -113,11 +114,16 @@ struct TMotionEffectGeometry
     TRect DisplayRect;
     int Crop = 0;
     int ZoomInLevel = DefaultMotionEffectZoomInLevel;
+    // Without a view, what a picture padded to the output's shape shows around itself: this colour with
+    // the wallpaper tiled over it when there is one, as a view pads with its own background.
+    QColor PadColour = Qt::black;
+    QImage PadWallpaper;
 };
 
 // The full computation for any kind, in pixels of Bitmap (or of the view's picture when Bitmap is
 // null). When a rectangle reaches outside the picture, the picture is padded to the output's shape
-// (PadImageToAspectRatio) and the rectangles move with it.
+// (PadImageToAspectRatio, in the view's background or, without a view, the effect's pad) and the
+// rectangles move with it.
 void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
                           const TMotionEffectGeometry &Effect, TRect &StartRect, TRect &EndRect);
 // Enlarges the picture (Bitmap, or the view's when null) to the smallest W:H size that contains it, the

@@ -237,4 +237,29 @@ void InsertMRUItem(QStringList &strings, const QString &text, int maxCount, int 
     strings.insert(std::min<qsizetype>(position, strings.size()), text);
 }
 
+QList<int> MoveRowsOnePlace(int count, QList<int> selectedRows, int step,
+                            const std::function<void(int from, int to)> &exchange)
+{
+    std::sort(selectedRows.begin(), selectedRows.end());
+    selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
+    if (step == 0 || selectedRows.isEmpty())
+        return selectedRows;
+    const int direction = step > 0 ? 1 : -1;
+    int barrier = direction > 0 ? count : -1;
+    const auto visit = [&](int &row) {
+        const int to = row + direction;
+        if (direction > 0 ? to >= barrier : to <= barrier) {
+            barrier = row;
+            return;
+        }
+        exchange(row, to);
+        row = to;
+    };
+    if (direction > 0)
+        std::for_each(selectedRows.rbegin(), selectedRows.rend(), visit);
+    else
+        std::for_each(selectedRows.begin(), selectedRows.end(), visit);
+    return selectedRows;
+}
+
 } // namespace vtl

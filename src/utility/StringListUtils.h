@@ -49,4 +49,12 @@ void SplitToList(QStringList &list, QChar delimiter, const QString &text);
 // and keepAfter -1 the list is cut to maxCount - 1 items first. Items compare with case ignored.
 void InsertMRUItem(QStringList &strings, const QString &text, int maxCount, int keepAfter, int position);
 
+// Moves the selected rows of a list of count rows one place (step -1 up, +1 down). The rows are visited
+// from the end they move towards; each moves to its neighbour's place (exchange(from, to) swaps the two)
+// unless that place is at or beyond the barrier, which starts past that end; a row that cannot move
+// becomes the barrier. So a block of selected rows at an end stays and the others close up to it.
+// Gives where the selected rows are afterwards, in ascending order.
+[[nodiscard]] QList<int> MoveRowsOnePlace(int count, QList<int> selectedRows, int step,
+                                          const std::function<void(int from, int to)> &exchange);
+
 } // namespace vtl

@@ -83,7 +83,7 @@ TEST(AboutBox, EscapeFadesTheWindowOutBeforeItCloses)
     QTest::qWait(TdlgAboutBox::FadeOutMilliseconds / 3);
     EXPECT_TRUE(about.isVisible());
     EXPECT_LT(about.windowOpacity(), 1.0);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(ConditionWaitMs));
     EXPECT_EQ(finished.size(), 1);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.windowOpacity(), 1.0);

@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
 #include <string>
 
 namespace vtl::test {
@@ -61,7 +66,7 @@ protected:
     int Run(TAddImagesDialog &dialog, const std::function<void(TAddImagesDialog &)> &action)
     {
         QTimer::singleShot(0, &dialog, [&] {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == folder; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == folder; }, ConditionWaitMs));
             action(dialog);
         });
         return dialog.exec();
@@ -100,12 +105,12 @@ TEST_F(AddImagesDialogTest, EscapeThatClosesAMenuLeavesTheDialogOpen)
     bool stayed = false;
     const int result = Run(dialog, [&](TAddImagesDialog &d) {
         d.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, ConditionWaitMs));
         d.DirThumbGrid->setFocus();
         QTest::mouseClick(d.btnFileDisplay, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d.popGrid->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.popGrid->isVisible(); }, ConditionWaitMs));
         QTest::keyPress(d.popGrid, Qt::Key_Escape);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.popGrid->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d.popGrid->isVisible(); }, ConditionWaitMs));
         QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
         QTest::keyRelease(focused, Qt::Key_Escape);
         QApplication::processEvents();
@@ -334,7 +339,7 @@ TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
                 return !grid.Loading() && Near(PictureColour(grid, 0), colour) &&
                        Near(PictureColour(grid, 1), colour) && Near(PictureColour(grid, 2), colour);
             },
-            20000))
+            ConditionWaitMs))
             << PictureColour(grid, 0).name().toStdString();
         GrabTo(d, grab);
     };
@@ -349,7 +354,7 @@ TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
             EXPECT_EQ(grid.DiskCache().Directory(), main.DiskCache().Directory());
             EXPECT_EQ(grid.DiskCache().Settings.MaxCount, 200);
             showAll(d, QColor(200, 30, 30), QStringLiteral("add-images-made.png"));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return cacheFiles().size() == 3; }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cacheFiles().size() == 3; }, ConditionWaitMs))
                 << cacheFiles().join(u' ').toStdString();
             d.btnCancel->click();
         });
@@ -402,7 +407,7 @@ TEST_F(AddImagesDialogTest, PhotosShowUprightWhateverTheirTagSaysOfAnEarlierTurn
                     red = RedArea(grid.RenderCell(col, row));
                     return red.width() > 4 && red.height() > 4;
                 },
-                10000));
+                ConditionWaitMs));
             EXPECT_GT(red.height(), red.width() * 3 / 2) << red.width() << " x " << red.height();
         }
         d.btnCancel->click();
@@ -443,8 +448,8 @@ TEST_F(AddImagesDialogTest, TheSamePhotoShowsUprightInEveryFolder)
             const QRect area = RedArea(main.RenderCell(0, 0));
             return !main.Loading() && area.width() > area.height() * 3 / 2;
         },
-        10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.DiskCache().Count() == 1; }, 5000));
+        ConditionWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.DiskCache().Count() == 1; }, ConditionWaitMs));
     ASSERT_TRUE(main.DiskCache().WriteIndex());
     main.hide();
 
@@ -457,7 +462,7 @@ TEST_F(AddImagesDialogTest, TheSamePhotoShowsUprightInEveryFolder)
             SCOPED_TRACE(shown.toStdString());
             if (dialog.Folder() != shown)
                 dialog.dirtree->SetPath(shown);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == shown; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == shown; }, ConditionWaitMs));
             ASSERT_EQ(dialog.FileCount(), 1);
             TQThumbnailGrid &grid = *dialog.DirThumbGrid;
             QRect area;
@@ -466,7 +471,7 @@ TEST_F(AddImagesDialogTest, TheSamePhotoShowsUprightInEveryFolder)
                     area = RedArea(grid.RenderCell(0, 0));
                     return !grid.Loading() && area.width() > 4 && area.height() > 4;
                 },
-                10000));
+                ConditionWaitMs));
             EXPECT_GT(area.height(), area.width() * 3 / 2) << area.width() << " x " << area.height();
         }
         dialog.btnCancel->click();
@@ -506,7 +511,7 @@ TEST_F(AddImagesDialogTest, ALongStatusTextLeavesTheLayoutAlone)
         const QString text = QStringLiteral(" %1 contains 0 files").arg(longFolder);
         ASSERT_GT(metrics.horizontalAdvance(text), d.lblSelStatus->width());
         d.dirtree->SetPath(longFolder);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.Folder() == longFolder; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.Folder() == longFolder; }, ConditionWaitMs));
         // Every layout the new text asks for is done.
         for (int pass = 0; pass < 3; ++pass) {
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -519,6 +524,43 @@ TEST_F(AddImagesDialogTest, ALongStatusTextLeavesTheLayoutAlone)
         d.btnCancel->click();
     });
     EXPECT_EQ(result, mrCancel);
+}
+
+// A folder renamed in the tree is listed again under its new name, so "Add Selected" hands over files
+// that exist.
+TEST_F(AddImagesDialogTest, ARenamedFolderIsListedUnderItsNewName)
+{
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    QSignalSpy loaded(dialog.dirtree->Model(), &QFileSystemModel::directoryLoaded);
+    const QString renamed = path(QStringLiteral("holiday"));
+    const int result = Run(dialog, [&](TAddImagesDialog &d) {
+        // The tree has read the folders before the rename, as a user's tree has long read them.
+        ASSERT_TRUE(WaitFor([&] {
+            return std::any_of(loaded.begin(), loaded.end(), [&](const QList<QVariant> &signal) {
+                return signal.at(0).toString() == QFileInfo(folder).absolutePath();
+            });
+        }));
+        d.dirtree->RenameFolder();
+        QLineEdit *editor = nullptr;
+        ASSERT_TRUE(WaitFor(
+            [&] { return (editor = d.dirtree->Tree()->viewport()->findChild<QLineEdit *>()) != nullptr; }));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("holiday"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(WaitFor([&] { return d.FileCount() == 5 && d.GetFile(0).startsWith(renamed + u'/'); }))
+            << d.GetFile(0).toStdString();
+        EXPECT_TRUE((d.lblSelStatus->text() + d.lblSelStatus->toolTip()).contains(renamed))
+            << d.lblSelStatus->text().toStdString();
+        d.DirThumbGrid->SetItemChecked(d.GetFile(1), true);
+        d.btnAdd->click();
+    });
+    EXPECT_EQ(result, mrOk);
+    ASSERT_EQ(dialog.FileCount(), 5);
+    for (int i = 0; i < dialog.FileCount(); ++i)
+        EXPECT_TRUE(QFileInfo::exists(dialog.GetFile(i))) << dialog.GetFile(i).toStdString();
+    EXPECT_TRUE(dialog.IsChecked(1));
 }
 
 } // namespace

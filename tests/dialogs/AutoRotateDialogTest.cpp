@@ -166,7 +166,7 @@ TEST_F(AutoRotateDialogTest, RowsShowTheNameAndFromTheMiddleTheIconAndStatus)
         {MakeRotateFile(path("card/turned.jpg"), 6), MakeRotateFile(path("card/upright.jpg"), 1)});
     dialog.resize(560, 360);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
     GrabTo(dialog, QStringLiteral("AutoRotate.png"));
     QListWidget &list = *dialog.cbxRotateFiles;
     list.clearSelection();

@@ -53,12 +53,12 @@ TEST_F(ConvertVideoDialogTest, CancelStopsTheToolAndKeepsTheTarget)
     TdlgConvertVideo dialog;
     dialog.Prepare(path("clip.avi"), path("clip.mp4"), "MPEG-4");
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return dialog.memProcessLog->toPlainText().contains("started"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return dialog.memProcessLog->toPlainText().contains("started"); }));
     EXPECT_EQ(dialog.windowTitle(), "Convert Video");
     EXPECT_EQ(dialog.memProcessLog->toPlainText(), "Converting clip.avi...\nstarted");
     ASSERT_TRUE(dialog.Job().IsRunning());
     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }, 10000)) << "the dialog stays open";
+    EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); })) << "the dialog stays open";
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(dialog.Job().WasCancelled());
     EXPECT_TRUE(Boxes.isEmpty());

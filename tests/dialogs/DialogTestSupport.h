@@ -69,7 +69,7 @@ inline QString WriteArgsStub(const QString &file)
 }
 
 // The arguments of the stub's last run (waiting for it), and the record cleared for the next run.
-inline QStringList TakeStubArgs(const QString &stub, int timeoutMs = 10000)
+inline QStringList TakeStubArgs(const QString &stub, int timeoutMs = ConditionWaitMs)
 {
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(stub + ".args"); }, timeoutMs))
         << stub.toStdString() << " did not run";

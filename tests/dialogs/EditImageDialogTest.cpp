@@ -56,7 +56,7 @@ protected:
 void WhenEditorLoaded(const std::function<void(TEditImageDialog &)> &action)
 {
     WhenModal<TEditImageDialog>([action](TEditImageDialog &editor) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.Session().Picture().isNull(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.Session().Picture().isNull(); }, ConditionWaitMs));
         action(editor);
     });
 }

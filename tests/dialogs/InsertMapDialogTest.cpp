@@ -110,7 +110,7 @@ protected:
     static void WaitForTiles(TdlgInsertMap &dialog)
     {
         (void)dialog.MapPicture();
-        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.Map().Busy(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.Map().Busy(); }, ConditionWaitMs));
     }
 };
 
@@ -158,7 +158,7 @@ TEST_F(InsertMapDialogTest, CentresOnACountryDrawsAPinOnTheEquatorAndSavesTwice)
         WhenModal<TdlgInsertMap>([run](TdlgInsertMap &dialog) {
             // The country of "DefaultMapCountry" after the list's short pause.
             EXPECT_EQ(dialog.cmbGoto->currentText(), "Mexico");
-            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Map().Latitude() != 0; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Map().Latitude() != 0; }, ConditionWaitMs));
             EXPECT_NEAR(dialog.Map().Latitude(), 23.6, 1e-9);
             EXPECT_NEAR(dialog.Map().Longitude(), -102.6, 1e-9);
             EXPECT_FALSE(dialog.btnUndoPin->isEnabled());
@@ -224,7 +224,7 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
     EXPECT_EQ(dialog.lnkAspectRatio->Caption(), "Design for: DVD");
     // A click on the link opens the format menu under it.
     QTest::mouseClick(dialog.lnkAspectRatio, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return dialog.popAspectRatio->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return dialog.popAspectRatio->isVisible(); }));
     EXPECT_EQ(dialog.popAspectRatio->geometry().top(),
               dialog.lnkAspectRatio->mapToGlobal(QPoint(0, dialog.lnkAspectRatio->height())).y());
     dialog.popAspectRatio->hide();
@@ -270,7 +270,8 @@ TEST_F(InsertMapDialogTest, TilesThatCannotBeFetchedAreSaid)
     TdlgInsertMap dialog(request);
     dialog.show();
     (void)dialog.MapPicture();
-    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.lblMapMessage->isVisibleTo(&dialog); }, 10000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&dialog] { return dialog.lblMapMessage->isVisibleTo(&dialog); }, ConditionWaitMs));
     EXPECT_TRUE(dialog.lblMapMessage->text().startsWith("Map pictures could not be fetched from 127.0.0.1"))
         << dialog.lblMapMessage->text().toStdString();
 }

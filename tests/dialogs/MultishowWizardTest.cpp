@@ -767,6 +767,47 @@ TEST_F(MultishowWizardTest, A43MenuPlacesTheButtonsAtTheTemplatesAlternatePositi
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 
+// Move Up and Move Down take the selection with the slideshows: the rows selected afterwards are the
+// moved ones, never their neighbours as well.
+TEST_F(MultishowWizardTest, MovingKeepsTheSelectionOnTheMovedSlideshows)
+{
+    auto wizard = Wizard();
+    NewProject(*wizard, "Trip");
+    const QString alps = ProjectFile("Alps", "The Alps");
+    const QString beach = ProjectFile("Beach", "Beach days");
+    const QString city = ProjectFile("City", "City lights");
+    Browse(*wizard, {alps, beach, city});
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 3) << Boxes.join(" | ").toStdString();
+    const auto selected = [&] {
+        QList<int> rows;
+        for (int row = 0; row < wizard->lbxSlideshows->count(); ++row)
+            if (wizard->lbxSlideshows->item(row)->isSelected())
+                rows << row;
+        return rows;
+    };
+    const auto select = [&](const QList<int> &rows) {
+        wizard->lbxSlideshows->clearSelection();
+        for (const int row : rows)
+            wizard->lbxSlideshows->item(row)->setSelected(true);
+    };
+    select({2});
+    wizard->btnMoveUp->click();
+    EXPECT_EQ(wizard->Project().Slideshows, (QStringList{alps, city, beach}));
+    EXPECT_EQ(selected(), QList<int>{1});
+    wizard->btnMoveUp->click();
+    EXPECT_EQ(wizard->Project().Slideshows, (QStringList{city, alps, beach}));
+    EXPECT_EQ(selected(), QList<int>{0});
+    // Two rows, one at the end: the other closes up to it.
+    select({0, 2});
+    wizard->btnMoveUp->click();
+    EXPECT_EQ(wizard->Project().Slideshows, (QStringList{city, beach, alps}));
+    EXPECT_EQ(selected(), (QList<int>{0, 1}));
+    select({0});
+    wizard->btnMoveDown->click();
+    EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, city, alps}));
+    EXPECT_EQ(selected(), QList<int>{1});
+}
+
 TEST_F(MultishowWizardTest, ACustomMenuMadeBeforeTheListChangedIsOfferedForEditingBeforeTheBuild)
 {
     OceanTemplate();

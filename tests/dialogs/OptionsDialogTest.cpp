@@ -313,7 +313,7 @@ TEST_F(OptionsDialogTest, ColumnWidthsStandInAColumnOfTheirOwn)
 {
     TdlgFullDetailsColumns dialog({"3:75", "0:50", "5:140"});
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
     QListWidget &list = *dialog.cbxColumns;
     const QImage shot = list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal ratio = shot.devicePixelRatio();
@@ -394,7 +394,7 @@ TEST_F(OptionsDialogTest, ShowImagesOnButtonsTakesEffectAtOnceInEveryWindow)
     other.show();
     TdlgOptions dialog(Settings, Hooks);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
     QPushButton *ok = Button(dialog, "OKBtn");
     QPushButton *cancel = Button(dialog, "CancelBtn");
     ASSERT_TRUE(dialog.chkShowButtonGlyphs->isChecked());

@@ -105,7 +105,7 @@ TEST_F(ScreenSaverSettingsDialogTest, MakerLinkGlyphsAndDoubleClickOpenTheProjec
         return browserWorks;
     };
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
     EXPECT_EQ(dialog.lblMaker->text(), QStringLiteral("Morvik Software"));
     EXPECT_TRUE(dialog.lblMaker->font().bold());
     EXPECT_EQ(dialog.lblMaker->palette().color(QPalette::WindowText), QColor(128, 0, 0));

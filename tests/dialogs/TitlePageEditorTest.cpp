@@ -706,7 +706,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleFillsThePageToItsLastRow)
     editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
     editor.DocumentToFrame();
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     for (int i = 1; i < editor.cmbStyleTemplate->Items().size(); ++i) {
         SCOPED_TRACE(editor.cmbStyleTemplate->Items().value(i).toStdString());
@@ -735,7 +735,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleLooksOnThePageAsItsPreview)
     editor.Document().StartTitleFrame(QString(), QStringLiteral("My Slideshow"));
     editor.DocumentToFrame();
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     frame.lnkAspectRatio().hide();
     for (int i = 1; i < editor.cmbStyleTemplate->Items().size(); ++i) {
@@ -844,7 +844,7 @@ TEST_F(TitlePageEditorTest, EveryShippedStyleTemplateRestylesTheMainTextAndUndoB
     // The style box draws each template over its preview picture.
     TComboDropList &styles = *editor.cmbStyleTemplate;
     styles.DropDown(false);
-    ASSERT_TRUE(WaitFor([&] { return styles.PopupForm() && styles.PopupForm()->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return styles.PopupForm() && styles.PopupForm()->isVisible(); }));
     const QImage box = styles.ListBox()->viewport()->grab().toImage();
     styles.CloseUp();
     KeepGrab(box, "StyleBox.png");
@@ -874,12 +874,12 @@ TEST_F(TitlePageEditorTest, TheStyleBoxDropsDownRightAlignedWithItsTemplatesPrev
     editor.setGeometry(desktop.left() + 10, desktop.top() + 10, std::min(760, desktop.width() - 40),
                        std::min(560, desktop.height() - 40));
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
     TComboDropList &styles = *editor.cmbStyleTemplate;
     ASSERT_TRUE(styles.isVisible());
     ASSERT_LT(styles.width(), 170) << "the list is wider than the box";
     styles.DropDown(false);
-    ASSERT_TRUE(WaitFor([&] { return styles.PopupForm() && styles.PopupForm()->isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return styles.PopupForm() && styles.PopupForm()->isVisible(); }));
     const auto close = qScopeGuard([&] { styles.CloseUp(); });
     const QRect popup = styles.PopupForm()->frameGeometry();
     const QRect edit(styles.mapToGlobal(QPoint(0, 0)), styles.size());
@@ -925,7 +925,7 @@ TEST_F(TitlePageEditorTest, TheStyleBoxTakesKeysOnlyAfterItWasEnteredOrDroppedSi
     editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
     editor.DocumentToFrame();
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
     TComboDropList &styles = *editor.cmbStyleTemplate;
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     TVtlLabelControl *text = MainText(frame);
@@ -938,7 +938,7 @@ TEST_F(TitlePageEditorTest, TheStyleBoxTakesKeysOnlyAfterItWasEnteredOrDroppedSi
     };
     editor.activateWindow();
     styles.setFocus();
-    ASSERT_TRUE(WaitFor([&] { return styles.hasFocus(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return styles.hasFocus(); }));
     EXPECT_TRUE(typeOpens()) << "entered";
     frame.FormDesigner1().SetControl(text);
     EXPECT_FALSE(typeOpens()) << "the selection changed since";
@@ -1084,24 +1084,31 @@ TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
     EXPECT_TRUE(IsNear(listed.pixel(16, 16), Qt::red));
     dialog.PreviewTick();
     ASSERT_GT(WorkBitmap().width(), 1); // the transparency picture
-    QTest::qWait(800);
-    const QImage frame = dialog.ieMotionPreview->grab().toImage();
+    // The page lies fitted in the view; the red block comes in along the bottom as the preview runs.
+    QImage frame;
+    double q = 1;
+    int ox = 0, oy = 0;
+    int red = 0;
+    EXPECT_TRUE(RunUntil([&] {
+        frame = dialog.ieMotionPreview->grab().toImage();
+        const int w = frame.width(), h = frame.height();
+        q = std::min(w / 720.0, h / 576.0);
+        ox = static_cast<int>((w - 720 * q) / 2);
+        oy = static_cast<int>((h - 576 * q) / 2);
+        red = 0;
+        for (int x = 0; x < w; ++x)
+            red += IsNear(frame.pixel(x, oy + int(450 * q)), Qt::red, 80);
+        return red > 0;
+    })) << "no revealed object on its way";
     KeepGrab(frame, "RevealPreviewTransparent.png");
     KeepGrab(dialog.grab().toImage(), "RevealDialog.png");
-    // The page lies fitted in the view.
-    const int w = frame.width(), h = frame.height();
-    const double q = std::min(w / 720.0, h / 576.0);
-    const int ox = static_cast<int>((w - 720 * q) / 2), oy = static_cast<int>((h - 576 * q) / 2);
     // The blue block stays where it is, the page's white around it: no moving copy of the whole page
-    // slides over it. The red block is on its way in along the bottom.
-    int blue = 0, red = 0;
+    // slides over it.
+    int blue = 0;
     for (int y = oy + int(100 * q); y < oy + int(150 * q); ++y)
         for (int x = ox + int(100 * q); x < ox + int(200 * q); ++x)
             blue += IsNear(frame.pixel(x, y), Qt::blue, 80);
-    for (int x = 0; x < w; ++x)
-        red += IsNear(frame.pixel(x, oy + int(450 * q)), Qt::red, 80);
     EXPECT_GT(blue, int(50 * q * 100 * q) * 9 / 10) << "the still object was covered";
-    EXPECT_GT(red, 0) << "no revealed object on its way";
     dialog.reject();
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
 }
@@ -1213,7 +1220,7 @@ TEST_F(TitlePageEditorTest, RevealTransitionListShowsTheTransitionsNames)
     reveal.Transition = 0;
     TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
     QComboBox &box = *dialog.cmbTransition;
     const QFontMetrics metrics(box.font());
     const QString name = GetTransitionName(box.currentText().toInt());
@@ -1226,7 +1233,7 @@ TEST_F(TitlePageEditorTest, RevealTransitionListShowsTheTransitionsNames)
 
     box.showPopup();
     QAbstractItemView *list = box.view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window(), ConditionWaitMs));
     const QImage rows = list->viewport()->grab().toImage();
     KeepGrab(list->window()->grab().toImage(), "RevealTransitionList.png");
     int named = 0;
@@ -1317,7 +1324,7 @@ TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProject
     TdlgRevealEffect dialog(editor.EditFrame(), reveal, 5.0);
     dialog.SetViewBackground(clRed);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
     // The shape of the format's frame.
     const auto shapeOf = [](TOutputFormat format) {
         QSize frame;
@@ -1339,7 +1346,8 @@ TEST_F(TitlePageEditorTest, RevealDialogPicturesTakeTheFormatsShapeAndTheProject
     });
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(label, &click);
-    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu != nullptr; }, 5000)) << "no menu on Preview";
+    ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu != nullptr; }, ConditionWaitMs))
+        << "no menu on Preview";
     QAction *wide = nullptr;
     for (QAction *item : menu->actions())
         if (item->text() == GetOutputFormatCaption(TOutputFormat::WidescreenDVD))
@@ -1576,7 +1584,7 @@ TEST_F(TitlePageEditorTest, ImageDialogPreviewDrawsThePictureAsThePageWill)
     EXPECT_TRUE(dialog.tmrPreview->isActive());
     EXPECT_EQ(dialog.PreviewImage().Picture.size(), QSize(200, 100));
     dialog.spnRotation->setValue(90);
-    QTest::qWait(900);
+    EXPECT_TRUE(RunUntil([&] { return dialog.PreviewImage().Picture.size() == QSize(100, 200); }));
     EXPECT_EQ(dialog.PreviewImage().Picture.size(), QSize(100, 200));
     // A file nothing reads is told, and the preview stays empty.
     const QString broken = path("broken.png");
@@ -1860,7 +1868,7 @@ TEST_P(TitlePageEditorHandleTest, DraggingAHandleSizesTheObjectAndDraggingTheBod
     ASSERT_NE(object, nullptr);
     object->SetBounds(bounds);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
     QWindow *window = editor.windowHandle();
     frame.FormDesigner1().SetControl(object);
     QCoreApplication::processEvents();
@@ -2149,7 +2157,7 @@ void CopyPasteAndUndoByKeys(const TPageEditorContext &context, const QString &pi
     TdlgTitlePageEditor editor(context);
     TTurnedAndButtonPage page;
     ASSERT_NO_FATAL_FAILURE(page.Make(editor, pictureFile));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
     TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
     frame.FormDesigner1().SetControl(page.Picture);
     const auto focused = [&]() -> QWidget * {

@@ -100,7 +100,7 @@ protected:
         });
         if (!checker.CheckForUpdates(QStringLiteral("KVX"), Key, manual))
             return false;
-        EXPECT_TRUE(WaitFor([&] { return done; }, 20000)) << "the check does not end";
+        EXPECT_TRUE(WaitFor([&] { return done; })) << "the check does not end";
         return true;
     }
 
@@ -273,11 +273,11 @@ TEST_F(UpdateCheckTest, CancelWritesNothing)
     });
     ASSERT_TRUE(checker.CheckForUpdates(QStringLiteral("KVX"), Key, true));
     ASSERT_NE(checker.Progress(), nullptr);
-    ASSERT_TRUE(WaitFor([&] { return !Server.Paths.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !Server.Paths.isEmpty(); }));
     auto *cancel = checker.Progress()->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
     QTest::mouseClick(cancel, Qt::LeftButton);
-    EXPECT_TRUE(WaitFor([&] { return done; }, 10000)) << "the check does not end";
+    EXPECT_TRUE(WaitFor([&] { return done; })) << "the check does not end";
     EXPECT_EQ(outcome, TUpdateOutcome::Cancelled);
     EXPECT_TRUE(Messages.isEmpty());
     EXPECT_EQ(Stored("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
@@ -317,8 +317,8 @@ TEST_F(UpdateCheckTest, UpdatePageWithScriptAndRemotePicture)
     ASSERT_TRUE(Run(false, &outcome));
     EXPECT_EQ(outcome, TUpdateOutcome::UpdateAvailable);
     EXPECT_FALSE(html.isEmpty());
-    QTest::qWait(100);
-    EXPECT_EQ(Server.Paths.size(), 1) << "the picture was not fetched";
+    EXPECT_TRUE(RunUntil([&] { return !Server.Paths.isEmpty(); })) << "the picture was not fetched";
+    EXPECT_EQ(Server.Paths.size(), 1);
     EXPECT_EQ(Stored("NextUpdateCheckDate"), QStringLiteral("2026-04-09"));
     EXPECT_EQ(Stored("UpdateCheckFrequency"), QStringLiteral("30"));
 }

@@ -133,7 +133,7 @@ TEST(ProgressWindowTest, AnimationPlaysAndNumberZeroLeavesItOut)
     EXPECT_GT(window.height(), plainHeight);
     EXPECT_TRUE(window.Animate1->Running());
     const QImage first = window.Animate1->grab().toImage();
-    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Animate1->Frame() >= 3; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Animate1->Frame() >= 3; }, ConditionWaitMs));
     EXPECT_NE(window.Animate1->grab().toImage(), first) << "the picture moves";
     GrabTo(window, QStringLiteral("progress-animation.png"));
 

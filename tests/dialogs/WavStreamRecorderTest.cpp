@@ -99,7 +99,7 @@ TEST_F(WavStreamRecorderTest, TwoSecondsMakeAValidWavAndTheirLength)
     dialog->btnRecord->click();
     ASSERT_TRUE(dialog->btnStop->isEnabled());
     const QString file = dialog->FRecordFileName;
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() >= 44 + 352800; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() >= 44 + 352800; }));
     // One tick of the timer: the length is the sound's, two seconds, not one tick.
     dialog->Timer1Timer();
     EXPECT_EQ(dialog->lblTime->text(), QStringLiteral("Length: 2 seconds"));
@@ -136,12 +136,10 @@ TEST_F(WavStreamRecorderTest, EachQualityWritesItsOwnFormat)
         ASSERT_TRUE(dialog->StartRecording(file, c.Quality));
         const quint32 bytes = 2 * c.Rate * quint32(c.Channels * c.Bits / 8);
         // The length shown is the sound's: two seconds once all of it arrived.
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                dialog->Timer1Timer();
-                return dialog->FElapsedSeconds >= 2;
-            },
-            10000));
+        ASSERT_TRUE(WaitFor([&] {
+            dialog->Timer1Timer();
+            return dialog->FElapsedSeconds >= 2;
+        }));
         ASSERT_TRUE(dialog->StopRecording(true));
         const QByteArray wav = readAll(file);
         ASSERT_EQ(wav.size(), qsizetype(44 + bytes));

@@ -34,9 +34,9 @@ int RunChild(const QStringList &arguments)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(ChildProgram, arguments);
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(ConditionWaitMs))
         return -1;
-    if (!WaitFor([&child] { return child.state() == QProcess::NotRunning; }, 30000)) {
+    if (!WaitFor([&child] { return child.state() == QProcess::NotRunning; })) {
         child.kill();
         child.waitForFinished();
         return -1;
@@ -68,7 +68,7 @@ public:
     // Waits until count hand-overs have arrived; false when they did not.
     [[nodiscard]] bool WaitForHandOvers(int count)
     {
-        return WaitFor([this, count] { return Received.size() >= count; }, 10000);
+        return WaitFor([this, count] { return Received.size() >= count; });
     }
 
     QTemporaryDir Folder;
@@ -144,14 +144,14 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
         running.Log.clear();
         QLocalSocket socket;
         socket.connectToServer(running.Instance->ServerPath());
-        ASSERT_TRUE(socket.waitForConnected(5000));
+        ASSERT_TRUE(socket.waitForConnected(ConditionWaitMs));
         socket.write(c.Bytes);
         socket.flush();
         // The instance ends the connection by itself, at the latest when its wait runs out.
-        EXPECT_TRUE(WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
+        EXPECT_TRUE(WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }));
         EXPECT_EQ(socket.state(), QLocalSocket::UnconnectedState);
         EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
-        ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
+        ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }));
         ASSERT_EQ(running.Log.size(), 1);
         EXPECT_TRUE(running.Log.first().contains(QLatin1String(c.Reason)))
             << running.Log.first().toStdString();
@@ -161,11 +161,11 @@ TEST(OneInstanceTest, MalformedMessagesAreDroppedAndTheInstanceRuns)
         running.Log.clear();
         QLocalSocket socket;
         socket.connectToServer(running.Instance->ServerPath());
-        ASSERT_TRUE(socket.waitForConnected(5000));
+        ASSERT_TRUE(socket.waitForConnected(ConditionWaitMs));
         socket.write(valid.left(valid.size() - 2));
         socket.flush();
         socket.disconnectFromServer();
-        ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
+        ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }));
         ASSERT_EQ(running.Log.size(), 1);
         EXPECT_TRUE(running.Log.first().contains(QLatin1String("before the message was complete")));
     }
@@ -186,17 +186,17 @@ TEST(OneInstanceTest, BytesAfterACompleteMessageDropIt)
     ASSERT_EQ(running.Instance->Start({}), TOneInstance::TStartResult::Primary);
     QLocalSocket socket;
     socket.connectToServer(running.Instance->ServerPath());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(ConditionWaitMs));
     socket.write(TOneInstance::EncodeParameters({QStringLiteral("/x/a.jpg")}));
-    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    ASSERT_TRUE(socket.waitForBytesWritten(ConditionWaitMs));
     // Time for the instance to read the message by itself.
     RunFor(300);
     socket.write("more");
-    ASSERT_TRUE(socket.waitForBytesWritten(5000));
+    ASSERT_TRUE(socket.waitForBytesWritten(ConditionWaitMs));
     ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
-    EXPECT_TRUE(WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, 10000));
+    EXPECT_TRUE(WaitFor([&socket] { return socket.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_EQ(socket.readAll(), QByteArray()); // no confirmation
-    ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }));
     EXPECT_TRUE(running.Received.isEmpty());
     ASSERT_EQ(running.Log.size(), 1);
     EXPECT_TRUE(running.Log.first().contains(QLatin1String("bytes after the message")))
@@ -274,7 +274,7 @@ TEST(OneInstanceTest, PeersOfAnotherUserAreRefused)
     const int code = RunChild({QStringLiteral("send-as"), QStringLiteral("65534"), running.Folder.path(),
                                ServerName, QStringLiteral("/x/a.jpg")});
     EXPECT_NE(code, 0);
-    ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&running] { return !running.Log.isEmpty(); }));
     ASSERT_FALSE(running.Log.isEmpty());
     EXPECT_TRUE(running.Log.first().contains(QLatin1String("peer of user 65534")));
     EXPECT_TRUE(running.Received.isEmpty());
@@ -285,11 +285,11 @@ TEST(OneInstanceTest, SocketOfADeadOwnerIsReplaced)
     QTemporaryDir folder;
     QProcess owner;
     owner.start(ChildProgram, {QStringLiteral("serve"), folder.path(), ServerName});
-    ASSERT_TRUE(owner.waitForStarted(10000));
-    ASSERT_TRUE(owner.waitForReadyRead(20000));
+    ASSERT_TRUE(owner.waitForStarted(ConditionWaitMs));
+    ASSERT_TRUE(owner.waitForReadyRead(ConditionWaitMs));
     EXPECT_EQ(owner.readLine().trimmed(), QByteArray("ready"));
     ::kill(static_cast<pid_t>(owner.processId()), SIGKILL);
-    owner.waitForFinished(10000);
+    owner.waitForFinished(ConditionWaitMs);
 
     const QString socketPath = QDir(folder.path()).filePath(ServerName);
     ASSERT_TRUE(QFileInfo::exists(socketPath)) << "the dead owner left its socket";
@@ -304,7 +304,7 @@ TEST(OneInstanceTest, SocketOfADeadOwnerIsReplaced)
                      [&received](const QStringList &params) { received << params; });
     ASSERT_EQ(instance.Start({}), TOneInstance::TStartResult::Primary);
     EXPECT_EQ(RunChild({QStringLiteral("send"), folder.path(), ServerName, QStringLiteral("/x/a.jpg")}), 0);
-    ASSERT_TRUE(WaitFor([&received] { return !received.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitFor([&received] { return !received.isEmpty(); }));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.first(), QStringList{QStringLiteral("/x/a.jpg")});
 }
@@ -357,7 +357,7 @@ TEST(OneInstanceTest, AnEndingInstanceLeavesTheHandOversToTheNextStart)
                      [&received](const QStringList &params) { received << params; });
     ASSERT_EQ(next.Start({}), TOneInstance::TStartResult::Primary);
     EXPECT_EQ(ending.SecondStart({QStringLiteral("/x/a.jpg")}), 0);
-    EXPECT_TRUE(WaitFor([&received] { return !received.isEmpty(); }, 10000));
+    EXPECT_TRUE(WaitFor([&received] { return !received.isEmpty(); }));
     EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("/x/a.jpg")}});
     EXPECT_TRUE(ending.Received.isEmpty());
 }

@@ -567,7 +567,7 @@ TEST_F(PresentationImportTest, AConversionThatEndsEarlyLeavesNoProcessBehind)
             QFile stat(QStringLiteral("/proc/%1/stat").arg(helper));
             return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
         };
-        EXPECT_TRUE(WaitFor(gone, 5000));
+        EXPECT_TRUE(WaitFor(gone));
         if (!gone())
             (void)::kill(helper, SIGKILL);
         EXPECT_TRUE(QFileInfo::exists(out + "/tmp/lu-vtl-test.tmp"));
@@ -593,7 +593,7 @@ TEST_F(PresentationImportTest, HandOversDuringAConversionAreTakenAfterIt)
     OneInstance2InstanceStarted(*session, host, {b});
     EXPECT_EQ(session->GetFrameCount(), 0);
     session->Progress().HideProgress();
-    EXPECT_TRUE(WaitFor([&] { return session->GetFrameCount() == 2; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return session->GetFrameCount() == 2; }));
     QStringList names;
     for (const QString &frame : session->FrameList().Items())
         names << QFileInfo(frame).fileName();

@@ -43,7 +43,7 @@ protected:
             if (!dialog)
                 return;
             const TModalCloser closer(dialog);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == count; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == count; }, ConditionWaitMs));
             dialog->SetInsertAtCurrent(false);
             QTest::mouseClick(dialog->btnAddAll, Qt::LeftButton);
         });
@@ -57,7 +57,7 @@ TEST_F(AddPhotosWindowTest, AddedFilesReachTheGridAfterTheSelectedFrame)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
 
     ASSERT_NE(Named<QAction>(window, "actAddPhotos"), nullptr);
     EXPECT_EQ(Named<QAction>(window, "actAddPhotos")->text(), QStringLiteral("Add Photos and Videos..."));
@@ -87,7 +87,7 @@ TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrde
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
 
     const QString folder = path(QStringLiteral("walk"));
     QDir().mkpath(folder);
@@ -144,13 +144,10 @@ TEST_F(AddPhotosWindowTest, TheFirstPhotoAddedToAnEmptyShowIsCurrentAndShownInTh
         return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
                std::abs(a.blue() - b.blue()) < 30;
     };
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            return session.State().FCurrentFile == session.GetFrameFilename(0) && near(shownColour(), first);
-        },
-        10000))
-        << "shown: " << session.State().FCurrentFile.toStdString() << ", "
-        << shownColour().name().toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        return session.State().FCurrentFile == session.GetFrameFilename(0) && near(shownColour(), first);
+    })) << "shown: "
+        << session.State().FCurrentFile.toStdString() << ", " << shownColour().name().toStdString();
 }
 
 // Photos added to the end of a show keep the frame the user was on current, selected and shown.
@@ -189,7 +186,7 @@ TEST_F(AddPhotosWindowTest, ADownsizedCopyKeepsThePhotosDateAndCaption)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
     const auto restore = qScopeGuard(
         [downsize = AppSettings().DownsizeLargePhotos] { AppSettings().DownsizeLargePhotos = downsize; });
     AppSettings().DownsizeLargePhotos = 1; // a limit of 1254 pixels

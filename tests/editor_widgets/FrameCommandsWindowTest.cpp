@@ -91,8 +91,7 @@ protected:
     // Runs the action once the update rule has enabled it for the selection.
     void Run(QAction *action)
     {
-        ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); }, 5000))
-            << action->objectName().toStdString();
+        ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); })) << action->objectName().toStdString();
         action->trigger();
     }
 
@@ -198,7 +197,7 @@ TEST_F(FrameCommandsWindowTest, TheOutsideEditorGetsThePathAsOneArgumentWithoutA
     AnsweredMessages messages(mrOk);
     Run(Named<QAction>(*window, "actOpenInEditor"));
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('\n').toStdString();
-    ASSERT_TRUE(RunUntil([&] { return QFileInfo(record).size() > 0; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return QFileInfo(record).size() > 0; }));
     EXPECT_EQ(QString::fromUtf8(readAll(record)), odd + "\n");
     EXPECT_FALSE(QFileInfo::exists(path("odd dir/pwned")));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("pwned")));
@@ -240,7 +239,7 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     const QStringList before = window->Session().FrameList().Items();
     Select({2, 3}, 2);
     QAction *move = Named<QAction>(*window, "actMoveFrame");
-    ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }));
     QTimer::singleShot(0, [] {
         auto *dialog = ActiveModal<TdlgMoveFrames>();
         if (!dialog)
@@ -349,7 +348,7 @@ TEST_F(FrameCommandsWindowTest, UndoTurnsARotatedPhotoBack)
     Run(Named<QAction>(*window, "actRotateLeft"));
     ASSERT_EQ(QImage(photo).size(), QSize(240, 320)) << messages.Texts.join('|').toStdString();
     QAction *undo = Named<QAction>(*window, "actUndo");
-    ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }));
     EXPECT_EQ(window->Session().Undo().GetUndoCaption(), QStringLiteral("Undo Rotate Left"));
     undo->trigger();
     const QImage after(photo);
@@ -397,7 +396,7 @@ TEST_F(FrameCommandsWindowTest, UndoOfARotationGivesBackThePhotosOwnBytes)
         ASSERT_EQ(QImage(photo).size(), c.Size.transposed()) << messages.Texts.join('|').toStdString();
         ASSERT_NE(readAll(photo), before);
         QAction *undo = Named<QAction>(*window, "actUndo");
-        ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }));
         undo->trigger();
         EXPECT_EQ(readAll(photo), before);
         EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();

@@ -55,7 +55,7 @@ protected:
     void StartWith(int frames)
     {
         window = Start({MakeProject(QStringLiteral("Grid"), frames)});
-        ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }));
     }
     QPoint CellCentre(int item)
     {
@@ -131,7 +131,7 @@ TEST_F(FrameGridWindowTest, ARightClickOnAFrameOpensTheGridMenuNamedAfterIt)
     QMenu *menu = Named<QMenu>(*window, "PopFiles");
     ASSERT_NE(menu, nullptr);
     RightClick(1);
-    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 1);
     EXPECT_EQ(window->Session().State().FCurrentFile, window->Session().GetFrameFilename(1));
     const QStringList texts = VisibleTexts(*menu);
@@ -151,15 +151,15 @@ TEST_F(FrameGridWindowTest, ARightClickOnAFrameOpensTheGridMenuNamedAfterIt)
     // Clone Frame from the menu puts a copy of the frame after it.
     QAction *clone = Item(*menu, QStringLiteral("Clone Frame"));
     ASSERT_NE(clone, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return clone->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return clone->isEnabled(); }));
     menu->hide();
     clone->trigger();
-    ASSERT_TRUE(RunUntil([&] { return window->Session().GetFrameCount() == 4; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window->Session().GetFrameCount() == 4; }));
 
     // Promote Frame from the menu moves the current frame one place up.
     const QString second = window->Session().GetFrameFilename(1);
     RightClick(1);
-    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
     QAction *promote = Item(*menu, QStringLiteral("Promote Frame"));
     ASSERT_NE(promote, nullptr);
     ASSERT_TRUE(promote->isEnabled());
@@ -175,7 +175,7 @@ TEST_F(FrameGridWindowTest, ARightClickOnAnotherFrameShowsThatFrameInThePreview)
     StartWith(3);
     TMainSession &session = window->Session();
     TImageView &view = *Named<TImageView>(*window, "ieImage");
-    ASSERT_TRUE(RunUntil([&] { return !view.IsEmpty() && !session.State().FLoadingFrame; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !view.IsEmpty() && !session.State().FLoadingFrame; }));
     const QImage first = view.Image();
     QMenu *menu = Named<QMenu>(*window, "PopFiles");
     // The press and the menu's request; the menu that opens takes the release, not the grid.
@@ -184,12 +184,12 @@ TEST_F(FrameGridWindowTest, ARightClickOnAnotherFrameShowsThatFrameInThePreview)
     QTest::mousePress(viewport, Qt::RightButton, {}, at);
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
     QApplication::sendEvent(viewport, &request);
-    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
     const auto shown = [&] {
         return !session.State().FLoadingFrame && !view.IsEmpty() && view.Image() != first &&
                session.State().FCurrentFile == session.GetFrameFilename(2);
     };
-    EXPECT_TRUE(RunUntil(shown, 5000)) << "the preview shows " << (view.IsEmpty() ? "nothing" : "frame 1");
+    EXPECT_TRUE(RunUntil(shown)) << "the preview shows " << (view.IsEmpty() ? "nothing" : "frame 1");
     EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 3: ")));
     menu->hide();
     RunFor(100);
@@ -215,7 +215,7 @@ TEST_F(FrameGridWindowTest, PromoteAndDemoteDropDownsSayFrame)
         QMenu *menu = Named<QMenu>(*window, name);
         ASSERT_NE(menu, nullptr);
         menu->popup(window->mapToGlobal(QPoint(10, 10)));
-        ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
         EXPECT_EQ(menu->actions().first()->text(), QLatin1String(text));
         menu->hide();
     }
@@ -227,7 +227,7 @@ TEST_F(FrameGridWindowTest, ChapterMarksStandOnTheirFramesInEveryView)
     StartWith(3);
     window->Session().SelectFrame(1);
     QAction *chapter = Named<QAction>(*window, "actChapter");
-    ASSERT_TRUE(RunUntil([&] { return chapter->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return chapter->isEnabled(); }));
     chapter->trigger();
     ASSERT_TRUE(window->Session().ChapterList().contains(window->Session().GetFrameFilename(1)));
 
@@ -284,7 +284,7 @@ TEST_F(FrameGridWindowTest, AFrameWithoutAThumbnailShowsAnIcon)
     file.write("this is no picture");
     file.close();
     window = Start({SaveProject(QStringLiteral("Broken"), {MakeJpeg(folder, 1, QSize(320, 240)), broken})});
-    ASSERT_TRUE(RunUntil([&] { return window->ThumbGrid().LoadFailed(1); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return window->ThumbGrid().LoadFailed(1); }));
     // The icon of a file that cannot be shown: the red cross of the program's own.
     const QImage cell = Cell(1);
     EXPECT_GT(CountNear(cell, QColor(200, 30, 30), 30), 20);
@@ -313,7 +313,7 @@ TEST_F(FrameGridWindowTest, ADisplayTimeTypedInThePanelShowsInTheGridsLabels)
         // The cells as drawn with their thumbnails, kept by the grid.
         for (int item = 0; item < 3; ++item)
             (void)Cell(item);
-        ASSERT_TRUE(RunUntil([&] { return !grid.Loading(); }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return !grid.Loading(); }));
         const QImage before[] = {Cell(0), Cell(1)};
 
         edit->setFocus();

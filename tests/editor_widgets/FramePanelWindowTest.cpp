@@ -52,7 +52,7 @@ protected:
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
         Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get(), ConditionWaitMs));
         ASSERT_TRUE(RunUntil([&] { return !Session().StartUp().IsGridSuspended(); }));
         for (const QString &file : extraFrames)
             Session().Files().AppendFrame(file);

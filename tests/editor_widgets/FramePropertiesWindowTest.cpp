@@ -89,7 +89,7 @@ protected:
     template <class T> void RunWithDialog(const char *action, std::function<void(T &)> work)
     {
         QAction *a = Named<QAction>(*window, action);
-        ASSERT_TRUE(RunUntil([&] { return a->isEnabled(); }, 5000)) << action;
+        ASSERT_TRUE(RunUntil([&] { return a->isEnabled(); })) << action;
         bool seen = false;
         QTimer::singleShot(0, [&] {
             // A failure closes what is open, so that it fails the test instead of waiting for ever.
@@ -151,11 +151,11 @@ TEST_F(FramePropertiesWindowTest, TheDesignForLinksOpenTheFormatMenuUnderTheirTe
         for (const Case &c : cases) {
             SCOPED_TRACE(c.link->objectName().toStdString());
             dialog.pgcFrameProps->setCurrentIndex(c.page);
-            ASSERT_TRUE(RunUntil([&] { return c.link->isVisible(); }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return c.link->isVisible(); }));
             EXPECT_TRUE(c.link->Caption().startsWith(QStringLiteral("Design for: ")))
                 << c.link->Caption().toStdString();
             QTest::mouseClick(c.link, Qt::LeftButton);
-            ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return menu->isVisible(); }));
             const int text = c.link->fontMetrics().horizontalAdvance(c.link->Caption());
             EXPECT_EQ(menu->geometry().topLeft(),
                       c.link->mapToGlobal(QPoint(c.link->width() - text, c.link->height())));
@@ -365,7 +365,7 @@ TEST_F(FramePropertiesWindowTest, TheImageMotionListShowsEveryNameWhole)
         dialog.btnCancel->click();
     });
     auto *panelCombo = Named<QComboBox>(*window, "cmbFMotionEffect");
-    ASSERT_TRUE(RunUntil([&] { return panelCombo->isEnabled() && panelCombo->isVisible(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return panelCombo->isEnabled() && panelCombo->isVisible(); }));
     expectWhole(*panelCombo, QStringLiteral("frame-panel"));
 }
 
@@ -524,7 +524,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersWizardClosesAsSavedWhenNoFrame
     });
     int result = -1;
     QAction *removeBorders = Named<QAction>(*window, "actRemoveBorders");
-    ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }));
     QTimer::singleShot(0, [&] {
         auto *dialog = ActiveModal<TdlgFrameProperties>();
         if (!dialog)
@@ -560,7 +560,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
     Select({0}, 0);
     TScopedMessageHandler answers([](const TMessageRequest &) { return mrOk; });
     QAction *removeBorders = Named<QAction>(*window, "actRemoveBorders");
-    ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return removeBorders->isEnabled(); }));
     double whole = 0;
     double chosen = 0;
     double later = 0;
@@ -570,7 +570,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
             return;
         auto *preview = Named<TImageView>(*dialog, "ieBorderPreview");
         auto *area = Named<TImageView>(*dialog, "ieRemoveBorder");
-        EXPECT_TRUE(RunUntil([&] { return !preview->IsEmpty(); }, 3000));
+        EXPECT_TRUE(RunUntil([&] { return !preview->IsEmpty(); }));
         whole = preview->Zoom();
         // A selection of the picture's middle, drawn with the mouse.
         const QPoint middle = area->viewport()->rect().center();
@@ -578,7 +578,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
         QTest::mouseMove(area->viewport(), middle);
         QTest::mouseMove(area->viewport(), middle + QPoint(30, 20));
         QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, middle + QPoint(30, 20));
-        EXPECT_TRUE(RunUntil([&] { return preview->Zoom() > whole * 1.5; }, 3000));
+        EXPECT_TRUE(RunUntil([&] { return preview->Zoom() > whole * 1.5; }));
         chosen = preview->Zoom();
         // A smaller one, drawn outside the first: the preview comes closer still.
         const QPoint corner = middle - QPoint(60, 45);
@@ -586,7 +586,7 @@ TEST_F(FramePropertiesWindowTest, TheRemoveBordersPreviewFollowsTheSelection)
         QTest::mouseMove(area->viewport(), corner + QPoint(10, 7));
         QTest::mouseMove(area->viewport(), corner + QPoint(20, 14));
         QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, corner + QPoint(20, 14));
-        EXPECT_TRUE(RunUntil([&] { return preview->Zoom() > chosen * 1.5; }, 3000));
+        EXPECT_TRUE(RunUntil([&] { return preview->Zoom() > chosen * 1.5; }));
         later = preview->Zoom();
         dialog->reject();
     });
@@ -656,7 +656,7 @@ TEST_F(FramePropertiesWindowTest, OkOnTheShownFrameShowsItsNewLookInThePreview)
             }
         return shown.isNull() ? 1.0 : double(other) / double(qint64(shown.width()) * shown.height());
     };
-    ASSERT_TRUE(RunUntil([&] { return !view.IsEmpty() && !session.State().FLoadingFrame; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !view.IsEmpty() && !session.State().FLoadingFrame; }));
     ASSERT_GT(bands(), 0.3) << "the wide picture stands between bands";
     RunWithDialog<TdlgFrameProperties>("actFrameProperties", [](TdlgFrameProperties &dialog) {
         dialog.pgcFrameProps->setCurrentIndex(FramePropsBorderPage);
@@ -664,7 +664,7 @@ TEST_F(FramePropertiesWindowTest, OkOnTheShownFrameShowsItsNewLookInThePreview)
         dialog.btnOK->click();
     });
     ASSERT_FALSE(IsPanZoomRectEmpty(session.FrameRecords().GetDisplayRect(session.GetFrameFilename(0))));
-    EXPECT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame && bands() < 0.05; }, 5000))
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame && bands() < 0.05; }))
         << "the preview still shows the whole picture: " << bands();
 }
 
@@ -675,7 +675,7 @@ TEST_F(FramePropertiesWindowTest, AfterSortingTheHeaderNamesTheShownFramesNewPla
     TMainSession &session = window->Session();
     session.SelectFrame(0);
     window->ShowCurrentFrame(true, false);
-    ASSERT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FLoadingFrame; }));
     auto *header = Named<QLabel>(*window, "lblCurrentFrame");
     const QString name = QFileInfo(session.GetFrameFilename(0)).fileName();
     ASSERT_EQ(header->text(), QStringLiteral("Frame 1: ") + name);
@@ -686,7 +686,7 @@ TEST_F(FramePropertiesWindowTest, AfterSortingTheHeaderNamesTheShownFramesNewPla
     });
     ASSERT_EQ(QFileInfo(session.GetFrameFilename(2)).fileName(), name);
     EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
-    EXPECT_TRUE(RunUntil([&] { return header->text() == QStringLiteral("Frame 3: ") + name; }, 5000))
+    EXPECT_TRUE(RunUntil([&] { return header->text() == QStringLiteral("Frame 3: ") + name; }))
         << header->text().toStdString();
 }
 
@@ -764,7 +764,7 @@ TEST_F(FramePropertiesWindowTest, APhotoPagesTurnedPhotoShowsTurnedInFrameProper
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     Select({0}, 0);
     QAction *rotate = Named<QAction>(*window, "actRotateRight");
-    ASSERT_TRUE(RunUntil([&] { return rotate->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return rotate->isEnabled(); }));
     rotate->trigger();
     ASSERT_EQ(QImage(photo).size(), QSize(240, 320)) << "the photo was not turned";
     EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(page))) << "the stale preview is kept";

@@ -78,8 +78,7 @@ protected:
     // Runs an action as a menu or its key does: once the idle update has enabled it.
     void Trigger(QAction *action)
     {
-        ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); }, 5000))
-            << action->objectName().toStdString();
+        ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); })) << action->objectName().toStdString();
         action->trigger();
     }
     QWidget *viewport() { return window->ThumbGrid().viewport(); }
@@ -179,7 +178,7 @@ TEST_F(FrameTransferWindowTest, PasteIsEnabledWhileTheClipboardHoldsAPictureOrFi
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     const auto pasteEnabled = [&](bool enabled) {
-        return RunUntil([&] { return Named<QAction>(*window, "actPaste")->isEnabled() == enabled; }, 5000);
+        return RunUntil([&] { return Named<QAction>(*window, "actPaste")->isEnabled() == enabled; });
     };
     clipboard->setText(QStringLiteral("words"));
     EXPECT_TRUE(pasteEnabled(false));

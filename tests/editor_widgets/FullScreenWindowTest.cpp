@@ -112,7 +112,7 @@ protected:
         };
         Screen = std::make_unique<TFullScreenWindow>(*Session, widgets, options);
         Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get(), ConditionWaitMs));
     }
     void TearDown() override
     {

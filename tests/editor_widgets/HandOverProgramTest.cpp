@@ -40,7 +40,7 @@ protected:
     {
         if (running.state() != QProcess::NotRunning) {
             running.kill();
-            running.waitForFinished(10000);
+            running.waitForFinished(ConditionWaitMs);
         }
         MainWindowFixture::TearDown();
     }
@@ -60,7 +60,7 @@ protected:
     bool StartListening(QProcess &process, const QProcessEnvironment &environment, const QString &at)
     {
         StartChild(process, environment, tempDir.path(), {QStringLiteral("/NOSPLASH")});
-        if (!process.waitForStarted(10000))
+        if (!process.waitForStarted(ConditionWaitMs))
             return false;
         const QByteArray pid = QByteArray::number(process.processId());
         auto listening = [&at, pid] {
@@ -78,9 +78,9 @@ protected:
         QProcessEnvironment own = env;
         own.insert(QStringLiteral("VANTELO_TEST_LOG"), path(QStringLiteral("second.log")));
         StartChild(second, own, tempDir.path(), params);
-        if (!second.waitForStarted(10000) || !second.waitForFinished(60000)) {
+        if (!second.waitForStarted(ConditionWaitMs) || !second.waitForFinished(60000)) {
             second.kill();
-            second.waitForFinished(5000);
+            second.waitForFinished(ConditionWaitMs);
             return -1;
         }
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
@@ -112,9 +112,9 @@ TEST_F(HandOverProgramTest, FilesAreAppendedAndKillAsksToSave)
 
     // The frames made the project a changed one: "/KILL" asks, the unshown box cancels, the window stays.
     EXPECT_EQ(SecondStart({QStringLiteral("/KILL")}), 0);
-    EXPECT_TRUE(WaitFor([this] { return RunningLog().contains("has changed"); }, 30000))
+    EXPECT_TRUE(WaitFor([this] { return RunningLog().contains("has changed"); }))
         << RunningLog().toStdString();
-    EXPECT_FALSE(running.waitForFinished(1000));
+    EXPECT_FALSE(running.waitForFinished(ConditionWaitMs));
     EXPECT_EQ(running.state(), QProcess::Running);
     EXPECT_TRUE(Log(QStringLiteral("second.log")).isEmpty());
 }
@@ -145,7 +145,7 @@ TEST_F(HandOverProgramTest, AStartOnAnotherDisplayRunsItsOwnWindow)
         << "exit code " << second.exitCode() << ": " << second.readAllStandardError().toStdString();
     if (second.state() != QProcess::NotRunning) {
         second.kill();
-        second.waitForFinished(10000);
+        second.waitForFinished(ConditionWaitMs);
     }
     EXPECT_EQ(running.state(), QProcess::Running);
 }

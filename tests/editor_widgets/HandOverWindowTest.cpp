@@ -48,7 +48,7 @@ protected:
         session.FrameRecords().SetCaption(session.GetFrameFilename(0), QStringLiteral("First"));
         session.SelectFrame(0);
         window->ShowCurrentFrame(true, false);
-        ASSERT_TRUE(RunUntil([&] { return Shown(0); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return Shown(0); }));
         ASSERT_EQ(Named<QLineEdit>(*window, "edtFrameCaption")->text(), QStringLiteral("First"));
     }
     // Whether frame index is current and shown, its picture read.
@@ -103,12 +103,12 @@ TEST_F(HandOverWindowTest, TheLastFileHandedOverIsShownInThePreviewThePanelAndTh
     TMainSession &session = window->Session();
     ASSERT_EQ(session.GetCurrentFrameIndex(), 3);
     EXPECT_TRUE(session.FrameList().Selected(3));
-    EXPECT_TRUE(RunUntil([&] { return Shown(3); }, 5000)) << session.State().FCurrentFile.toStdString();
+    EXPECT_TRUE(RunUntil([&] { return Shown(3); })) << session.State().FCurrentFile.toStdString();
     EXPECT_EQ(Named<QLabel>(*window, "lblCurrentFrame")->text(), QStringLiteral("Frame 4: photo04.jpg"));
     EXPECT_EQ(Named<QLineEdit>(*window, "edtFrameCaption")->text(), QString()) << "the panel shows frame 1";
     // Edit Image (Ctrl+E) works on the frame shown, without a click first.
     QAction *editImage = Named<QAction>(*window, "actEditImage");
-    EXPECT_TRUE(RunUntil([&] { return editImage->isEnabled(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return editImage->isEnabled(); }));
 }
 
 TEST_F(HandOverWindowTest, ACaptionTypedAfterAHandOverLandsOnTheFrameThePreviewShows)

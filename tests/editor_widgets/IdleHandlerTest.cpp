@@ -42,7 +42,7 @@ TEST(IdleHandlerTest, TicksOnceARoundOfEventsAndRestsWhileNothingHappens)
 {
     int ticks = 0;
     TIdleHandler idle([&] { ++ticks; });
-    ASSERT_TRUE(RunUntil([&] { return ticks >= 1; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return ticks >= 1; }));
 
     // A loop with nothing to do but one timer: a chain that armed itself would tick thousands of times.
     QEventLoop quiet;
@@ -55,7 +55,7 @@ TEST(IdleHandlerTest, TicksOnceARoundOfEventsAndRestsWhileNothingHappens)
     for (int i = 0; i < 5; ++i)
         QCoreApplication::postEvent(&witness, new QEvent(QEvent::User));
     const int before = ticks;
-    ASSERT_TRUE(RunUntil([&] { return witness.Seen.size() == 5 && ticks > before; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return witness.Seen.size() == 5 && ticks > before; }));
     EXPECT_EQ(witness.Seen, std::vector<int>(5, before));
 }
 

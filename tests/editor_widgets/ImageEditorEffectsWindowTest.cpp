@@ -105,7 +105,7 @@ protected:
         });
         poll.start();
         auto *edit = Named<QAction>(*window, "actEditImage");
-        ASSERT_TRUE(RunUntil([&] { return edit->isEnabled(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return edit->isEnabled(); }));
         edit->trigger();
         EXPECT_TRUE(ran);
     }

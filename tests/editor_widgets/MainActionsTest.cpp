@@ -191,7 +191,7 @@ TEST_F(MainActionsTest, WithoutFramesTheUpdateRuleDisablesFrameCommands)
 
     const QString project = MakeProject(QStringLiteral("Two"), 2);
     auto two = Start({project});
-    EXPECT_TRUE(RunUntil([&] { return Named<QAction>(*two, "actPDF")->isEnabled(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return Named<QAction>(*two, "actPDF")->isEnabled(); }));
     EXPECT_TRUE(Named<QAction>(*two, "actPDF")->isEnabled());
     EXPECT_TRUE(Named<QAction>(*two, "actPreviewSS")->isEnabled());
     EXPECT_TRUE(Named<QAction>(*two, "actFullScreen")->isEnabled());
@@ -207,7 +207,7 @@ TEST_F(MainActionsTest, CtrlF4ClosesTheProjectThoughItsEntryIsHidden)
     const QString project = MakeProject(QStringLiteral("Closing"), 2);
     auto window = Start({project});
     // The update rule hides the entry.
-    ASSERT_TRUE(RunUntil([&] { return !Named<QAction>(*window, "actCloseProject")->isVisible(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !Named<QAction>(*window, "actCloseProject")->isVisible(); }));
     ASSERT_EQ(window->Session().GetFrameCount(), 2);
     window->Session().Files().SetProjectHasChanged(false);
     QStringList asked;
@@ -301,7 +301,7 @@ TEST_F(MainActionsTest, TheRibbonShowsThePagesGroupsAndButtonsWithGlyphs)
     QTest::mouseClick(Named<QToolButton>(*window, "tbnactViewFilmStrip"), Qt::LeftButton);
     EXPECT_EQ(window->ThumbGrid().DisplayMode(), _stlFilmStrip);
     tabs->setCurrentIndex(0);
-    ASSERT_TRUE(RunUntil([&] { return Named<QToolButton>(*window, "tbnactRemove")->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Named<QToolButton>(*window, "tbnactRemove")->isEnabled(); }));
 
     // The ribbon goes with the menu bar (full screen hides both).
     window->menuBar()->hide();

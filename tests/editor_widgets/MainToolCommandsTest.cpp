@@ -100,7 +100,7 @@ protected:
         options.Dialogs = &Dialogs;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
-        ASSERT_TRUE(RunUntil([this] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000));
+        ASSERT_TRUE(RunUntil([this] { return !Window->Session().StartUp().IsGridSuspended(); }));
         Window->ToolCommands().SetHost(&Host);
     }
     void TearDown() override
@@ -161,7 +161,7 @@ TEST_F(MainToolCommandsTest, ViewActionsShareOneHandlerThatSetsTheGridsMode)
         EXPECT_EQ(Window->ThumbGrid().DisplayMode(), row.Mode) << row.Action->objectName().toStdString();
         EXPECT_EQ(Window->Session().Settings().ThumbGrid.DisplayMode, static_cast<int>(row.Mode));
         // The update rule checks the action of the mode.
-        EXPECT_TRUE(RunUntil([&] { return row.Action->isChecked(); }, 2000));
+        EXPECT_TRUE(RunUntil([&] { return row.Action->isChecked(); }));
         EXPECT_TRUE(row.Action->isChecked()) << row.Action->objectName().toStdString();
     }
     // Another sender changes nothing.
@@ -406,7 +406,7 @@ TEST_F(MainToolCommandsTest, FileExtensionsShowAtOnceAndEveryOKSweepsTheWorkFile
 {
     Window->ToolCommands().SetHost(nullptr);
     Window->Session().Files().LoadProjectFile(MakeProject(QStringLiteral("Ext"), 1), false, false);
-    ASSERT_TRUE(RunUntil([this] { return !Window->ThumbGrid().GetItemFilename(0).isEmpty(); }, 10000));
+    ASSERT_TRUE(RunUntil([this] { return !Window->ThumbGrid().GetItemFilename(0).isEmpty(); }));
     ASSERT_EQ(Window->Session().GetFrameCount(), 1);
     const QString name = QFileInfo(Window->Session().GetFrameFilename(0)).fileName();
     Window->Session().Settings().ThumbGrid.HideFileExtensions = true;
@@ -562,7 +562,7 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
 {
     auto window = Start({MakeProject(QStringLiteral("Dune"), 2)});
     // The preview shows the frame the window shows.
-    ASSERT_TRUE(RunUntil([&] { return !Named<TImageView>(*window, "ieImage")->IsEmpty(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !Named<TImageView>(*window, "ieImage")->IsEmpty(); }));
     const TSettingsScope settings;
     for (const bool shown : {true, false}) {
         AppSettings().ShowPreview = shown;
@@ -605,13 +605,11 @@ TEST_F(PrintWindowTest, ThePreviewFollowsShowPreviewAndPropertiesOpensThePrinter
             settings->reject();
         });
         dialog->btnSetup->click();
-        landscape = RunUntil(
-            [&] {
-                dialog->UpdatePrintPosition();
-                const QRect page = dialog->PreviewLayout().Page;
-                return page.width() > page.height();
-            },
-            5000);
+        landscape = RunUntil([&] {
+            dialog->UpdatePrintPosition();
+            const QRect page = dialog->PreviewLayout().Page;
+            return page.width() > page.height();
+        });
         dialog->reject();
     });
     Named<QAction>(*window, "actPrint")->trigger();
@@ -638,7 +636,7 @@ TEST_F(MainToolCommandsTest, F1OpensTheHelpOfTheWindowInFront)
         dialog.setProperty(HelpTopicProperty, QString::fromUtf8(row.Property));
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, ConditionWaitMs));
         Host.Calls.clear();
         QTest::keyClick(&dialog, Qt::Key_F1);
         EXPECT_EQ(Host.Calls, QStringList{QString::fromUtf8(row.Call)}) << row.Property;
@@ -659,7 +657,7 @@ TEST_F(MainToolCommandsTest, F1OpensTheHelpOfTheWindowInFront)
         TEditImageDialog editor(Window.get(), photo, QString(), true);
         editor.show();
         editor.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
         Host.Calls.clear();
         QTest::keyClick(&editor, Qt::Key_F1);
     }
@@ -784,7 +782,7 @@ TEST_F(UpdateCheckWindowTest, TheAutomaticCheckRunsOnceAtTheFirstIdleMomentWhenI
     auto window = std::make_unique<TfrmMain>(options);
     window->show();
     window->activateWindow();
-    EXPECT_TRUE(RunUntil([&] { return readNext() == QStringLiteral("2026-03-17"); }, 20000))
+    EXPECT_TRUE(RunUntil([&] { return readNext() == QStringLiteral("2026-03-17"); }))
         << readNext().toStdString();
     ASSERT_EQ(server.Paths.size(), 1);
     EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=1")))
@@ -829,8 +827,7 @@ TEST_F(MainToolCommandsTest, OfficeBlackAndBackApplyAtOnce)
     };
     ASSERT_TRUE(chooseStyle(QStringLiteral("Office Black")));
     // The windows take the new palette from the event loop.
-    ASSERT_TRUE(
-        RunUntil([this] { return Window->palette().color(QPalette::Window).lightness() < 128; }, 5000));
+    ASSERT_TRUE(RunUntil([this] { return Window->palette().color(QPalette::Window).lightness() < 128; }));
     const QPalette dark = Window->palette();
     EXPECT_LT(dark.color(QPalette::Window).lightness(), 128);
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -849,8 +846,8 @@ TEST_F(MainToolCommandsTest, OfficeBlackAndBackApplyAtOnce)
     }
 
     ASSERT_TRUE(chooseStyle(QStringLiteral("Windows White")));
-    ASSERT_TRUE(RunUntil(
-        [this, lightWindow] { return Window->palette().color(QPalette::Window) == lightWindow; }, 5000));
+    ASSERT_TRUE(
+        RunUntil([this, lightWindow] { return Window->palette().color(QPalette::Window) == lightWindow; }));
     const QColor text = QApplication::palette().color(QPalette::WindowText);
     EXPECT_LT(text.lightness(), 80);
     EXPECT_EQ(Window->palette().color(QPalette::Window), lightWindow);

@@ -45,7 +45,7 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     options.Parameters = {project};
     TfrmMain window(options);
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
     TMainSession &session = window.Session();
     ASSERT_EQ(session.GetFrameCount(), 4);
     session.SelectFrame(1);
@@ -119,7 +119,7 @@ TEST_F(MainWindowFullScreenTest, FullScreenShowsTheChosenAreaFullHeightAndCentre
                std::abs(shown.right() - expected.right()) <= 2 && shown.top() == expected.top() &&
                shown.bottom() == expected.bottom();
     };
-    const bool wasPlaced = RunUntil(placed, 5000);
+    const bool wasPlaced = RunUntil(placed);
     EXPECT_TRUE(session.State().FFullScreen);
     EXPECT_EQ(view->size(), screen);
     const QRect shown = green();
@@ -132,7 +132,7 @@ TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
     auto started = Start({MakeProject(QStringLiteral("Layout"), 3)});
     TfrmMain &window = *started;
     window.resize(1024, 768);
-    ASSERT_TRUE(RunUntil([&] { return window.size() == QSize(1024, 768); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window.size() == QSize(1024, 768); }));
     const char *const names[] = {"ieImage",   "lblCurrentFrame", "pnlImageFunctions", "ImagePanel",
                                  "LeftPanel", "ThumbGrid",       "pnlSlideshow",      "pnlImage"};
     const auto layout = [&] {
@@ -152,10 +152,10 @@ TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
     const QStringList before = layout();
 
     Named<QAction>(window, "actFullScreen")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return window.Session().State().FFullScreen; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window.Session().State().FFullScreen; }));
     Key(window, Qt::Key_Escape);
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FFullScreen; }, 5000));
-    EXPECT_TRUE(RunUntil([&] { return layout() == before; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().State().FFullScreen; }));
+    EXPECT_TRUE(RunUntil([&] { return layout() == before; }));
     EXPECT_EQ(layout().join('\n').toStdString(), before.join('\n').toStdString());
 }
 
@@ -179,8 +179,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
     session.Files().UpdateAllDisplay();
 
     Named<QAction>(window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(
-        RunUntil([&] { return session.State().FPreviewRunning && session.State().FFullScreen; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning && session.State().FFullScreen; }));
     int shots = 0;
     QStringList flat;
     // The run is watched for 2.5 s or to its end, whichever comes first.
@@ -201,7 +200,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
         2500);
     if (!ended)
         Named<QAction>(window, "actPreviewSS")->trigger();
-    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000)) << "the run does not stop";
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; })) << "the run does not stop";
     EXPECT_GT(shots, 5);
     EXPECT_TRUE(flat.isEmpty()) << flat.size() << " of " << shots << ": " << flat.join(' ').toStdString();
 }
@@ -234,18 +233,18 @@ TEST_F(MainWindowFullScreenTest, OutputRatioSettingShapesTheFullScreenView)
     };
 
     Named<QAction>(window, "actFullScreen")->trigger();
-    EXPECT_TRUE(RunUntil(widescreen, 3000)) << "by hand: " << view->width() << "x" << view->height();
+    EXPECT_TRUE(RunUntil(widescreen)) << "by hand: " << view->width() << "x" << view->height();
     ASSERT_TRUE(session.State().FFullScreen);
     EXPECT_EQ(view->width(), screen.width());
     // Centred on the screen.
     EXPECT_EQ(view->mapTo(&window, QPoint(0, 0)), QPoint(0, (screen.height() - view->height()) / 2));
 
     Named<QAction>(window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
-    EXPECT_TRUE(RunUntil(widescreen, 3000)) << "playing: " << view->width() << "x" << view->height();
+    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }));
+    EXPECT_TRUE(RunUntil(widescreen)) << "playing: " << view->width() << "x" << view->height();
     EXPECT_EQ(view->mapTo(&window, QPoint(0, 0)), QPoint(0, (screen.height() - view->height()) / 2));
     Named<QAction>(window, "actPreviewSS")->trigger();
-    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000)) << "the run does not stop";
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; })) << "the run does not stop";
 }
 
 // Back from full screen (View Frame, View Full Screen, a full-screen preview run) with Esc or the close
@@ -310,12 +309,12 @@ TEST_F(MainWindowFullScreenTest, LeavingFullScreenShowsTheCurrentFrameInThePrevi
         };
         session.SelectFrame(1);
         session.View().ShowCurrentFrame(true, false);
-        ASSERT_TRUE(RunUntil([&] { return frameShare() > 0.3; }, 5000)) << "the frame was not shown first";
+        ASSERT_TRUE(RunUntil([&] { return frameShare() > 0.3; })) << "the frame was not shown first";
 
         switch (c.Enter) {
         case TEnter::ViewFrameKey:
             // The command is enabled once the window's first idle update has run.
-            ASSERT_TRUE(RunUntil([&] { return Named<QAction>(window, "actViewFrame")->isEnabled(); }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return Named<QAction>(window, "actViewFrame")->isEnabled(); }));
             QTest::keyClick(&window.ThumbGrid(), Qt::Key_Space, Qt::ControlModifier);
             break;
         case TEnter::FullScreenAction:
@@ -323,10 +322,10 @@ TEST_F(MainWindowFullScreenTest, LeavingFullScreenShowsTheCurrentFrameInThePrevi
             break;
         case TEnter::PreviewRun:
             Named<QAction>(window, "actPreviewSS")->trigger();
-            ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
+            ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }));
             break;
         }
-        ASSERT_TRUE(RunUntil([&] { return session.State().FFullScreen && frameShare() > 0.3; }, 5000))
+        ASSERT_TRUE(RunUntil([&] { return session.State().FFullScreen && frameShare() > 0.3; }))
             << "full screen did not show the frame";
 
         if (c.Leave == TLeave::Esc)
@@ -334,8 +333,8 @@ TEST_F(MainWindowFullScreenTest, LeavingFullScreenShowsTheCurrentFrameInThePrevi
         else
             window.FullScreen().imgCloseFS->click();
         ASSERT_TRUE(
-            RunUntil([&] { return !session.State().FFullScreen && !session.State().FPreviewRunning; }, 5000));
-        EXPECT_TRUE(RunUntil([&] { return frameShare() > 0.3; }, 3000))
+            RunUntil([&] { return !session.State().FFullScreen && !session.State().FPreviewRunning; }));
+        EXPECT_TRUE(RunUntil([&] { return frameShare() > 0.3; }))
             << "the preview shows " << frameShare() << " of frame " << session.GetCurrentFrameIndex();
         EXPECT_LT(view->width(), Named<QWidget>(window, "ImagePanel")->width());
         // The full-screen images (<< < > >> X) are gone from the window's preview, also after a resize.

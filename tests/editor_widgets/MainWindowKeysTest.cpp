@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<TfrmMain> StartOnGrid(int frames)
     {
         auto window = Start({MakeProject(QStringLiteral("Keys"), frames)});
-        EXPECT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }, 5000));
+        EXPECT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }));
         QApplication::setActiveWindow(window.get());
         window->ThumbGrid().setFocus();
         QApplication::processEvents();
@@ -65,7 +65,7 @@ TEST_F(MainWindowKeysTest, CtrlCXAndVWorkInTheGridAndTheMenuShowsThem)
     EXPECT_EQ(paste->shortcut(), QKeySequence(QKeySequence::Paste));
 
     Select(*window, 1);
-    ASSERT_TRUE(RunUntil([&] { return copy->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return copy->isEnabled(); }));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&window->ThumbGrid(), Qt::Key_C, Qt::ControlModifier);
     ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
@@ -75,19 +75,17 @@ TEST_F(MainWindowKeysTest, CtrlCXAndVWorkInTheGridAndTheMenuShowsThem)
     // One paste per key press, before the first frame; the preview shows the frame that is current
     // afterwards.
     Select(*window, 0);
-    ASSERT_TRUE(RunUntil([&] { return session.State().FCurrentFile == session.GetFrameFilename(0); }, 5000));
-    ASSERT_TRUE(RunUntil([&] { return paste->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return session.State().FCurrentFile == session.GetFrameFilename(0); }));
+    ASSERT_TRUE(RunUntil([&] { return paste->isEnabled(); }));
     QTest::keyClick(&window->ThumbGrid(), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(session.GetFrameCount(), 4);
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            return session.State().FCurrentFile == session.GetFrameFilename(session.GetCurrentFrameIndex());
-        },
-        5000))
-        << session.State().FCurrentFile.toStdString() << " / " << session.GetCurrentFrameIndex();
+    EXPECT_TRUE(RunUntil([&] {
+        return session.State().FCurrentFile == session.GetFrameFilename(session.GetCurrentFrameIndex());
+    })) << session.State().FCurrentFile.toStdString()
+        << " / " << session.GetCurrentFrameIndex();
 
     Select(*window, 0);
-    ASSERT_TRUE(RunUntil([&] { return cut->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return cut->isEnabled(); }));
     QTest::keyClick(&window->ThumbGrid(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(session.GetFrameCount(), 3);
 }
@@ -99,7 +97,7 @@ TEST_F(MainWindowKeysTest, CtrlSpaceShowsTheSelectedFrameWhicheverKeyIsLetGoFirs
         TMainSession &session = window->Session();
         Select(*window, 2);
         QTest::keyPress(&window->ThumbGrid(), Qt::Key_Space, Qt::ControlModifier);
-        ASSERT_TRUE(RunUntil([&] { return session.State().FFullScreen; }, 5000)) << ctrlFirst;
+        ASSERT_TRUE(RunUntil([&] { return session.State().FFullScreen; })) << ctrlFirst;
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyRelease(focus, Qt::Key_Space, ctrlFirst ? Qt::NoModifier : Qt::ControlModifier);
         QApplication::processEvents();
@@ -146,7 +144,7 @@ TEST_F(MainWindowKeysTest, SpacePausesThePlayingShowAndResumesIt)
     TMainSession &session = window->Session();
     session.Project().DefaultDelay = 30;
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }));
     const auto space = [&] {
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
         QTest::keyClick(focus, Qt::Key_Space);
@@ -159,7 +157,7 @@ TEST_F(MainWindowKeysTest, SpacePausesThePlayingShowAndResumesIt)
     EXPECT_FALSE(window->Preview().State().FPaused);
     EXPECT_TRUE(session.State().FPreviewRunning);
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }));
 }
 
 TEST_F(MainWindowKeysTest, ThePreviewPlaysInTheMainWindowWhenAskedTo)
@@ -172,13 +170,13 @@ TEST_F(MainWindowKeysTest, ThePreviewPlaysInTheMainWindowWhenAskedTo)
     fullScreen->trigger();
     ASSERT_FALSE(fullScreen->isChecked());
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning; }));
     RunFor(300); // time to go to full screen, which it must not
     EXPECT_FALSE(session.State().FFullScreen);
     EXPECT_FALSE(window->isFullScreen());
     EXPECT_TRUE(Named<QWidget>(*window, "LeftPanel")->isVisible());
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }));
     EXPECT_FALSE(session.State().FFullScreen);
 }
 

@@ -45,7 +45,7 @@ protected:
 TEST_F(MainWindowSettingsAppliedTest, SteppingAnEmptyDisplayTimeStartsAtTheShowsDefault)
 {
     window = Start({MakeProject(QStringLiteral("Times"), 2)});
-    ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }));
     window->Session().Project().DefaultDelay = 7;
     TQSpinEdit *time = window->FramePanel().spnImageDisplayTime;
     ASSERT_TRUE(time->text().isEmpty()) << "a frame without its own time shows an empty box";
@@ -60,7 +60,7 @@ TEST_F(MainWindowSettingsAppliedTest, SteppingAnEmptyDisplayTimeStartsAtTheShows
 TEST_F(MainWindowSettingsAppliedTest, DoubleClickingAPanelCaptionOpensTheFramesPropertiesOnItsPage)
 {
     window = Start({MakeProject(QStringLiteral("Captions"), 2)});
-    ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }));
     const std::pair<const char *, int> rows[] = {{"Transition:", FramePropsTransitionPage},
                                                  {"Motion Effect:", FramePropsMotionPage},
                                                  {"Display Time:", FramePropsMotionPage}};
@@ -92,7 +92,7 @@ TEST_F(MainWindowSettingsAppliedTest, DisableUndoSwitchesUndoOff)
     window = Start({MakeProject(QStringLiteral("NoUndo"), 2)});
     EXPECT_FALSE(window->Session().Undo().Enabled());
     QAction *undo = Named<QAction>(*window, "actUndo");
-    EXPECT_TRUE(RunUntil([&] { return !undo->isVisible(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return !undo->isVisible(); }));
 }
 
 TEST_F(MainWindowSettingsAppliedTest, ANewShowStartsWithTheProgramsMusic)

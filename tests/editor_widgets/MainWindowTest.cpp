@@ -120,18 +120,15 @@ TEST_F(MainWindowTest, StartWithAProjectReachesTheFirstIdleWithTheGridReleased)
     EXPECT_EQ(window->ApplicationTitle(),
               QStringLiteral("DVD Vantelo, Photo Slideshow Disk Creation Software"));
     // The details panel is filled by the idle chain's refresh.
-    EXPECT_TRUE(RunUntil(
-        [&] { return Named<QLabel>(*window, "lblFileCount")->text() == QStringLiteral("3"); }, 5000));
+    EXPECT_TRUE(
+        RunUntil([&] { return Named<QLabel>(*window, "lblFileCount")->text() == QStringLiteral("3"); }));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount2")->text(), QStringLiteral("Image Count:"));
     EXPECT_EQ(Named<QLabel>(*window, "lblFileCount")->text(), QStringLiteral("3"));
     EXPECT_FALSE(window->Layout().IsNoFramesHintShowing());
     // The current frame reaches the preview once its picture is read.
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            return Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 1: "));
-        },
-        5000))
-        << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        return Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 1: "));
+    })) << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }
 
 // Showing the current frame when there is none selects the first frame, and the grid on the screen
@@ -140,7 +137,7 @@ TEST_F(MainWindowTest, ShowingWithoutACurrentFrameSelectsTheFirstOnScreen)
 {
     const QString project = MakeProject(QStringLiteral("Shown"), 3);
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !Named<QLabel>(*window, "lblCurrentFrame")->text().isEmpty(); }));
     // Without a current frame, showing the current frame selects the first one.
     TThumbnailItemList &frames = window->Session().FrameList();
     frames.SetSelected(-1, false);
@@ -155,22 +152,19 @@ TEST_F(MainWindowTest, ShowingWithoutACurrentFrameSelectsTheFirstOnScreen)
     ASSERT_TRUE(window->screen()->grabWindow(window->winId()).toImage().rect().contains(inWindow));
     QColor onScreen;
     QColor fresh;
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            onScreen = window->screen()->grabWindow(window->winId()).toImage().pixelColor(inWindow);
-            fresh = viewport->grab().toImage().pixelColor(inCell);
-            return onScreen == fresh;
-        },
-        5000))
-        << "the screen shows " << onScreen.name().toStdString() << ", the grid draws "
-        << fresh.name().toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        onScreen = window->screen()->grabWindow(window->winId()).toImage().pixelColor(inWindow);
+        fresh = viewport->grab().toImage().pixelColor(inCell);
+        return onScreen == fresh;
+    })) << "the screen shows "
+        << onScreen.name().toStdString() << ", the grid draws " << fresh.name().toStdString();
 }
 
 TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)
 {
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
-    EXPECT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
     EXPECT_TRUE(window->Layout().IsNoFramesHintShowing());
     EXPECT_TRUE(Named<QLabel>(*window, "lblAddFramesWarning")
                     ->text()
@@ -298,7 +292,7 @@ TEST_F(MainWindowTest, AutoBurnsOnceAtTheFirstIdleAndClosesWithoutAsking)
     window.show();
     // Changes that would ask at close in a normal start.
     window.Session().Files().SetProjectHasChanged(false);
-    EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); }, 10000));
+    EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); }));
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(burn.Count, 1);

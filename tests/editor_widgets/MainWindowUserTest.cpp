@@ -72,19 +72,16 @@ TEST_F(MainWindowUserTest, ClickingAThumbnailMakesItsFrameTheShownAndEditedOne)
     const QString project = MakeProject(QStringLiteral("Clicks"), 3);
     auto window = Start({project});
     TMainSession &session = window->Session();
-    ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }));
     ASSERT_EQ(session.GetCurrentFrameIndex(), 0);
 
     TQThumbnailGrid &grid = window->ThumbGrid();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2));
     EXPECT_EQ(session.GetCurrentFrameIndex(), 2);
     // The frame panel and the preview follow the click: the next edit goes to the chosen frame.
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            return session.State().FCurrentFile == session.GetFrameFilename(2) &&
-                   !session.State().FLoadingFrame;
-        },
-        5000));
+    EXPECT_TRUE(RunUntil([&] {
+        return session.State().FCurrentFile == session.GetFrameFilename(2) && !session.State().FLoadingFrame;
+    }));
     EXPECT_TRUE(Named<QLabel>(*window, "lblCurrentFrame")->text().startsWith(QStringLiteral("Frame 3: ")))
         << Named<QLabel>(*window, "lblCurrentFrame")->text().toStdString();
 }
@@ -94,7 +91,7 @@ TEST_F(MainWindowUserTest, CtrlArrowInTheGridMovesWithoutAddingToTheSelection)
     const QString project = MakeProject(QStringLiteral("Keys"), 4);
     auto window = Start({project});
     TMainSession &session = window->Session();
-    ASSERT_TRUE(RunUntil([&] { return session.GetCurrentFrameIndex() == 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return session.GetCurrentFrameIndex() == 0; }));
     QApplication::setActiveWindow(window.get());
     window->ThumbGrid().setFocus();
     QApplication::processEvents();
@@ -113,7 +110,7 @@ TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFra
     const QString project = MakeProject(QStringLiteral("Screen"), 3);
     auto window = Start({project});
     TMainSession &session = window->Session();
-    ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }));
 
     const auto statusStripShown = [&] {
         const auto *bar = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
@@ -126,7 +123,7 @@ TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFra
     // Neither the menus nor the status strip stand over or under the preview.
     EXPECT_FALSE(window->menuBar()->isVisible());
     EXPECT_FALSE(statusStripShown());
-    EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }));
     EXPECT_EQ(Named<TImageView>(*window, "ieImage")->mapTo(window.get(), QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(Named<TImageView>(*window, "ieImage")->size(), window->size());
 
@@ -134,7 +131,7 @@ TEST_F(MainWindowUserTest, FullScreenShowsThePreviewAloneAndLeavingItShowsTheFra
     ASSERT_FALSE(session.State().FFullScreen);
     EXPECT_TRUE(window->menuBar()->isVisible());
     EXPECT_EQ(statusStripShown(), stripBefore);
-    EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }));
 }
 
 TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
@@ -144,7 +141,7 @@ TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
     auto window = Start({project});
     const QString caption = window->windowTitle();
     ASSERT_EQ(caption, QStringLiteral("DVD Vantelo - Titled"));
-    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }));
     bool seen = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -168,7 +165,7 @@ TEST_F(MainWindowUserTest, TheEmptyProjectHintNamesMenuItemsThatExist)
 {
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
     const QString hint = Named<QLabel>(*window, "lblAddFramesWarning")->text();
     EXPECT_FALSE(hint.contains(QStringLiteral("Wizard"))) << hint.toStdString();
     const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
@@ -437,7 +434,7 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
     const QString project = MakeProject(QStringLiteral("Tools"), 2);
     auto window = Start({project});
     TMainSession &session = window->Session();
-    ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !session.State().FCurrentFile.isEmpty(); }));
     TFrameCommandsWindowHost &tools = window->FrameCommands().WindowTools();
 
     tools.SetPanelMotionEffect(NamedMotionEffect(3));
@@ -549,13 +546,11 @@ QStringList FramePanelFaults(TfrmMain &window)
 void ExpectFramePanelWhole(TfrmMain &window, const std::string &name)
 {
     QStringList faults;
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            faults = FramePanelFaults(window);
-            return faults.isEmpty();
-        },
-        5000))
-        << name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(RunUntil([&] {
+        faults = FramePanelFaults(window);
+        return faults.isEmpty();
+    })) << name
+        << ": " << faults.join(QStringLiteral("; ")).toStdString();
 }
 
 // At 1024x768 and 1200x800 with the first start's preview side (a quarter of the width) the frame panel
@@ -564,7 +559,7 @@ TEST_F(MainWindowUserTest, TheFramePanelLaysOutWholeAt1024x768And1200x800)
 {
     const QString project = MakeProject(QStringLiteral("Layout"), 3);
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return PreviewShowsPicture(*window); }));
     TMainSettings &settings = window->Session().Settings();
     for (const QSize size : {QSize(1024, 768), QSize(1200, 800)}) {
         window->resize(size);

@@ -249,7 +249,7 @@ TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReach
         EXPECT_FALSE(wizard.cmbTitlePage->Dropped());
         wizard.chkTransitions->setChecked(true);
         wizard.chkMotionEffects->setChecked(true);
-        previewShown = RunUntil([&] { return !wizard.iePreview->pixmap().isNull(); }, 5000);
+        previewShown = RunUntil([&] { return !wizard.iePreview->pixmap().isNull(); });
         const QImage shot = wizard.grab().toImage();
         shot.save(path(QStringLiteral("WizardStyle.png")));
         if (!qEnvironmentVariableIsEmpty("VTL_GRAB_FOLDER"))

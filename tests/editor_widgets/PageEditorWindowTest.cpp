@@ -133,13 +133,11 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     // The grid shows the page by its saved preview: navy, not a white placeholder.
     auto *grid = Named<QWidget>(*window, "ThumbGrid");
     QImage gridShot;
-    const bool gridShowsPage = RunUntil(
-        [&] {
-            QApplication::processEvents();
-            gridShot = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return CountNear(gridShot, navy) > 400;
-        },
-        10000);
+    const bool gridShowsPage = RunUntil([&] {
+        QApplication::processEvents();
+        gridShot = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return CountNear(gridShot, navy) > 400;
+    });
     gridShot.save(path("grid.png"));
     EXPECT_TRUE(gridShowsPage) << "the grid shows no title page (grid.png)";
 
@@ -149,7 +147,7 @@ TEST_F(PageEditorWindowTest, ATitleFrameMadeInTheEditorShowsInTheGridThePreviewA
     window->Session().State().FCurrentFile = page;
     window->ShowCurrentFrame(true, false);
     auto *view = Named<TImageView>(*window, "ieImage");
-    ASSERT_TRUE(RunUntil([&] { return MiddleShows(view->ShownImage(), navy); }, 15000))
+    ASSERT_TRUE(RunUntil([&] { return MiddleShows(view->ShownImage(), navy); }))
         << (view->ShownImage().save(path("shown.png")), "the preview shows no page (shown.png)");
     EXPECT_GT(CountNear(view->ShownImage().scaled(320, 240), qRgb(255, 0, 0), 90), 20);
 
@@ -227,7 +225,7 @@ TEST_F(PageEditorWindowTest, ATitlePageShowsInThePreviewByItsPreviewPicture)
     auto window = Start({SaveProject(QStringLiteral("Covers"), {page})});
     auto *view = Named<TImageView>(*window, "ieImage");
     const auto shows = [&](QRgb colour) {
-        return RunUntil([&] { return MiddleShows(view->ShownImage(), colour); }, 15000);
+        return RunUntil([&] { return MiddleShows(view->ShownImage(), colour); });
     };
     const auto showPage = [&] {
         window->Session().FrameList().SetItemIndex(0);
@@ -257,7 +255,7 @@ TEST_F(PageEditorWindowTest, ATitlePageInAWidePreviewKeepsItsSkyAndGroundOneWidt
     auto window = Start({SaveProject(QStringLiteral("Evening"), {page})});
     window->resize(1500, 640);
     auto *view = Named<TImageView>(*window, "ieImage");
-    ASSERT_TRUE(RunUntil([&] { return view->width() > 1.4 * view->height(); }, 5000))
+    ASSERT_TRUE(RunUntil([&] { return view->width() > 1.4 * view->height(); }))
         << view->width() << "x" << view->height() << ": the preview is not wider than the page";
     for (const bool ownPicture : {false, true}) {
         SCOPED_TRACE(ownPicture ? "the page's preview picture" : "the page rendered for the view");
@@ -281,23 +279,21 @@ TEST_F(PageEditorWindowTest, ATitlePageInAWidePreviewKeepsItsSkyAndGroundOneWidt
         int sky = 0;
         int skyWithoutGround = 0;
         QImage shown;
-        const bool settled = RunUntil(
-            [&] {
-                shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                const int skyRow = shown.height() * 5 / 100;
-                const int groundRow = shown.height() * 97 / 100;
-                sky = skyWithoutGround = 0;
-                for (int x = 0; x < shown.width(); ++x) {
-                    const QRgb top = shown.pixel(x, skyRow);
-                    if (qRed(top) + qGreen(top) + qBlue(top) < 90)
-                        continue;
-                    ++sky;
-                    if (!near(shown.pixel(x, groundRow), ground))
-                        ++skyWithoutGround;
-                }
-                return sky > shown.height() && skyWithoutGround <= 2;
-            },
-            15000);
+        const bool settled = RunUntil([&] {
+            shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const int skyRow = shown.height() * 5 / 100;
+            const int groundRow = shown.height() * 97 / 100;
+            sky = skyWithoutGround = 0;
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb top = shown.pixel(x, skyRow);
+                if (qRed(top) + qGreen(top) + qBlue(top) < 90)
+                    continue;
+                ++sky;
+                if (!near(shown.pixel(x, groundRow), ground))
+                    ++skyWithoutGround;
+            }
+            return sky > shown.height() && skyWithoutGround <= 2;
+        });
         QDir().mkpath(QStringLiteral(VANTELO_GRAB_FOLDER));
         shown.save(QStringLiteral(VANTELO_GRAB_FOLDER "/sunset-preview-%1.png").arg(ownPicture ? 1 : 0));
         EXPECT_TRUE(settled) << sky << " columns of sky, " << skyWithoutGround
@@ -333,7 +329,7 @@ TEST_F(PageEditorWindowTest, ThePageEditorsUndoFollowsTheProgramsAndAnEmptyUndoB
             held = frame.Undo().CanUndo();
             frame.Undo().Clear(true);
             editor->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(editor, ConditionWaitMs));
             // On the page's text, selected, as a user clicks it before the keys.
             const auto objects = frame.CollectPageObjects(false);
             ASSERT_FALSE(objects.empty());
@@ -505,7 +501,7 @@ TEST_F(PageEditorWindowTest, TheRevealPreviewPlaysTheFramesOwnDisplayTimeAndF1Op
                 QList<QUrl> &FUrls;
             } launcher(opened);
             reveal->activateWindow();
-            if (QTest::qWaitForWindowActive(reveal))
+            if (QTest::qWaitForWindowActive(reveal, ConditionWaitMs))
                 QTest::keyClick(reveal->cmbTransition, Qt::Key_F1);
             reveal->reject();
         });

@@ -56,7 +56,7 @@ protected:
         options.Dialogs = dialogs;
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
-        ASSERT_TRUE(RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }));
         ASSERT_EQ(Window->Session().GetFrameCount(), frames);
     }
     void TearDown() override
@@ -167,14 +167,14 @@ TEST_F(PreviewCommandsWindowTest, SpaceBarSetsTheTimesOfASetTimingRun)
     Open(3);
     Answers answers({mrOk, mrYes});
     Named<QAction>(*Window, "actPreviewAndSetTiming")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return Session().State().FPreviewRunning; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Session().State().FPreviewRunning; }));
     EXPECT_TRUE(Named<QAction>(*Window, "actPreviewSS")->isChecked());
     // Two quick presses: one second each; Esc ends the run and the times are taken.
     Key(Qt::Key_Space);
     Key(Qt::Key_Space);
     EXPECT_EQ(Window->Preview().State().FNewDisplayTimes, QStringList({"1", "1"}));
     Key(Qt::Key_Escape);
-    ASSERT_TRUE(RunUntil([&] { return !Session().State().FPreviewRunning; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FPreviewRunning; }));
     EXPECT_TRUE(answers.Texts.contains(RecordedTimesQuestion.arg(2)));
     EXPECT_EQ(Session().FrameRecords().GetDisplayTime(Session().GetFrameFilename(0)), 1);
     EXPECT_EQ(Session().FrameRecords().GetDisplayTime(Session().GetFrameFilename(1)), 1);
@@ -269,7 +269,7 @@ TEST_F(PreviewCommandsWindowTest, SaveImageConvertsTheFrameShownAndKeepsThePause
     Open(2, &dialogs);
     Session().SelectFrame(1);
     Window->ShowCurrentFrame(true, false);
-    ASSERT_TRUE(RunUntil([&] { return !Session().State().FCurrentFile.isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FCurrentFile.isEmpty(); }));
     Window->PreviewCommands().tbpSaveImageClick();
     ASSERT_EQ(dialogs.Requests.size(), 1);
     EXPECT_EQ(dialogs.Requests[0].FileName, QFileInfo(Session().GetFrameFilename(1)).fileName());

@@ -48,7 +48,7 @@ TEST_F(PreviewImageViewTest, LoadTakesThePictureReadAhead)
     const QString file = path(QStringLiteral("next.bmp"));
     WritePicture(file, qRgb(255, 0, 0));
     Adapter.LoadPictureAhead(file, 1.0);
-    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
     // The same bytes' count and time, other pixels: only a read made before shows red.
     const QDateTime modified = QFileInfo(file).lastModified();
     WritePicture(file, qRgb(0, 0, 255));
@@ -80,7 +80,7 @@ TEST_F(PreviewImageViewTest, StalePictureReadAheadIsNotUsed)
         WritePicture(ahead, qRgb(255, 0, 0));
         WritePicture(other, qRgb(0, 0, 255));
         Adapter.LoadPictureAhead(ahead, 1.0);
-        ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
         QString load = ahead;
         double scale = 1.0;
         const QDateTime modified = QFileInfo(ahead).lastModified();
@@ -122,20 +122,20 @@ TEST_F(PreviewImageViewTest, RepeatedReadAheadKeepsItsReadUntilTheViewChangesSiz
 
     WritePicture(file, qRgb(255, 0, 0));
     Adapter.LoadPictureAhead(file, 1.0);
-    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
     rewriteUnseen();
     Adapter.LoadPictureAhead(file, 1.0);
-    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
     ASSERT_TRUE(Adapter.LoadPicture(file, {}, 1.0, error)) << error.toStdString();
     EXPECT_EQ(Shown(), Red);
 
     // Asked again after the view grew: read afresh at the new size, and that read is used.
     WritePicture(file, qRgb(255, 0, 0));
     Adapter.LoadPictureAhead(file, 1.0);
-    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
     View.resize(320, 240);
     Adapter.LoadPictureAhead(file, 1.0);
-    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
     rewriteUnseen();
     ASSERT_TRUE(Adapter.LoadPicture(file, {}, 1.0, error)) << error.toStdString();
     EXPECT_EQ(Shown(), Red);
@@ -146,7 +146,7 @@ TEST_F(PreviewImageViewTest, PictureReadAheadThatFailsGivesItsError)
     const QString file = path(QStringLiteral("broken.jpg"));
     writeAll(file, QByteArray("not a picture"));
     Adapter.LoadPictureAhead(file, 1.0);
-    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Adapter.PictureAheadReady(); }));
     QString error;
     EXPECT_FALSE(Adapter.LoadPicture(file, {}, 1.0, error));
     EXPECT_FALSE(error.isEmpty());

@@ -43,7 +43,7 @@ protected:
         options.Parameters = {MakeProject(QStringLiteral("Overlay"), 2)};
         Window = std::make_unique<TfrmMain>(options);
         Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get(), ConditionWaitMs));
         ASSERT_TRUE(RunUntil([&] { return !Window->Session().StartUp().IsGridSuspended(); }));
         ASSERT_TRUE(RunUntil([&] {
             const TMainSessionState &state = Window->Session().State();
@@ -219,7 +219,7 @@ TEST_F(PreviewOverlayWindowTest, TheCaptionStaysOverThePanAndZoomWhileTheShowPla
             return preview.FTransitionStage == 2 && view->TransitionRunning() &&
                    view->Engine().FrameCount() > 0;
         };
-        ASSERT_TRUE(RunUntil(moving, 10000));
+        ASSERT_TRUE(RunUntil(moving));
         EXPECT_EQ(session.GetCurrentFrameIndex(), 0);
         EXPECT_EQ(session.State().FFullScreen, fullScreen);
         const TShotTally tally = TallyShotsWhile(
@@ -233,7 +233,7 @@ TEST_F(PreviewOverlayWindowTest, TheCaptionStaysOverThePanAndZoomWhileTheShowPla
         EXPECT_EQ(tally.Failed, 0) << "pictures without the caption, of " << tally.Shots;
 
         Named<QAction>(*Window, "actPreviewSS")->trigger();
-        ASSERT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; }));
     }
 }
 

@@ -73,12 +73,10 @@ protected:
     // The frame at index is shown and its load is over.
     [[nodiscard]] bool Shown(int index)
     {
-        return RunUntil(
-            [&] {
-                return Session().GetCurrentFrameIndex() == index && !Session().State().FLoadingFrame &&
-                       Label().startsWith(QStringLiteral("Frame %1: ").arg(index + 1));
-            },
-            20000);
+        return RunUntil([&] {
+            return Session().GetCurrentFrameIndex() == index && !Session().State().FLoadingFrame &&
+                   Label().startsWith(QStringLiteral("Frame %1: ").arg(index + 1));
+        });
     }
     void StartWith(int frames)
     {
@@ -99,8 +97,8 @@ protected:
     void EnterFullScreen()
     {
         Named<QAction>(*window, "actFullScreen")->trigger();
-        ASSERT_TRUE(RunUntil([&] { return Session().State().FFullScreen; }, 5000));
-        ASSERT_TRUE(RunUntil([&] { return window->FullScreen().imgCloseFS->isVisible(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return Session().State().FFullScreen; }));
+        ASSERT_TRUE(RunUntil([&] { return window->FullScreen().imgCloseFS->isVisible(); }));
     }
 };
 
@@ -165,9 +163,9 @@ TEST_F(PreviewPanelWindowTest, TheOverlayStepsAreEnabledOnlyWhereThereIsAFrameTo
             ASSERT_TRUE(fullScreen.imgNextFrame->isEnabled());
             QTest::mouseClick(fullScreen.imgNextFrame, Qt::LeftButton);
         }
-        ASSERT_TRUE(RunUntil(
-            [&] { return Session().GetCurrentFrameIndex() == row.Index && !Session().State().FLoadingFrame; },
-            10000));
+        ASSERT_TRUE(RunUntil([&] {
+            return Session().GetCurrentFrameIndex() == row.Index && !Session().State().FLoadingFrame;
+        }));
         EXPECT_EQ(fullScreen.imgPreviousFrame->isEnabled(), row.Previous);
         EXPECT_EQ(fullScreen.imgPreviousChapter->isEnabled(), row.Previous);
         EXPECT_EQ(fullScreen.imgNextFrame->isEnabled(), row.Next);
@@ -236,7 +234,7 @@ TEST_F(PreviewPanelWindowTest, CtrlClickOnTheMotionCaptionShowsTheFrameOnceWithI
     QLabel *caption = window->FramePanel().lblFMotionEffect;
     ASSERT_NE(caption, nullptr);
     QTest::mouseClick(caption, Qt::LeftButton, Qt::ControlModifier);
-    ASSERT_TRUE(RunUntil([&] { return window->Preview().State().FCurrentMotionEffect.Kind != 0; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return window->Preview().State().FCurrentMotionEffect.Kind != 0; }));
     EXPECT_FALSE(settings.FShowMotionEffectInPreview) << "the preview's own setting stays";
     // Shown again without Ctrl: no motion.
     QTest::mouseClick(caption, Qt::LeftButton);
@@ -253,7 +251,7 @@ TEST_F(PreviewPanelWindowTest, TheFrameLabelNamesTheShownFramesPlaceAfterADemote
     const QString name = QFileInfo(Session().GetFrameFilename(1)).fileName();
     Named<QAction>(*window, "actDemote")->trigger();
     ASSERT_EQ(Session().GetFrameFilename(2), Session().State().FCurrentFile);
-    EXPECT_TRUE(RunUntil([&] { return Label() == QStringLiteral("Frame 3: ") + name; }, 5000))
+    EXPECT_TRUE(RunUntil([&] { return Label() == QStringLiteral("Frame 3: ") + name; }))
         << Label().toStdString();
 }
 

@@ -39,7 +39,7 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
     settings.LoopSlideshow = false;
 
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }));
     EXPECT_TRUE(Named<QAction>(*window, "actPreviewSS")->isChecked());
     std::set<QString> labels;
     bool pictureShown = false;

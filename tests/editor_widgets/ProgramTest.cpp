@@ -21,11 +21,11 @@ protected:
     bool Run(QProcess &process, const QString &program, const QStringList &arguments, int ms = 120000)
     {
         process.start(program, arguments);
-        if (!process.waitForStarted(10000))
+        if (!process.waitForStarted(ConditionWaitMs))
             return false;
         if (!process.waitForFinished(ms)) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(ConditionWaitMs);
             return false;
         }
         return true;

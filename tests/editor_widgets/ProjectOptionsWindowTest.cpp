@@ -122,7 +122,7 @@ protected:
     static std::set<int> PlayedTransitions(TfrmMain &window)
     {
         Named<QAction>(window, "actPreviewSS")->trigger();
-        EXPECT_TRUE(RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000));
+        EXPECT_TRUE(RunUntil([&] { return window.Session().State().FPreviewRunning; }));
         std::set<int> types;
         auto *view = Named<TImageView>(window, "ieImage");
         EXPECT_TRUE(RunUntil(
@@ -269,7 +269,7 @@ TEST_F(ProjectOptionsWindowTest, OKShowsTheFrameOnTheNewBackground)
         const QImage shot = view->grab().toImage();
         return shot.pixelColor(shot.width() / 40, shot.height() / 2);
     };
-    ASSERT_TRUE(RunUntil([&] { return !view->IsEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !view->IsEmpty(); }));
     RunFor(300); // the preview settles: no red comes before OK
     const QColor before = leftEdge();
     ASSERT_NE(before, QColor(Qt::red));
@@ -281,8 +281,7 @@ TEST_F(ProjectOptionsWindowTest, OKShowsTheFrameOnTheNewBackground)
         dialog.btnOK->click();
     });
     Named<QAction>(*window, "actSlideshowProperties")->trigger();
-    EXPECT_TRUE(RunUntil([&] { return leftEdge() == QColor(Qt::red); }, 5000))
-        << leftEdge().name().toStdString();
+    EXPECT_TRUE(RunUntil([&] { return leftEdge() == QColor(Qt::red); })) << leftEdge().name().toStdString();
 }
 
 TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
@@ -347,7 +346,7 @@ TEST_F(ProjectOptionsWindowTest, TheCaptionSampleShowsThePhotosDate)
         ASSERT_TRUE(io.SaveToFile(photo));
     }
     auto window = Start({SaveProject(QStringLiteral("Dated"), {photo})});
-    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }));
     QString sample;
     WhenShown([&](TdlgProjectOptions &dialog) {
         dialog.pgcProject->setCurrentIndex(poFrameCaptions);
@@ -639,7 +638,7 @@ TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfAScreenShowIsTakenWhereverI
     const QString video = MakeClip();
     ASSERT_FALSE(video.isEmpty());
     auto window = Start({SaveProject(QStringLiteral("Clips"), {photo, video})});
-    ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }));
     window->Session().Project().UseVideoSoundTrack = false;
     QStringList asked;
     TScopedMessageHandler handler([&](const TMessageRequest &request) {
@@ -680,10 +679,10 @@ TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfADiscShowAsksToPutTheVideos
     for (const TCase &c : {TCase{mrYes, true}, TCase{mrNo, false}}) {
         SCOPED_TRACE(c.Moved ? "Yes" : "No");
         auto window = Start({SaveProject(QStringLiteral("Clips"), {photo, video})});
-        ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }));
         window->Session().Project().UseVideoSoundTrack = true;
         QAction *move = Named<QAction>(*window, "actMoveVideosToStart");
-        ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }, 5000)) << "the menu offers the move";
+        ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); })) << "the menu offers the move";
         QStringList asked;
         TScopedMessageHandler handler([&](const TMessageRequest &request) {
             asked << request.Text;

@@ -94,9 +94,9 @@ protected:
     void Open(const QString &file)
     {
         Window = Start({file});
-        ASSERT_TRUE(RunUntil([&] { return Window->Session().GetFrameCount() == FrameCount; }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return Window->Session().GetFrameCount() == FrameCount; }));
         Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get(), ConditionWaitMs));
     }
 
     void Save()
@@ -134,7 +134,7 @@ TEST_F(RepeatedPhotoWindowTest, OpenAndSaveWritesTheProjectBackByteForByte)
     QString file = WriteProject();
     Open(file);
     // The details (length and size) are worked out once the window has settled.
-    ASSERT_TRUE(RunUntil([&] { return Window->Session().Project().SlideshowLength > 0; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return Window->Session().Project().SlideshowLength > 0; }));
     const int length = Window->Session().Project().SlideshowLength;
     const int size = Window->Session().Project().SlideshowSizeAsDVD;
     Window.reset();
@@ -186,7 +186,7 @@ TEST_F(RepeatedPhotoWindowTest, AFrameMovedPastAnotherOfItsPhotoTakesItsSettings
     // The last frame of the photo promoted, one step at a time, to the front.
     session.SelectFrame(8);
     for (int step = 0; step < 8; ++step) {
-        ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*Window, "actPromote")->isEnabled(); }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*Window, "actPromote")->isEnabled(); }));
         Named<QAction>(*Window, "actPromote")->trigger();
     }
     ASSERT_EQ(session.GetCurrentFrameIndex(), 0);
@@ -203,7 +203,7 @@ TEST_F(RepeatedPhotoWindowTest, AFrameMovedPastAnotherOfItsPhotoTakesItsSettings
     const TSettingsScope settings;
     AppSettings().ConfirmFrameRemoval = 1;
     session.SelectFrame(1);
-    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*Window, "actRemove")->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*Window, "actRemove")->isEnabled(); }));
     Named<QAction>(*Window, "actRemove")->trigger();
     QApplication::processEvents();
     Save();

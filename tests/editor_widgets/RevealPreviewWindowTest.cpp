@@ -179,7 +179,7 @@ TEST_F(RevealPreviewWindowTest, FramePropertiesPreviewMovesOnlyThePagesObjects)
     list.SetItemIndex(0);
     window->Session().State().FCurrentFile = window->Session().GetFrameFilename(0);
     QAction *action = Named<QAction>(*window, "actFrameProperties");
-    ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return action->isEnabled(); }));
     TRevealWatch watch;
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -188,13 +188,10 @@ TEST_F(RevealPreviewWindowTest, FramePropertiesPreviewMovesOnlyThePagesObjects)
             return;
         seen = true;
         dialog->pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
-        EXPECT_TRUE(RunUntil(
-            [&] {
-                (void)watch.Take(dialog->MotionPage().ieMotionPreview->grab().toImage());
-                return !watch.Moving.isNull() && watch.Ended();
-            },
-            20000))
-            << "the motion preview does not run to its end";
+        EXPECT_TRUE(RunUntil([&] {
+            (void)watch.Take(dialog->MotionPage().ieMotionPreview->grab().toImage());
+            return !watch.Moving.isNull() && watch.Ended();
+        })) << "the motion preview does not run to its end";
         SaveShot(dialog->grab().toImage(), QStringLiteral("frame-properties-reveal.png"));
         dialog->btnCancel->click();
     });

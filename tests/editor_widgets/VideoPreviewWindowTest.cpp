@@ -97,7 +97,7 @@ struct RunWatch
     {
         Clock.start();
         Named<QAction>(window, "actPreviewSS")->trigger();
-        return RunUntil([&] { return window.Session().State().FPreviewRunning; }, 5000) &&
+        return RunUntil([&] { return window.Session().State().FPreviewRunning; }) &&
                RunUntil([&] { return Watch(window); }, 60000);
     }
     bool Saw(const QString &prefix) const
@@ -142,18 +142,16 @@ TEST_F(VideoPreviewWindowTest, AnotherClipFrameNamesItselfNotTheClipPlayedBefore
     ASSERT_TRUE(writeTestClip(second, 1.0, QStringLiteral("libx264")));
     auto window = OpenWindow(SaveProject(QStringLiteral("Clips"), {first, second}));
     TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
-    ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == first; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == first; }));
     window->MediaPanel().btnMMplay->click();
-    ASSERT_TRUE(RunUntil([&] { return panel.CaptionText().contains(QStringLiteral("320 x 240")); }, 30000))
+    ASSERT_TRUE(RunUntil([&] { return panel.CaptionText().contains(QStringLiteral("320 x 240")); }))
         << panel.CaptionText().toStdString();
 
     window->Session().SelectFrame(1);
     window->ShowCurrentFrame(true, false);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            return Named<QLabel>(*window, "lblCurrentFrame")->text() == QStringLiteral("Frame 2: second.mp4");
-        },
-        10000));
+    ASSERT_TRUE(RunUntil([&] {
+        return Named<QLabel>(*window, "lblCurrentFrame")->text() == QStringLiteral("Frame 2: second.mp4");
+    }));
     EXPECT_EQ(panel.FileName, second);
     EXPECT_TRUE(panel.CaptionText().startsWith(QStringLiteral("second")))
         << panel.CaptionText().toStdString();
@@ -181,30 +179,27 @@ TEST_F(VideoPreviewWindowTest, TheCaptionStandsOverAPlayingClip)
     int most = 0;
     QImage shot;
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }, 5000));
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            if (!panel.isVisible() || panel.GetStatus() != 2 || !panel.Device() ||
-                panel.Device()->CurrentFrame().isNull())
-                return !window->Session().State().FPreviewRunning;
-            const QRect video = panel.VideoRect();
-            const QImage grabbed = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            int green = 0;
-            for (int y = video.top(); y <= video.bottom(); ++y)
-                for (int x = video.left(); x <= video.right(); ++x) {
-                    const QRgb p = grabbed.pixel(x, y);
-                    green += qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80;
-                }
-            if (green > most) {
-                most = green;
-                shot = grabbed;
+    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }));
+    EXPECT_TRUE(RunUntil([&] {
+        if (!panel.isVisible() || panel.GetStatus() != 2 || !panel.Device() ||
+            panel.Device()->CurrentFrame().isNull())
+            return !window->Session().State().FPreviewRunning;
+        const QRect video = panel.VideoRect();
+        const QImage grabbed = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int green = 0;
+        for (int y = video.top(); y <= video.bottom(); ++y)
+            for (int x = video.left(); x <= video.right(); ++x) {
+                const QRgb p = grabbed.pixel(x, y);
+                green += qGreen(p) > 200 && qRed(p) < 80 && qBlue(p) < 80;
             }
-            return most > 200;
-        },
-        10000))
-        << "the run neither showed the clip nor ended";
+        if (green > most) {
+            most = green;
+            shot = grabbed;
+        }
+        return most > 200;
+    })) << "the run neither showed the clip nor ended";
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    EXPECT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 5000))
+    EXPECT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }))
         << "the run does not stop";
     EXPECT_GT(most, 200) << (panel.grab().save(path(QStringLiteral("panel.png"))),
                              "no caption over the clip");
@@ -243,11 +238,11 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
     };
 
     doubleClick(view);
-    ASSERT_TRUE(RunUntil([&] { return state.FHideAll; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return state.FHideAll; }));
     EXPECT_TRUE(state.FFullScreen);
     EXPECT_TRUE(window->menuBar()->isHidden());
     doubleClick(view);
-    ASSERT_TRUE(RunUntil([&] { return !state.FFullScreen; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !state.FFullScreen; }));
     EXPECT_FALSE(state.FHideAll);
     EXPECT_FALSE(window->menuBar()->isHidden());
 
@@ -255,7 +250,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
     for (const bool onPanel : {false, true}) {
         SCOPED_TRACE(onPanel ? "media panel" : "preview");
         Named<QAction>(*window, "actPreviewSS")->trigger();
-        ASSERT_TRUE(RunUntil([&] { return state.FPreviewRunning; }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return state.FPreviewRunning; }));
         TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
         if (onPanel) {
             panel.show();
@@ -263,7 +258,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
         } else {
             doubleClick(view);
         }
-        ASSERT_TRUE(RunUntil([&] { return !state.FPreviewRunning && !state.FFullScreen; }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return !state.FPreviewRunning && !state.FFullScreen; }));
         EXPECT_FALSE(Named<QAction>(*window, "actPreviewSS")->isChecked());
         panel.hide();
     }
@@ -273,7 +268,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
 {
     TfrmMain window{TMainWindowOptions()};
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
     QWidget *view = Named<TImageView>(window, "ieImage")->viewport();
     QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
     RunFor(200); // time for a change that must not come
@@ -286,7 +281,7 @@ TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
 TEST_F(VideoPreviewWindowTest, PreviewSideKeepsTo85PercentOfTheWindow)
 {
     auto window = OpenWindow(MakeProject(QStringLiteral("Wide"), 2));
-    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FCurrentFile.isEmpty(); }));
     window->resize(1800, 700);
     RunFor(100); // the layout settles
     Named<QSplitter>(*window, "splVert")
@@ -295,8 +290,7 @@ TEST_F(VideoPreviewWindowTest, PreviewSideKeepsTo85PercentOfTheWindow)
     ASSERT_GT(Named<QWidget>(*window, "ImagePanel")->width(), 1800 * 85 / 100)
         << "the splitter let the side grow";
     window->resize(1700, 700);
-    ASSERT_TRUE(
-        RunUntil([&] { return Named<QWidget>(*window, "ImagePanel")->width() <= 1700 * 85 / 100; }, 5000))
+    ASSERT_TRUE(RunUntil([&] { return Named<QWidget>(*window, "ImagePanel")->width() <= 1700 * 85 / 100; }))
         << Named<QWidget>(*window, "ImagePanel")->width();
     EXPECT_GE(Named<QWidget>(*window, "ImagePanel")->width(), 1700 * 85 / 100 - 10);
 }
@@ -311,7 +305,7 @@ TEST_F(VideoPreviewWindowTest, NarrationWithoutSoundInputSaysSoAndDoesNotStart)
     TMainSessionState &state = window->Session().State();
     state.FRecordNarration = true;
     Named<QAction>(*window, "actPreviewSS")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return Messages.size() >= 2; }, 5000)) << Messages.join('\n').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return Messages.size() >= 2; })) << Messages.join('\n').toStdString();
     RunFor(200); // time for a further message that must not come
     ASSERT_EQ(Messages.size(), 2) << Messages.join('\n').toStdString();
     EXPECT_TRUE(Messages[0].startsWith(QLatin1String("DVD Vantelo will now display your slideshow.")));

@@ -75,7 +75,7 @@ protected:
     void StartOnGrid(int frames)
     {
         window = Start({MakeProject(QStringLiteral("Keys"), frames)});
-        ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }, 5000));
+        ASSERT_TRUE(RunUntil([&] { return window->Session().GetCurrentFrameIndex() == 0; }));
         QApplication::setActiveWindow(window.get());
         window->ThumbGrid().setFocus();
         QApplication::processEvents();
@@ -270,8 +270,8 @@ TEST_F(WindowKeyCommandsTest, SpaceHoldsTheRunningPictureAtOnce)
     StartOnGrid(3);
     TImageView *view = Named<TImageView>(*window, "ieImage");
     Named<QAction>(*window, "actPreviewAll")->trigger();
-    ASSERT_TRUE(RunUntil(
-        [&] { return window->Session().State().FPreviewRunning && view->TransitionRunning(); }, 10000));
+    ASSERT_TRUE(
+        RunUntil([&] { return window->Session().State().FPreviewRunning && view->TransitionRunning(); }));
     Key(Qt::Key_Space);
     ASSERT_TRUE(window->Preview().State().FPaused);
     RunFor(50);
@@ -279,7 +279,7 @@ TEST_F(WindowKeyCommandsTest, SpaceHoldsTheRunningPictureAtOnce)
     RunFor(400);
     EXPECT_EQ(view->ShownImage(), held) << "the picture moved on while the show was paused";
     Key(Qt::Key_Escape);
-    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FPreviewRunning; }));
 }
 
 // An object whose events fail, as a handler with a fault does.

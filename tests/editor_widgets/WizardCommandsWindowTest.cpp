@@ -66,7 +66,7 @@ TEST_F(WizardCommandsWindowTest, OutputActionsOpenTheBurnWizardInTheirMode)
         return mrYes;
     });
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actPDF")->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actPDF")->isEnabled(); }));
 
     struct Seen
     {
@@ -121,7 +121,7 @@ TEST_F(WizardCommandsWindowTest, AnErrorBehindBurnDiskShowsOneBoxAndKeepsTheProj
         return mrYes;
     });
     auto window = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return Named<QAction>(*window, "actBurnDisk")->isEnabled(); }));
     TMainSession &session = window->Session();
     session.FrameRecords().SetDisplayTime(session.GetFrameKey(1), 40000);
     bool wizardOpen = false;
@@ -206,7 +206,7 @@ TEST_F(WizardCommandsWindowTest, SaveImageSavesTheCurrentFrameWithThePreviewPaus
     options.Dialogs = &dialogs;
     TfrmMain window(options);
     window.show();
-    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
     window.Session().SelectFrame(1);
     QString frame;
     ASSERT_TRUE(window.Session().GetCurrentFrameFile(frame));

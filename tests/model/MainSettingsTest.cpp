@@ -212,7 +212,7 @@ TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
     child.start(
         QStringLiteral(VTL_SETTINGS_ROUND_TRIP),
         {QStringLiteral("all"), StoreFile(QStringLiteral("config")), StoreFile(QStringLiteral("second"))});
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(ConditionWaitMs));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 
     UseStore(QStringLiteral("second"));

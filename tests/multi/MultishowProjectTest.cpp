@@ -62,6 +62,41 @@ TEST_F(MultishowProjectTest, TotalsMarkTheDiscFullFrom4484MB)
     EXPECT_EQ(project.TotalSeconds(), 150);
 }
 
+// Move Up and Move Down: one slideshow wraps around at the ends; several move as a list box's
+// selection does, a block at an end staying while the others close up to it.
+TEST_F(MultishowProjectTest, MovingTakesTheSelectedSlideshowsOnePlace)
+{
+    const struct
+    {
+        QList<int> rows;
+        bool up;
+        QString order;
+        QList<int> after;
+    } cases[] = {
+        {{1}, true, "BACD", {0}},        {{0}, true, "BCDA", {3}},
+        {{3}, false, "DABC", {0}},       {{0, 2}, true, "ACBD", {0, 1}},
+        {{1, 3}, false, "ACBD", {2, 3}}, {{1, 2}, true, "BCAD", {0, 1}},
+        {{0, 1}, true, "ABCD", {0, 1}},  {{2, 3}, false, "ABCD", {2, 3}},
+        {{0, 3}, true, "ABDC", {0, 2}},  {{0, 1, 3}, true, "ABDC", {0, 1, 2}},
+        {{0, 2}, false, "BADC", {1, 3}},
+    };
+    QStringList files;
+    for (const char *name : {"A", "B", "C", "D"})
+        files << Project(name);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.up ? "up" : "down").arg(c.order).toStdString());
+        TMultishowProject moving{{{}, {}, &MessageBoxHost()}};
+        moving.Places = places;
+        for (const QString &file : files)
+            ASSERT_TRUE(moving.AddSlideshow(file, false));
+        EXPECT_EQ(moving.MoveSlideshows(c.rows, c.up), c.after);
+        QString order;
+        for (const QString &file : moving.Slideshows)
+            order += QFileInfo(file).completeBaseName();
+        EXPECT_EQ(order.toStdString(), c.order.toStdString());
+    }
+}
+
 TEST_F(MultishowProjectTest, MovingWrapsASingleSlideshowAndRemovingDeletesItsPreparedVideo)
 {
     const QString a = Project("A"), b = Project("B"), c = Project("C");

@@ -52,11 +52,12 @@ TEST(ConversionPreview, OneFrameAtMostEvery150msWhileOnAndRunning)
 
     // Nothing before a conversion starts, nor while the preview is off.
     EXPECT_FALSE(preview.Offer(red));
-    preview.Begin(false, QSize(240, 192), QSize(240, 144));
+    preview.Begin(QSize(240, 192), QSize(240, 144));
     EXPECT_FALSE(preview.Offer(red));
     EXPECT_TRUE(received.Pictures.isEmpty());
 
-    preview.Begin(true, QSize(240, 192), QSize(240, 144));
+    preview.SetOn(true);
+    preview.Begin(QSize(240, 192), QSize(240, 144));
     struct TStep
     {
         qint64 Advance;
@@ -89,9 +90,14 @@ TEST(ConversionPreview, OneFrameAtMostEvery150msWhileOnAndRunning)
     EXPECT_FALSE(preview.Running());
     now += 1000;
     EXPECT_FALSE(preview.Offer(red));
-    // The next conversion shows its first frame at once.
-    preview.Begin(true, QSize(10, 10), QSize(10, 10));
+    // The next conversion shows its first frame at once, while the preview stays on.
+    preview.Begin(QSize(10, 10), QSize(10, 10));
     EXPECT_TRUE(preview.Offer(red));
+    preview.End();
+    preview.SetOn(false);
+    now += 1000;
+    preview.Begin(QSize(10, 10), QSize(10, 10));
+    EXPECT_FALSE(preview.Offer(red)) << "switched off for the conversions to come";
 }
 
 // A receiver on the main thread gets the frames of an encoder thread on its own thread, and only once
@@ -101,7 +107,8 @@ TEST(ConversionPreview, FramesFromAnotherThreadArriveQueued)
     TConversionPreview preview;
     qint64 now = 0;
     preview.Clock = [&] { return now += 200; };
-    preview.Begin(true, QSize(16, 12), QSize(16, 12));
+    preview.SetOn(true);
+    preview.Begin(QSize(16, 12), QSize(16, 12));
     QObject receiver;
     QList<QThread *> threads;
     QObject::connect(
@@ -120,36 +127,43 @@ TEST(ConversionPreview, FramesFromAnotherThreadArriveQueued)
 }
 
 class ConversionPreviewRenderTest : public BurnDiskTest
-{};
-
-// A conversion with the preview on offers every encoded frame (the clock lets each one through), as
-// pictures of a third of the encoded size for a window of a third of the composition size, and ends
-// the preview when it ends; with the renderer's setting off nothing is shown. The stored setting is
-// its owner's to pass on, never read by the conversion.
-TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
 {
-    const QString a = Photo("a.jpg", 1);
-    TVtlProject project = ShortShowProject();
-    project.SlideshowFadeInOut = 0;
-    TVtlFrameRecords records;
-    for (const bool on : {true, false}) {
-        SCOPED_TRACE(on);
-        AppSettings().BurnDefaults.ShowConversionPreview = !on;
+protected:
+    // A PAL job of one photo whose preview lets every frame through.
+    std::unique_ptr<TBurnDiskJob> PhotoJob()
+    {
+        const QString a = Photo("a.jpg", 1);
+        TVtlProject project = ShortShowProject();
+        project.SlideshowFadeInOut = 0;
         auto job = MakeJob();
         job->StartSlideshowLog();
-        ASSERT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
+        EXPECT_TRUE(job->PrepareDialog(JobSetupOf(TBurnJobMode::Project, QStringLiteral("Burning project: x"),
                                                   TTVFormat::PAL, 0, {}, 1, {}, {}, &records, {a}, project,
                                                   QStringLiteral("Trip"))));
         job->Request().SetTVFormat(TTVFormat::PAL);
         job->Request().SetFrameRate();
+        job->ConversionPreview().Clock = [this] { return now += 151; };
+        return job;
+    }
+
+    TVtlFrameRecords records;
+    qint64 now = 0;
+};
+
+// A conversion with the preview on offers every encoded frame (the clock lets each one through), as
+// pictures of a third of the encoded size for a window of a third of the composition size, and ends
+// the preview when it ends; with the preview switched off nothing is shown. The stored setting is its
+// owner's to pass on, never read by the conversion.
+TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
+{
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        AppSettings().BurnDefaults.ShowConversionPreview = !on;
+        auto job = PhotoJob();
         TConversionPreview &preview = job->ConversionPreview();
-        qint64 now = 0;
-        preview.Clock = [&] { return now += 151; };
         TReceived received(preview);
         TVideoRenderer renderer(*job);
-        TRenderSettings settings;
-        settings.ShowConversionPreview = on;
-        renderer.SetSettings(settings);
+        preview.SetOn(on);
         ASSERT_TRUE(renderer.ConvertToVideoFile(path("p.mpg"), {.SlideshowLength = 1.0f}))
             << Boxes.join(" | ").toStdString();
         EXPECT_EQ(received.Ends, 1);
@@ -165,6 +179,29 @@ TEST_F(ConversionPreviewRenderTest, TheRendererShowsTheFramesItEncodes)
         EXPECT_NE(QColor(last.pixel(last.width() / 4, last.height() / 4)), QColor(Qt::black));
     }
     AppSettings().BurnDefaults.ShowConversionPreview = false;
+}
+
+// Closing the preview window switches the preview off for the job's later conversions too: the
+// renderer keeps no setting of its own that turns it on again.
+TEST_F(ConversionPreviewRenderTest, ClosedForTheJobsLaterConversionsToo)
+{
+    AppSettings().BurnDefaults.ShowConversionPreview = true;
+    auto job = PhotoJob();
+    TConversionPreview &preview = job->ConversionPreview();
+    TReceived received(preview);
+    TVideoRenderer renderer(*job);
+    preview.SetOn(true);
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("first.mpg"), {.SlideshowLength = 1.0f}))
+        << Boxes.join(" | ").toStdString();
+    ASSERT_FALSE(received.Pictures.isEmpty());
+    // The user closes the window: the window sets the switch and the setting off.
+    preview.SetOn(false);
+    AppSettings().BurnDefaults.ShowConversionPreview = false;
+    received.Pictures.clear();
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("second.mpg"), {.SlideshowLength = 1.0f}))
+        << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(received.Ends, 2);
+    EXPECT_TRUE(received.Pictures.isEmpty()) << received.Pictures.size() << " frames shown after the close";
 }
 
 } // namespace

@@ -260,10 +260,10 @@ TEST_F(ConvertVideoTest, CancelEndsALongConversionAtOnce)
     bool finished = false;
     QObject::connect(&job, &TConvertVideoJob::Finished, [&](bool) { finished = true; });
     job.Start(source, target, "MPEG-4");
-    ASSERT_TRUE(WaitFor([&] { return job.Memo().contains("started"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return job.Memo().contains("started"); }));
     ASSERT_TRUE(job.IsRunning());
     job.Cancel();
-    EXPECT_TRUE(WaitFor([&] { return finished; }, 10000)) << "the job does not finish";
+    EXPECT_TRUE(WaitFor([&] { return finished; })) << "the job does not finish";
     EXPECT_FALSE(job.Succeeded());
     EXPECT_TRUE(job.WasCancelled());
     EXPECT_TRUE(Boxes.isEmpty()) << Joined(Boxes);
@@ -315,7 +315,7 @@ TEST_F(ConvertVideoTest, OutcomeReachesTheCallerWithOrWithoutAnEventLoop)
         QObject::connect(&job, &TConvertVideoJob::Finished, [&](bool succeeded) { reported = succeeded; });
         job.Start(path("clip.avi"), path("signalled.mp4"), "MPEG-4");
         EXPECT_FALSE(reported.has_value());
-        ASSERT_TRUE(WaitFor([&] { return reported.has_value(); }, 10000)) << "no outcome is reported";
+        ASSERT_TRUE(WaitFor([&] { return reported.has_value(); })) << "no outcome is reported";
         EXPECT_EQ(*reported, c.Succeeded);
         EXPECT_EQ(job.Result().Error, c.Error);
         EXPECT_EQ(job.Result().Memo, c.Shown);

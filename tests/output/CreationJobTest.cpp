@@ -827,7 +827,7 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
         QString kept;
         if (c.Sent) {
             // The mail program runs on its own; its call is waited for, never the program.
-            ASSERT_TRUE(WaitFor([&] { return QFile::exists(calls); }, 20000));
+            ASSERT_TRUE(WaitFor([&] { return QFile::exists(calls); }));
             const QStringList arguments = QString::fromUtf8(readAll(calls)).split('\n', Qt::SkipEmptyParts);
             ASSERT_EQ(arguments.size(), 4);
             EXPECT_EQ(arguments.mid(0, 3), QStringList({"--subject", "Summer; rm -rf ~", "--attach"}));
@@ -860,7 +860,7 @@ TEST_F(CreationJobTest, AnEMailedVideoIsHandedToTheMailProgram)
     MailProgram = Script("mail-fails", "exit 3\n");
     auto job = MakeJob();
     ASSERT_NO_FATAL_FAILURE((void)FinishEmailJob(*job, path("fails.mp4")));
-    ASSERT_TRUE(WaitFor([this] { return !Boxes.isEmpty(); }, 20000));
+    ASSERT_TRUE(WaitFor([this] { return !Boxes.isEmpty(); }));
     ASSERT_EQ(Boxes.size(), 1);
     // The box says why the mail did not go and where the video is.
     EXPECT_TRUE(Boxes.first().startsWith("Error Sending Mail!"));
@@ -891,7 +891,7 @@ TEST_F(CreationJobTest, AMailProgramThatStaysOpenDoesNotHoldUpTheWizard)
     EXPECT_FALSE(QFile::exists(ended)) << "the wizard waited for the mail program";
     EXPECT_TRUE(job->FormClose(mrOk));
     writeAll(release, "");
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(ended); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(ended); }));
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 

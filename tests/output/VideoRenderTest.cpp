@@ -14,7 +14,9 @@
 #include "platform/MclConversion.h"
 #include "render/CaptionDrawing.h"
 #include "render/CaptionText.h"
+#include "render/IEFunctions.h"
 #include "render/MotionEffectGlobals.h"
+#include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 #include "render/VtlLabel.h"
 
@@ -131,8 +133,9 @@ protected:
         return job;
     }
 
-    // Walks the video source with a fake library source; each item as its letter and rate.
-    QStringList Walk(TVideoRenderer &renderer, QList<double> *rates = nullptr)
+    // Walks the video source with a fake library source; each item as its letter, rate and picture.
+    QStringList Walk(TVideoRenderer &renderer, QList<double> *rates = nullptr,
+                     QList<QImage> *pictures = nullptr)
     {
         renderer.ResetWalk(false);
         QStringList items;
@@ -146,6 +149,8 @@ protected:
                 items << renderer.SourceItems().last();
                 if (rates)
                     *rates << source.Rate;
+                if (pictures)
+                    *pictures << source.Picture.convertToFormat(QImage::Format_RGB32);
             }
         }
         ADD_FAILURE() << "the walk never finished";
@@ -164,6 +169,18 @@ protected:
             i = j;
         }
         return runs.join(u' ');
+    }
+
+    // The pictures the walk hands over for the motion steps ("M"), in order.
+    QList<QImage> MotionPictures(TVideoRenderer &renderer)
+    {
+        QList<QImage> pictures;
+        const QStringList items = Walk(renderer, nullptr, &pictures);
+        QList<QImage> motion;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items.at(i) == QStringLiteral("M"))
+                motion << pictures.at(i);
+        return motion;
     }
 
     TPlainPageHost pages;
@@ -1170,6 +1187,81 @@ TEST_F(VideoRenderTest, APictureTheLaneCannotDrawIsAskedAboutOnceInItsTurn)
         }
         EXPECT_TRUE(files[0] == files[1]) << "the files differ";
     }
+}
+
+// The zoom-in level is the user's, as in the preview: "zoom in to the centre" at a level of 40 ends on
+// the middle 60 % of the picture, the preview's end rectangle, where the default 20 would end on 80 %.
+TEST_F(VideoRenderTest, TheMotionZoomsInAsFarAsTheUsersLevelSays)
+{
+    // White with a black square in the middle: its width tells how far the picture is zoomed.
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(QRect(340, 240, 120, 120), Qt::black);
+    const QString photo = path("square.jpg");
+    ASSERT_TRUE(picture.save(photo, "JPEG", 95));
+    const int zoomInCentre = 20; // from the full picture to the zoomed middle
+    records.SetMotionEffectID(photo, zoomInCentre);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.AutoCropPercent = 0;
+    for (const int level : {40, 60}) {
+        SCOPED_TRACE(level);
+        auto job = Job({photo}, project);
+        TVideoRenderer renderer(*job, &pages);
+        TRenderSettings settings;
+        settings.MotionEffectZoomInLevel = level;
+        renderer.SetSettings(settings);
+        const QList<QImage> steps = MotionPictures(renderer);
+        ASSERT_GE(steps.size(), 2);
+        // The preview's rectangles for the same picture and output size.
+        const QSize size = steps.last().size();
+        TImageViewState view;
+        view.Picture = picture;
+        TMotionEffectGeometry geometry;
+        geometry.Kind = zoomInCentre + 1;
+        geometry.ZoomInLevel = level;
+        TRect start, end;
+        GetMotionEffectRects(&view, size.width(), size.height(), nullptr, geometry, start, end);
+        // The last step stops at 1000 of the engine's 1024.
+        const double shownWidth = start.Width() + (end.Width() - start.Width()) * 1000.0 / 1024;
+        const double expected = 120.0 / shownWidth;
+        const QRect square = PixelBounds(steps.last(), [](QRgb p) { return qGray(p) < 100; });
+        ASSERT_FALSE(square.isEmpty());
+        EXPECT_NEAR(double(square.width()) / size.width(), expected, 0.02)
+            << square.width() << " of " << size.width();
+    }
+}
+
+// A full-zoom effect on a picture of another shape than the video pads the picture to the video's
+// shape with the project's background, as the preview does, not with black.
+TEST_F(VideoRenderTest, APaddedMotionPictureShowsTheProjectsBackground)
+{
+    QImage picture(800, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0, 200, 0));
+    const QString photo = path("wide.jpg");
+    ASSERT_TRUE(picture.save(photo, "JPEG", 95));
+    const int fullZoomToCentre = 32; // from the whole picture padded to the video's shape
+    records.SetMotionEffectID(photo, fullZoomToCentre);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    project.AutoCropPercent = 0;
+    project.Background.BGColor = RGB(30, 60, 220);
+    project.Background.BGColor2 = project.Background.BGColor;
+    project.Background.BGTextureFile.clear();
+    auto job = Job({photo}, project);
+    TVideoRenderer renderer(*job, &pages);
+    const QList<QImage> steps = MotionPictures(renderer);
+    ASSERT_FALSE(steps.isEmpty());
+    const QImage first = steps.first();
+    const auto near = [](QRgb p, QColor c) {
+        return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) <
+               60;
+    };
+    const int x = first.width() / 2;
+    EXPECT_TRUE(near(first.pixel(x, first.height() / 2), QColor(0, 200, 0)));
+    for (const int y : {4, first.height() - 5})
+        EXPECT_TRUE(near(first.pixel(x, y), QColor(30, 60, 220)))
+            << y << ": " << QColor(first.pixel(x, y)).name().toStdString();
 }
 
 } // namespace

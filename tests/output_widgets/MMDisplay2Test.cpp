@@ -66,9 +66,9 @@ struct TLoopWatch
 void ExpectPlaysOnAndStops(TMMDisplay2 &panel, const TLoopWatch &watch)
 {
     panel.Pause();
-    EXPECT_TRUE(WaitFor([&] { return panel.GetStatus() == 2; }, 10000)) << "status " << panel.GetStatus();
+    EXPECT_TRUE(WaitFor([&] { return panel.GetStatus() == 2; })) << "status " << panel.GetStatus();
     panel.Stop();
-    EXPECT_TRUE(WaitFor([&] { return watch.Ended > 0; }, 10000)) << "the track does not end";
+    EXPECT_TRUE(WaitFor([&] { return watch.Ended > 0; })) << "the track does not end";
     EXPECT_EQ(watch.Ended, 1);
     EXPECT_EQ(panel.GetStatus(), 0);
 }
@@ -98,20 +98,17 @@ void PlaysToItsEnd(const QString &file, int lengthMs, QSize video)
               WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
                               qEnvironmentVariable("QT_MEDIA_BACKEND"), video.isValid()));
     std::int64_t length = 0;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            length = std::max(length, panel.GetLength());
-            if (panel.VideoWidth > 0)
-                videoSeen = QSize(panel.VideoWidth, panel.VideoHeight);
-            if (!framePainted && !panel.VideoRect().isEmpty() && !device->CurrentFrame().isNull()) {
-                const QImage shot = panel.grab().toImage();
-                const QPoint middle = panel.VideoRect().center();
-                framePainted = shot.pixelColor(middle) != QColor(Qt::black);
-            }
-            return ended > 0 || !errors.isEmpty();
-        },
-        20000))
-        << "the track neither ends nor fails";
+    EXPECT_TRUE(WaitFor([&] {
+        length = std::max(length, panel.GetLength());
+        if (panel.VideoWidth > 0)
+            videoSeen = QSize(panel.VideoWidth, panel.VideoHeight);
+        if (!framePainted && !panel.VideoRect().isEmpty() && !device->CurrentFrame().isNull()) {
+            const QImage shot = panel.grab().toImage();
+            const QPoint middle = panel.VideoRect().center();
+            framePainted = shot.pixelColor(middle) != QColor(Qt::black);
+        }
+        return ended > 0 || !errors.isEmpty();
+    })) << "the track neither ends nor fails";
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(ended, 1);
     EXPECT_GE(timer.elapsed(), lengthMs * 8 / 10) << "played, not skipped";
@@ -186,14 +183,14 @@ TEST_F(MMDisplay2PlaybackTest, LoopPauseAndStopWithTheRealPlayer)
     int &restarts = watch.Restarts;
     QStringList &errors = watch.Errors;
     panel.PlayFile(wav);
-    ASSERT_TRUE(WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return restarts >= 1 || ended > 0 || !errors.isEmpty(); }));
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(ended, 0);
     EXPECT_GE(restarts, 1);
 
-    ASSERT_TRUE(WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition > 100; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition > 100; }));
     panel.Pause();
-    ASSERT_TRUE(WaitFor([&] { return panel.IsPaused(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return panel.IsPaused(); }));
     const std::int64_t held = panel.Device()->Position();
     QTest::qWait(400);
     EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
@@ -232,14 +229,11 @@ TEST_F(MMDisplay2SoundOutputTest, SoundOnAnAudioOutputLoopsWithoutAGap)
     panel.PlayFile(wav);
     // Three and a half rounds of the one-second tone from the moment it is heard.
     constexpr int Window = 250;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            recording.Collect();
-            const qint64 start = recording.SoundStartMs(Window, 1000);
-            return !errors.isEmpty() || (start >= 0 && recording.RecordedMs() > start + 3500);
-        },
-        20000))
-        << "three rounds are not heard";
+    EXPECT_TRUE(WaitFor([&] {
+        recording.Collect();
+        const qint64 start = recording.SoundStartMs(Window, 1000);
+        return !errors.isEmpty() || (start >= 0 && recording.RecordedMs() > start + 3500);
+    })) << "three rounds are not heard";
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     const qint64 start = recording.SoundStartMs(Window, 1000);
     ASSERT_GE(start, 0) << "nothing was heard";
@@ -253,16 +247,13 @@ TEST_F(MMDisplay2SoundOutputTest, SoundOnAnAudioOutputLoopsWithoutAGap)
     EXPECT_EQ(panel.GetStatus(), 2);
 
     panel.Pause();
-    ASSERT_TRUE(WaitFor([&] { return panel.IsPaused(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return panel.IsPaused(); }));
     const std::int64_t held = panel.Device()->Position();
     const qint64 pausedAt = recording.RecordedMs();
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            recording.Collect();
-            return recording.RecordedMs() > pausedAt + 1000;
-        },
-        10000))
-        << "the recording stalls";
+    ASSERT_TRUE(WaitFor([&] {
+        recording.Collect();
+        return recording.RecordedMs() > pausedAt + 1000;
+    })) << "the recording stalls";
     EXPECT_NEAR(static_cast<double>(panel.Device()->Position()), static_cast<double>(held), 50);
     const QList<double> paused = recording.Levels(Window, pausedAt + 500);
     ASSERT_FALSE(paused.isEmpty());
@@ -309,7 +300,7 @@ TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
         QStringList errors;
         panel.OnLoadError = [&](const QString &text) { errors << text; };
         EXPECT_NO_THROW(panel.PlayFile(file));
-        ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].startsWith("Error Loading " + file + ":\r\n\r\n")) << errors[0].toStdString();
         EXPECT_EQ(panel.GetStatus(), 0);
@@ -355,13 +346,9 @@ TEST_F(MMDisplay2PlaybackTest, SwitchingFilesReportsOnlyTheCurrentFilesFailure)
             }
             device.Open(c.last);
             device.Play();
-            EXPECT_TRUE(WaitFor(
-                [&] {
-                    return !errors.isEmpty() ||
-                           (device.Mode() == TMPModes::mpPlaying && device.Position() > 300);
-                },
-                20000))
-                << "the last clip does not play";
+            EXPECT_TRUE(WaitFor([&] {
+                return !errors.isEmpty() || (device.Mode() == TMPModes::mpPlaying && device.Position() > 300);
+            })) << "the last clip does not play";
             // Late reports of the files before come within moments of the switch.
             EXPECT_FALSE(WaitFor([&] { return !errors.isEmpty(); }, 300));
             EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -1,4 +1,5 @@
 #include "pages/widgets/FormDesigner.h"
+#include "TestSupport.h"
 #include "pages/FormDesignerError.h"
 #include "pages/widgets/PageObjectControls.h"
 
@@ -46,7 +47,7 @@ protected:
         B = AddShape(QStringLiteral("QShape2"), {200, 40, 240, 80});
         C = AddShape(QStringLiteral("QShape3"), {60, 200, 100, 240});
         Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get(), vtl::test::ConditionWaitMs));
         Designer->SetActive(true);
         Designer->Events.OnMoveSizeControl = [this](QWidget *W) { Log << "move " + W->objectName(); };
         Designer->Events.OnChange = [this] { Log << QStringLiteral("change"); };

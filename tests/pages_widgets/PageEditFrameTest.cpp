@@ -1,4 +1,5 @@
 #include "pages/widgets/PageEditFrame.h"
+#include "TestSupport.h"
 #include "utility/widgets/StaticText.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ protected:
         Frame->setFixedSize(720, 576);
         layout->addWidget(Frame);
         Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get(), vtl::test::ConditionWaitMs));
         Frame->OnCentreLockTip = [this] { ++Tips; };
     }
 

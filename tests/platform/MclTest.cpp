@@ -271,7 +271,7 @@ TEST_F(MclTest, DvdFileAuthorsWithDvdauthor)
 
     QProcess lsdvd;
     lsdvd.start("lsdvd", {"-Ox", "-v", "-a", path("DVD")});
-    ASSERT_TRUE(lsdvd.waitForFinished(30000));
+    ASSERT_TRUE(lsdvd.waitForFinished(ConditionWaitMs));
     QString text = QString::fromUtf8(lsdvd.readAllStandardOutput());
     text = text.mid(text.indexOf("<?xml")); // libdvdread prints a banner first
     ASSERT_FALSE(text.isEmpty());

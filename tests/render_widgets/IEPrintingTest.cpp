@@ -44,7 +44,7 @@ protected:
     {
         QProcess p;
         p.start("pdfinfo", {path("out.pdf")});
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(test::ConditionWaitMs));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(out);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
@@ -56,7 +56,7 @@ protected:
         QProcess p;
         p.start("pdftoppm", {"-r", "20", "-png", "-f", QString::number(n), "-l", QString::number(n),
                              "-singlefile", path("out.pdf"), path("page")});
-        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_TRUE(p.waitForFinished(test::ConditionWaitMs));
         return QImage(path("page.png")).convertToFormat(QImage::Format_RGB32);
     }
 

@@ -1,4 +1,5 @@
 #include "render/widgets/ImageView.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -60,7 +61,7 @@ protected:
         View = std::make_unique<TImageView>(nullptr, std::move(clock));
         View->resize(200, 100);
         View->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(View.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(View.get(), vtl::test::ConditionWaitMs));
         ASSERT_EQ(View->viewport()->size(), QSize(200, 100));
     }
 

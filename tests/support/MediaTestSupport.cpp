@@ -1,4 +1,5 @@
 #include "MediaTestSupport.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -134,7 +135,7 @@ int runTool(const QString &program, const QStringList &arguments, QString &outpu
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(ConditionWaitMs))
         return -1;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

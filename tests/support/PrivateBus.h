@@ -3,6 +3,8 @@
 // test programs that link QtDBus.
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QProcess>
@@ -21,7 +23,7 @@ public:
         FDaemon.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"),
                        QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (FDaemon.waitForStarted(5000) && FDaemon.waitForReadyRead(5000))
+        if (FDaemon.waitForStarted(ConditionWaitMs) && FDaemon.waitForReadyRead(ConditionWaitMs))
             Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
         if (Address.isEmpty())
             return;
@@ -42,7 +44,7 @@ public:
             delete Service;
         }
         FDaemon.terminate();
-        FDaemon.waitForFinished(5000);
+        FDaemon.waitForFinished(ConditionWaitMs);
     }
     PrivateBus(const PrivateBus &) = delete;
     PrivateBus &operator=(const PrivateBus &) = delete;

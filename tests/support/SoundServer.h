@@ -2,6 +2,8 @@
 // machine without audio hardware whose desktop runs a sound server offers).
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QList>
@@ -43,7 +45,7 @@ public:
         arguments << "-L"
                   << "module-native-protocol-unix socket=" + FSocket + " auth-anonymous=1";
         FProcess.start(program, arguments);
-        if (!FProcess.waitForStarted(10000))
+        if (!FProcess.waitForStarted(ConditionWaitMs))
             return;
         QElapsedTimer clock;
         clock.start();
@@ -55,9 +57,9 @@ public:
     {
         if (FProcess.state() != QProcess::NotRunning) {
             FProcess.terminate();
-            if (!FProcess.waitForFinished(5000))
+            if (!FProcess.waitForFinished(ConditionWaitMs))
                 FProcess.kill();
-            FProcess.waitForFinished(5000);
+            FProcess.waitForFinished(ConditionWaitMs);
         }
     }
     PrivateSoundServer(const PrivateSoundServer &) = delete;
@@ -89,7 +91,7 @@ public:
         FProcess.setProcessEnvironment(env);
         FProcess.start(recorder, {"-d", "null.monitor", "--format=s16le", "--rate=" + QString::number(Rate),
                                   "--channels=1", "--latency-msec=20"});
-        FProcess.waitForStarted(10000);
+        FProcess.waitForStarted(ConditionWaitMs);
     }
     ~TNullOutputRecording() { Stop(); }
     TNullOutputRecording(const TNullOutputRecording &) = delete;
@@ -109,7 +111,7 @@ public:
             return;
         Collect();
         FProcess.kill();
-        FProcess.waitForFinished(10000);
+        FProcess.waitForFinished(ConditionWaitMs);
     }
     // Milliseconds recorded so far.
     qint64 RecordedMs() const { return FSound.size() / 2 * 1000 / Rate; }

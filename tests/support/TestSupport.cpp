@@ -57,7 +57,7 @@ bool TempDirTest::RunsOnScreenOfSize(QSize screen)
     const bool ended = child.waitForFinished(120000);
     if (!ended) {
         child.kill();
-        child.waitForFinished(5000);
+        child.waitForFinished(ConditionWaitMs);
     }
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_TRUE(ended) << "the run on the " << screen.width() << "x" << screen.height()

@@ -44,12 +44,17 @@ QRect InkBounds(const QImage &image, QRgb background = qRgb(255, 255, 255));
 // A JPEG "photoNN.jpg" in folder. Without a colour it is shaded by n and shows its number.
 QString MakeJpeg(const QString &folder, int n, QSize size = {640, 480}, QColor colour = QColor());
 
+// How long a test waits for something that is to happen: room for a machine many times busier than it
+// has cores. A passing test never waits this long; a wait that runs out means the thing never came.
+// Waits that let time pass to see that something does not happen keep their own short bounds.
+inline constexpr int ConditionWaitMs = 60000;
+
 // Runs the event loop until done() holds or ms have passed; gives done()'s last answer.
-[[nodiscard]] bool WaitFor(const std::function<bool()> &done, int ms = 30000);
+[[nodiscard]] bool WaitFor(const std::function<bool()> &done, int ms = ConditionWaitMs);
 
 // Runs a real event loop (one that waits, so idle work runs) until done() holds or ms have passed;
 // gives done()'s last answer.
-[[nodiscard]] bool RunUntil(const std::function<bool()> &done, int ms = 10000);
+[[nodiscard]] bool RunUntil(const std::function<bool()> &done, int ms = ConditionWaitMs);
 
 // Runs a real event loop (one that waits, so idle work runs) for ms: for a test that lets time pass
 // and then checks that something did not happen, or that there was nothing to wait on.

@@ -503,9 +503,9 @@ TEST_F(TempFolder, FoldersOfKilledRunsAreRemovedAndNothingElse)
     // A process that has ended: its number names no process now.
     QProcess ended;
     ended.start(QStringLiteral("true"), {});
-    ASSERT_TRUE(ended.waitForStarted(10000));
+    ASSERT_TRUE(ended.waitForStarted(test::ConditionWaitMs));
     const qint64 dead = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished(10000));
+    ASSERT_TRUE(ended.waitForFinished(test::ConditionWaitMs));
     ASSERT_GT(dead, 0);
     ASSERT_NE(::kill(pid_t(dead), 0), 0);
     const QString base = tempDir.path();

@@ -1,4 +1,5 @@
 #include "utility/widgets/BitBtn.h"
+#include "TestSupport.h"
 
 #include "platform/Dialogs.h"
 
@@ -153,7 +154,7 @@ TEST(scBitBtnTest, GlyphHiddenOnlyOnSmallCaptionedButtons)
     tall.SetGlyph(TwoFrameGlyph());
     tall.setGeometry(0, 40, 90, 30);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, vtl::test::ConditionWaitMs));
     EXPECT_FALSE(HasColor(small.grab().toImage(), Qt::red));
     EXPECT_TRUE(HasColor(tall.grab().toImage(), Qt::red));
 }
@@ -224,7 +225,7 @@ TEST(scBitBtnTest, ClickSetsModalResultOfDialog)
     cancel.SetKind(TBitBtnKind::bkCancel);
     QSignalSpy clicks(&cancel, &TsitBitBtn::OnClick);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, vtl::test::ConditionWaitMs));
     QTest::mouseClick(&cancel, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(dialog.result(), mrCancel);
@@ -237,7 +238,7 @@ TEST(scBitBtnTest, CloseKindClosesFormWithoutOnClick)
     close.SetKind(TBitBtnKind::bkClose);
     QSignalSpy clicks(&close, &TsitBitBtn::OnClick);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, vtl::test::ConditionWaitMs));
     QTest::mouseClick(&close, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(clicks.count(), 0);
@@ -251,7 +252,7 @@ TEST(scBitBtnTest, DoubleClickClicksTwice)
     button.resize(80, 25);
     QSignalSpy clicks(&button, &TsitBitBtn::OnClick);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, vtl::test::ConditionWaitMs));
     // What the window system sends for a double click: press, release, double click, release.
     QTest::mousePress(&button, Qt::LeftButton);
     QTest::mouseRelease(&button, Qt::LeftButton);
@@ -268,7 +269,7 @@ TEST(scBitBtnTest, LooksDifferOnPressAndDisable)
     button.SetGlyph(TwoFrameGlyph());
     button.resize(90, 30);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, vtl::test::ConditionWaitMs));
     const QImage up = button.grab().toImage();
     button.setDown(true);
     const QImage down = button.grab().toImage();

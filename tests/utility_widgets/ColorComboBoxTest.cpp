@@ -27,7 +27,7 @@ protected:
     {
         TempDirTest::SetUp();
         box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, test::ConditionWaitMs));
     }
     void TearDown() override { SetColorDialogRunner({}); }
 

@@ -1,4 +1,5 @@
 #include "utility/widgets/ComboDropList.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -23,7 +24,7 @@ protected:
         edit->SetItems({"Apple", "banana", "Blueberry", "Cherry", "date"});
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, vtl::test::ConditionWaitMs));
         edit->setFocus();
     }
     void TearDown() override { edit->CloseUp(); }
@@ -265,7 +266,7 @@ TEST(ComboDropListPlacement, AutomaticDirectionHoldsForOneOpening)
     edit->SetItems({"a", "b", "c"});
     form.setGeometry(area.left() + 10, area.bottom() - 60, 200, 40);
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, vtl::test::ConditionWaitMs));
     edit->DropDown(false);
     EXPECT_TRUE(edit->OpenedUpwards());
     edit->CloseUp();

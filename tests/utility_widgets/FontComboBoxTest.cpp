@@ -1,4 +1,5 @@
 #include "utility/widgets/FontComboBox.h"
+#include "TestSupport.h"
 
 #include <QFontDatabase>
 #include <QTest>
@@ -48,7 +49,7 @@ TEST(FontComboBoxTest, ListsInstalledFamiliesSortedAndSelectsFirst)
 {
     TExFontComboBox box;
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, vtl::test::ConditionWaitMs));
     ASSERT_GT(box.count(), 0);
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(box.FontName(), box.itemText(0));
@@ -96,7 +97,7 @@ TEST(FontComboBoxTest, KeysMoveTheSelection)
     TExFontComboBox box;
     box.show();
     box.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box, vtl::test::ConditionWaitMs));
     ASSERT_GT(box.count(), 1);
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_Down);

@@ -46,7 +46,7 @@ protected:
         placement->SetIniSection("DisplayImage");
         placement->SetVersion(version);
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, test::ConditionWaitMs));
         form.setGeometry(geometry);
         form.close();
     }
@@ -239,7 +239,7 @@ TEST_F(PlacementTest, RegistryStoreAndActiveControl)
         placement->SetOptions(placement->Options() | fpActiveControl);
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, test::ConditionWaitMs));
         other->setFocus();
         form.setGeometry(30, 40, 250, 150);
         form.close();
@@ -262,7 +262,7 @@ TEST_F(PlacementTest, RegistryStoreAndActiveControl)
     placement->SetActive(false);
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, test::ConditionWaitMs));
     placement->RestoreFormPlacement();
     EXPECT_EQ(form.geometry(), QRect(30, 40, 250, 150));
     EXPECT_EQ(form.focusWidget(), other);
@@ -340,7 +340,7 @@ TEST_F(PlacementTest, DialogClosedByItsButtonsIsSaved)
         placement->SetIniFileName(ini);
         placement->SetIniSection("DisplayImage");
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, test::ConditionWaitMs));
         dialog.setGeometry(60, 70, 320, 240);
         dialog.accept();
         EXPECT_TRUE(placement->Saved());

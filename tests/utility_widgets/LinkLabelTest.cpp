@@ -81,7 +81,7 @@ TEST_F(LinkLabelTest, ClickOpensOnlySafeAddresses)
         label.SetLink(c.Link);
         QSignalSpy clicks(&label, &TLinkLabel::OnClick);
         label.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, test::ConditionWaitMs));
         QTest::mouseClick(&label, Qt::LeftButton);
         EXPECT_EQ(catcher.Opened.size(), c.Opens ? 1 : 0);
         EXPECT_EQ(clicks.count(), 1);
@@ -94,7 +94,7 @@ TEST_F(LinkLabelTest, EmptyLinkOnlyClicks)
     TLinkLabel label("Select All");
     QSignalSpy clicks(&label, &TLinkLabel::OnClick);
     label.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label, test::ConditionWaitMs));
     QTest::mouseClick(&label, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_TRUE(catcher.Opened.isEmpty());
@@ -120,7 +120,7 @@ TEST(QStaticTextTest, PaintsItsBackground)
     text.SetColor(clYellow);
     text.SetCaption("Go");
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, test::ConditionWaitMs));
     const QImage image = text.grab().toImage();
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::yellow));
     EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::yellow));
@@ -133,7 +133,7 @@ TEST(QStaticTextTest, ClickAndHover)
     text.SetCaption("Go");
     QSignalSpy clicks(&text, &TQStaticText::OnClick);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, test::ConditionWaitMs));
     QTest::mouseClick(&text, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
 }

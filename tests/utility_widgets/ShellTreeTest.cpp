@@ -13,10 +13,18 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vtl::test {
 namespace {
+
+// Whether the model said it has read folder.
+bool Loaded(const QSignalSpy &loaded, const QString &folder)
+{
+    return std::any_of(loaded.begin(), loaded.end(),
+                       [&](const QList<QVariant> &signal) { return signal.at(0).toString() == folder; });
+}
 
 class ShellTreeTest : public TempDirTest
 {
@@ -29,7 +37,8 @@ protected:
         const QPersistentModelIndex parent = tree.Proxy()->mapFromSource(tree.Model()->index(folder));
         tree.Tree()->expand(parent);
         tree.Model()->fetchMore(tree.Model()->index(folder));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Proxy()->rowCount(parent) == expected; }, 5000))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return tree.Proxy()->rowCount(parent) == expected; }, ConditionWaitMs))
             << tree.Proxy()->rowCount(parent);
         QStringList names;
         for (int row = 0; row < tree.Proxy()->rowCount(parent); ++row)
@@ -114,17 +123,71 @@ TEST_F(ShellTreeTest, PopupMenuMakesANewFolderThatIsRenamedInPlace)
     const QString made = tree.NewFolder();
     EXPECT_EQ(made, path("p/New Folder 2"));
     EXPECT_TRUE(QFileInfo(made).isDir());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Path() == made; }, 5000)) << tree.Path().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.Path() == made; }, ConditionWaitMs))
+        << tree.Path().toStdString();
     // The name is edited in place; typing a name renames the folder on disk.
     QLineEdit *editor = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (editor = tree.Tree()->viewport()->findChild<QLineEdit *>()) != nullptr; }, 5000));
+        [&] { return (editor = tree.Tree()->viewport()->findChild<QLineEdit *>()) != nullptr; },
+        ConditionWaitMs));
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("Holiday"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path("p/Holiday")).isDir(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path("p/Holiday")).isDir(); }, ConditionWaitMs));
     EXPECT_FALSE(QFileInfo::exists(made));
+}
+
+// A folder renamed in place keeps its node selected; its new path is told like a change of folder, so
+// that whatever lists the folder reads it under its new name.
+TEST_F(ShellTreeTest, RenamingTheSelectedFolderSignalsItsNewPath)
+{
+    QDir().mkpath(path("r/Old"));
+    writeAll(path("r/Old/a.jpg"), "x");
+    TShellTree tree;
+    QSignalSpy loaded(tree.Model(), &QFileSystemModel::directoryLoaded);
+    tree.resize(300, 400);
+    tree.show();
+    tree.SetPath(path("r/Old"));
+    ASSERT_EQ(tree.Path(), path("r/Old"));
+    // The folders are read before the rename, as a user's tree has long read them: a reading still
+    // under way when a folder is renamed reports it under its old name and moves the selection.
+    ASSERT_TRUE(WaitFor([&] { return Loaded(loaded, path("r")); }));
+    QSignalSpy changed(&tree, &TShellTree::pathChanged);
+    tree.RenameFolder();
+    QLineEdit *editor = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (editor = tree.Tree()->viewport()->findChild<QLineEdit *>()) != nullptr; }));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("New"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !changed.isEmpty(); })) << "no change told after the rename";
+    EXPECT_TRUE(QFileInfo(path("r/New/a.jpg")).exists());
+    EXPECT_EQ(changed.last().at(0).toString(), path("r/New"));
+    EXPECT_EQ(tree.Path(), path("r/New"));
+}
+
+// The selected folder is scrolled into view, and stays there while the model reads the folders above
+// and beside it and the tree gets its size.
+TEST_F(ShellTreeTest, TheSelectedFolderIsScrolledIntoView)
+{
+    for (int i = 0; i < 80; ++i)
+        QDir().mkpath(path(QStringLiteral("many/d%1").arg(i, 2, 10, QLatin1Char('0'))));
+    TShellTree tree;
+    tree.SetPath(path("many/d79"));
+    tree.resize(250, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, ConditionWaitMs));
+    const QPersistentModelIndex parent = tree.Proxy()->mapFromSource(tree.Model()->index(path("many")));
+    ASSERT_TRUE(WaitFor([&] { return tree.Proxy()->rowCount(parent) == 80; }));
+    const auto inView = [&] {
+        const QRect shown = tree.Tree()->visualRect(tree.Tree()->currentIndex());
+        return shown.isValid() && tree.Tree()->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(WaitFor(inView)) << "the selected folder is out of view";
+    RunFor(200);
+    EXPECT_TRUE(inView());
+    EXPECT_EQ(tree.Path(), path("many/d79"));
 }
 
 TEST_F(ShellTreeTest, VolumesAreLookedAtAgainWhileShown)

@@ -1,4 +1,5 @@
 #include "utility/widgets/SpinEdit.h"
+#include "TestSupport.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -19,7 +20,7 @@ protected:
     {
         spin.show();
         spin.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&spin));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&spin, vtl::test::ConditionWaitMs));
         spin.setFocus();
     }
     void Type(const QString &text) { QTest::keyClicks(&spin, text); }

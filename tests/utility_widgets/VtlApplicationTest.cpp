@@ -1,6 +1,7 @@
 // An error that an event handler lets through stops at the window: it is logged and shown in one box,
 // however many events fail while that box stands, and the window stays open.
 #include "utility/widgets/VtlApplication.h"
+#include "TestSupport.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ TEST(VtlApplicationTest, AnErrorOfAnEventStopsAtItsDialogWithOneBox)
         return mrOk;
     });
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, vtl::test::ConditionWaitMs));
     dialog.Fail();
     EXPECT_EQ(dialog.Failures, 2);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Unexpected Image Display Time: 40000")});
@@ -83,7 +84,7 @@ TEST(VtlApplicationTest, AnErrorOfAnEventStopsAtItsDialogWithOneBox)
     dialog.Fail();
     EXPECT_EQ(boxes.size(), 2);
     QCoreApplication::postEvent(&dialog, new QEvent(TFailingDialog::FailType()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Failures == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Failures == 4; }, vtl::test::ConditionWaitMs));
     EXPECT_EQ(boxes.size(), 3);
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -117,9 +118,10 @@ TEST(VtlApplicationTest, AnErrorOnAWorkerThreadShowsNoBox)
     object.moveToThread(&worker);
     worker.start();
     QCoreApplication::postEvent(&object, new QEvent(TFailingDialog::FailType()));
-    const bool failed = QTest::qWaitFor([&] { return object.Failures.load() == 1; }, 5000);
+    const bool failed =
+        QTest::qWaitFor([&] { return object.Failures.load() == 1; }, vtl::test::ConditionWaitMs);
     worker.quit();
-    ASSERT_TRUE(worker.wait(5000));
+    ASSERT_TRUE(worker.wait(vtl::test::ConditionWaitMs));
     ASSERT_TRUE(failed);
     EXPECT_TRUE(boxes.isEmpty());
 }

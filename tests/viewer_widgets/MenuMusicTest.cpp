@@ -142,14 +142,14 @@ TEST_F(MenuMusicTest, PlayerMenuMusicStopsWhenTheSlideshowStarts)
         atStart = MusicCalls();
     });
     viewer.Show();
-    ASSERT_TRUE(RunUntil([&] { return started; }, 30000)) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return started; })) << messages.join(u'|').toStdString();
     EXPECT_EQ(playingWhileShown, QList<bool>({true}));
     // (The slideshow's own music player may follow.)
     EXPECT_EQ(atStart.mid(0, 4), QStringList({QStringLiteral("Open ") + disc + QStringLiteral("/Theme.mp3"),
                                               "Play", "Stop", "Close"}));
     // Escape returns to the menu, whose music plays again; its exit button ends the viewer.
     QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_TRUE(RunUntil([&] { return viewer.Closed(); }, 30000));
+    EXPECT_TRUE(RunUntil([&] { return viewer.Closed(); }));
     EXPECT_EQ(playingWhileShown, QList<bool>({true, true}));
     EXPECT_EQ(script.Calls.filter(QStringLiteral("Theme.mp3")).size(), 2);
     EXPECT_EQ(script.Calls.last(), QStringLiteral("Close"));

@@ -153,8 +153,7 @@ TEST_F(MultishowDiscTest, APCDiscBurntToAFileDrivePlaysFromItsOwnFolder)
     bool started = false;
     QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
     viewer.Show();
-    EXPECT_TRUE(RunUntil([&] { return started || viewer.Closed(); }, 30000))
-        << "the show neither starts nor ends";
+    EXPECT_TRUE(RunUntil([&] { return started || viewer.Closed(); })) << "the show neither starts nor ends";
     EXPECT_EQ(menuShown, root + "/VTL_FILES/" + MultishowMenuFileName);
     ASSERT_TRUE(started) << Boxes.join(" | ").toStdString();
     EXPECT_TRUE(window.Session().Files().ProjectFileName().startsWith(root + "/Slideshow_2/"))

@@ -128,7 +128,7 @@ protected:
         const QMetaObject::Connection first =
             QObject::connect(Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
         Viewer->Show();
-        const bool shown = RunUntil([&] { return started; }, 20000);
+        const bool shown = RunUntil([&] { return started; });
         QObject::disconnect(first);
         ASSERT_TRUE(shown) << Messages.join(u'|').toStdString();
         QApplication::processEvents();
@@ -621,7 +621,7 @@ TEST_F(ViewerCommandsTest, CtrlOOpensAProjectAndPlaysIt)
 
     BrowseAnswer = other;
     QTest::keyClick(Window.get(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_TRUE(RunUntil([&] { return Session().GetFrameCount() == 5; }, 20000));
+    EXPECT_TRUE(RunUntil([&] { return Session().GetFrameCount() == 5; }));
     EXPECT_EQ(Browsed, 2);
     EXPECT_EQ(QFileInfo(Session().Files().ProjectFileName()).fileName(), QStringLiteral("Other.vtl"));
     EXPECT_EQ(Current(), 0);
@@ -775,7 +775,7 @@ TEST_F(ViewerCommandsTest, WebPageStopsThePlayingShowFirst)
     ASSERT_EQ(Opened.size(), 1);
     EXPECT_EQ(Opened[0], QStringLiteral("http://example.org"));
     EXPECT_FALSE(runningWhenOpened);
-    EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }));
 }
 
 TEST_F(ViewerCommandsTest, PointerHiddenWhileThePlayRunsShowsAgainAfterAMove)
@@ -784,7 +784,7 @@ TEST_F(ViewerCommandsTest, PointerHiddenWhileThePlayRunsShowsAgainAfterAMove)
               {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}});
     ASSERT_TRUE(Viewer->AutomaticPlay());
     const int shown = Current();
-    ASSERT_TRUE(RunUntil([&] { return Current() != shown; }, 20000)); // a frame shown by the play
+    ASSERT_TRUE(RunUntil([&] { return Current() != shown; })); // a frame shown by the play
     auto hidden = [&] { return Viewport()->cursor().shape() == Qt::BlankCursor; };
     EXPECT_TRUE(hidden());
     auto move = [&](QPoint at) {
@@ -949,7 +949,7 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
         QTest::keyClick(Window.get(), c.Key, c.Modifiers);
         QApplication::processEvents();
         // A frame stepped to is read on a worker: the next key meets the frame shown.
-        ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }, 10000));
+        ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
         c.Check();
         EXPECT_FALSE(Viewer->Closed());
         EXPECT_EQ(frameFiles(), frames);

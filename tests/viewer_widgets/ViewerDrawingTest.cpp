@@ -88,7 +88,7 @@ protected:
     }
     QImage Shot() { return Window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // Waits until the window shows a picture that passes; gives the last grab.
-    QImage ShotWhen(const std::function<bool(const QImage &)> &shows, int ms = 20000)
+    QImage ShotWhen(const std::function<bool(const QImage &)> &shows, int ms = ConditionWaitMs)
     {
         QImage shot;
         EXPECT_TRUE(RunUntil(
@@ -187,7 +187,7 @@ TEST_F(ViewerDrawingTest, CaptionStaysOverThePanAndZoom)
             return preview.FTransitionStage == 2 && view->TransitionRunning() &&
                    view->Engine().FrameCount() > 0;
         };
-        ASSERT_TRUE(RunUntil(moving, 20000)) << messages.join(u'|').toStdString();
+        ASSERT_TRUE(RunUntil(moving)) << messages.join(u'|').toStdString();
         const QString name = QStringLiteral("viewer-motion-caption-%1.png").arg(saver ? u"saver" : u"player");
         const TShotTally tally = TallyShotsWhile(
             moving,
@@ -230,13 +230,10 @@ TEST_F(ViewerDrawingTest, CaptionsStayAfterAPauseAndResume)
         const TPreviewState &preview = Window->Preview().State();
         const auto current = [&] { return Window->Session().GetCurrentFrameIndex(); };
         // The motion of the second frame runs: P, a moment, P again.
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                return current() == 1 && preview.FTransitionStage == 2 && view->TransitionRunning() &&
-                       view->Engine().FrameCount() > 0;
-            },
-            20000))
-            << messages.join(u'|').toStdString();
+        ASSERT_TRUE(RunUntil([&] {
+            return current() == 1 && preview.FTransitionStage == 2 && view->TransitionRunning() &&
+                   view->Engine().FrameCount() > 0;
+        })) << messages.join(u'|').toStdString();
         QTest::keyClick(Window.get(), Qt::Key_P);
         ASSERT_TRUE(Window->Preview().State().FPaused);
         (void)RunUntil([] { return false; }, 300);
@@ -251,16 +248,14 @@ TEST_F(ViewerDrawingTest, CaptionsStayAfterAPauseAndResume)
                        preview.FTransitionStage == 0;
             };
             QElapsedTimer standing;
-            ASSERT_TRUE(RunUntil(
-                [&] {
-                    if (!stands())
-                        standing.invalidate();
-                    else if (!standing.isValid())
-                        standing.start();
-                    return standing.isValid() && standing.elapsed() >= 300;
-                },
-                20000))
-                << "frame " << frame << " never stood";
+            ASSERT_TRUE(RunUntil([&] {
+                if (!stands())
+                    standing.invalidate();
+                else if (!standing.isValid())
+                    standing.start();
+                return standing.isValid() && standing.elapsed() >= 300;
+            })) << "frame "
+                << frame << " never stood";
             const QImage shot = Shot();
             SaveShot(shot, QStringLiteral("viewer-pause-caption-%1-%2.png")
                                .arg(saver ? u"saver" : u"player")
@@ -369,7 +364,7 @@ TEST_F(ViewerDrawingTest, VideoWithNormalPlaysInThePlayersWindow)
         << messages.join(u'|').toStdString();
     EXPECT_FALSE(Window->windowState() & Qt::WindowFullScreen);
     EXPECT_FALSE(Viewer->Closed());
-    EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }, 20000));
+    EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
@@ -534,7 +529,7 @@ TEST_F(ViewerDrawingTest, LogoStandsOnceThroughAPush)
         return Window->Session().GetCurrentFrameIndex() == 1 && view->TransitionRunning() &&
                view->Engine().FrameCount() > 3;
     };
-    ASSERT_TRUE(RunUntil(pushing, 20000)) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil(pushing)) << messages.join(u'|').toStdString();
     int most = 0;
     const TShotTally tally = TallyShotsWhile(
         pushing,
@@ -567,12 +562,12 @@ TEST_F(ViewerDrawingTest, VideoEndMovesToTheNextFrameInManualMode)
     options.DisplaySeconds = 30;
     options.Viewer = ManualSteps;
     Start({WriteViewerProject(path(QStringLiteral("manual")), QStringLiteral("Video.vtl"), options)});
-    ASSERT_TRUE(RunUntil([&] { return Window->MediaPanel().MMPanel->isVisible(); }, 20000))
+    ASSERT_TRUE(RunUntil([&] { return Window->MediaPanel().MMPanel->isVisible(); }))
         << messages.join(u'|').toStdString();
     EXPECT_FALSE(Viewer->AutomaticPlay());
     EXPECT_EQ(Window->Session().GetCurrentFrameIndex(), 0);
     // The one-second clip ends; the picture after it is shown.
-    EXPECT_TRUE(RunUntil([&] { return Window->Session().GetCurrentFrameIndex() == 1; }, 20000));
+    EXPECT_TRUE(RunUntil([&] { return Window->Session().GetCurrentFrameIndex() == 1; }));
     const QImage shot = ShotWhen([](const QImage &s) {
         return PixelBounds(s, [](QRgb p) { return Near(p, Qt::blue, 60); }).width() > 100;
     });

@@ -35,14 +35,11 @@ QRect ColouredArea(const QImage &image, const QColor &colour)
 QRect ShownPicture(QWidget &window, QImage &shot)
 {
     QRect area;
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            area = ColouredArea(shot, ViewerPictureColour(0));
-            return area.width() > 100;
-        },
-        20000))
-        << "the window does not show the first frame's picture";
+    EXPECT_TRUE(RunUntil([&] {
+        shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        area = ColouredArea(shot, ViewerPictureColour(0));
+        return area.width() > 100;
+    })) << "the window does not show the first frame's picture";
     return area;
 }
 
@@ -89,7 +86,7 @@ TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPi
     TViewerWindow viewer(window, start, path(QStringLiteral("program")), hooks);
     viewer.Show();
     EXPECT_TRUE(AppSettings().AdvancedOptions.AdjustDVDResolutionForTVPixels);
-    ASSERT_TRUE(RunUntil([&] { return viewer.AutomaticPlay(); }, 20000)) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return viewer.AutomaticPlay(); })) << messages.join(u'|').toStdString();
 
     // The picture keeps its 16:9 shape although the player's output formats are all 4:3.
     QImage shot;
@@ -102,7 +99,7 @@ TEST_F(ViewerFormatsTest, WidescreenProjectPlaysUndistortedAndSettingsRecordTVPi
         << area.width() << "x" << area.height();
 
     viewer.Close();
-    EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); }, 5000)) << "the window stays open";
+    EXPECT_TRUE(RunUntil([&] { return !window.isVisible(); })) << "the window stays open";
     const TMemIniFile store(TRegistry::StoreFileName());
     EXPECT_EQ(store.ReadString(ViewerRegistryKey, QStringLiteral("AdjustDVDResolutionForTVPixels"), QString())
                   .toLower(),
@@ -175,14 +172,13 @@ TEST_F(ViewerFormatsTest, OutputRatioSettingKeepsTheFullScreenViewInTheOutputsSh
         bool started = false;
         QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
         viewer.Show();
-        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << messages.join(u'|').toStdString();
+        ASSERT_TRUE(RunUntil([&] { return started; })) << messages.join(u'|').toStdString();
         ASSERT_TRUE(AppSettings().AdvancedOptions.PreviewSlideshowAtOutputRatio);
         const QSize screen = window.screen()->geometry().size();
         ASSERT_NE(screen.width() * 3, screen.height() * 4) << "the screen is 4:3 already";
         auto *view = window.findChild<TImageView *>(QStringLiteral("ieImage"));
         ASSERT_TRUE(view);
-        EXPECT_TRUE(
-            RunUntil([&] { return view->width() > 0 && view->width() * 3 == view->height() * 4; }, 5000));
+        EXPECT_TRUE(RunUntil([&] { return view->width() > 0 && view->width() * 3 == view->height() * 4; }));
         EXPECT_EQ(view->width(), std::min(screen.width(), screen.height() * 4 / 3));
         EXPECT_NEAR(double(view->width()) / view->height(), 4.0 / 3.0, 0.01)
             << view->width() << "x" << view->height();

@@ -97,7 +97,7 @@ protected:
         bool started = false;
         QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
         viewer.Show();
-        EXPECT_TRUE(RunUntil([&] { return started || viewer.Closed(); }, 30000))
+        EXPECT_TRUE(RunUntil([&] { return started || viewer.Closed(); }))
             << "the show neither starts nor ends";
         EXPECT_TRUE(started) << Boxes.join(" | ").toStdString();
         if (started)
@@ -177,12 +177,10 @@ TEST_F(ViewerPCFolderTest, TheLogoBesideTheProjectIsDrawnWhenItsStoredPathIsGone
                                [&](QRgb p) { return qRed(p) > 225 && qGreen(p) < 30 && qBlue(p) > 225; });
         };
         QImage shot;
-        const bool drawn = RunUntil(
-            [&] {
-                shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-                return logoBounds(shot).width() > 50;
-            },
-            20000);
+        const bool drawn = RunUntil([&] {
+            shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return logoBounds(shot).width() > 50;
+        });
         if (!qEnvironmentVariableIsEmpty("VTL_TEST_SHOTS"))
             shot.save(qEnvironmentVariable("VTL_TEST_SHOTS") + QStringLiteral("/viewer-pc-logo.png"));
         ASSERT_TRUE(drawn) << "no logo drawn";
@@ -223,7 +221,7 @@ TEST_F(ViewerPCFolderTest, LoopingSongKeepsItsLevelAcrossItsEnd)
     viewer.setProcessEnvironment(env);
     viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {path("show")});
-    ASSERT_TRUE(viewer.waitForStarted(10000));
+    ASSERT_TRUE(viewer.waitForStarted(ConditionWaitMs));
     // From the moment the song is heard: two and a half rounds of it.
     constexpr int Window = 250;
     constexpr int Heard = int(SongSeconds * 2500);
@@ -236,7 +234,7 @@ TEST_F(ViewerPCFolderTest, LoopingSongKeepsItsLevelAcrossItsEnd)
         start = recording.SoundStartMs(Window, 1000);
     }
     viewer.kill();
-    viewer.waitForFinished(10000);
+    viewer.waitForFinished(ConditionWaitMs);
     recording.Stop();
 
     ASSERT_GE(start, 0) << "no music was heard in " << recording.RecordedMs()

@@ -57,7 +57,7 @@ protected:
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(10000);
+            process.waitForFinished(ConditionWaitMs);
         }
     }
 };
@@ -68,17 +68,17 @@ TEST_F(ViewerProgramTest, SecondSaverInstanceEndsWithoutAWindow)
     QProcess first;
     first.setProcessEnvironment(Environment());
     first.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {QStringLiteral("/s"), project});
-    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(first.waitForStarted(ConditionWaitMs));
     // The first holds the lock once its lock file is there.
-    ASSERT_TRUE(WaitFor(
-        [&] { return QFile::exists(path(QStringLiteral("runtime/Morvik Screen Saver.lock"))); }, 30000));
+    ASSERT_TRUE(
+        WaitFor([&] { return QFile::exists(path(QStringLiteral("runtime/Morvik Screen Saver.lock"))); }));
 
     QProcess second;
     second.setProcessEnvironment(Environment());
     QElapsedTimer clock;
     clock.start();
     second.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {QStringLiteral("/s"), project});
-    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(ConditionWaitMs));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -113,9 +113,9 @@ public:
             xcb_disconnect(FConnection);
         if (FServer.state() != QProcess::NotRunning) {
             FServer.terminate();
-            if (!FServer.waitForFinished(10000)) {
+            if (!FServer.waitForFinished(ConditionWaitMs)) {
                 FServer.kill();
-                FServer.waitForFinished(10000);
+                FServer.waitForFinished(ConditionWaitMs);
             }
         }
     }
@@ -134,17 +134,15 @@ public:
         FServer.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                              QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp")});
-        if (!FServer.waitForStarted(10000)) {
+        if (!FServer.waitForStarted(ConditionWaitMs)) {
             Error = QStringLiteral("Xvfb did not start");
             return false;
         }
         QByteArray number;
-        if (!WaitFor(
-                [&] {
-                    number += FServer.readAllStandardOutput();
-                    return number.contains('\n');
-                },
-                20000)) {
+        if (!WaitFor([&] {
+                number += FServer.readAllStandardOutput();
+                return number.contains('\n');
+            })) {
             Error = QStringLiteral("Xvfb gave no display number");
             return false;
         }
@@ -212,7 +210,7 @@ TEST_F(ViewerProgramTest, WindowIdOfAnXWindowIsDrawnInto)
     QProcess viewer;
     StartOnDisplay(viewer, display.Name,
                    {QStringLiteral("-window-id"), QStringLiteral("0x%1").arg(window, 0, 16), project});
-    ASSERT_TRUE(viewer.waitForStarted(10000));
+    ASSERT_TRUE(viewer.waitForStarted(ConditionWaitMs));
     // The single red frame fills the middle of the window once the show runs.
     long pixel = -1;
     EXPECT_TRUE(WaitFor(
@@ -229,7 +227,7 @@ TEST_F(ViewerProgramTest, WindowIdOfAnXWindowIsDrawnInto)
 
     // The run ends with the window it draws into.
     display.DestroyWindow(window);
-    EXPECT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_TRUE(viewer.waitForFinished(ConditionWaitMs));
     Stop(viewer);
 }
 
@@ -245,7 +243,7 @@ TEST_F(ViewerProgramTest, PreviewDrawsIntoItsHostWindowUntilItIsGone)
 
     QProcess viewer;
     StartOnDisplay(viewer, display.Name, {QStringLiteral("/p"), QString::number(window)});
-    ASSERT_TRUE(viewer.waitForStarted(10000));
+    ASSERT_TRUE(viewer.waitForStarted(ConditionWaitMs));
     const auto isBlack = [](QRgb p) { return qRed(p) < 30 && qGreen(p) < 30 && qBlue(p) < 30; };
     const auto isLight = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
     QImage shot;
@@ -272,7 +270,7 @@ TEST_F(ViewerProgramTest, PreviewDrawsIntoItsHostWindowUntilItIsGone)
 
     // The preview loop ends with its host window.
     display.DestroyWindow(window);
-    EXPECT_TRUE(viewer.waitForFinished(30000));
+    EXPECT_TRUE(viewer.waitForFinished(ConditionWaitMs));
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);
     Stop(viewer);
@@ -302,7 +300,7 @@ TEST_F(ViewerProgramTest, SaverDrawsItsShowAndEndsWhenThePointerMoves)
     viewer.setProcessEnvironment(env);
     viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     viewer.start(QStringLiteral(VANTELO_VIEWER_PROGRAM), {QStringLiteral("/s")});
-    ASSERT_TRUE(viewer.waitForStarted(10000));
+    ASSERT_TRUE(viewer.waitForStarted(ConditionWaitMs));
 
     // The show's frames fill the screen: its middle turns from the black of the start to a picture.
     const QSize size(screen->width_in_pixels, screen->height_in_pixels);
@@ -346,10 +344,10 @@ TEST_F(ViewerProgramTest, SaverDrawsItsShowAndEndsWhenThePointerMoves)
         const int16_t x = i % 2 == 0 ? 20 : int16_t(size.width() - 20);
         xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, x, int16_t(size.height() / 2));
         xcb_flush(c);
-        viewer.waitForFinished(250);
+        viewer.waitForFinished(ConditionWaitMs);
     }
     if (viewer.state() != QProcess::NotRunning)
-        viewer.waitForFinished(30000);
+        viewer.waitForFinished(ConditionWaitMs);
     EXPECT_EQ(viewer.state(), QProcess::NotRunning);
     EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(viewer.exitCode(), 0);

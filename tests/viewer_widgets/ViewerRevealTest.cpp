@@ -119,30 +119,27 @@ TEST_F(ViewerRevealTest, OnlyThePagesObjectsMoveIn)
     QImage moving;
     QImage last;
     int wrongBackground = 0;
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            last = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QRect page = PixelBounds(last, IsPage);
-            if (page.width() < PageSize.width() / 2)
-                return false;
-            shownPage = page;
-            const QRect red = PixelBounds(last, IsRed);
-            if (!red.isValid())
-                return false;
-            for (const QPoint p : still) {
-                const QRgb got = last.pixel(toWindow(p));
-                const QRgb want = background.pixel(p);
-                if (std::abs(qGreen(got) - qGreen(want)) + std::abs(qBlue(got) - qBlue(want)) > 60)
-                    ++wrongBackground;
-            }
-            // On its way in: the object's right edge is still well left of where it ends.
-            if (red.right() < toWindow(ObjectRect.bottomRight()).x() - shownPage.width() / 8 &&
-                red.width() > 10 && moving.isNull())
-                moving = last;
-            return !moving.isNull() && std::abs(red.left() - toWindow(ObjectRect.topLeft()).x()) <= 3;
-        },
-        30000))
-        << "the objects were not seen moving in to their place";
+    EXPECT_TRUE(RunUntil([&] {
+        last = Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect page = PixelBounds(last, IsPage);
+        if (page.width() < PageSize.width() / 2)
+            return false;
+        shownPage = page;
+        const QRect red = PixelBounds(last, IsRed);
+        if (!red.isValid())
+            return false;
+        for (const QPoint p : still) {
+            const QRgb got = last.pixel(toWindow(p));
+            const QRgb want = background.pixel(p);
+            if (std::abs(qGreen(got) - qGreen(want)) + std::abs(qBlue(got) - qBlue(want)) > 60)
+                ++wrongBackground;
+        }
+        // On its way in: the object's right edge is still well left of where it ends.
+        if (red.right() < toWindow(ObjectRect.bottomRight()).x() - shownPage.width() / 8 &&
+            red.width() > 10 && moving.isNull())
+            moving = last;
+        return !moving.isNull() && std::abs(red.left() - toWindow(ObjectRect.topLeft()).x()) <= 3;
+    })) << "the objects were not seen moving in to their place";
     SaveShot(moving, QStringLiteral("viewer-reveal-moving.png"));
     SaveShot(last, QStringLiteral("viewer-reveal-end.png"));
     ASSERT_FALSE(moving.isNull()) << "the objects were never seen moving in";

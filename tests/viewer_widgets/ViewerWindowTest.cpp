@@ -135,10 +135,9 @@ TEST_F(ViewerWindowTest, AutomaticShowPlaysToItsEndAndCloses)
     const QString project =
         WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Three.vtl"), options);
     TRun run = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000))
-        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); })) << messages.join(u'|').toStdString();
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 3);
-    EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 30000));
+    EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }));
     EXPECT_FALSE(run.Window->isVisible());
     // The window went as it played: full screen, without the editing layout coming up.
     EXPECT_FALSE(ShowsTheEditingLayout(*run.Window));
@@ -212,7 +211,7 @@ TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
     TRun run = Start({project});
     bool started = false;
     QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
-    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return started; }));
     EXPECT_FALSE(run.Viewer->AutomaticPlay());
     TfrmMain &window = *run.Window;
     EXPECT_EQ(Current(run), 0);
@@ -268,7 +267,7 @@ TEST_F(ViewerWindowTest, ASavedProjectWaitsForStepsAndSaysHow)
         TRun run = Start({project});
         bool started = false;
         QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
-        ASSERT_TRUE(RunUntil([&] { return started; }, 20000)) << messages.join(u'|').toStdString();
+        ASSERT_TRUE(RunUntil([&] { return started; })) << messages.join(u'|').toStdString();
         EXPECT_EQ(run.Viewer->AutomaticPlay(), !c.Manual);
         QLabel *hint = run.Window->findChild<QLabel *>(QStringLiteral("lblStepHint"));
         if (!c.Manual) {
@@ -285,12 +284,10 @@ TEST_F(ViewerWindowTest, ASavedProjectWaitsForStepsAndSaysHow)
         // The note is drawn over the first frame: light text inside its box, the red picture around it.
         const QRect box(hint->mapTo(run.Window.get(), QPoint(0, 0)), hint->size());
         QImage shot;
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                shot = run.Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                return !PixelBounds(shot, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60; }).isEmpty();
-            },
-            20000));
+        ASSERT_TRUE(RunUntil([&] {
+            shot = run.Window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !PixelBounds(shot, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60; }).isEmpty();
+        }));
         ASSERT_TRUE(shot.rect().contains(box));
         const QRect text = PixelBounds(
             shot.copy(box), [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; });
@@ -319,14 +316,12 @@ TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
         TViewerHooks hooks;
         hooks.Print = [&](const QImage &picture) { printed << picture; };
         TRun run = Start({project}, hooks);
-        ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
+        ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }));
         // The first frame's picture is read on a worker: the print is of the frame shown.
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                return !run.Window->Session().State().FLoadingFrame &&
-                       !run.Window->Session().State().FCurrentFile.isEmpty();
-            },
-            20000));
+        ASSERT_TRUE(RunUntil([&] {
+            return !run.Window->Session().State().FLoadingFrame &&
+                   !run.Window->Session().State().FCurrentFile.isEmpty();
+        }));
         QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
         if (allowed) {
             ASSERT_EQ(printed.size(), 1);
@@ -348,7 +343,7 @@ TEST_F(ViewerWindowTest, LastFrameWithLoopingZeroClosesWithoutAQuestion)
     const QString project =
         WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Two.vtl"), options);
     TRun run = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }));
     QTest::keyClick(run.Window.get(), Qt::Key_Right);
     EXPECT_FALSE(run.Viewer->Closed());
     QTest::keyClick(run.Window.get(), Qt::Key_Right);
@@ -368,7 +363,7 @@ TEST_F(ViewerWindowTest, MediaBesideTheProjectAndFallbackToStoredPaths)
     QFile::copy(path(QStringLiteral("photos/Frame1.jpg")), path(QStringLiteral("disc/Frame1.jpg")));
     QFile::remove(path(QStringLiteral("photos/Frame2.jpg")));
     TRun run = Start({path(QStringLiteral("disc/Moved.vtl"))});
-    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() > 0; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() > 0; }));
     const QStringList frames = {run.Window->Session().GetFrameFilename(0),
                                 run.Window->Session().GetFrameFilename(1)};
     EXPECT_EQ(run.Window->Session().GetFrameCount(), 2);
@@ -405,7 +400,7 @@ TEST_F(ViewerWindowTest, MediaLengthsComeFromTheProjectFile)
         ini.UpdateFile();
     }
     TRun run = Start({project});
-    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 2; }));
     struct TCase
     {
         QString File;
@@ -449,7 +444,7 @@ TEST_F(ViewerWindowTest, NoShowIsToldWithoutTheEditingLayout)
             return mrNo;
         });
         run = Start({path(c.Name)});
-        ASSERT_TRUE(RunUntil([&] { return told.size() > 0 && told.last().endsWith(c.LastBox); }, 10000))
+        ASSERT_TRUE(RunUntil([&] { return told.size() > 0 && told.last().endsWith(c.LastBox); }))
             << told.join(u'|').toStdString();
         EXPECT_FALSE(layout.contains(true)) << told.join(u'|').toStdString();
     }
@@ -459,7 +454,7 @@ TEST_F(ViewerWindowTest, UnknownFileTypeKeepsTheWindowAfterItsMessage)
 {
     writeAll(path(QStringLiteral("notes.txt")), "x");
     TRun run = Start({path(QStringLiteral("notes.txt"))});
-    ASSERT_TRUE(RunUntil([&] { return !messages.isEmpty(); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !messages.isEmpty(); }));
     // The viewer stays open after the message: it must not close within half a second.
     EXPECT_FALSE(RunUntil([&] { return run.Viewer->Closed(); }, 500));
     EXPECT_TRUE(run.Window->isVisible());
@@ -481,7 +476,7 @@ TEST_F(ViewerWindowTest, TitlePageArgumentIsToldAndDelaySetsTheDefaultTime)
         TViewerWindow viewer(window, ParseViewerCommandLine({page}, false), path(QStringLiteral("program")),
                              hooks);
         viewer.Show();
-        EXPECT_TRUE(RunUntil([&] { return viewer.Closed(); }, 10000));
+        EXPECT_TRUE(RunUntil([&] { return viewer.Closed(); }));
         ASSERT_EQ(messages.size(), 2) << messages.join(u'|').toStdString();
         EXPECT_EQ(messages.at(0), TitlePageStartMessage);
         EXPECT_EQ(messages.at(1), BrowseQuestion);
@@ -496,7 +491,7 @@ TEST_F(ViewerWindowTest, TitlePageArgumentIsToldAndDelaySetsTheDefaultTime)
     bool started = false;
     QObject::connect(&viewer, &TViewerWindow::ShowStarted, [&] { started = true; });
     viewer.Show();
-    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return started; }));
     EXPECT_EQ(window.Session().Project().DefaultDelay, 7);
     viewer.Close();
 }
@@ -509,7 +504,7 @@ TEST_F(ViewerWindowTest, AMenuThatIsNoRegularTextFileClosesAfterItsMessage)
         SCOPED_TRACE(menu.toStdString());
         messages.clear();
         TRun run = Start({menu});
-        EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 10000));
+        EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The menu cannot be shown: ")));
     }
@@ -544,7 +539,7 @@ TEST_F(ViewerWindowTest, MenuButtonStartsItsSlideshowAndFinishActionReturnsToThe
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
     run = Start({disc}, hooks);
-    EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 30000));
+    EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }));
     EXPECT_EQ(menus, 2);
     EXPECT_FALSE(layoutBehind);
     EXPECT_EQ(run.Viewer->Multishow().MenuFile, menu);
@@ -565,7 +560,7 @@ TEST_F(ViewerWindowTest, EscapeInAMenuSlideshowReturnsToTheMenu)
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
     TRun run = Start({menu}, hooks);
-    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }));
     ASSERT_EQ(menus, 1);
     QTest::keyClick(run.Window.get(), Qt::Key_Escape);
     EXPECT_EQ(menus, 2);
@@ -606,7 +601,7 @@ TEST_F(ViewerWindowTest, ExitAndCloseEndThePlayerEscapeAndDoubleClickGoBackToThe
             return answers.isEmpty() ? 0 : answers.takeFirst();
         };
         TRun run = Start({menu}, hooks);
-        ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }, 20000));
+        ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }));
         ASSERT_EQ(menus, 1);
         auto *view = run.Window->findChild<TImageView *>(QStringLiteral("ieImage"));
         ASSERT_NE(view, nullptr);
@@ -632,7 +627,7 @@ TEST_F(ViewerWindowTest, ExitAndCloseEndThePlayerEscapeAndDoubleClickGoBackToThe
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
             break;
         }
-        EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }, 10000));
+        EXPECT_TRUE(RunUntil([&] { return run.Viewer->Closed(); }));
         EXPECT_EQ(menus, c.BackToTheMenu ? 2 : 1);
     }
 }
@@ -657,8 +652,7 @@ TEST_F(ViewerWindowTest, MenuCommandRunsAfterTheMenuHasFinishedWithTheClick)
         return answers.isEmpty() ? 0 : answers.takeFirst();
     };
     TRun run = Start({menu}, hooks);
-    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000))
-        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); })) << messages.join(u'|').toStdString();
     ASSERT_EQ(menus, 1);
     auto *view = run.Window->findChild<TImageView *>(QStringLiteral("ieImage"));
     ASSERT_NE(view, nullptr);
@@ -673,14 +667,12 @@ TEST_F(ViewerWindowTest, MenuCommandRunsAfterTheMenuHasFinishedWithTheClick)
     inClick = true;
     QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, popup->actionGeometry(item).center());
     inClick = false;
-    ASSERT_TRUE(RunUntil([&] { return menus == 2; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return menus == 2; }));
     EXPECT_FALSE(ranInClick) << "the command ran inside the menu's handling of the click";
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            return run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")) &&
-                   run.Viewer->AutomaticPlay();
-        },
-        20000));
+    EXPECT_TRUE(RunUntil([&] {
+        return run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")) &&
+               run.Viewer->AutomaticPlay();
+    }));
     EXPECT_FALSE(run.Viewer->Closed());
 }
 
@@ -693,20 +685,17 @@ TEST_F(ViewerWindowTest, AShowOfTheMenuStartsUnpausedAfterTheOneLeftPaused)
     TViewerHooks hooks;
     hooks.ShowMenu = [&](const QString &) { return answers.isEmpty() ? 0 : answers.takeFirst(); };
     TRun run = Start({menu}, hooks);
-    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000))
-        << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); })) << messages.join(u'|').toStdString();
     const TPreviewState &preview = run.Window->Preview().State();
     QTest::keyClick(run.Window.get(), Qt::Key_P);
     ASSERT_TRUE(preview.FPaused);
     ASSERT_TRUE(run.Viewer->PlayState().Paused);
     // Back to the menu, which starts the other show.
     QTest::keyClick(run.Window.get(), Qt::Key_Escape);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            return run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")) &&
-                   run.Viewer->AutomaticPlay();
-        },
-        20000));
+    ASSERT_TRUE(RunUntil([&] {
+        return run.Window->Session().Files().ProjectFileName().endsWith(QStringLiteral("Two.vantelo")) &&
+               run.Viewer->AutomaticPlay();
+    }));
     EXPECT_FALSE(preview.FPaused);
     EXPECT_FALSE(run.Viewer->PlayState().Paused);
     // The pop-up's pause item.
@@ -749,7 +738,7 @@ TEST_F(ViewerWindowTest, AnErrorBehindAPlayerCommandShowsOneBoxAndKeepsThePlayer
     TRun run = Start({project}, hooks);
     bool started = false;
     QObject::connect(run.Viewer.get(), &TViewerWindow::ShowStarted, [&] { started = true; });
-    ASSERT_TRUE(RunUntil([&] { return started; }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return started; }));
     QTest::keyClick(run.Window.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(messages, QStringList{failure});
@@ -764,7 +753,7 @@ TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
     const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Saver.vtl"), {});
     TRun run = Start({project}, {}, TScreenSaverMode::Show);
     // The saver never waits for steps.
-    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }));
     EXPECT_EQ(run.Viewer->Settings().SlideshowLooping, 2);
     auto move = [&](QPoint at) {
         QMouseEvent event(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton,
@@ -806,7 +795,7 @@ TEST_F(ViewerWindowTest, FirstFrameIsPreparedAtTheFullScreenSize)
     // As a window manager places a full-screen window: the show starts in a window of the screen's size
     // whose layout still has the editing panels.
     window.setGeometry(window.screen()->geometry());
-    ASSERT_TRUE(RunUntil([&] { return shown.isValid(); }, 20000)) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(RunUntil([&] { return shown.isValid(); })) << messages.join(u'|').toStdString();
     // Made at the editing layout's size, the first frame would be stretched and made again.
     EXPECT_EQ(prepared, shown);
     QTest::qWait(100);
@@ -847,7 +836,7 @@ TEST_F(ViewerMusicTest, MusicPausesWithTheShowEndsUnlessItLoopsAndStopsWithIt)
             WriteViewerProject(folder, QStringLiteral("Music%1.vtl").arg(playback), options);
         TRun run = Start({project});
         TMMDisplay2 *music = run.Window->MediaPanel().MMBackground;
-        ASSERT_TRUE(RunUntil([&] { return music->IsPlaying() && music->LastPosition > 200; }, 20000))
+        ASSERT_TRUE(RunUntil([&] { return music->IsPlaying() && music->LastPosition > 200; }))
             << messages.join(u'|').toStdString();
         if (playback == 1) {
             QTest::keyClick(run.Window.get(), Qt::Key_Escape);
@@ -856,17 +845,16 @@ TEST_F(ViewerMusicTest, MusicPausesWithTheShowEndsUnlessItLoopsAndStopsWithIt)
             continue;
         }
         QTest::keyClick(run.Window.get(), Qt::Key_P);
-        EXPECT_TRUE(RunUntil([&] { return music->IsPaused(); }, 5000));
+        EXPECT_TRUE(RunUntil([&] { return music->IsPaused(); }));
         EXPECT_TRUE(run.Window->Preview().State().FPaused);
         const std::int64_t held = music->Device()->Position();
         RunFor(600); // time for the song to move on, which it must not while paused
         EXPECT_NEAR(static_cast<double>(music->Device()->Position()), static_cast<double>(held), 50);
         QTest::keyClick(run.Window.get(), Qt::Key_P);
-        EXPECT_TRUE(RunUntil([&] { return music->GetStatus() == 2; }, 5000))
-            << "status " << music->GetStatus();
+        EXPECT_TRUE(RunUntil([&] { return music->GetStatus() == 2; })) << "status " << music->GetStatus();
         EXPECT_FALSE(run.Window->Preview().State().FPaused);
         // The two-second song ends within the eight-second show and does not start again.
-        EXPECT_TRUE(RunUntil([&] { return music->GetStatus() == 0 || run.Viewer->Closed(); }, 10000));
+        EXPECT_TRUE(RunUntil([&] { return music->GetStatus() == 0 || run.Viewer->Closed(); }));
         EXPECT_EQ(music->GetStatus(), 0);
         EXPECT_FALSE(run.Viewer->Closed());
         RunFor(600); // time for the song to start again, which it must not

@@ -4,6 +4,7 @@
 #include "platform/Graphics.h"
 #include "utility/AviResource.h"
 #include "utility/CanvasUtils.h"
+#include "utility/StringListUtils.h"
 #include "utility/SystemRoutine.h"
 
 #include <QAbstractItemView>
@@ -312,27 +313,12 @@ void MoveSelected(QListWidget &List, int Direction)
 {
     const int count = List.count();
     if (IsMultiSelect(List)) {
-        if (Direction > 0) {
-            int barrier = count;
-            for (int i = count - 1; i >= 0; --i) {
-                if (!List.item(i)->isSelected())
-                    continue;
-                if (i + 1 >= barrier)
-                    barrier = i;
-                else
-                    MoveItem(List, i, i + 1);
-            }
-        } else {
-            int barrier = -1;
-            for (int i = 0; i < count; ++i) {
-                if (!List.item(i)->isSelected())
-                    continue;
-                if (i - 1 <= barrier)
-                    barrier = i;
-                else
-                    MoveItem(List, i, i - 1);
-            }
-        }
+        QList<int> selected;
+        for (int i = 0; i < count; ++i)
+            if (List.item(i)->isSelected())
+                selected << i;
+        (void)MoveRowsOnePlace(count, selected, Direction,
+                               [&List](int from, int to) { MoveItem(List, from, to); });
         return;
     }
     const int row = List.currentRow();

@@ -4,10 +4,12 @@
 #include "utility/FileRoutine.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTimer>
@@ -178,6 +180,29 @@ TShellTree::TShellTree(QWidget *parent)
             emit pathChanged(path);
         }
     });
+    // A folder renamed in place keeps its node, so the selection does not change; its path (or the
+    // path of the folder selected below it) does, and that is told like a change of selection.
+    connect(FModel, &QFileSystemModel::fileRenamed, this, [this] {
+        FLastPath = Path();
+        emit pathChanged(FLastPath);
+    });
+    // The model reads folders in the background: rows arriving above the selected folder, and the
+    // view's first layout, would push it out of sight. It is brought back into view until the user
+    // scrolls or clicks in the tree.
+    FInViewTimer = new QTimer(this);
+    FInViewTimer->setSingleShot(true);
+    FInViewTimer->setInterval(0);
+    connect(FInViewTimer, &QTimer::timeout, this, &TShellTree::KeepCurrentInView);
+    const auto later = [this] {
+        if (FKeepCurrentInView)
+            FInViewTimer->start();
+    };
+    connect(FProxy, &QAbstractItemModel::rowsInserted, this, later);
+    connect(FProxy, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(FProxy, &QAbstractItemModel::layoutChanged, this, later);
+    connect(FTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { FKeepCurrentInView = false; });
+    FTree->viewport()->installEventFilter(this);
     connect(FPlaces, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { SetPath(item->data(Qt::UserRole).toString()); });
     connect(FPlaces, &QListWidget::itemClicked, this,
@@ -334,7 +359,25 @@ void TShellTree::SetPath(const QString &path)
         FTree->expand(parent);
     FTree->expand(index);
     FTree->setCurrentIndex(index);
-    FTree->scrollTo(index);
+    FKeepCurrentInView = true;
+    KeepCurrentInView();
+}
+
+void TShellTree::KeepCurrentInView()
+{
+    if (FKeepCurrentInView && FTree->currentIndex().isValid())
+        FTree->scrollTo(FTree->currentIndex());
+}
+
+bool TShellTree::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FTree->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+            FKeepCurrentInView = false;
+        else if (event->type() == QEvent::Resize && FKeepCurrentInView)
+            FInViewTimer->start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList TShellTree::Places() const
@@ -374,6 +417,9 @@ void TShellTree::showEvent(QShowEvent *event)
     // Volumes mounted or removed while the tree was hidden.
     RefreshPlaces();
     FVolumeTimer->start();
+    // Shown (again), the tree shows its selected folder.
+    FKeepCurrentInView = true;
+    KeepCurrentInView();
 }
 
 void TShellTree::hideEvent(QHideEvent *event)

@@ -85,7 +85,9 @@ public:
 
     // The selected folder's path; empty when a place without a folder or nothing is selected.
     QString Path() const;
-    // Selects the nearest existing folder of path (nothing for a relative or empty path).
+    // Selects the nearest existing folder of path (nothing for a relative or empty path), expanded and
+    // scrolled into view; it is kept in view while the folders above it are read (and whenever the
+    // tree is shown), until the user scrolls or clicks in the tree.
     void SetPath(const QString &path);
     // The places listed above the tree: home, pictures and the mounted volumes, by path.
     QStringList Places() const;
@@ -110,15 +112,17 @@ public:
     TShellTreeProxy *Proxy() const { return FProxy; }
 
 signals:
-    // The selected folder changed (also to none).
+    // The selected folder changed (also to none), or its path did: a folder was renamed in place.
     void pathChanged(const QString &path);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void ApplyFilters();
+    void KeepCurrentInView();
     [[nodiscard]] static QStringList VolumeRoots();
 
     TVisOptions FOptions = TVisOption::Folders;
@@ -128,8 +132,10 @@ private:
     QListWidget *FPlaces = nullptr;
     QMenu *FPopup = nullptr;
     QTimer *FVolumeTimer = nullptr;
+    QTimer *FInViewTimer = nullptr;
     QStringList FVolumes;
     QString FLastPath;
+    bool FKeepCurrentInView = false;
 };
 
 } // namespace vtl
