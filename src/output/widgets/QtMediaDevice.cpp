@@ -1,6 +1,7 @@
 #include "output/widgets/QtMediaDevice.h"
 
 #include "model/ProjectTypes.h"
+#include "output/widgets/MediaPipelineTuning.h"
 #include "output/widgets/PcmAudioDevice.h"
 #include "output/widgets/VideoFramePicture.h"
 #include "platform/MclStreams.h"
@@ -189,6 +190,7 @@ void TQtMediaDevice::Open(const QString &FileName)
     ++P->Generation;
     P->File = FileName;
     P->Failed = false;
+    TuneMediaPipelines();
     P->Source = std::make_unique<TSource>(WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
                                                           qEnvironmentVariable("QT_MEDIA_BACKEND"),
                                                           IsSupportedVideoFile(FileName)));
