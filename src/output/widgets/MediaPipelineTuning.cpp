@@ -8,21 +8,15 @@ namespace vtl {
 
 namespace {
 
-bool MadeBy(GstElementFactory *factory, const char *name)
-{
-    return std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), name) == 0;
-}
-
 // Called by GStreamer for each element made, on the thread that made it.
 void ElementMade(GObject * /*tracer*/, GstClockTime /*time*/, GstElement *element)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
     if (!factory)
         return;
-    if (MadeBy(factory, "videoconvert"))
-        g_object_set(element, "n-threads", 0U, nullptr); // as many threads as the machine has cores
-    else if (MadeBy(factory, "qtvideosink"))
-        // No picture is dropped for coming late, and the decoder is not told to skip any.
+    // Qt Multimedia's video sink: no picture is dropped for coming late, and the decoder is not told
+    // to skip any.
+    if (std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "qtvideosink") == 0)
         g_object_set(element, "qos", FALSE, "max-lateness", gint64(-1), nullptr);
 }
 
