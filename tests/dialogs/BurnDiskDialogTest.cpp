@@ -149,6 +149,17 @@ protected:
         // This machine has no burner: the question about it is asked only where a test wants it.
         AppSettings().StarBurnSettings.ShowNoBurnerWarning = false;
     }
+    // The file drive's disc holds an earlier image named "OLDSHOW".
+    [[nodiscard]] bool PutDataOnTheDisc()
+    {
+        QDir().mkpath(path("content"));
+        writeAll(path("content/a.txt"), "a");
+        return RunProcess(QStringLiteral("genisoimage"),
+                          {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("OLDSHOW"),
+                           QStringLiteral("-o"), path("disc.iso"), path("content")},
+                          CaptureOptions(60000))
+                   .ExitCode == 0;
+    }
     void TearDown() override
     {
         jobsEnded.reset();
@@ -881,15 +892,7 @@ TEST_F(BurnDiskDialogTest, AWriteErrorInTrackAtOnceSuggestsSessionAtOnce)
 
 TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
 {
-    // The file drive holds an earlier image.
-    QDir().mkpath(path("content"));
-    writeAll(path("content/a.txt"), "a");
-    ASSERT_EQ(RunProcess(QStringLiteral("genisoimage"),
-                         {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("OLDSHOW"),
-                          QStringLiteral("-o"), path("disc.iso"), path("content")},
-                         CaptureOptions(60000))
-                  .ExitCode,
-              0);
+    ASSERT_TRUE(PutDataOnTheDisc());
     const qint64 size = QFileInfo(path("disc.iso")).size();
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
     AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
@@ -918,14 +921,7 @@ TEST_F(BurnDiskDialogTest, ADriveWhoseDiscHoldsDataIsErasedOnlyAfterAsking)
 // nothing, so the question on the disc's data comes once.
 TEST_F(BurnDiskDialogTest, FinishWhileTheDiscIsReadAgainAsksOnce)
 {
-    QDir().mkpath(path("content"));
-    writeAll(path("content/a.txt"), "a");
-    ASSERT_EQ(RunProcess(QStringLiteral("genisoimage"),
-                         {QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("OLDSHOW"),
-                          QStringLiteral("-o"), path("disc.iso"), path("content")},
-                         CaptureOptions(60000))
-                  .ExitCode,
-              0);
+    ASSERT_TRUE(PutDataOnTheDisc());
     qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
     const QString hold = path("hold");
     const auto restore = qScopeGuard([] {

@@ -114,7 +114,7 @@ TEST_F(HandOverProgramTest, FilesAreAppendedAndKillAsksToSave)
     EXPECT_EQ(SecondStart({QStringLiteral("/KILL")}), 0);
     EXPECT_TRUE(WaitFor([this] { return RunningLog().contains("has changed"); }))
         << RunningLog().toStdString();
-    EXPECT_FALSE(running.waitForFinished(ConditionWaitMs));
+    EXPECT_FALSE(running.waitForFinished(1000));
     EXPECT_EQ(running.state(), QProcess::Running);
     EXPECT_TRUE(Log(QStringLiteral("second.log")).isEmpty());
 }

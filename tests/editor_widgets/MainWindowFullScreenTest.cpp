@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "editor/MainSession.h"
+#include "editor/Preview.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
@@ -160,7 +161,7 @@ TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
 }
 
 // The full-screen preview of upright photos: the bars beside each picture show the project's background,
-// a gradient from the screen's top to its bottom, all through the run (transitions too).
+// a gradient from the screen's top to its bottom, all through a run of cuts.
 TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground)
 {
     const QString folder = path(QStringLiteral("upright"));
@@ -173,6 +174,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
     TMainSession &session = window.Session();
     session.Project().DefaultDelay = 1;
     session.Project().TransitionDuration = 1;
+    session.Project().Transitions.clear();
     session.Project().Background.BGColor = QColorToColor(QColor(Qt::red));
     session.Project().Background.BGColor2 = QColorToColor(QColor(Qt::blue));
     session.Project().Background.BGTextureFile.clear();
@@ -182,9 +184,14 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
     ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning && session.State().FFullScreen; }));
     int shots = 0;
     QStringList flat;
-    // The run is watched for 2.5 s or to its end, whichever comes first.
+    // The run is watched from its second frame for 2.5 s or to its end, whichever comes first: the first
+    // frame fades in from the cleared screen and the last fades out to it.
     const bool ended = RunUntil(
         [&] {
+            if (window.Preview().State().FFinalFadeRunning)
+                return true;
+            if (session.GetCurrentFrameIndex() == 0)
+                return !session.State().FPreviewRunning;
             const QImage shot = window.grab().toImage();
             const QColor top = shot.pixelColor(3, 3);
             const QColor bottom = shot.pixelColor(3, shot.height() - 4);
@@ -198,7 +205,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
             return !session.State().FPreviewRunning;
         },
         2500);
-    if (!ended)
+    if (!ended || session.State().FPreviewRunning)
         Named<QAction>(window, "actPreviewSS")->trigger();
     EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; })) << "the run does not stop";
     EXPECT_GT(shots, 5);

@@ -344,7 +344,7 @@ TEST_F(ViewerProgramTest, SaverDrawsItsShowAndEndsWhenThePointerMoves)
         const int16_t x = i % 2 == 0 ? 20 : int16_t(size.width() - 20);
         xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, x, int16_t(size.height() / 2));
         xcb_flush(c);
-        viewer.waitForFinished(ConditionWaitMs);
+        viewer.waitForFinished(250);
     }
     if (viewer.state() != QProcess::NotRunning)
         viewer.waitForFinished(ConditionWaitMs);
