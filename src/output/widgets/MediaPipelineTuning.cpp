@@ -8,16 +8,38 @@ namespace vtl {
 
 namespace {
 
+// Pictures larger than this (full HD) are shown however late they come.
+constexpr gint64 LatePicturesKeptAbovePixels = 1920 * 1088;
+
+// The video sink's input got its format: a picture over full HD is never dropped for coming late, and
+// the decoder is not told to skip any. Smaller clips keep the sink's own rule, which drops a late picture
+// to stay with the sound.
+void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        return;
+    gint width = 0;
+    gint height = 0;
+    const GstStructure *format = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    if (format && gst_structure_get_int(format, "width", &width) &&
+        gst_structure_get_int(format, "height", &height) &&
+        gint64(width) * gint64(height) > LatePicturesKeptAbovePixels)
+        g_object_set(sink, "qos", FALSE, "max-lateness", gint64(-1), nullptr);
+    gst_caps_unref(caps);
+}
+
 // Called by GStreamer for each element made, on the thread that made it.
 void ElementMade(GObject * /*tracer*/, GstClockTime /*time*/, GstElement *element)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
-    if (!factory)
+    if (!factory || std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "qtvideosink") != 0)
         return;
-    // Qt Multimedia's video sink: no picture is dropped for coming late, and the decoder is not told
-    // to skip any.
-    if (std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "qtvideosink") == 0)
-        g_object_set(element, "qos", FALSE, "max-lateness", gint64(-1), nullptr);
+    // Qt Multimedia's video sink: its input pad lives as long as the sink.
+    if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
+        g_signal_connect(pad, "notify::caps", G_CALLBACK(&SinkFormatSet), element);
+        gst_object_unref(pad);
+    }
 }
 
 } // namespace
