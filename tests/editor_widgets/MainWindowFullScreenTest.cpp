@@ -9,6 +9,7 @@
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
 #include "platform/Graphics.h"
+#include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <ostream>
 
 namespace vtl::test {
 namespace {
@@ -160,9 +162,31 @@ TEST_F(MainWindowFullScreenTest, EscLeavesTheLayoutAsItWasBefore)
     EXPECT_EQ(layout().join('\n').toStdString(), before.join('\n').toStdString());
 }
 
+// A project's selection of transitions that allows only the one given: its character n allows type n + 1.
+QString OnlyTransition(TIETransitionType type)
+{
+    return QString(249, QLatin1Char('0')).replace(int(type) - 1, 1, QLatin1Char('1'));
+}
+
+// The transitions a run of frames may use: none (a run of cuts), or only the one named.
+struct TBarsCase
+{
+    const char *Name;
+    QString Transitions;
+};
+
+void PrintTo(const TBarsCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
+class MainWindowFullScreenBarsTest : public MainWindowFullScreenTest,
+                                     public testing::WithParamInterface<TBarsCase>
+{};
+
 // The full-screen preview of upright photos: the bars beside each picture show the project's background,
-// a gradient from the screen's top to its bottom, all through a run of cuts.
-TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground)
+// a gradient from the screen's top to its bottom, all through the run, its transitions too.
+TEST_P(MainWindowFullScreenBarsTest, TheBarsBesideThePreviewShowTheProjectBackground)
 {
     const QString folder = path(QStringLiteral("upright"));
     QDir().mkpath(folder);
@@ -174,7 +198,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
     TMainSession &session = window.Session();
     session.Project().DefaultDelay = 1;
     session.Project().TransitionDuration = 1;
-    session.Project().Transitions.clear();
+    session.Project().Transitions = GetParam().Transitions;
     session.Project().Background.BGColor = QColorToColor(QColor(Qt::red));
     session.Project().Background.BGColor2 = QColorToColor(QColor(Qt::blue));
     session.Project().Background.BGTextureFile.clear();
@@ -183,6 +207,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
     Named<QAction>(window, "actPreviewSS")->trigger();
     ASSERT_TRUE(RunUntil([&] { return session.State().FPreviewRunning && session.State().FFullScreen; }));
     int shots = 0;
+    int duringTransitions = 0;
     QStringList flat;
     // The run is watched from its second frame for 2.5 s or to its end, whichever comes first: the first
     // frame fades in from the cleared screen and the last fades out to it.
@@ -196,6 +221,7 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
             const QColor top = shot.pixelColor(3, 3);
             const QColor bottom = shot.pixelColor(3, shot.height() - 4);
             ++shots;
+            duringTransitions += int(window.Preview().State().FTransitionRunning);
             // Red at the top, blue at the bottom.
             if (!(top.red() > 160 && top.blue() < 100 && bottom.blue() > 160 && bottom.red() < 100)) {
                 if (flat.isEmpty())
@@ -209,8 +235,18 @@ TEST_F(MainWindowFullScreenTest, TheBarsBesideThePreviewShowTheProjectBackground
         Named<QAction>(window, "actPreviewSS")->trigger();
     EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; })) << "the run does not stop";
     EXPECT_GT(shots, 5);
+    // A run with transitions is watched while they run, not only between them.
+    EXPECT_TRUE(GetParam().Transitions.isEmpty() || duringTransitions > 0)
+        << "no shot while a transition ran";
     EXPECT_TRUE(flat.isEmpty()) << flat.size() << " of " << shots << ": " << flat.join(' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, MainWindowFullScreenBarsTest,
+                         testing::Values(TBarsCase{"Cuts", QString()},
+                                         TBarsCase{"CrossFades", OnlyTransition(iettCrossDissolve)},
+                                         TBarsCase{"Wipes", OnlyTransition(iettLeftRight1)},
+                                         TBarsCase{"RandomBoxes", OnlyTransition(iettRandomBoxes)}),
+                         [](const testing::TestParamInfo<TBarsCase> &info) { return info.param.Name; });
 
 // With "PreviewSlideshowAtOutputRatio" on, the full-screen view takes the widescreen output's shape on the
 // square screen: stepping by hand in full screen, and when a run starts from there.
