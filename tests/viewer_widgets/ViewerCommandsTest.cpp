@@ -409,12 +409,16 @@ TEST_F(ViewerCommandsTest, SaveImagePausesSavesAndAsksBeforeReplacing)
         EXPECT_EQ(Messages, QStringList{ReplaceFileQuestion.arg(QFileInfo(target).fileName())});
         EXPECT_EQ(readAll(target), before);
     }
-    // Yes to the question: the other file takes the picture; the photo itself is never changed.
+    // Yes to the question: the other file takes the picture on show, which the show may have moved on to
+    // meanwhile; the photo itself is never changed.
+    QString shown;
+    Dialogs.WhileOpen = [&] { shown = Session().GetFrameFilename(Current()); };
     Dialogs.Target = path(QStringLiteral("other.jpg"));
     Answers = {mrYes};
     MenuItem(QStringLiteral("Save Image..."))->trigger();
     QApplication::processEvents(); // the menu's command runs after its signal
-    EXPECT_EQ(readAll(path(QStringLiteral("other.jpg"))), original);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(readAll(path(QStringLiteral("other.jpg"))), readAll(shown));
     EXPECT_EQ(readAll(source), original);
     EXPECT_FALSE(Window->Preview().State().FPaused);
 }
