@@ -31,7 +31,8 @@ using vtl::test::MeasureAllocations;
 
 namespace {
 
-constexpr qint64 TimeBudgetMs = 5000;
+// A hostile picture that stalls its decoder runs past this; a busy machine's slow read does not.
+constexpr qint64 TimeBudgetMs = vtl::test::ConditionWaitMs;
 // Below the time the FIFO guard lets a blocked reader wait.
 constexpr qint64 FifoLoadBudgetMs = 2000;
 

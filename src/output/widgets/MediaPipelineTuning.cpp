@@ -8,12 +8,23 @@ namespace vtl {
 
 namespace {
 
-// Pictures larger than this (full HD) are shown however late they come.
+// Pictures larger than this (full HD) that were converted on their way are shown however late they come.
 constexpr gint64 LatePicturesKeptAbovePixels = 1920 * 1088;
 
-// The video sink's input got its format: a picture over full HD is never dropped for coming late, and
-// the decoder is not told to skip any. Smaller clips keep the sink's own rule, which drops a late picture
-// to stay with the sound.
+// The 4:2:0 layouts the decoders give and the sink takes as they are: such pictures come in time.
+bool IsDecodersOwnLayout(const gchar *layout)
+{
+    if (!layout)
+        return false;
+    for (const char *own : {"I420", "YV12", "NV12", "NV21"})
+        if (std::strcmp(layout, own) == 0)
+            return true;
+    return false;
+}
+
+// The video sink's input got its format: a picture over full HD that had to be converted to reach the
+// sink (a 4:4:4 clip's, say) is never dropped for coming late, and the decoder is not told to skip any.
+// Other clips keep the sink's own rule, which drops a late picture to stay with the sound.
 void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
@@ -24,7 +35,8 @@ void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
     const GstStructure *format = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     if (format && gst_structure_get_int(format, "width", &width) &&
         gst_structure_get_int(format, "height", &height) &&
-        gint64(width) * gint64(height) > LatePicturesKeptAbovePixels)
+        gint64(width) * gint64(height) > LatePicturesKeptAbovePixels &&
+        !IsDecodersOwnLayout(gst_structure_get_string(format, "format")))
         g_object_set(sink, "qos", FALSE, "max-lateness", gint64(-1), nullptr);
     gst_caps_unref(caps);
 }

@@ -3,11 +3,12 @@
 
 namespace vtl {
 
-// From now on, every media player of this process shows a picture larger than full HD that comes late
-// instead of dropping it. A 4096x2160 4:4:4 clip's pictures, decoded and converted slower than they are
-// due, were otherwise dropped nearly all, and the player's position stood still for seconds. Such a clip
-// then plays slower than it was recorded on such a machine, but plays through; smaller clips drop late
-// pictures to stay with their sound. Call before a player is made; later calls do nothing.
+// From now on, every media player of this process shows a picture larger than full HD that had to be
+// converted on its way to the window (a 4:4:4 clip's) when it comes late, instead of dropping it. A
+// 4096x2160 4:4:4 clip's pictures, converted slower than they are due, were otherwise dropped nearly all,
+// and the player's position stood still for seconds. Such a clip then plays slower than it was recorded
+// on such a machine, but plays through; other clips drop late pictures to stay with their sound. Call
+// before a player is made; later calls do nothing.
 void TuneMediaPipelines();
 
 } // namespace vtl
