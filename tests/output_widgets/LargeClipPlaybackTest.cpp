@@ -35,7 +35,14 @@ bool MakeClip(const QString &file, const QString &pixelFormat)
 
 TEST_F(LargeClipPlaybackTest, AFullSizeClipPlaysToItsEnd)
 {
-    for (const char *pixelFormat : {"yuv444p", "yuv420p"}) {
+    // A 4:4:4 clip's pictures are converted on their way and shown however late; a 4:2:0 clip's come in
+    // time on a quiet machine, and a busy one drops the late ones to stay with the clock.
+    const struct
+    {
+        const char *PixelFormat;
+        bool EveryPictureShown;
+    } clips[] = {{"yuv444p", true}, {"yuv420p", false}};
+    for (const auto &[pixelFormat, everyPictureShown] : clips) {
         SCOPED_TRACE(pixelFormat);
         const QString clip = path(QString("clip-%1.mp4").arg(pixelFormat));
         ASSERT_TRUE(MakeClip(clip, pixelFormat));
@@ -57,8 +64,10 @@ TEST_F(LargeClipPlaybackTest, AFullSizeClipPlaysToItsEnd)
             180000);
         ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         EXPECT_TRUE(ended) << "the clip stood at " << furthest << " ms after " << frames << " pictures";
-        // A busy machine may show a picture late, but shows it.
-        EXPECT_GE(frames, ClipFrames / 2);
+        if (everyPictureShown)
+            EXPECT_GE(frames, ClipFrames / 2) << "a busy machine may show a picture late, but shows it";
+        else
+            EXPECT_GT(frames, 0);
         EXPECT_GE(furthest, 2500) << "of " << device.Length() << " ms";
         device.Close();
     }
