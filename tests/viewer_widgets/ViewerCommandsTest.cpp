@@ -978,7 +978,10 @@ TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
                {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}},
               DisplaySeconds, effect);
         ASSERT_TRUE(Viewer->AutomaticPlay());
-        GoTo(7);
+        // To the last frame as the user steps there, which ends what was timed for each frame passed.
+        for (int step = 0; step < 7; ++step)
+            QTest::keyClick(Window.get(), Qt::Key_Right);
+        ASSERT_EQ(Current(), 7);
         const std::function<void()> steps[] = {
             [&] { QTest::keyClick(Window.get(), Qt::Key_Left); },
             [&] {
