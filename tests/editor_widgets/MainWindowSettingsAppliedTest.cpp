@@ -1,7 +1,9 @@
 // Settings and panel captions of the main window as the user meets them: the frame's display time
 // stepped up from an empty box starts at the show's default, a double-click on a caption of the frame
 // panel opens the frame's properties on its page, "Disable undo" switches undo off, a new show starts
-// with the program's background music, and closing the window leaves errors at the end to the log.
+// with the program's background music, closing the window leaves errors at the end to the log, the stored
+// skin draws the frame grid's cells and is written back, the stored text widths and thumbnail quality reach
+// the grid, and the settings refresh logs each step.
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
 
@@ -11,14 +13,19 @@
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProjectTypes.h"
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
+#include "platform/Registry.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/SpinEdit.h"
+#include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -114,6 +121,79 @@ TEST_F(MainWindowSettingsAppliedTest, ClosingTheWindowLeavesErrorsAtTheEndToTheL
     window->Session().Files().SetProjectHasChanged(false);
     window->close();
     EXPECT_TRUE(IsTerminateHookInstalled());
+}
+
+TEST_F(MainWindowSettingsAppliedTest, TheStoredSkinDrawsTheGridAndIsWrittenBack)
+{
+    const struct
+    {
+        const char *Stored; // nullptr: nothing stored yet
+        TThumbnailStyleType Style;
+        const char *Written;
+    } cases[] = {
+        {nullptr, _tsWindowsModern, "3"}, {"0", _tsButtons, "0"},       {"1", _tsWindowsModern, "1"},
+        {"2", _tsWindowsModern, "2"},     {"3", _tsWindowsModern, "3"}, {"7", _tsWindowsModern, "2"},
+    };
+    const QString project = MakeProject(QStringLiteral("Skins"), 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Stored ? c.Stored : "nothing stored");
+        if (c.Stored)
+            WriteSetting(QStringLiteral("UISkin"), QLatin1String(c.Stored));
+        window = Start({project});
+        EXPECT_EQ(window->ThumbGrid().Options.ThumbnailStyle, c.Style);
+        window->Session().Files().SetProjectHasChanged(false);
+        ASSERT_TRUE(window->close());
+        window.reset();
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(VtlRegistryKey));
+        EXPECT_EQ(reg.ReadString(QStringLiteral("UISkin")).toStdString(), c.Written);
+    }
+}
+
+TEST_F(MainWindowSettingsAppliedTest, TheStoredTextWidthsAndQualityReachTheGrid)
+{
+    WriteSetting(QStringLiteral("FilenameTextWidth"), QStringLiteral("230"));
+    WriteSetting(QStringLiteral("ThumbnailTextWidth"), QStringLiteral("150"));
+    WriteSetting(QStringLiteral("ThumbQualityHigh"), QStringLiteral("False"));
+    window = Start({MakeProject(QStringLiteral("Widths"), 2)});
+    const TQThumbnailGrid &grid = window->ThumbGrid();
+    EXPECT_EQ(grid.Layout().Settings.FilenameTextWidth, 230);
+    EXPECT_EQ(grid.Layout().Settings.ThumbnailTextWidth, 150);
+    EXPECT_FALSE(grid.Options.ThumbQualityHigh);
+}
+
+TEST_F(MainWindowSettingsAppliedTest, TheSettingsRefreshLogsEachStep)
+{
+    window = Start({MakeProject(QStringLiteral("Steps"), 2)});
+    window->Session().Project().FrameCaptions.CaptionType = 1;
+    TLoggingSettings &logging = AppSettings().LoggingSettings;
+    const QString log = GetLogFileName(logging, 5);
+    QFile::remove(log);
+    const bool wasLogging = logging.AdvancedDebugLogging;
+    logging.AdvancedDebugLogging = true;
+    window->UpdateDisplayToMatchCurrentProjectSettings();
+    logging.AdvancedDebugLogging = wasLogging;
+
+    QStringList steps;
+    for (const QString &line : QString::fromUtf8(readAll(log)).split(u'\n', Qt::SkipEmptyParts))
+        if (line.contains(QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings]")) ||
+            line.contains(QStringLiteral("UpdateImageCaptionSettingsDisplay]")))
+            steps << line.mid(line.indexOf(u'['));
+    const QString display = QStringLiteral("[UpdateDisplayToMatchCurrentProjectSettings] ");
+    const QString captions = QStringLiteral("[_UpdateImageCaptionSettingsDisplay] ");
+    const QStringList expected{display + "Start",
+                               display + "Get Title",
+                               display + "Get Delay",
+                               display + "Get Motion Effects",
+                               display + "Get Transitions",
+                               display + "Get Background",
+                               captions + "Start",
+                               captions + "Frame Captions: Filename",
+                               captions + "ShowFrameCaptionsBox",
+                               captions + "End",
+                               display + "End"};
+    EXPECT_EQ(steps.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    QFile::remove(log);
 }
 
 } // namespace

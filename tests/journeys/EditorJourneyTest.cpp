@@ -1319,5 +1319,68 @@ TEST_F(EditorJourney, ACameraImportAfterACancelledProgressBringsThePicture)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The frame grid of the main window: the window's left part, below its menu.
+QRect GridArea(const QRect &window)
+{
+    return QRect(window.left(), window.top() + 40, window.width() / 2 - window.width() / 10,
+                 window.height() - 80);
+}
+
+// Pixels of the grid's cells drawn in the modern look: the current cell's blue frame and the light
+// blue of selected cells.
+int ModernCellPixels(const QImage &grab, const QRect &grid)
+{
+    return CountColour(grab, grid, QColor(72, 132, 204), 6) +
+           CountColour(grab, grid, QColor(193, 220, 252), 6);
+}
+
+// Pixels of the grid's cells drawn as buttons: the dark bottom and right edges of their frames.
+int ButtonCellPixels(const QImage &grab, const QRect &grid)
+{
+    return CountColour(grab, grid, QColor(153, 153, 153), 3);
+}
+
+// The stored skin draws the frame grid: a first start shows its cells in the modern look and keeps
+// that skin in the settings; with the skin set to none in the settings file, the next start shows the
+// cells as buttons.
+TEST_F(EditorJourney, TheStoredSkinDrawsTheFrameGrid)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 3, 3);
+    const QString file = Path(QStringLiteral("show/Skins.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+
+    QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Skins")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    QImage shown = WaitForSettledWindow(window);
+    ASSERT_FALSE(shown.isNull()) << "the main window kept changing";
+    QRect grid = GridArea(WindowGeometry(window));
+    KeepGrab(shown, QStringLiteral("modern"));
+    const int modern = ModernCellPixels(shown, grid);
+    const int modernButtons = ButtonCellPixels(shown, grid);
+    EXPECT_GT(modern, 200) << "the grid's cells are not drawn in the modern look";
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    ASSERT_TRUE(FEditor->WaitForExit(20000)) << "the editor did not close after its project was saved";
+    {
+        TMemIniFile settings(RegistryFile());
+        EXPECT_EQ(settings.ReadString(VanteloSettingsKey, QStringLiteral("UISkin"), QString()),
+                  QStringLiteral("3"));
+        settings.WriteString(VanteloSettingsKey, QStringLiteral("UISkin"), QStringLiteral("0"));
+        settings.UpdateFile();
+    }
+
+    window = StartEditor({file}, MainWindowTitle(QStringLiteral("Skins")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come again\n" << ProgramOutputs();
+    shown = WaitForSettledWindow(window);
+    ASSERT_FALSE(shown.isNull()) << "the main window kept changing";
+    grid = GridArea(WindowGeometry(window));
+    KeepGrab(shown, QStringLiteral("buttons"));
+    EXPECT_LT(ModernCellPixels(shown, grid), modern / 10) << "the modern look stayed";
+    EXPECT_GT(ButtonCellPixels(shown, grid), modernButtons + 300)
+        << "the grid's cells are not drawn as buttons";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey

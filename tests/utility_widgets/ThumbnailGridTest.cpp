@@ -899,6 +899,24 @@ TEST(ThumbnailGrid, CellColoursFollowTheStyle)
     }
 }
 
+// A change of style draws the cells again in the new style, not from the cells kept in memory.
+TEST(ThumbnailGrid, ANewStyleDrawsTheCellsAgain)
+{
+    QTemporaryDir dir;
+    const QStringList files{MakeJpeg(dir.path(), 1, {400, 300}, QColor(200, 40, 40)),
+                            MakeJpeg(dir.path(), 2, {400, 300}, QColor(200, 40, 40))};
+    TGridFixture f(2, files);
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.list.SetSelected(1, true);
+    f.grid.SetThumbnailStyle(_tsButtons);
+    const QRect area = ShownCellArea(f.grid, 1);
+    EXPECT_EQ(At(Shown(f.grid, QStringLiteral("style-buttons.png")), area.left() + 2, area.top() + 2),
+              Kept(f.grid.palette().color(QPalette::Active, QPalette::Dark)));
+    f.grid.SetThumbnailStyle(_tsWindowsModern);
+    EXPECT_EQ(At(Shown(f.grid, QStringLiteral("style-modern.png")), area.left() + 2, area.top() + 2),
+              QColor(193, 220, 252));
+}
+
 // The line around a thumbnail: grey, or in the modern style a light frame with a darker bottom and
 // right edge and a light line beyond them; a video's thumbnail gets a film border with holes.
 TEST(ThumbnailGrid, ThumbnailFramesAndTheVideoFilmBorder)

@@ -3,7 +3,6 @@
 #include "editor/FrameCaptions.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
-#include "editor/SettingsDisplay.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/PreviewImageView.h"
@@ -20,7 +19,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,29 +310,14 @@ void TMainFramePanel::SetDefaultDisplayTime(int seconds)
 
 // ---- Settings display ----
 
-void TMainFramePanel::PrepareSettingsDisplay()
+void TMainFramePanel::SetBackground(const TVtlBackground &background)
 {
-    const QString routine = QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings");
-    FSession.AddToSlideshowLog(routine, QStringLiteral("Start"));
-    TVtlProject &project = FSession.Project();
-    NormalizeProjectTransitions(project);
-    FSession.AddToSlideshowLog(routine, QStringLiteral("Get Title"));
-    if (project.Title.isEmpty())
-        project.Title = QFileInfo(FSession.Files().ProjectFileName()).completeBaseName();
-}
-
-void TMainFramePanel::FinishSettingsDisplay()
-{
-    const QString routine = QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings");
-    FSession.AddToSlideshowLog(routine, QStringLiteral("Get Background"));
-    const TVtlBackground &background = FSession.Project().Background;
+    FSession.Project().Background = background;
     FWidgets.FullScreen->SetViewBackground(background);
     TMMDisplay2 &media = *FWidgets.MediaPanel->MMPanel;
     media.SetBackgroundColor(background.BGColor);
     media.SetDrawGradient(background.BGColor2 != background.BGColor);
     media.SetGradientColor2(background.BGColor2);
-    InvalidateEffectLists();
-    FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
 }
 
 // ---- Preview overlay ----

@@ -99,10 +99,8 @@ public:
     void SetDefaultDisplayTime(int seconds);
 
     // ---- Settings display and preview overlay ----
-    // The parts of the settings refresh beyond the panel's texts: old transition texts, the title,
-    // the background, the effect lists.
-    void PrepareSettingsDisplay();
-    void FinishSettingsDisplay();
+    // Stores the background in the project and shows it behind the preview and the media panel.
+    void SetBackground(const TVtlBackground &background);
     void DisplayFrameCaptionForCurrentImage(bool repaint);
     void DisableFrameCaption(bool repaint);
     // No frame is shown: nothing is drawn over the preview, the panel shows the current frame or none.

@@ -188,7 +188,10 @@ void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &set
     grid.Options.ThreadedThumbnailing = settings.ThreadedThumbnailing;
     grid.Options.HideFileExtensions = settings.HideFileExtensions;
     grid.Options.AddFilmStripToVideos = settings.AddFilmStripToVideos;
+    grid.Options.ThumbQualityHigh = settings.ThumbQualityHigh;
     TThumbnailLayoutSettings &layout = grid.Layout().Settings;
+    layout.FilenameTextWidth = settings.FilenameTextWidth;
+    layout.ThumbnailTextWidth = settings.ThumbnailTextWidth;
     if (settings.ThumbnailWidth > 0 && settings.ThumbnailHeight > 0) {
         layout.ThumbnailWidth = settings.ThumbnailWidth;
         layout.ThumbnailHeight = settings.ThumbnailHeight;

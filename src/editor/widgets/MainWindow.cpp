@@ -6,6 +6,7 @@
 #include "editor/MainMusic.h"
 #include "editor/Preview.h"
 #include "editor/PreviewCommands.h"
+#include "editor/SettingsDisplay.h"
 #include "editor/widgets/ActionUpdater.h"
 #include "editor/widgets/AddFilesWindowHost.h"
 #include "editor/widgets/FullScreenWindow.h"
@@ -449,8 +450,17 @@ void TfrmMain::ApplySettings()
     ApplyThumbGridSettings(ThumbGrid(), grid);
     ThumbGrid().SetDisplayMode(
         static_cast<TThumbnailDisplayMode>(std::clamp(grid.DisplayMode, 0, int(_stlDetails))));
+    SetUISkin(settings.UISkin);
     if (settings.UIStyle != 0)
         ApplyInterfaceStyle(settings.UIStyle);
+}
+
+void TfrmMain::SetUISkin(int kind)
+{
+    FUISkin = UISkinOfKind(kind);
+    ThumbGrid().SetThumbnailStyle(GridStyleOfSkin(FUISkin));
+    // The settings write the skin in use.
+    FSession->Settings().UISkin = GetUISkin();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
@@ -690,11 +700,28 @@ void TfrmMain::UpdateBGMusicDisplay()
 
 void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
 {
-    if (FFramePanel)
-        FFramePanel->PrepareSettingsDisplay();
-    FLayout->ShowProjectSettings();
-    if (FFramePanel)
-        FFramePanel->FinishSettingsDisplay();
+    if (!FFramePanel)
+        return;
+    // Each step is logged before it runs, so that a log that ends early names the step that failed.
+    const QString routine = QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings");
+    const auto step = [&](const char *text) { FSession->AddToSlideshowLog(routine, QLatin1String(text)); };
+    TVtlProject &project = FSession->Project();
+    step("Start");
+    NormalizeProjectTransitions(project);
+    step("Get Title");
+    if (project.Title.isEmpty())
+        project.Title = QFileInfo(FSession->Files().ProjectFileName()).completeBaseName();
+    step("Get Delay");
+    FFramePanel->SetDefaultDisplayTime(project.DefaultDelay);
+    step("Get Motion Effects");
+    FLayout->ShowEffectsSummary(true);
+    step("Get Transitions");
+    FLayout->ShowEffectsSummary(false);
+    step("Get Background");
+    FFramePanel->SetBackground(project.Background);
+    FLayout->UpdateImageCaptionSettingsDisplay();
+    FFramePanel->InvalidateEffectLists();
+    step("End");
 }
 
 void TfrmMain::UpdateUndoAction(bool canUndo, const QString &caption)

@@ -8,6 +8,7 @@
 #include "editor/KeyMap.h"
 #include "editor/MainSession.h"
 #include "editor/PreviewKeepAwake.h"
+#include "editor/UISkin.h"
 #include "editor/widgets/CameraWizardWindow.h"
 #include "render/widgets/ImageView.h"
 
@@ -91,6 +92,11 @@ public:
     // The program's title ("DVD Vantelo, Photo Slideshow Disk Creation Software").
     const QString &ApplicationTitle() const { return FApplicationTitle; }
 
+    // The window's skin (a kind of the setting "UISkin"; one that names no skin is the default look):
+    // the frame grid's cells follow it, and the settings keep it.
+    void SetUISkin(int kind);
+    [[nodiscard]] int GetUISkin() const { return int(FUISkin); }
+
     // The panels: the grid side, the slideshow settings, the preview and the frame panels below it.
     TMainWindowLayout &Layout() { return *FLayout; }
     void RebuildRecentProjectsMenu(bool dropMissing);
@@ -159,6 +165,7 @@ private:
     std::unique_ptr<TPreviewActionHooks> FPreviewHooks;
     std::unique_ptr<TMainPreview> FPreview;
     QString FApplicationTitle;
+    TUISkin FUISkin = TUISkin::OfficeXP;
     int FBusyCount = 0;
     bool FCloseWithoutQuestion = false;
     bool FClosed = false;

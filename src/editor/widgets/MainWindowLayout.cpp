@@ -399,16 +399,27 @@ void TMainWindowLayout::ShowNoFramesHint(bool show)
     lblAddFramesWarning->show();
 }
 
-void TMainWindowLayout::ShowProjectSettings()
+void TMainWindowLayout::ShowEffectsSummary(bool motion)
 {
     const TVtlProject &project = FSession.Project();
-    spnSSDelay_->SetValue(project.DefaultDelay);
-    edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
-    edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
-    const TCaptionType captionType = project.FrameCaptions.GetCaptionType();
-    edtFrameCaptions->setText(GetCaptionTypeText(project.FrameCaptions));
-    ShowCaptionsRow(ShowsCaptionsRow(AppSettings().AlwaysShowFrameCaptionsBox, captionType));
-    ShowFrameCaptionPanel(ShowsFrameCaptionPanel(captionType));
+    if (motion)
+        edtMotionEffects->setText(GetEffectsSummary(project.MotionEffects, true));
+    else
+        edtTransitionEffects->setText(GetEffectsSummary(project.Transitions, false));
+}
+
+void TMainWindowLayout::UpdateImageCaptionSettingsDisplay()
+{
+    const QString routine = QStringLiteral("_UpdateImageCaptionSettingsDisplay");
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Start"));
+    const TFrameCaptions &captions = FSession.Project().FrameCaptions;
+    const QString text = GetCaptionTypeText(captions);
+    edtFrameCaptions->setText(text);
+    FSession.AddToSlideshowLog(routine, QStringLiteral("Frame Captions: ") + text);
+    ShowFrameCaptionPanel(ShowsFrameCaptionPanel(captions.GetCaptionType()));
+    FSession.AddToSlideshowLog(routine, QStringLiteral("ShowFrameCaptionsBox"));
+    ShowCaptionsRow(ShowsCaptionsRow(AppSettings().AlwaysShowFrameCaptionsBox, captions.GetCaptionType()));
+    FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
 }
 
 void TMainWindowLayout::ShowMusicList()

@@ -82,8 +82,10 @@ public:
 
     // ---- What the panels show ----
     void ShowSlideshowDetails(const TSlideshowDetails &details);
-    // The project's display time, effects, music and caption choice, with the caption rows they ask for.
-    void ShowProjectSettings();
+    // The summary of the project's motion effects or transitions.
+    void ShowEffectsSummary(bool motion);
+    // The project's caption choice, with the caption rows it asks for.
+    void UpdateImageCaptionSettingsDisplay();
     void ShowMusicList();
     void SetLoadGauge(bool visible, int percent);
 

@@ -264,6 +264,16 @@ bool TQThumbnailGrid::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
+void TQThumbnailGrid::SetThumbnailStyle(TThumbnailStyleType style)
+{
+    if (style == Options.ThumbnailStyle)
+        return;
+    // The cached cells were drawn in the old style.
+    ClearCellCache();
+    Options.ThumbnailStyle = style;
+    UpdateCellSizes();
+}
+
 void TQThumbnailGrid::UpdateCellSizes()
 {
     FCellCache.Clear();

@@ -142,6 +142,8 @@ public:
     TThumbnailDisplayMode DisplayMode() const { return FDisplayMode; }
     void SetShowCheckboxes(bool show);
     bool ShowCheckboxes() const { return FLayout.Settings.ShowCheckboxes; }
+    // The frame and colour style of the cells; a change draws every cell again.
+    void SetThumbnailStyle(TThumbnailStyleType style);
     // Takes another grid's display and cache settings: its disk cache folder and limits, thumbnail
     // sizes and style, text widths, icons, supported formats and loading switches.
     void AssignSettings(const TQThumbnailGrid &source);
