@@ -179,8 +179,11 @@ void TdlgCDMusicGrab::OKClicked()
 
 namespace {
 
-const QString RetrievingText = QStringLiteral("Retrieving CD Music File");
-const QString ConvertingText = QStringLiteral("Converting Audio File");
+// The progress window's caption and message while the track is read, and while it is converted.
+const QString RetrievingCaption = QStringLiteral("Retrieving CD Music File");
+const QString RetrievingText = QStringLiteral("Retrieving music track from your audio CD...");
+const QString ConvertingCaption = QStringLiteral("Converting Audio File");
+const QString ConvertingText = QStringLiteral("Converting your Audio file for compatibility...");
 
 } // namespace
 
@@ -206,7 +209,7 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
     window.setWindowModality(Qt::ApplicationModal);
     TProgressRequest request;
     request.Cancellable = true;
-    request.Caption = QStringLiteral("Add Music CD Track");
+    request.Caption = RetrievingCaption;
     request.Message = RetrievingText;
     request.Maximum = 100;
     window.Update(request);
@@ -216,7 +219,9 @@ QString GrabMusicFromCD(QWidget *owner, const QString &workFolder, const std::fu
     const auto percent = [&](int value) {
         if (value != 999 && !cancelled) {
             // A track made into MP3 is read in the first half of the bar and converted in the second.
-            request.Message = !converted || GrabWithConversion() ? RetrievingText : ConvertingText;
+            const bool reading = !converted || GrabWithConversion();
+            request.Caption = reading ? RetrievingCaption : ConvertingCaption;
+            request.Message = reading ? RetrievingText : ConvertingText;
             request.Position = value;
             window.Update(request);
         }

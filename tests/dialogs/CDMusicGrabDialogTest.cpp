@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -172,18 +173,24 @@ TEST_F(CDMusicGrabDialogTest, GrabsTheTrackIntoTheWorkFolder)
 
 TEST_F(CDMusicGrabDialogTest, TheProgressWindowNamesTheReadingAndTheConversion)
 {
-    const QString retrieving = QStringLiteral("Retrieving CD Music File");
-    const QString converting = QStringLiteral("Converting Audio File");
+    const QString retrieving = QStringLiteral("Retrieving music track from your audio CD...");
+    const QString converting = QStringLiteral("Converting your Audio file for compatibility...");
+    const std::map<QString, QString> captions{{retrieving, QStringLiteral("Retrieving CD Music File")},
+                                              {converting, QStringLiteral("Converting Audio File")}};
     for (const bool mp3 : {false, true}) {
         AppSettings().AdvancedOptions.AudioConversionFormat_IsMP3 = mp3;
         // What the progress window says at each percent reported (999 ends the display).
         std::vector<std::pair<int, QString>> shown;
+        // The window's caption under each message shown.
+        std::map<QString, QString> captioned;
         const QString file = GrabSecondTrack(QStringLiteral("Shown"), [&](int percent) {
             if (percent == 999)
                 return;
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *window = qobject_cast<TdlgProgress *>(widget); window && window->isVisible())
+                if (auto *window = qobject_cast<TdlgProgress *>(widget); window && window->isVisible()) {
                     shown.emplace_back(percent, window->lblmessage->text());
+                    captioned[window->lblmessage->text()] = window->windowTitle();
+                }
         });
         ASSERT_FALSE(file.isEmpty()) << mp3 << boxes.join(u' ').toStdString();
         ASSERT_FALSE(shown.empty()) << mp3;
@@ -202,6 +209,8 @@ TEST_F(CDMusicGrabDialogTest, TheProgressWindowNamesTheReadingAndTheConversion)
             }
         }
         EXPECT_EQ(convertingSeen, mp3);
+        for (const auto &[message, caption] : captioned)
+            EXPECT_EQ(caption, captions.at(message)) << message.toStdString();
         ASSERT_TRUE(QFile::remove(file));
     }
 }
