@@ -1382,5 +1382,69 @@ TEST_F(EditorJourney, TheStoredSkinDrawsTheFrameGrid)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The steps of the settings refresh, as the slideshow log of a debugging start writes them: the routine's
+// name in brackets, then the step.
+QStringList SettingsRefreshSteps(const QString &log)
+{
+    QStringList steps;
+    for (const QString &line : FileLines(log)) {
+        const qsizetype open = line.indexOf(u'[');
+        if (open >= 0 && (line.contains(QStringLiteral("[UpdateDisplayToMatchCurrentProjectSettings] ")) ||
+                          line.contains(QStringLiteral("[_UpdateImageCaptionSettingsDisplay] "))))
+            steps << line.mid(open);
+    }
+    return steps;
+}
+
+// A start for debugging ("/DEBUG") writes the slideshow log: opening a project there refreshes the
+// settings panel, and the log names each step of the refresh in its order.
+TEST_F(EditorJourney, ADebuggingStartLogsEachStepOfTheSettingsRefresh)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 3);
+    const QString file = Path(QStringLiteral("show/Steps.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString log = Home() + QStringLiteral("/data/vantelo/Logs/SlideshowLog.txt");
+
+    const QString welcome =
+        StartEditor({QStringLiteral("/DEBUG")}, QStringLiteral("^Welcome to DVD Vantelo$"));
+    ASSERT_FALSE(welcome.isEmpty()) << "the welcome window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), welcome));
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+o"), window));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^Select a Project$"), 15000).isEmpty()) << "no file chooser\n"
+                                                                                       << ProgramOutputs();
+    ASSERT_TRUE(TypeText(file));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_FALSE(WaitForWindow(MainWindowTitle(QStringLiteral("Steps")), 30000).isEmpty())
+        << "the project did not open: " << KeepGrab(GrabScreen(), QStringLiteral("not-open")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("opened"));
+
+    const QString display = QStringLiteral("[UpdateDisplayToMatchCurrentProjectSettings] ");
+    const QString captions = QStringLiteral("[_UpdateImageCaptionSettingsDisplay] ");
+    const QStringList expected{display + "Start",
+                               display + "Get Title",
+                               display + "Get Delay",
+                               display + "Get Motion Effects",
+                               display + "Get Transitions",
+                               display + "Get Background",
+                               captions + "Start",
+                               captions + "Frame Captions: Text for Each Image",
+                               captions + "ShowFrameCaptionsBox",
+                               captions + "End",
+                               display + "End"};
+    // The last refresh of the log is the opened project's.
+    const auto lastRefresh = [&] {
+        const QStringList steps = SettingsRefreshSteps(log);
+        const qsizetype start = steps.lastIndexOf(display + "Start");
+        return start < 0 ? QStringList() : steps.mid(start);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return lastRefresh() == expected; }, 15000))
+        << "the log's last refresh:\n"
+        << lastRefresh().join(u'\n').toStdString();
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey
