@@ -6,6 +6,7 @@
 // the grid, and the settings refresh logs each step.
 #include "MainWindowTestSupport.h"
 #include "ModalSupport.h"
+#include "SettingsRefreshSteps.h"
 
 #include "dialogs/FramePropertiesDialog.h"
 
@@ -176,23 +177,10 @@ TEST_F(MainWindowSettingsAppliedTest, TheSettingsRefreshLogsEachStep)
 
     QStringList steps;
     for (const QString &line : QString::fromUtf8(readAll(log)).split(u'\n', Qt::SkipEmptyParts))
-        if (line.contains(QStringLiteral("UpdateDisplayToMatchCurrentProjectSettings]")) ||
-            line.contains(QStringLiteral("UpdateImageCaptionSettingsDisplay]")))
+        if (IsSettingsRefreshLine(line))
             steps << line.mid(line.indexOf(u'['));
-    const QString display = QStringLiteral("[UpdateDisplayToMatchCurrentProjectSettings] ");
-    const QString captions = QStringLiteral("[_UpdateImageCaptionSettingsDisplay] ");
-    const QStringList expected{display + "Start",
-                               display + "Get Title",
-                               display + "Get Delay",
-                               display + "Get Motion Effects",
-                               display + "Get Transitions",
-                               display + "Get Background",
-                               captions + "Start",
-                               captions + "Frame Captions: Filename",
-                               captions + "ShowFrameCaptionsBox",
-                               captions + "End",
-                               display + "End"};
-    EXPECT_EQ(steps.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(steps.join(u'\n').toStdString(),
+              SettingsRefreshLogSteps(QStringLiteral("Filename")).join(u'\n').toStdString());
     QFile::remove(log);
 }
 

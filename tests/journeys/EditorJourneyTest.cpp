@@ -3,6 +3,7 @@
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
 #include "PresentationFiles.h"
+#include "SettingsRefreshSteps.h"
 
 #include "model/VanteloIO.h"
 #include "platform/ImageIO.h"
@@ -1382,17 +1383,13 @@ TEST_F(EditorJourney, TheStoredSkinDrawsTheFrameGrid)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
-// The steps of the settings refresh, as the slideshow log of a debugging start writes them: the routine's
-// name in brackets, then the step.
+// The steps of the settings refresh that the slideshow log of a debugging start holds.
 QStringList SettingsRefreshSteps(const QString &log)
 {
     QStringList steps;
-    for (const QString &line : FileLines(log)) {
-        const qsizetype open = line.indexOf(u'[');
-        if (open >= 0 && (line.contains(QStringLiteral("[UpdateDisplayToMatchCurrentProjectSettings] ")) ||
-                          line.contains(QStringLiteral("[_UpdateImageCaptionSettingsDisplay] "))))
-            steps << line.mid(open);
-    }
+    for (const QString &line : FileLines(log))
+        if (test::IsSettingsRefreshLine(line))
+            steps << line.mid(line.indexOf(u'['));
     return steps;
 }
 
@@ -1421,23 +1418,11 @@ TEST_F(EditorJourney, ADebuggingStartLogsEachStepOfTheSettingsRefresh)
         << "the project did not open: " << KeepGrab(GrabScreen(), QStringLiteral("not-open")).toStdString();
     KeepGrab(GrabScreen(), QStringLiteral("opened"));
 
-    const QString display = QStringLiteral("[UpdateDisplayToMatchCurrentProjectSettings] ");
-    const QString captions = QStringLiteral("[_UpdateImageCaptionSettingsDisplay] ");
-    const QStringList expected{display + "Start",
-                               display + "Get Title",
-                               display + "Get Delay",
-                               display + "Get Motion Effects",
-                               display + "Get Transitions",
-                               display + "Get Background",
-                               captions + "Start",
-                               captions + "Frame Captions: Text for Each Image",
-                               captions + "ShowFrameCaptionsBox",
-                               captions + "End",
-                               display + "End"};
+    const QStringList expected = test::SettingsRefreshLogSteps(QStringLiteral("Text for Each Image"));
     // The last refresh of the log is the opened project's.
     const auto lastRefresh = [&] {
         const QStringList steps = SettingsRefreshSteps(log);
-        const qsizetype start = steps.lastIndexOf(display + "Start");
+        const qsizetype start = steps.lastIndexOf(expected.constFirst());
         return start < 0 ? QStringList() : steps.mid(start);
     };
     EXPECT_TRUE(WaitUntil([&] { return lastRefresh() == expected; }, 15000))
