@@ -584,6 +584,30 @@ TEST_F(EditImageDialogTest, RotateStartsAtTheGivenBackgroundAndThePlaceIsKept)
     TRegistry::SetStoreFileName(store);
 }
 
+// Rotate takes its undo snapshot before its dialog opens: a cancelled dialog leaves Undo enabled on
+// the picture as it was.
+TEST_F(EditImageDialogTest, RotateTakesItsSnapshotBeforeTheDialog)
+{
+    const QString png = WritePicture(QStringLiteral("turn.png"), Picture(60, 40));
+    bool undoBefore = true;
+    bool undoAfter = false;
+    QSize sizeAfterUndo;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        undoBefore = editor.actUndo->isEnabled();
+        WhenModal<TRotateDialog>([](TRotateDialog &rotate) { rotate.reject(); });
+        editor.actRotate->trigger();
+        undoAfter = editor.actUndo->isEnabled();
+        editor.actUndo->trigger();
+        sizeAfterUndo = editor.Session().Picture().size();
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_FALSE(undoBefore);
+    EXPECT_TRUE(undoAfter);
+    EXPECT_EQ(sizeAfterUndo, QSize(60, 40));
+}
+
 TEST_F(EditImageDialogTest, RotateDialogColourOnlyForAnglesOffRightAngles)
 {
     TRotateDialog dialog(nullptr, Picture(40, 30), Qt::white, true);
