@@ -1,6 +1,7 @@
 #include "dialogs/AddBorderDialog.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/PrintDialog.h"
 
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
@@ -86,7 +87,8 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     connect(cmbBorderType, &QComboBox::currentIndexChanged, this, [this] { UpdateBorderControls(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] {
         QString chosen;
-        ShowOpenDialog(QStringLiteral("Open"), QString(), edtTexturefilename->text(), chosen, QString());
+        ShowOpenDialog(QStringLiteral("Open"), PictureOpenFilter(), edtTexturefilename->text(), chosen,
+                       QString());
         if (!chosen.isEmpty())
             edtTexturefilename->setText(chosen);
     });
@@ -99,12 +101,8 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
                        mbOK);
             return;
         }
-        QDialog preview(this);
-        preview.setWindowTitle(QStringLiteral("Preview"));
-        auto *l = new QVBoxLayout(&preview);
-        auto *label = new QLabel(&preview);
-        label->setPixmap(QPixmap::fromImage(frame));
-        l->addWidget(label);
+        // The sheet preview's window serves as a plain picture window.
+        TdlgPrintThumbPreview preview(frame, QStringLiteral("Preview"), this);
         preview.exec();
     });
     connect(lnkMoreFrames, &QLabel::linkActivated, this,

@@ -632,10 +632,12 @@ void TEditImageDialog::Rotate()
 {
     if (!FSession.AllowEditing())
         return;
+    // The snapshot is taken before the dialog opens, so a cancelled dialog leaves one as well.
+    FSession.SaveUndoStep();
+    actUndo->setEnabled(FSession.CanUndo());
     TRotateDialog dialog(this, FSession.Picture(), FRotateBackground, AppSettings().ShowPreview);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    FSession.SaveUndoStep();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool changed = FSession.Transform(dialog.Transform());
     QApplication::restoreOverrideCursor();

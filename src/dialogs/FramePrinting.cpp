@@ -471,7 +471,8 @@ public:
         thumb.ShadowWidth = FScale < 1 ? 3 : 8;
         thumb.FrameLine = FOptions.Border;
         thumb.FrameColour = QColorToColor(FOptions.BorderColor);
-        thumb.AllowEnlarge = false; // a small picture is enlarged when drawn, not in memory
+        // Every picture is sized to its cell, so a small one gets its frame line and shadow too.
+        thumb.AllowEnlarge = true;
         thumb.Quality = 2;
         // The pictures stand as the frame grid shows them: stored orientation tags are not applied.
         thumb.AutoOrient = false;
@@ -485,7 +486,9 @@ public:
         } catch (const std::exception &) {
             loaded = false;
         }
-        if (!loaded || picture.isNull()) {
+        // A video whose picture cannot be taken leaves its cell empty without a question.
+        const bool video = IsSupportedVideoFile(file);
+        if ((!loaded || picture.isNull()) && !video) {
             if (FAskOnError) {
                 const int answer =
                     MessageDlg(QStringLiteral("Error Encountered creating a thumbnail for %1.  Do you "
@@ -510,6 +513,8 @@ public:
                      Elided(SheetFrameName(FOptions, file, frameNumber), nameRect.width(), FNameSize),
                      FNameSize);
         }
+        if (picture.isNull())
+            return true;
         TRect fit;
         GetFitRect(picture.width(), picture.height(), r.size(), r.topLeft(), TFitOptions{}, fit);
         FPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -671,10 +676,9 @@ TSheetResult PrintThumbnailSheets(QPrinter &printer, TIEFunctions &functions, TP
         if (!source.Progress(j + 1, result.ProgressMaximum, SheetProgressAnimation(),
                              QStringLiteral("Processing file: %1").arg(ExtractFileNameNoExt(file)),
                              QStringLiteral("Printing Thumbnails"))) {
+            // The sheets already started still go to the printer.
             done = false;
             result.Cancelled = true;
-            if (!preview)
-                printer.abort();
             break;
         }
         if (!job.DrawCell(file, cell, j + 1)) {

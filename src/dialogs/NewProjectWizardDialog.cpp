@@ -147,7 +147,10 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         row->addWidget(check, 1);
         row->addWidget(button);
         l->addLayout(row);
-        connect(check, &QCheckBox::toggled, button, &QWidget::setEnabled);
+        // A box switched off for a project of videos only leaves its button off, ticked or not.
+        connect(check, &QCheckBox::toggled, button,
+                [check, button](bool ticked) { button->setEnabled(ticked && check->isEnabled()); });
+        FStyleButtons.insert(check, button);
         connect(button, &QPushButton::clicked, this, [this, page] {
             if (!FHooks.ShowSlideshowProperties)
                 return;
@@ -302,8 +305,10 @@ void TdlgNewProject::ShowSlideshowTime()
 void TdlgNewProject::EnterStep4()
 {
     const bool enabled = !FSession.HasOnlyVideos();
-    for (QCheckBox *check : {chkTransitions, chkMusic, chkMotionEffects})
+    for (QCheckBox *check : {chkTransitions, chkMusic, chkMotionEffects}) {
         check->setEnabled(enabled);
+        FStyleButtons.value(check)->setEnabled(enabled && check->isChecked());
+    }
 }
 
 void TdlgNewProject::btnNextClick()

@@ -7,6 +7,7 @@
 #include "model/ProjectTypes.h"
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class QComboBox;
@@ -114,6 +115,8 @@ private:
     // The title page made for the project, and its reveal effect.
     QString FTitlePageFile;
     TRevealSettings FReveal;
+    // Step 4's boxes and the "Select..." button each one enables.
+    QHash<QCheckBox *, QPushButton *> FStyleButtons;
 };
 
 } // namespace vtl

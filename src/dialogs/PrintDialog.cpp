@@ -541,10 +541,8 @@ bool TdlgPrinter::Print()
     if (SelectedPrintSize() == TPrintSize::Thumbnails) {
         const TThumbSheetLayout layout{spnPrintX->value(), spnPrintY->value(), spnHorzBorder->value(),
                                        chkAddFilename->isChecked(), cmbOutputQuality->currentIndex()};
-        // A cancelled job closes the dialog as a finished one does.
-        const TSheetResult sheets =
-            PrintThumbnailSheets(FPrinter, FFunctions, FSource, ThumbOptions->Options(), layout);
-        return sheets.Done || sheets.Cancelled;
+        // A cancelled job keeps the dialog open, as a stopped one does.
+        return PrintThumbnailSheets(FPrinter, FFunctions, FSource, ThumbOptions->Options(), layout).Done;
     }
     TFramePrintOptions options;
     options.Size = SelectedPrintSize();

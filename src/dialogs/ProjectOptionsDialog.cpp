@@ -24,6 +24,7 @@
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -45,12 +46,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -68,6 +71,12 @@ const QString SoundFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.ai
                                            "*.m4a|Windows Wave Format (*.wav)|*.wav|Windows Media Audio "
                                            "(*.wma)|*.wma|Audio Interchange Format (*.aiff)|"
                                            "*.aiff;*.aif;*.aifc|AC3 Audio Format (*.ac3)|*.ac3");
+
+// A play list row's length and start ("ERROR!" when unknown), drawn from a column this far (at 96
+// dots per inch) before the row's right edge, in rows this high.
+constexpr int MusicLengthRole = Qt::UserRole + 1;
+constexpr int MusicLengthColumn = 136;
+constexpr int MusicRowHeight = 19;
 
 std::vector<TCheckListEntry> Entries(const QListWidget &list)
 {
@@ -166,23 +175,32 @@ struct TEffectPageParts
 {
     QCheckBox *Use;
     QListWidget *List;
-    const char *LinkPrefix; // the select links' names: prefix + "SelectAll" and "DeselectAll"
+    const char *Prefix; // the names: prefix + "Random", "SelectAll" and "DeselectAll"
     QLayout *BelowList;
     QWidget *Preview;
     QWidget *BelowPreview; // may be null
 };
 
-// The effect list with its select links and the controls below it, the preview beside it.
-void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
+// What the page's check box switches with its list besides the controls the page names.
+struct TEffectPageLabels
 {
-    const QByteArray prefix(parts.LinkPrefix);
+    QLabel *Random;
+    QList<QWidget *> Parts; // the label above the list, both links and the preview's label
+};
+
+// The effect list with its select links and the controls below it, the preview beside it.
+TEffectPageLabels LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
+{
+    const QByteArray prefix(parts.Prefix);
     auto *all = LinkButton(QStringLiteral("Select All"), page, (prefix + "SelectAll").constData());
     auto *none = LinkButton(QStringLiteral("Deselect All"), page, (prefix + "DeselectAll").constData());
     QListWidget *list = parts.List;
     QObject::connect(all, &QPushButton::clicked, list, [list] { CheckAllItems(*list); });
     QObject::connect(none, &QPushButton::clicked, list, [list] { UncheckAllItems(*list); });
+    auto *random = new QLabel(QStringLiteral("Selected at random from:"), page);
+    random->setObjectName(QLatin1String(prefix + "Random"));
     auto *links = new QHBoxLayout;
-    links->addWidget(new QLabel(QStringLiteral("Selected at random from:"), page));
+    links->addWidget(random);
     links->addStretch();
     links->addWidget(all);
     links->addWidget(none);
@@ -190,8 +208,9 @@ void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
     left->addLayout(links);
     left->addWidget(list, 1);
     left->addLayout(parts.BelowList);
+    auto *previewLabel = new QLabel(QStringLiteral("Preview:"), page);
     auto *right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Preview:"), page));
+    right->addWidget(previewLabel);
     right->addWidget(parts.Preview);
     if (parts.BelowPreview)
         right->addWidget(parts.BelowPreview);
@@ -202,6 +221,31 @@ void LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(parts.Use);
     layout->addLayout(body, 1);
+    return {random, {random, all, none, previewLabel}};
+}
+
+// A play list row: the entry's mark and name at the left, its length and start from a fixed column
+// before the right edge.
+void DrawMusicRow(const TOwnerDrawItem &item)
+{
+    auto *list = static_cast<QListWidget *>(item.Control);
+    const QListWidgetItem *row = list->item(item.Index);
+    if (!row)
+        return;
+    const QString entry = row->data(Qt::UserRole).toString();
+    const bool silence = IsSilenceFileName(entry);
+    const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    TListItemOptions options;
+    options.Bitmap =
+        list->style()
+            ->standardIcon(silence ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume, nullptr, list)
+            .pixmap(size, size)
+            .toImage();
+    options.SecondText = row->data(MusicLengthRole).toString();
+    options.SecondTextPos = item.Rect.width() - ScaleToScreenDPI(MusicLengthColumn);
+    options.EllipsisMode = TEllipsisMode::End;
+    DrawListItem(list, item.Canvas, item.Rect,
+                 silence ? QStringLiteral("Silence") : QFileInfo(entry).fileName(), options);
 }
 
 } // namespace
@@ -348,13 +392,18 @@ void TdlgProjectOptions::BuildMotionPage()
     spnMotionEffectZoomLevel = NamedSpin(page, "spnMotionEffectZoomLevel", 1, 80);
     spnMotionEffectZoomLevel->setSuffix(QStringLiteral(" %"));
     ieMotionPreview = PreviewView(page, "ieMotionPreview");
+    auto *zoomLabel = new QLabel(QStringLiteral("Zoom level:"), page);
     auto *zoom = new QHBoxLayout;
-    zoom->addWidget(new QLabel(QStringLiteral("Zoom level:"), page));
+    zoom->addWidget(zoomLabel);
     zoom->addWidget(cmbMotionEffectZoomLevel);
     zoom->addWidget(spnMotionEffectZoomLevel);
     zoom->addStretch();
-    LayOutEffectPage(page,
-                     {chkUseMotionEffects, cbxMotionEffects, "lblMotion", zoom, ieMotionPreview, nullptr});
+    const TEffectPageLabels labels = LayOutEffectPage(
+        page, {chkUseMotionEffects, cbxMotionEffects, "lblMotion", zoom, ieMotionPreview, nullptr});
+    lblMotionRandom = labels.Random;
+    lblMotionRandom->installEventFilter(this);
+    FMotionParts = labels.Parts;
+    FMotionParts << cbxMotionEffects << ieMotionPreview << zoomLabel << cmbMotionEffectZoomLevel;
     pgcProject->addTab(page, QStringLiteral("Image Motion"));
 }
 
@@ -377,20 +426,28 @@ void TdlgProjectOptions::BuildTransitionsPage()
     btnAdvanced = new QPushButton(QStringLiteral("Advanced..."), page);
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
     ieTransitionPreview = PreviewView(page, "ieTransitionPreview");
+    auto *durationLabel = new QLabel(QStringLiteral("Transition duration:"), page);
+    auto *fadeLabel = new QLabel(QStringLiteral("Start and end slideshow:"), page);
+    lblFadeDuration = new QLabel(QStringLiteral("Fade duration:"), page);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Transition duration:"), spnDuration);
-    form->addRow(QStringLiteral("Start and end slideshow:"), cmbSlideshowFadeInOut);
-    form->addRow(QStringLiteral("Fade duration:"), spnFadeInOutDuration);
-    LayOutEffectPage(page,
-                     {chkUseTransitions, cbxTransitions, "lblTrans", form, ieTransitionPreview, btnAdvanced});
+    form->addRow(durationLabel, spnDuration);
+    form->addRow(fadeLabel, cmbSlideshowFadeInOut);
+    form->addRow(lblFadeDuration, spnFadeInOutDuration);
+    const TEffectPageLabels labels = LayOutEffectPage(
+        page, {chkUseTransitions, cbxTransitions, "lblTrans", form, ieTransitionPreview, btnAdvanced});
+    lblTransRandom = labels.Random;
+    lblTransRandom->installEventFilter(this);
+    FTransitionParts = labels.Parts;
+    FTransitionParts << cbxTransitions << durationLabel << spnDuration << fadeLabel << cmbSlideshowFadeInOut
+                     << ieTransitionPreview << btnAdvanced;
     pgcProject->addTab(page, QStringLiteral("Transitions"));
 }
 
 void TdlgProjectOptions::BuildMusicPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tabBGMusic"));
-    pnlVideoSound = new QGroupBox(QStringLiteral("Slideshow Soundtrack"), page);
+    auto *tab = new QWidget;
+    tab->setObjectName(QStringLiteral("tabBGMusic"));
+    pnlVideoSound = new QGroupBox(QStringLiteral("Slideshow Soundtrack"), tab);
     pnlVideoSound->setObjectName(QStringLiteral("pnlVideoSound"));
     auto *sound = new QVBoxLayout(pnlVideoSound);
     rdbVideoSound =
@@ -400,9 +457,28 @@ void TdlgProjectOptions::BuildMusicPage()
         new QRadioButton(QStringLiteral("Replace the video soundtrack with my music"), pnlVideoSound);
     rdbBGSound->setObjectName(QStringLiteral("rdbBGSound"));
     rdbBGSound->setChecked(true);
+    // Each choice with a line on what it does; the line stands greyed while it does not apply.
+    auto note = [this](const QString &text, const char *name) {
+        auto *label = new QLabel(text, pnlVideoSound);
+        label->setObjectName(QLatin1String(name));
+        label->setWordWrap(true);
+        label->setIndent(20);
+        return label;
+    };
+    lblVidBGMusic = note(QStringLiteral("The music below plays while the images show; the videos play with "
+                                        "their own sound."),
+                         "lblVidBGMusic");
+    lblBGNote = note(QStringLiteral("The music below plays through the whole slideshow, also while the "
+                                    "videos play."),
+                     "lblBGNote");
     sound->addWidget(rdbVideoSound);
+    sound->addWidget(lblVidBGMusic);
     sound->addWidget(rdbBGSound);
+    sound->addWidget(lblBGNote);
     pnlVideoSound->hide();
+    pnlBGMusic = new QWidget(tab);
+    pnlBGMusic->setObjectName(QStringLiteral("pnlBGMusic"));
+    QWidget *page = pnlBGMusic;
     lbxBGMusic = new QListWidget(page);
     lbxBGMusic->setObjectName(QStringLiteral("lbxBGMusic"));
     lbxBGMusic->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -410,6 +486,7 @@ void TdlgProjectOptions::BuildMusicPage()
     lbxBGMusic->viewport()->setAcceptDrops(true);
     lbxBGMusic->viewport()->installEventFilter(this);
     lbxBGMusic->installEventFilter(this);
+    SetOwnerDraw(*lbxBGMusic, DrawMusicRow)->SetFixedItemHeight(ScaleToScreenDPI(MusicRowHeight));
     auto button = [page](const QString &text, const char *name) {
         auto *b = new QPushButton(text, page);
         b->setObjectName(QLatin1String(name));
@@ -443,11 +520,14 @@ void TdlgProjectOptions::BuildMusicPage()
     playback->addWidget(lblMusicDuration);
     playback->addStretch();
     playback->addWidget(cmbMusicPlayback);
-    auto *layout = new QVBoxLayout(page);
+    auto *music = new QVBoxLayout(pnlBGMusic);
+    music->setContentsMargins(0, 0, 0, 0);
+    music->addLayout(body, 1);
+    music->addLayout(playback);
+    auto *layout = new QVBoxLayout(tab);
     layout->addWidget(pnlVideoSound);
-    layout->addLayout(body, 1);
-    layout->addLayout(playback);
-    pgcProject->addTab(page, QStringLiteral("Music"));
+    layout->addWidget(pnlBGMusic, 1);
+    pgcProject->addTab(tab, QStringLiteral("Music"));
 }
 
 void TdlgProjectOptions::BuildCaptionsPage()
@@ -504,8 +584,22 @@ void TdlgProjectOptions::BuildCaptionsPage()
     form->addRow(QStringLiteral("Shadow color:"), cmbCaptionShadowColor);
     form->addRow(QStringLiteral("Background:"), cmbCaptionBGColor);
     form->addRow(QStringLiteral("Margins:"), spnFrameCaptionMargins);
+    // One note stands below the choices: the one for the type chosen.
+    auto note = [page](const QString &text, const char *name) {
+        auto *label = new QLabel(text, page);
+        label->setObjectName(QLatin1String(name));
+        label->setWordWrap(true);
+        return label;
+    };
+    lblCaptionNote =
+        note(QStringLiteral("The caption is drawn on every frame as the slideshow plays."), "lblCaptionNote");
+    lblCustomCaptionNote = note(QStringLiteral("Each frame shows its own caption, typed for the frame in the "
+                                               "main window or in its Frame Properties."),
+                                "lblCustomCaptionNote");
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
+    layout->addWidget(lblCaptionNote);
+    layout->addWidget(lblCustomCaptionNote);
     layout->addWidget(lblCaptionSample);
     layout->addStretch();
     pgcProject->addTab(page, QStringLiteral("Frame Captions"));
@@ -520,8 +614,11 @@ void TdlgProjectOptions::ConnectHandlers()
         RestartPreviewTimer();
     });
     connect(tmrTransition, &QTimer::timeout, this, [this] { tmrTransitionTimer(); });
-    connect(cbxMotionEffects, &QListWidget::currentRowChanged, this, [this] { RestartPreviewTimer(); });
-    connect(cbxTransitions, &QListWidget::currentRowChanged, this, [this] { RestartPreviewTimer(); });
+    // Every click in a list starts its preview again, also on the item already current.
+    for (QListWidget *list : {cbxMotionEffects, cbxTransitions}) {
+        connect(list, &QListWidget::currentRowChanged, this, [this] { RestartPreviewTimer(); });
+        connect(list, &QAbstractItemView::pressed, this, [this] { RestartPreviewTimer(); });
+    }
     connect(cmbBackground, &QComboBox::currentIndexChanged, this, [this] {
         UpdateBackgroundControls();
         UpdateBackgroundPreview();
@@ -745,9 +842,8 @@ TFrameCaptions TdlgProjectOptions::CaptionSettings() const
 void TdlgProjectOptions::UpdateMotionEffectControls()
 {
     const bool on = chkUseMotionEffects->isChecked();
-    cbxMotionEffects->setEnabled(on);
-    cmbMotionEffectZoomLevel->setEnabled(on);
-    ieMotionPreview->setEnabled(on);
+    for (QWidget *w : std::as_const(FMotionParts))
+        w->setEnabled(on);
     spnMotionEffectZoomLevel->setEnabled(
         on &&
         static_cast<TZoomLevelChoice>(cmbMotionEffectZoomLevel->currentIndex()) == TZoomLevelChoice::Custom);
@@ -756,12 +852,13 @@ void TdlgProjectOptions::UpdateMotionEffectControls()
 void TdlgProjectOptions::UpdateTransitionControls()
 {
     const bool on = chkUseTransitions->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{cbxTransitions, spnDuration, cmbSlideshowFadeInOut,
-                                                       ieTransitionPreview, btnAdvanced})
+    for (QWidget *w : std::as_const(FTransitionParts))
         w->setEnabled(on);
     if (ActivePage() == poTransitions)
         btnSetAsDefault->setEnabled(on);
-    spnFadeInOutDuration->setEnabled(on && cmbSlideshowFadeInOut->currentIndex() != 0);
+    const bool fade = on && cmbSlideshowFadeInOut->currentIndex() != 0;
+    spnFadeInOutDuration->setEnabled(fade);
+    lblFadeDuration->setEnabled(fade);
     if (!on) {
         ieTransitionPreview->StopTransition();
         ieTransitionPreview->Clear();
@@ -818,6 +915,8 @@ void TdlgProjectOptions::UpdateFrameCaptionPreview()
     chkCaptionHideExt->setEnabled(type == TCaptionType::FileName || type == TCaptionType::Own);
     chkShowFileDateLong->setEnabled(type == TCaptionType::FileDate || type == TCaptionType::Own);
     edtCaptionCustomText->setVisible(type == TCaptionType::Template);
+    lblCustomCaptionNote->setVisible(type == TCaptionType::Own);
+    lblCaptionNote->setVisible(type != TCaptionType::Own);
     lblCaptionSample->setVisible(on);
     // The caption of the frame shown in the main window, read as the preview reads it (a date from
     // the photo's EXIF), under the settings chosen here.
@@ -866,17 +965,20 @@ void TdlgProjectOptions::UpdateMusicRowTexts()
         QListWidgetItem *item = lbxBGMusic->item(i);
         const QString entry = item->data(Qt::UserRole).toString();
         const bool silence = IsSilenceFileName(entry);
-        QString text = silence ? QStringLiteral("Silence") : QFileInfo(entry).fileName();
+        const QString name = silence ? QStringLiteral("Silence") : QFileInfo(entry).fileName();
         const bool missing = s.UnreachableMusic.contains(entry);
         const float length = missing ? -1.0f : GetMediaAudioLength(entry, true);
+        QString timing;
         if (length >= 0) {
-            text += QStringLiteral("    ") + FormatMinSec(static_cast<int>(length)) +
-                    QStringLiteral(", starts at ") + FormatMinSec(static_cast<int>(start));
+            timing = FormatMinSec(static_cast<int>(length)) + QStringLiteral(", starts at ") +
+                     FormatMinSec(static_cast<int>(start));
             start += length;
         } else {
-            text += missing ? QStringLiteral("    (missing)") : QStringLiteral("    ERROR!");
+            timing = missing ? QStringLiteral("(missing)") : QStringLiteral("ERROR!");
         }
-        item->setText(text);
+        // The row is drawn in two columns; its text says the same for readers of the list.
+        item->setData(MusicLengthRole, timing);
+        item->setText(name + QStringLiteral("    ") + timing);
     }
 }
 
@@ -950,6 +1052,14 @@ void TdlgProjectOptions::AddDroppedFiles(const QStringList &files)
 
 bool TdlgProjectOptions::eventFilter(QObject *watched, QEvent *event)
 {
+    // "Selected at random from:" goes on to the next ticked item and shows it.
+    if ((watched == lblMotionRandom || watched == lblTransRandom) &&
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        SelectNextCheckedItem(watched == lblMotionRandom ? *cbxMotionEffects : *cbxTransitions);
+        RestartPreviewTimer();
+        return true;
+    }
     // The caption sample in the font, size, style, colours and place chosen, as the show draws it.
     if (watched == lblCaptionSample && event->type() == QEvent::Paint) {
         QPainter painter(lblCaptionSample);
@@ -1111,9 +1221,11 @@ void TdlgProjectOptions::rdbVideoSoundClick()
     if (rdbVideoSound->isChecked() && !FOptions->ConfirmVideoSoundtrack())
         rdbBGSound->setChecked(true);
     const bool hasImages = FSession.HasImages();
-    lbxBGMusic->parentWidget()->setEnabled(true);
-    btnAddSound->setEnabled(rdbBGSound->isChecked() || hasImages);
-    lbxBGMusic->setEnabled(rdbBGSound->isChecked() || hasImages);
+    const bool music = rdbBGSound->isChecked();
+    lblVidBGMusic->setEnabled(!music && hasImages);
+    lblBGNote->setEnabled(music);
+    // With the videos' own sound and no images there is nothing for music to play over.
+    pnlBGMusic->setVisible(music || hasImages);
 }
 
 // ---- Transitions ----

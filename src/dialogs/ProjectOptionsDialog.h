@@ -63,12 +63,15 @@ public:
     // Image Motion
     QCheckBox *chkUseMotionEffects = nullptr;
     QListWidget *cbxMotionEffects = nullptr;
+    // "Selected at random from:": a click makes the next ticked effect current.
+    QLabel *lblMotionRandom = nullptr;
     QComboBox *cmbMotionEffectZoomLevel = nullptr;
     QSpinBox *spnMotionEffectZoomLevel = nullptr;
     TImageView *ieMotionPreview = nullptr;
     // Transitions
     QCheckBox *chkUseTransitions = nullptr;
     QListWidget *cbxTransitions = nullptr;
+    QLabel *lblTransRandom = nullptr;
     QSpinBox *spnDuration = nullptr;
     QComboBox *cmbSlideshowFadeInOut = nullptr;
     QSpinBox *spnFadeInOutDuration = nullptr;
@@ -78,6 +81,10 @@ public:
     QWidget *pnlVideoSound = nullptr;
     QRadioButton *rdbVideoSound = nullptr;
     QRadioButton *rdbBGSound = nullptr;
+    QLabel *lblVidBGMusic = nullptr;
+    QLabel *lblBGNote = nullptr;
+    // The play list with its buttons and playback choice.
+    QWidget *pnlBGMusic = nullptr;
     QListWidget *lbxBGMusic = nullptr;
     QPushButton *btnAddSound = nullptr;
     QPushButton *btnAddSilence = nullptr;
@@ -107,6 +114,8 @@ public:
     TColorComboBox *cmbCaptionBGColor = nullptr;
     QSpinBox *spnFrameCaptionMargins = nullptr;
     QLabel *lblCaptionSample = nullptr;
+    QLabel *lblCaptionNote = nullptr;
+    QLabel *lblCustomCaptionNote = nullptr;
     // Buttons
     TsitBitBtn *btnSetAsDefault = nullptr;
     TsitBitBtn *btnOK = nullptr;
@@ -170,6 +179,11 @@ private:
     bool FShowedTransitionSample = false;
     TMMDisplay2 *mmSound = nullptr;
     QString FPlayingEntry;
+    // What each effects check box switches on and off with its list.
+    QList<QWidget *> FMotionParts;
+    QList<QWidget *> FTransitionParts;
+    QLabel *lblZoomPercent = nullptr;
+    QLabel *lblFadeDuration = nullptr;
 };
 
 // The dialog behind the main window's "Slideshow Properties" for one use.

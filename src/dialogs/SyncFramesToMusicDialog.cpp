@@ -1,6 +1,7 @@
 #include "dialogs/SyncFramesToMusicDialog.h"
 
 #include "dialogs/DialogButtons.h"
+#include "dialogs/FrameComboBox.h"
 #include "editor/MainSession.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
@@ -40,18 +41,10 @@ TdlgSyncFramesToMusic::TdlgSyncFramesToMusic(QWidget *owner, TMainSession &sessi
     chkFirstFrame->setObjectName(QStringLiteral("chkFirstFrame"));
     cmbFirstFrame = new QComboBox(this);
     cmbFirstFrame->setObjectName(QStringLiteral("cmbFirstFrame"));
-    const int count = session.GetFrameCount();
-    QStringList frames;
-    frames.reserve(count);
-    for (int i = 0; i < count; ++i)
-        frames << QStringLiteral("Frame %1: %2")
-                      .arg(i + 1)
-                      .arg(QFileInfo(session.GetFrameFilename(i)).fileName());
-    cmbFrame->addItems(frames);
-    cmbFirstFrame->addItems(frames);
+    // Both lists show the frames as the other frame lists do, with their marks, at the current frame.
     const int current = std::max(0, session.GetCurrentFrameIndex());
-    cmbFrame->setCurrentIndex(current);
-    cmbFirstFrame->setCurrentIndex(current);
+    FillFrameComboBox(session, *cmbFrame, current);
+    FillFrameComboBox(session, *cmbFirstFrame, current);
     auto *grid = new QGridLayout;
     grid->addWidget(lblMusicFile, 0, 0);
     grid->addWidget(edtMusicFile, 0, 1);

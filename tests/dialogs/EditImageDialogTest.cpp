@@ -7,6 +7,7 @@
 #include "dialogs/AddBorderDialog.h"
 #include "dialogs/AdjustColorsDialog.h"
 #include "dialogs/EditImageDialog.h"
+#include "dialogs/PrintDialog.h"
 #include "dialogs/RotateDialog.h"
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
@@ -584,6 +585,30 @@ TEST_F(EditImageDialogTest, RotateStartsAtTheGivenBackgroundAndThePlaceIsKept)
     TRegistry::SetStoreFileName(store);
 }
 
+// Rotate takes its undo snapshot before its dialog opens: a cancelled dialog leaves Undo enabled on
+// the picture as it was.
+TEST_F(EditImageDialogTest, RotateTakesItsSnapshotBeforeTheDialog)
+{
+    const QString png = WritePicture(QStringLiteral("turn.png"), Picture(60, 40));
+    bool undoBefore = true;
+    bool undoAfter = false;
+    QSize sizeAfterUndo;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        undoBefore = editor.actUndo->isEnabled();
+        WhenModal<TRotateDialog>([](TRotateDialog &rotate) { rotate.reject(); });
+        editor.actRotate->trigger();
+        undoAfter = editor.actUndo->isEnabled();
+        editor.actUndo->trigger();
+        sizeAfterUndo = editor.Session().Picture().size();
+        editor.btnCancel->click();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_FALSE(undoBefore);
+    EXPECT_TRUE(undoAfter);
+    EXPECT_EQ(sizeAfterUndo, QSize(60, 40));
+}
+
 TEST_F(EditImageDialogTest, RotateDialogColourOnlyForAnglesOffRightAngles)
 {
     TRotateDialog dialog(nullptr, Picture(40, 30), Qt::white, true);
@@ -621,6 +646,37 @@ TEST_F(EditImageDialogTest, BorderDialogListsPictureFrames)
     dialog.SetBorderType(TBorderType::Colour);
     EXPECT_TRUE(dialog.lblWidth->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.spnColorWidth->isVisibleTo(&dialog));
+}
+
+// "Preview..." shows the chosen frame in the picture window of the sheet preview, which Space closes;
+// "Browse..." offers the picture files.
+TEST_F(EditImageDialogTest, BorderDialogPreviewsAFrameAndBrowsesPictures)
+{
+    const QString frames = path(QStringLiteral("Frames"));
+    QDir().mkpath(frames);
+    SavePictureFile(frames + QStringLiteral("/Gold-20.png"), Picture(60, 60));
+    TAddBorderDialog dialog(nullptr, QString(), frames);
+    dialog.SetBorderType(TBorderType::PictureFrame);
+    QString title;
+    QSize shown;
+    WhenModal<TdlgPrintThumbPreview>([&](TdlgPrintThumbPreview &preview) {
+        title = preview.windowTitle();
+        shown = preview.ImageView1->pixmap().size();
+        QTest::keyClick(&preview, Qt::Key_Space);
+    });
+    dialog.btnViewFrame->click();
+    EXPECT_EQ(title, QStringLiteral("Preview"));
+    EXPECT_EQ(shown, QSize(60, 60));
+
+    dialog.SetBorderType(TBorderType::Texture);
+    QStringList filters;
+    WhenModal<QFileDialog>([&](QFileDialog &open) {
+        filters = open.nameFilters();
+        open.reject();
+    });
+    dialog.btnOpen->click();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.jpg"))) << filters.join(u'|').toStdString();
 }
 
 // The picture frames that ship: listed by the editor's border dialog, and each one frames a photo,

@@ -317,6 +317,50 @@ TEST_F(FramePrintingTest, FailingThumbnailAnsweredAllAsksOnce)
     EXPECT_EQ(Messages.size(), 1);
 }
 
+// A picture smaller than its cell is sized to the cell like any other, with its frame line and shadow.
+TEST_F(FramePrintingTest, SmallPictureGetsItsFrameLineAndShadow)
+{
+    QImage small(24, 18, QImage::Format_RGB32);
+    small.fill(Qt::yellow);
+    ASSERT_TRUE(small.save(path("small.png")));
+    Show.Files = QStringList{path("small.png")};
+    TThumbSheetOptions options;
+    options.NameType = TSheetNameType::None;
+    QImage preview;
+    const TSheetResult result = PrintThumbnailSheets(Printer, Functions, Show, options, {1, 1, 3, false, 0},
+                                                     &preview, QSize(600, 600));
+    ASSERT_TRUE(result.Done);
+    int yellow = 0, frame = 0, shadow = 0;
+    for (int y = 0; y < preview.height(); ++y)
+        for (int x = 0; x < preview.width(); ++x) {
+            const QColor c = preview.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() < 60)
+                ++yellow;
+            else if (qGray(c.rgb()) < 40)
+                ++frame;
+            else if (qGray(c.rgb()) < 235 && std::abs(c.red() - c.blue()) < 16)
+                ++shadow;
+        }
+    EXPECT_GT(yellow, preview.width() * preview.height() / 4) << "the picture fills its cell";
+    EXPECT_GT(frame, preview.width()) << "a frame line";
+    EXPECT_GT(shadow, preview.width()) << "a shadow";
+}
+
+// A video whose picture cannot be taken leaves its cell empty and asks nothing; the other frames are
+// drawn and the job ends as done.
+TEST_F(FramePrintingTest, VideoWithoutPictureLeavesItsCellEmpty)
+{
+    writeAll(path("broken.mp4"), "not a video");
+    Show.Files = PhotoFiles(1);
+    Show.Files.prepend(path("broken.mp4"));
+    QImage preview;
+    const TSheetResult result =
+        PrintThumbnailSheets(Printer, Functions, Show, {}, {2, 1, 3, false, 0}, &preview, QSize(600, 600));
+    EXPECT_TRUE(result.Done);
+    EXPECT_EQ(result.CellsDrawn, 2);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+}
+
 TEST(PrintPreview, MarginZeroKeepsSixPixels)
 {
     const TPrintPreviewLayout layout = CalcPrintPreview(
@@ -361,21 +405,31 @@ TEST_F(FramePrintingTest, DialogPrintsTheSlideshowInTwoCopies)
     EXPECT_TRUE(TempPrintFiles().isEmpty());
 }
 
-// Cancelling the progress of a print, of pictures or of thumbnail sheets, ends the job and closes the
-// dialog as a finished print does.
-TEST_F(FramePrintingTest, DialogClosesWhenThePrintIsCancelled)
+// Cancelling the progress of a print of pictures ends the job and closes the dialog as a finished print
+// does; cancelling thumbnail sheets keeps the dialog open and still prints the sheet already started.
+TEST_F(FramePrintingTest, CancelledPrintClosesAndCancelledSheetsStay)
 {
-    Show.Files = PhotoFiles(3);
-    for (const TPrintSize size : {TPrintSize::FullPage, TPrintSize::Thumbnails}) {
-        SCOPED_TRACE(static_cast<int>(size));
-        Show.CancelAt = 1;
+    struct Case
+    {
+        TPrintSize Size;
+        bool Closes;
+    };
+    const Case cases[] = {{TPrintSize::FullPage, true}, {TPrintSize::Thumbnails, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Size));
+        QFile::remove(Pdf);
+        Show.Files = PhotoFiles(3);
+        Show.CancelAt = 2;
         TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
         dialog.show();
-        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(size));
+        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(c.Size));
         dialog.SelectPrintWhat(true);
         QTest::mouseClick(DialogButton(dialog, "OKbtn"), Qt::LeftButton);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_EQ(dialog.isVisible(), !c.Closes);
+        if (c.Closes)
+            EXPECT_EQ(dialog.result(), mrOk);
+        else
+            EXPECT_EQ(PdfPages(Pdf), 1);
         EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
     }
     SavePrintSettings({});

@@ -3,8 +3,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/FrameComboBox.h"
+#include "dialogs/SyncFramesToMusicDialog.h"
 #include "editor/MainSession.h"
 #include "model/MainSettings.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -76,6 +78,22 @@ TEST_F(FrameComboBoxTest, ChapterFramesGetADottedLineAlongTheTop)
     EXPECT_FALSE(topRowHasChapterGrey(0));
     EXPECT_TRUE(topRowHasChapterGrey(1));
     EXPECT_FALSE(topRowHasChapterGrey(2));
+}
+
+// The music sync dialog's two frame lists are such frame lists: drawn with their marks, named as
+// the grid names them, at the current frame.
+TEST_F(FrameComboBoxTest, SyncDialogListsAreFrameLists)
+{
+    Session->Settings().ThumbGrid.HideFileExtensions = true;
+    Session->SelectFrame(2);
+    TdlgSyncFramesToMusic dialog(nullptr, *Session);
+    for (QComboBox *combo : {dialog.cmbFrame, dialog.cmbFirstFrame}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        EXPECT_NE(dynamic_cast<TOwnerDrawDelegate *>(combo->itemDelegate()), nullptr);
+        ASSERT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->itemText(1), QStringLiteral("Frame 2: clip"));
+        EXPECT_EQ(combo->currentIndex(), 2);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ModalSupport.h"
 #include "dialogs/NewProjectWizardDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
+#include "editor/AddFiles.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/MainSettings.h"
@@ -159,6 +160,38 @@ TEST_F(NewProjectWizardWindowTest, SelectTransitionsOpensAsTheBoxShowsAndTheBoxF
     EXPECT_TRUE(pageTicked);
     EXPECT_FALSE(boxAfter);
     EXPECT_TRUE(window->Session().Project().Transitions.isEmpty());
+}
+
+// In a project of videos only step 4's boxes and their "Select..." buttons are all off, also the
+// buttons of the boxes ticked by default.
+TEST_F(NewProjectWizardWindowTest, VideosOnlyTurnsStyleBoxesAndButtonsOff)
+{
+    auto window = Start({});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    const QString clip = path(QStringLiteral("Clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 1.0, QStringLiteral("libx264")));
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrNo; });
+    QStringList enabled;
+    bool onlyVideos = false;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.btnNext->click();
+        wizard.rdbAddNothing->setChecked(true);
+        wizard.btnNext->click();
+        window->AddFiles().AddFilesToProject({clip}, false, false);
+        onlyVideos = window->Session().HasOnlyVideos();
+        wizard.btnNext->click();
+        for (const char *name : {"chkTransitions", "chkMusic", "chkMotionEffects", "btnSelectTransitions",
+                                 "btnSelectMusic", "btnSelectEffects"})
+            if (wizard.findChild<QWidget *>(QLatin1String(name))->isEnabled())
+                enabled << QLatin1String(name);
+        wizard.btnNext->click();
+        wizard.btnNext->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    EXPECT_TRUE(onlyVideos);
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(u' ').toStdString();
 }
 
 // A new project made after one with music has no music, and the music line shows no length; what a

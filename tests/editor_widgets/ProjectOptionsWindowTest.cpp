@@ -23,6 +23,7 @@
 #include "platform/ImageIO.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
+#include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -707,6 +708,150 @@ TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfADiscShowAsksToPutTheVideos
         EXPECT_EQ(videoChosen, c.Moved);
         EXPECT_EQ(window->Session().Project().UseVideoSoundTrack, c.Moved);
     }
+}
+
+// A show of videos only that plays the videos' own sound has nothing for music to play over: the music
+// panel goes; with the music chosen it comes back, and each choice's note is greyed while it does not
+// apply.
+TEST_F(ProjectOptionsWindowTest, TheVideosOwnSoundWithoutImagesHidesTheMusic)
+{
+    DesignFor(4); // the computer screen
+    const QString video = MakeClip();
+    ASSERT_FALSE(video.isEmpty());
+    auto window = Start({SaveProject(QStringLiteral("Clips"), {video})});
+    ASSERT_TRUE(RunUntil([&] { return window->Session().HasOnlyVideos(); }));
+    window->Session().Project().UseVideoSoundTrack = true;
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrYes; });
+    struct TShown
+    {
+        bool Music;
+        bool VideoNote;
+        bool MusicNote;
+    };
+    QList<TShown> shown;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        const auto look = [&] {
+            shown << TShown{dialog.pnlBGMusic->isVisible() && dialog.btnAddSilence->isVisible() &&
+                                dialog.btnAddCDMusic->isVisible() && dialog.btnRemove->isVisible(),
+                            dialog.lblVidBGMusic->isEnabled(), dialog.lblBGNote->isEnabled()};
+        };
+        look();
+        dialog.rdbBGSound->click();
+        look();
+        dialog.btnCancel->click();
+    });
+    window->WizardCommands().ProjectDialogs().ShowSlideshowProperties(poMusic, false, true);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_FALSE(shown[0].Music);
+    EXPECT_FALSE(shown[0].VideoNote) << "no images for the music to play over";
+    EXPECT_FALSE(shown[0].MusicNote);
+    EXPECT_TRUE(shown[1].Music);
+    EXPECT_TRUE(shown[1].MusicNote);
+}
+
+// The effect pages' check boxes switch the links, the label over the list and the preview's label with
+// the list.
+TEST_F(ProjectOptionsWindowTest, EffectsSwitchedOffTakeTheirLinksAndLabels)
+{
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    QStringList wrong;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        for (const auto &[check, prefix] :
+             {std::pair{dialog.chkUseMotionEffects, QStringLiteral("lblMotion")},
+              std::pair{dialog.chkUseTransitions, QStringLiteral("lblTrans")}}) {
+            for (const bool on : {false, true}) {
+                check->setChecked(on);
+                for (const QString &name :
+                     {prefix + QStringLiteral("Random"), prefix + QStringLiteral("SelectAll"),
+                      prefix + QStringLiteral("DeselectAll")}) {
+                    auto *w = dialog.findChild<QWidget *>(name);
+                    if (!w || w->isEnabled() != on)
+                        wrong << name + (on ? QStringLiteral(" off") : QStringLiteral(" on"));
+                }
+            }
+        }
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u',').toStdString();
+}
+
+// A click on "Selected at random from:" makes the next ticked item current, wrapping to the top, and
+// starts its preview; with nothing ticked nothing moves. Every click in the list starts the preview
+// again, also on the item already current.
+TEST_F(ProjectOptionsWindowTest, TheRandomLabelShowsTheNextTickedEffect)
+{
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    QList<int> rows;
+    bool restartedByLabel = false;
+    bool restartedByClick = false;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poImageMotion);
+        dialog.chkUseMotionEffects->setChecked(true);
+        QListWidget &list = *dialog.cbxMotionEffects;
+        for (int i = 0; i < list.count(); ++i)
+            list.item(i)->setCheckState(i == 3 || i == 7 ? Qt::Checked : Qt::Unchecked);
+        list.setCurrentRow(5);
+        for (int click = 0; click < 3; ++click) {
+            dialog.tmrTransition->stop();
+            QTest::mouseClick(dialog.lblMotionRandom, Qt::LeftButton);
+            rows << list.currentRow();
+            restartedByLabel = dialog.tmrTransition->isActive() && dialog.tmrTransition->interval() == 250;
+        }
+        UncheckAllItems(list);
+        QTest::mouseClick(dialog.lblMotionRandom, Qt::LeftButton);
+        rows << list.currentRow();
+        dialog.tmrTransition->stop();
+        const QRect current = list.visualItemRect(list.currentItem());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, current.center());
+        restartedByClick = dialog.tmrTransition->isActive() && dialog.tmrTransition->interval() == 250;
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(rows, (QList<int>{7, 3, 7, 7}));
+    EXPECT_TRUE(restartedByLabel);
+    EXPECT_TRUE(restartedByClick);
+}
+
+// Each play list row shows its mark and name at the left and its length and start from 136 pixels
+// before the right edge; the caption page's note follows the caption type.
+TEST_F(ProjectOptionsWindowTest, PlayListRowsShowTheLengthInItsColumn)
+{
+    auto window = Start({MakeProject(QStringLiteral("Tunes"), 1)});
+    window->Session().MusicList() = QStringList{MakeSilenceFileName(5)};
+    int lengthColumn = -1;
+    int rowWidth = 0;
+    int rowHeight = 0;
+    QList<bool> customNote;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poMusic);
+        dialog.resize(900, dialog.height());
+        QApplication::processEvents();
+        QListWidget &list = *dialog.lbxBGMusic;
+        list.clearSelection();
+        list.setCurrentRow(-1);
+        const QRect row = list.visualItemRect(list.item(0));
+        rowWidth = row.width();
+        rowHeight = row.height();
+        const QImage shot = list.viewport()->grab(row).toImage();
+        // The first dark column right of the row's middle is where the length begins.
+        for (int x = shot.width() / 2; x < shot.width() && lengthColumn < 0; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 110) {
+                    lengthColumn = x;
+                    break;
+                }
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        for (const int type : {1, 4}) {
+            dialog.cmbFrameCaption->setCurrentIndex(type);
+            customNote << (dialog.lblCustomCaptionNote->isVisible() && !dialog.lblCaptionNote->isVisible());
+        }
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(rowHeight, ScaleToScreenDPI(19));
+    EXPECT_NEAR(lengthColumn, rowWidth - ScaleToScreenDPI(136), 4) << rowWidth;
+    EXPECT_EQ(customNote, (QList<bool>{false, true}));
 }
 
 // A music file that is there but that the player cannot open: "Play File" says the drivers may be

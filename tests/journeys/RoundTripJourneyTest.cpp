@@ -46,6 +46,36 @@ protected:
         return window;
     }
 
+    // Ctrl+P in the main window, OK (the default button) in the print dialog, and pdf typed into the
+    // question for the PDF file that the printer "PDF file" asks; true once the file is written and both
+    // windows are gone.
+    void PrintToPdf(const QString &window, const QString &pdf)
+    {
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+p"), window));
+        const QString print = WaitForWindow(QStringLiteral("^Print Slideshow$"), 20000);
+        ASSERT_FALSE(print.isEmpty())
+            << "no print dialog: " << KeepGrab(GrabScreen(), QStringLiteral("no-print")).toStdString();
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(print), 500, 10000).isNull());
+        KeepGrab(GrabScreen(), QStringLiteral("print-dialog"));
+        ASSERT_TRUE(Key(QStringLiteral("Return"), print));
+        const QString ask = WaitForWindow(QStringLiteral("^Print to PDF File$"), 15000);
+        ASSERT_FALSE(ask.isEmpty())
+            << "the print did not ask for a PDF file (another printer chosen): "
+            << KeepGrab(GrabScreen(), QStringLiteral("no-pdf-question")).toStdString();
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(ask), 500, 10000).isNull());
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+a"), ask));
+        ASSERT_TRUE(TypeText(pdf));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, 30000)) << "no PDF written";
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return FindWindows(QStringLiteral("^Print Slideshow$")).isEmpty() &&
+                       FindWindows(QStringLiteral("^Print to PDF File$")).isEmpty();
+            },
+            20000))
+            << KeepGrab(GrabScreen(), QStringLiteral("print-stayed")).toStdString();
+    }
+
     TJourneyProcess *FEditor = nullptr;
 };
 
@@ -126,30 +156,7 @@ TEST_F(RoundTripJourney, ThePrinterChosenStaysChosenForTheNextPrint)
     const QStringList pdfs{Path(QStringLiteral("out/first.pdf")), Path(QStringLiteral("out/second.pdf"))};
     for (const QString &pdf : pdfs) {
         SCOPED_TRACE(pdf.toStdString());
-        ASSERT_TRUE(Key(QStringLiteral("ctrl+p"), window));
-        const QString print = WaitForWindow(QStringLiteral("^Print Slideshow$"), 20000);
-        ASSERT_FALSE(print.isEmpty())
-            << "no print dialog: " << KeepGrab(GrabScreen(), QStringLiteral("no-print")).toStdString();
-        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(print), 500, 10000).isNull());
-        KeepGrab(GrabScreen(), QStringLiteral("print-dialog"));
-        // OK (the default button): a PDF file printer asks for the file.
-        ASSERT_TRUE(Key(QStringLiteral("Return"), print));
-        const QString ask = WaitForWindow(QStringLiteral("^Print to PDF File$"), 15000);
-        ASSERT_FALSE(ask.isEmpty())
-            << "the print did not ask for a PDF file (another printer chosen): "
-            << KeepGrab(GrabScreen(), QStringLiteral("no-pdf-question")).toStdString();
-        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(ask), 500, 10000).isNull());
-        ASSERT_TRUE(Key(QStringLiteral("ctrl+a"), ask));
-        ASSERT_TRUE(TypeText(pdf));
-        ASSERT_TRUE(Key(QStringLiteral("Return")));
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdf).size() > 0; }, 30000)) << "no PDF written";
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                return FindWindows(QStringLiteral("^Print Slideshow$")).isEmpty() &&
-                       FindWindows(QStringLiteral("^Print to PDF File$")).isEmpty();
-            },
-            20000))
-            << KeepGrab(GrabScreen(), QStringLiteral("print-stayed")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(PrintToPdf(window, pdf));
     }
     for (const QString &pdf : pdfs) {
         QString info;
@@ -157,6 +164,63 @@ TEST_F(RoundTripJourney, ThePrinterChosenStaysChosenForTheNextPrint)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(info).hasMatch())
             << info.toStdString();
     }
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// Thumbnail sheets (the print size chosen last time) of photos far smaller than their cells, printed to
+// a PDF file: each photo fills its cell's width with a black frame line round it and a grey shadow at
+// its right.
+TEST_F(RoundTripJourney, SmallPhotosPrintOnThumbnailSheetsWithFrameLineAndShadow)
+{
+    const QColor photoColour(40, 160, 220);
+    QDir().mkpath(Path(QStringLiteral("show")));
+    TJourneyProject project;
+    project.Captions = false;
+    for (int i = 1; i <= 2; ++i) {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(photoColour);
+        const QString name = Path(QStringLiteral("show/Small%1.png").arg(i));
+        ASSERT_TRUE(photo.save(name));
+        project.Frames << TJourneyFrame{name, QString(), 3, -2};
+    }
+    const QString file = Path(QStringLiteral("show/Sheets.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString printing = VanteloSettingsKey + QStringLiteral("\\Printing");
+    WriteSetting(QStringLiteral("PrintSize"), QStringLiteral("6"), printing);
+    WriteSetting(QStringLiteral("PrintX"), QStringLiteral("2"), printing);
+    WriteSetting(QStringLiteral("PrintY"), QStringLiteral("1"), printing);
+    const QString window = StartOn(file, QStringLiteral("Sheets"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+
+    const QString pdf = Path(QStringLiteral("out/sheets.pdf"));
+    ASSERT_NO_FATAL_FAILURE(PrintToPdf(window, pdf));
+    const QString prefix = Path(QStringLiteral("out/sheet"));
+    ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, prefix}),
+              0);
+    const QImage sheet(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(sheet.isNull());
+    KeepGrab(sheet, QStringLiteral("thumbnail-sheet"));
+    // The first cell: the left half of the page.
+    const QRect left(0, 0, sheet.width() / 2, sheet.height());
+    const QRect photo = ColourBounds(sheet, left, photoColour);
+    ASSERT_FALSE(photo.isEmpty());
+    EXPECT_GT(photo.width(), left.width() * 3 / 4) << "the photo is not sized to its cell";
+    const auto dark = [](QRgb p) { return qGray(p) < 100; };
+    const auto grey = [](QRgb p) {
+        return qGray(p) > 60 && qGray(p) < 235 && std::abs(qRed(p) - qBlue(p)) < 20;
+    };
+    // A line along the left edge just outside the photo's colour, and a shadow beyond its right edge.
+    int lineRows = 0;
+    int shadowRows = 0;
+    for (int y = photo.top() + 10; y < photo.bottom() - 10; ++y) {
+        lineRows += CountPixels(sheet, QRect(photo.left() - 4, y, 4, 1), dark) > 0 ? 1 : 0;
+        shadowRows += CountPixels(sheet, QRect(photo.right() + 3, y, 8, 1), grey) > 0 ? 1 : 0;
+    }
+    const int rows = photo.height() - 20;
+    EXPECT_GT(lineRows, rows * 9 / 10) << "no frame line: " << lineRows << " of " << rows;
+    EXPECT_GT(shadowRows, rows * 9 / 10) << "no shadow: " << shadowRows << " of " << rows;
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

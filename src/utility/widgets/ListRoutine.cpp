@@ -376,6 +376,19 @@ void UncheckAllItems(QListWidget &List)
     SetAllChecked(List, false);
 }
 
+void SelectNextCheckedItem(QListWidget &List)
+{
+    const int count = List.count();
+    const int current = List.currentRow();
+    for (int step = 1; step <= count; ++step) {
+        const int row = (std::max(current, -1) + step) % count;
+        if (List.item(row)->checkState() == Qt::Checked) {
+            List.setCurrentRow(row);
+            return;
+        }
+    }
+}
+
 int FirstCheckedIndex(const QListWidget &List)
 {
     for (int i = 0; i < List.count(); ++i)

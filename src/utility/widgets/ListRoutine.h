@@ -139,6 +139,9 @@ void SetAllChecked(QListWidget &List, bool Checked);
 void CheckAllItems(QListWidget &List);
 void UncheckAllItems(QListWidget &List);
 int FirstCheckedIndex(const QListWidget &List);
+// Makes the next ticked item after the current one current, wrapping to the top and going at most once
+// through the list; nothing moves when no item is ticked.
+void SelectNextCheckedItem(QListWidget &List);
 void AddCheckedItem(QListWidget &List, const QString &Text, bool Checked);
 struct TCheckedBits
 {
