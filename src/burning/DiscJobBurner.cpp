@@ -11,6 +11,7 @@
 #include "output/BurnWizardHost.h"
 #include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
+#include "output/DiscFileSystem.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
@@ -18,6 +19,10 @@
 #include <QFileInfo>
 
 namespace vtl {
+
+// The job's file system kinds are the burner's.
+static_assert(int(TFileSystemKind::Joliet) == fsISO9660Joliet && int(TFileSystemKind::UDF) == fsUDF &&
+              int(TFileSystemKind::UDFAndISO) == fsUDFISO);
 
 TDiscJobBurner::TDiscJobBurner() = default;
 
@@ -367,9 +372,12 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
     } else if (action == TOutputAction::BurnVideo || action == TOutputAction::BurnPC ||
                action == TOutputAction::BurnDVDPC || action == TOutputAction::BurnPDF ||
                action == TOutputAction::BurnImages) {
+        TDiscFileSystem fileSystem;
+        GetFileSystem(job, fileSystem);
         FBurner.FileSystem = TsbFileSystem();
-        FBurner.FileSystem.Kind =
-            action == TOutputAction::BurnDVDPC ? TFileSystemKind::UDFAndISO : TFileSystemKind::Joliet;
+        FBurner.FileSystem.Kind = TFileSystemKind(fileSystem.Kind);
+        FBurner.FileSystem.ISOOption = fileSystem.Option;
+        FBurner.FileSystem.UDFRevision = fileSystem.UDFRevision;
         const QStringList &pcFiles = job.Request().GetMode() == TBurnJobMode::MultishowCompile
                                          ? job.Folders().ExtraFiles()
                                          : job.Folders().GeneratedFiles();

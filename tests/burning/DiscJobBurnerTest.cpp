@@ -122,6 +122,7 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[GetFileSystem] SystemType: ISO9660Joilet")));
     const QString files = ToolOutput(QStringLiteral("xorriso"),
                                      {QStringLiteral("-indev"), path("disc.iso"), QStringLiteral("-find"),
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
@@ -163,6 +164,7 @@ TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[GetFileSystem] SystemType: UDFISO")));
     // One disc that plays as a DVD and holds the PC slideshow beside it.
     QString xml =
         ToolOutput(QStringLiteral("lsdvd"), {QStringLiteral("-Ox"), QStringLiteral("-c"), path("disc.iso")});
