@@ -146,6 +146,34 @@ TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     return device->WritesDiscType(type) ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
 }
 
+QString InsertedDiscMessage(TInsertedDisc disc, const QString &media)
+{
+    const QString ensure =
+        QStringLiteral(
+            "\r\n\r\nEnsure you have inserted a writable disk that is supported by your burner (%1)")
+            .arg(media);
+    switch (disc) {
+    case TInsertedDisc::NoDisc:
+        return QStringLiteral("You do not have a disk inserted into your burner.");
+    case TInsertedDisc::NotSupported:
+        return QStringLiteral(
+                   "The disk type you have inserted is not supported by your burner.  Please insert "
+                   "one of the following types: ") +
+               media + QStringLiteral("\r\n\r\nThen click \"Finish\" to commence burning.");
+    case TInsertedDisc::UnknownMedium:
+        return QStringLiteral("There does not appear to be a valid disk inserted into your burner.") + ensure;
+    case TInsertedDisc::ReadOnly:
+        return QStringLiteral(
+                   "The disk type that you have inserted inserted into your burner is not writable.") +
+               ensure;
+    case TInsertedDisc::Supported:
+        break;
+    }
+    return QStringLiteral(
+               "The disk that you have inserted into your burner does not appear to be writable.") +
+           ensure;
+}
+
 bool ConfirmDiscKind(std::int32_t discType, TOutputAction action, QString &reason, TQuestionHost &questions)
 {
     if (discType == DISC_TYPE_IMAGE_FILE)
@@ -182,27 +210,14 @@ bool TDiscJobBurner::ValidateSelectedDevice(TOutputAction action, QString &reaso
     if (!RereadSelectedDevice(reason))
         return false;
     QString media;
-    switch (SupportedDiskTypeInserted(media)) {
-    case TInsertedDisc::Supported:
-        if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions))
-            return false;
-        return CheckDiscData(reason, questions);
-    case TInsertedDisc::NoDisc:
-        reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
-        return false;
-    case TInsertedDisc::UnknownMedium:
-        reason = QStringLiteral("The disk in the burner could not be recognized.");
-        return false;
-    case TInsertedDisc::ReadOnly:
-        reason = QStringLiteral("The disk in the burner (%1) cannot be written to.")
-                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType));
-        return false;
-    case TInsertedDisc::NotSupported:
-        reason = QStringLiteral("The burner cannot write the disk it holds (%1).  It writes: %2")
-                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType), media);
+    const TInsertedDisc disc = SupportedDiskTypeInserted(media);
+    if (disc != TInsertedDisc::Supported) {
+        reason = InsertedDiscMessage(disc, media);
         return false;
     }
-    return false;
+    if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions))
+        return false;
+    return CheckDiscData(reason, questions);
 }
 
 bool TDiscJobBurner::CheckDiscData(QString &reason, TQuestionHost &questions)

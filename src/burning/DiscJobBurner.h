@@ -30,6 +30,10 @@ enum class TInsertedDisc
     Supported,
 };
 
+// What the user is told of a disc in the chosen drive that cannot take the burn; media: the kinds of
+// disc the drive writes.
+[[nodiscard]] QString InsertedDiscMessage(TInsertedDisc disc, const QString &media);
+
 // Whether the disc kind a drive reports suits what the burn puts on it: a Video CD needs a CD (false
 // with the reason), a DVD-Video burn onto a disc that is not a DVD goes on only when the user says so
 // (false with an empty reason). A file drive's image file takes any disc.

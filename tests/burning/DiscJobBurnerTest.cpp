@@ -178,6 +178,28 @@ TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
 }
 
+// A disc the drive cannot burn is told with what the drive writes.
+TEST(InsertedDisc, WhatTheUserIsToldOfADiscThatCannotBeBurnt)
+{
+    const QString ensure =
+        QStringLiteral("\r\n\r\nEnsure you have inserted a writable disk that is supported by your burner "
+                       "(CD-R, DVD-R)");
+    const std::pair<TInsertedDisc, QString> cases[] = {
+        {TInsertedDisc::NoDisc, QStringLiteral("You do not have a disk inserted into your burner.")},
+        {TInsertedDisc::NotSupported,
+         QStringLiteral(
+             "The disk type you have inserted is not supported by your burner.  Please insert one of "
+             "the following types: CD-R, DVD-R\r\n\r\nThen click \"Finish\" to commence burning.")},
+        {TInsertedDisc::UnknownMedium,
+         QStringLiteral("There does not appear to be a valid disk inserted into your burner.") + ensure},
+        {TInsertedDisc::ReadOnly,
+         QStringLiteral("The disk type that you have inserted inserted into your burner is not writable.") +
+             ensure},
+    };
+    for (const auto &[disc, text] : cases)
+        EXPECT_EQ(InsertedDiscMessage(disc, QStringLiteral("CD-R, DVD-R")), text);
+}
+
 TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
 {
     TDiscJobBurner burner;
