@@ -410,8 +410,15 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
                 if (!QFileInfo::exists(job.Folders().GetVideoFile()))
                     throw EError(QStringLiteral("MPEG source file could not be located!"));
                 files << job.Folders().GetVideoFile();
-                if (job.Request().GetAddAutoRun())
-                    files << job.Host().GetViewerExePath();
+                if (job.Request().GetAddAutoRun()) {
+                    // The player's autorun file and the player go into the disc's root.
+                    const QString viewer = job.Host().GetViewerExePath();
+                    files << IncludeTrailingSlash(QFileInfo(viewer).path()) + QStringLiteral("Autorun.inf")
+                          << viewer;
+                }
+                for (const QString &file : files)
+                    job.Log().AddToLog(QStringLiteral("GetBurnFileActions_BurnMPEG"),
+                                       QStringLiteral("InsertFile: ") + file);
                 caption = QStringLiteral("Preparing MPEG for Burning...");
             } else {
                 job.Log().AddToLog(QStringLiteral("GetBurnFileActions_BurnImages"),

@@ -1048,6 +1048,8 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         // Pan and zoom over a page is not drawn: the page is a still.
         if (!reveal)
             CurrentMotion.Kind = 0;
+        Job.Log().AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
+                           QStringLiteral("%1 (%2, %3) ").arg(file, BoolText(reveal), BoolText(transparent)));
         // The page is made by the host, on this thread; the lane draws with it.
         QImage page = ClearedBitmap();
         QImage full;
@@ -1338,6 +1340,11 @@ void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
             L.Previous = L.Current;
             L.Current = ClearedBitmap();
         });
+        // The library holds the still for its display time.
+        Job.Log().AddToLog(
+            QStringLiteral("MclSrcSetFrameRate"),
+            QStringLiteral("Frame Rate for %1: %2")
+                .arg(QFileInfo(CurrentFrameFile).fileName(), QString::number(1.0 / HoldSeconds)));
         HandOver(source, frame, QStringLiteral("S"), 1.0 / HoldSeconds, QString());
         CaptionVisible = true;
         AdvanceWalk(CurrentValid);

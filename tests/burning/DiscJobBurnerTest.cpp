@@ -133,7 +133,7 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
 }
 
 // "Burn Video" puts the video on the disc under the slideshow's name with its container's extension,
-// the player beside it.
+// the player and its autorun file beside it.
 TEST_F(DiscJobBurnerTest, BurnsAVideoUnderTheSlideshowsName)
 {
     const struct
@@ -154,6 +154,9 @@ TEST_F(DiscJobBurnerTest, BurnsAVideoUnderTheSlideshowsName)
         EXPECT_TRUE(files.contains(QString::fromLatin1(c.Name))) << files.toStdString();
         EXPECT_FALSE(files.contains(QStringLiteral("_kv_"))) << files.toStdString();
         EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+        EXPECT_TRUE(files.contains(QStringLiteral("'/Autorun.inf'"))) << files.toStdString();
+        EXPECT_TRUE(Log(*job).contains(QStringLiteral("[GetBurnFileActions_BurnMPEG] InsertFile: ") +
+                                       path("Viewer/Autorun.inf")));
     }
 }
 

@@ -264,6 +264,12 @@ TEST_F(VideoRenderTest, TheProcessLogNamesEachFrameAsItIsMade)
                                              : QStringLiteral("Creating frame with text: page.kvg");
         EXPECT_TRUE(shown.contains(pageLine)) << shown.join('\n').toStdString();
         EXPECT_LT(shown.indexOf(pageLine), shown.indexOf("Creating image frame: a.jpg"));
+        const QStringList lines = LogLines(*job);
+        EXPECT_TRUE(lines.contains("[_GenerateTitlePage_Bitmap] " + page + " (False, False) "))
+            << lines.join('\n').toStdString();
+        // Each still is held for its display time.
+        EXPECT_TRUE(lines.contains("[MclSrcSetFrameRate] Frame Rate for a.jpg: 1"));
+        EXPECT_TRUE(lines.contains("[MclSrcSetFrameRate] Frame Rate for page.kvg: 1"));
     }
 }
 
