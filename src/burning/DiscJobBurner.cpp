@@ -37,8 +37,15 @@ TDiscJobBurner::~TDiscJobBurner()
 void TDiscJobBurner::HookLog(TBurnDiskJob &job)
 {
     FLogHook = std::make_unique<QObject>();
+    FLogJob = &job;
     QObject::connect(&BurnLogger(), &TsbLogger::OnLog, FLogHook.get(),
                      [&job](const QString &text) { job.Log().AddToLog(QStringLiteral("BurnerLog"), text); });
+}
+
+void TDiscJobBurner::Log(const QString &routine, const QString &text, bool summary)
+{
+    if (FLogJob)
+        FLogJob->Log().AddToLog(routine, text, summary);
 }
 
 void TDiscJobBurner::SetSearchDisplay(std::function<void(bool searching)> display)
@@ -135,15 +142,25 @@ TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     const TsbDeviceItem *device = GetSelectedDevice();
     if (!device)
         return TInsertedDisc::NoDisc;
+    const QString routine = QStringLiteral("SupportedDiskTypeInserted");
     media = GetDeviceMediaText(*device, {.DVD = true, .CD = true, .BluRay = true});
     const std::int32_t type = device->DiscType;
-    if (type == DISC_TYPE_NO_MEDIA)
-        return TInsertedDisc::NoDisc;
-    if (type == DISC_TYPE_UNKNOWN)
-        return TInsertedDisc::UnknownMedium;
-    if (!IsWritableDiscType(type))
-        return TInsertedDisc::ReadOnly;
-    return device->WritesDiscType(type) ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
+    Log(routine, QStringLiteral("Disk Type: ") + GetDiscTypeName(type), true);
+    TInsertedDisc answer = TInsertedDisc::Supported;
+    if (type == DISC_TYPE_NO_MEDIA || type == DISC_TYPE_UNKNOWN) {
+        Log(routine, QStringLiteral("Disk Type Unknown"), true);
+        answer = type == DISC_TYPE_NO_MEDIA ? TInsertedDisc::NoDisc : TInsertedDisc::UnknownMedium;
+    } else if (!IsWritableDiscType(type)) {
+        Log(routine, QStringLiteral("Disk Type Unwritable"), true);
+        answer = TInsertedDisc::ReadOnly;
+    } else {
+        const bool supported = device->WritesDiscType(type);
+        Log(routine,
+            QStringLiteral("Supported: ") + (supported ? QStringLiteral("True") : QStringLiteral("False")));
+        answer = supported ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
+    }
+    Log(routine, QStringLiteral("End: %1").arg(static_cast<int>(answer)));
+    return answer;
 }
 
 QString InsertedDiscMessage(TInsertedDisc disc, const QString &media)
@@ -209,15 +226,23 @@ bool TDiscJobBurner::ValidateSelectedDevice(TOutputAction action, QString &reaso
         return false; // the caller's own message: no valid burner
     if (!RereadSelectedDevice(reason))
         return false;
+    const QString routine = QStringLiteral("ValidateSelectedDevice");
+    QString headline;
+    QString details;
+    (void)DeviceAndDiskInfoStr(GetSelectedDevice(), headline, details);
+    Log(routine, headline + QStringLiteral(": ") + details, true);
     QString media;
     const TInsertedDisc disc = SupportedDiskTypeInserted(media);
     if (disc != TInsertedDisc::Supported) {
         reason = InsertedDiscMessage(disc, media);
         return false;
     }
-    if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions))
+    Log(routine, QStringLiteral("DISC_INFORMATION is Valid"));
+    if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions) ||
+        !CheckDiscData(reason, questions))
         return false;
-    return CheckDiscData(reason, questions);
+    Log(routine, QStringLiteral("RESULT: TRUE"));
+    return true;
 }
 
 bool TDiscJobBurner::CheckDiscData(QString &reason, TQuestionHost &questions)

@@ -20,7 +20,7 @@ class TBurnDiskJob;
 class TQuestionHost;
 
 // The disc in the chosen drive: none, an unknown medium, a read-only disc, a disc the drive cannot
-// write, or one it writes.
+// write, or one it writes (0 to 4 in the log).
 enum class TInsertedDisc
 {
     NoDisc,
@@ -71,8 +71,8 @@ public:
     // Erase the disc before burning: set by ValidateSelectedDevice when the user agreed.
     bool EraseDisc = false;
 
-    // The library's log lines (drive searches, the CD grab, the options) go into the job's log for the
-    // burner's lifetime.
+    // The library's log lines (drive searches, the CD grab, the options) and the burner's checks of the
+    // chosen drive go into the job's log for the burner's lifetime.
     void HookLog(TBurnDiskJob &job);
     // Told when a drive search starts and ends.
     void SetSearchDisplay(std::function<void(bool searching)> display);
@@ -110,7 +110,11 @@ private:
     void BurnProgress(TBurnDiskJob &job, int percent);
     void BurnActionEvent(TBurnDiskJob &job, const QString &text, TStatusKind kind);
 
+    // A line of the burner's own checks for the hooked job's log (none hooked: not logged).
+    void Log(const QString &routine, const QString &text, bool summary = false);
+
     std::unique_ptr<QObject> FLogHook;
+    TBurnDiskJob *FLogJob = nullptr;
     bool FLibraryStarted = false;
     bool FSearched = false;
     TsbDeviceFinder FFinder;

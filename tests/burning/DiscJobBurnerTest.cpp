@@ -4,6 +4,7 @@
 #include "AnsweringHost.h"
 #include "BurnDiskTestSupport.h"
 #include "burning/BurnEvents.h"
+#include "burning/DiscTypes.h"
 #include "output/BurnRunState.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
@@ -224,6 +225,28 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     EXPECT_EQ(reason, QStringLiteral("caller's"));
     EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);
     EXPECT_EQ(none.DiscFreeBytes(), -1);
+}
+
+// The check of the chosen drive writes what it found into the job's log: the drive and its disc (for
+// the summary too), the disc's kind and the answer.
+TEST_F(DiscJobBurnerTest, TheCheckOfTheDriveIsLogged)
+{
+    auto job = Job(5);
+    TDiscJobBurner burner;
+    burner.HookLog(*job);
+    QString reason;
+    ASSERT_TRUE(burner.ValidateSelectedDevice(TOutputAction::BurnPC, reason, NoQuestionHost()))
+        << reason.toStdString();
+    const QString kind = GetDiscTypeName(burner.GetSelectedDevice()->DiscType);
+    const QString log = Log(*job);
+    for (const QString &line : {QStringLiteral("[ValidateSelectedDevice] Device: "),
+                                "[SupportedDiskTypeInserted] Disk Type: " + kind,
+                                QStringLiteral("[SupportedDiskTypeInserted] Supported: True"),
+                                QStringLiteral("[SupportedDiskTypeInserted] End: 4"),
+                                QStringLiteral("[ValidateSelectedDevice] DISC_INFORMATION is Valid"),
+                                QStringLiteral("[ValidateSelectedDevice] RESULT: TRUE")})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    EXPECT_TRUE(job->Log().SummaryLines().contains("Disk Type: " + kind));
 }
 
 // The disc is read again before every burn: at "Finish" after an earlier burn or another disc put in,
