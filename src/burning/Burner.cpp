@@ -4,6 +4,7 @@
 #include "burning/BurnLibrary.h"
 #include "burning/BurnText.h"
 #include "burning/Devices.h"
+#include "output/VideoCDTools.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
@@ -1222,7 +1223,7 @@ bool TsbBurner::MakeVideoCDImage(TVideoCDKind kind, const QString &mpegFile, con
         (void)Cancelled(QStringLiteral("Burning was cancelled"));
         return false;
     }
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("vcdimager"));
+    const QString program = FindVideoCDImager();
     if (program.isEmpty()) {
         (void)Fail(QStringLiteral("vcdimager was not found"));
         return false;
@@ -1262,7 +1263,7 @@ TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, TVideoCDKind kind)
     if (DeviceAddress.startsWith(QStringLiteral("stdio:")))
         return Fail(QStringLiteral("A Video CD can only be burnt in a CD writer, not to the file drive ") +
                     DeviceAddress);
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("cdrdao"));
+    const QString program = FindCueImageWriter();
     if (program.isEmpty())
         return Fail(QStringLiteral("cdrdao was not found"));
     // cdrdao opens the device itself; asked to, it opens the tray once it has written the disc.

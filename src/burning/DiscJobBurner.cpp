@@ -11,6 +11,7 @@
 #include "output/BurnWizardHost.h"
 #include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
+#include "output/DiscFileSystem.h"
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
@@ -18,6 +19,10 @@
 #include <QFileInfo>
 
 namespace vtl {
+
+// The job's file system kinds are the burner's.
+static_assert(int(TFileSystemKind::Joliet) == fsISO9660Joliet && int(TFileSystemKind::UDF) == fsUDF &&
+              int(TFileSystemKind::UDFAndISO) == fsUDFISO);
 
 TDiscJobBurner::TDiscJobBurner() = default;
 
@@ -32,8 +37,15 @@ TDiscJobBurner::~TDiscJobBurner()
 void TDiscJobBurner::HookLog(TBurnDiskJob &job)
 {
     FLogHook = std::make_unique<QObject>();
+    FLogJob = &job;
     QObject::connect(&BurnLogger(), &TsbLogger::OnLog, FLogHook.get(),
                      [&job](const QString &text) { job.Log().AddToLog(QStringLiteral("BurnerLog"), text); });
+}
+
+void TDiscJobBurner::Log(const QString &routine, const QString &text, bool summary)
+{
+    if (FLogJob)
+        FLogJob->Log().AddToLog(routine, text, summary);
 }
 
 void TDiscJobBurner::SetSearchDisplay(std::function<void(bool searching)> display)
@@ -130,15 +142,53 @@ TInsertedDisc TDiscJobBurner::SupportedDiskTypeInserted(QString &media)
     const TsbDeviceItem *device = GetSelectedDevice();
     if (!device)
         return TInsertedDisc::NoDisc;
+    const QString routine = QStringLiteral("SupportedDiskTypeInserted");
     media = GetDeviceMediaText(*device, {.DVD = true, .CD = true, .BluRay = true});
     const std::int32_t type = device->DiscType;
-    if (type == DISC_TYPE_NO_MEDIA)
-        return TInsertedDisc::NoDisc;
-    if (type == DISC_TYPE_UNKNOWN)
-        return TInsertedDisc::UnknownMedium;
-    if (!IsWritableDiscType(type))
-        return TInsertedDisc::ReadOnly;
-    return device->WritesDiscType(type) ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
+    Log(routine, QStringLiteral("Disk Type: ") + GetDiscTypeName(type), true);
+    TInsertedDisc answer = TInsertedDisc::Supported;
+    if (type == DISC_TYPE_NO_MEDIA || type == DISC_TYPE_UNKNOWN) {
+        Log(routine, QStringLiteral("Disk Type Unknown"), true);
+        answer = type == DISC_TYPE_NO_MEDIA ? TInsertedDisc::NoDisc : TInsertedDisc::UnknownMedium;
+    } else if (!IsWritableDiscType(type)) {
+        Log(routine, QStringLiteral("Disk Type Unwritable"), true);
+        answer = TInsertedDisc::ReadOnly;
+    } else {
+        const bool supported = device->WritesDiscType(type);
+        Log(routine,
+            QStringLiteral("Supported: ") + (supported ? QStringLiteral("True") : QStringLiteral("False")));
+        answer = supported ? TInsertedDisc::Supported : TInsertedDisc::NotSupported;
+    }
+    Log(routine, QStringLiteral("End: %1").arg(static_cast<int>(answer)));
+    return answer;
+}
+
+QString InsertedDiscMessage(TInsertedDisc disc, const QString &media)
+{
+    const QString ensure =
+        QStringLiteral(
+            "\r\n\r\nEnsure you have inserted a writable disk that is supported by your burner (%1)")
+            .arg(media);
+    switch (disc) {
+    case TInsertedDisc::NoDisc:
+        return QStringLiteral("You do not have a disk inserted into your burner.");
+    case TInsertedDisc::NotSupported:
+        return QStringLiteral(
+                   "The disk type you have inserted is not supported by your burner.  Please insert "
+                   "one of the following types: ") +
+               media + QStringLiteral("\r\n\r\nThen click \"Finish\" to commence burning.");
+    case TInsertedDisc::UnknownMedium:
+        return QStringLiteral("There does not appear to be a valid disk inserted into your burner.") + ensure;
+    case TInsertedDisc::ReadOnly:
+        return QStringLiteral(
+                   "The disk type that you have inserted inserted into your burner is not writable.") +
+               ensure;
+    case TInsertedDisc::Supported:
+        break;
+    }
+    return QStringLiteral(
+               "The disk that you have inserted into your burner does not appear to be writable.") +
+           ensure;
 }
 
 bool ConfirmDiscKind(std::int32_t discType, TOutputAction action, QString &reason, TQuestionHost &questions)
@@ -176,28 +226,23 @@ bool TDiscJobBurner::ValidateSelectedDevice(TOutputAction action, QString &reaso
         return false; // the caller's own message: no valid burner
     if (!RereadSelectedDevice(reason))
         return false;
+    const QString routine = QStringLiteral("ValidateSelectedDevice");
+    QString headline;
+    QString details;
+    (void)DeviceAndDiskInfoStr(GetSelectedDevice(), headline, details);
+    Log(routine, headline + QStringLiteral(": ") + details, true);
     QString media;
-    switch (SupportedDiskTypeInserted(media)) {
-    case TInsertedDisc::Supported:
-        if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions))
-            return false;
-        return CheckDiscData(reason, questions);
-    case TInsertedDisc::NoDisc:
-        reason = QStringLiteral("There is no disk in the burner.  Insert a blank disk and try again.");
-        return false;
-    case TInsertedDisc::UnknownMedium:
-        reason = QStringLiteral("The disk in the burner could not be recognized.");
-        return false;
-    case TInsertedDisc::ReadOnly:
-        reason = QStringLiteral("The disk in the burner (%1) cannot be written to.")
-                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType));
-        return false;
-    case TInsertedDisc::NotSupported:
-        reason = QStringLiteral("The burner cannot write the disk it holds (%1).  It writes: %2")
-                     .arg(GetDiscTypeName(GetSelectedDevice()->DiscType), media);
+    const TInsertedDisc disc = SupportedDiskTypeInserted(media);
+    if (disc != TInsertedDisc::Supported) {
+        reason = InsertedDiscMessage(disc, media);
         return false;
     }
-    return false;
+    Log(routine, QStringLiteral("DISC_INFORMATION is Valid"));
+    if (!ConfirmDiscKind(GetSelectedDevice()->DiscType, action, reason, questions) ||
+        !CheckDiscData(reason, questions))
+        return false;
+    Log(routine, QStringLiteral("RESULT: TRUE"));
+    return true;
 }
 
 bool TDiscJobBurner::CheckDiscData(QString &reason, TQuestionHost &questions)
@@ -367,9 +412,12 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
     } else if (action == TOutputAction::BurnVideo || action == TOutputAction::BurnPC ||
                action == TOutputAction::BurnDVDPC || action == TOutputAction::BurnPDF ||
                action == TOutputAction::BurnImages) {
+        TDiscFileSystem fileSystem;
+        GetFileSystem(job, fileSystem);
         FBurner.FileSystem = TsbFileSystem();
-        FBurner.FileSystem.Kind =
-            action == TOutputAction::BurnDVDPC ? TFileSystemKind::UDFAndISO : TFileSystemKind::Joliet;
+        FBurner.FileSystem.Kind = TFileSystemKind(fileSystem.Kind);
+        FBurner.FileSystem.ISOOption = fileSystem.Option;
+        FBurner.FileSystem.UDFRevision = fileSystem.UDFRevision;
         const QStringList &pcFiles = job.Request().GetMode() == TBurnJobMode::MultishowCompile
                                          ? job.Folders().ExtraFiles()
                                          : job.Folders().GeneratedFiles();
@@ -387,8 +435,15 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
                 if (!QFileInfo::exists(job.Folders().GetVideoFile()))
                     throw EError(QStringLiteral("MPEG source file could not be located!"));
                 files << job.Folders().GetVideoFile();
-                if (job.Request().GetAddAutoRun())
-                    files << job.Host().GetViewerExePath();
+                if (job.Request().GetAddAutoRun()) {
+                    // The player's autorun file and the player go into the disc's root.
+                    const QString viewer = job.Host().GetViewerExePath();
+                    files << IncludeTrailingSlash(QFileInfo(viewer).path()) + QStringLiteral("Autorun.inf")
+                          << viewer;
+                }
+                for (const QString &file : files)
+                    job.Log().AddToLog(QStringLiteral("GetBurnFileActions_BurnMPEG"),
+                                       QStringLiteral("InsertFile: ") + file);
                 caption = QStringLiteral("Preparing MPEG for Burning...");
             } else {
                 job.Log().AddToLog(QStringLiteral("GetBurnFileActions_BurnImages"),

@@ -20,7 +20,7 @@ class TBurnDiskJob;
 class TQuestionHost;
 
 // The disc in the chosen drive: none, an unknown medium, a read-only disc, a disc the drive cannot
-// write, or one it writes.
+// write, or one it writes (0 to 4 in the log).
 enum class TInsertedDisc
 {
     NoDisc,
@@ -29,6 +29,10 @@ enum class TInsertedDisc
     NotSupported,
     Supported,
 };
+
+// What the user is told of a disc in the chosen drive that cannot take the burn; media: the kinds of
+// disc the drive writes.
+[[nodiscard]] QString InsertedDiscMessage(TInsertedDisc disc, const QString &media);
 
 // Whether the disc kind a drive reports suits what the burn puts on it: a Video CD needs a CD (false
 // with the reason), a DVD-Video burn onto a disc that is not a DVD goes on only when the user says so
@@ -67,8 +71,8 @@ public:
     // Erase the disc before burning: set by ValidateSelectedDevice when the user agreed.
     bool EraseDisc = false;
 
-    // The library's log lines (drive searches, the CD grab, the options) go into the job's log for the
-    // burner's lifetime.
+    // The library's log lines (drive searches, the CD grab, the options) and the burner's checks of the
+    // chosen drive go into the job's log for the burner's lifetime.
     void HookLog(TBurnDiskJob &job);
     // Told when a drive search starts and ends.
     void SetSearchDisplay(std::function<void(bool searching)> display);
@@ -106,7 +110,11 @@ private:
     void BurnProgress(TBurnDiskJob &job, int percent);
     void BurnActionEvent(TBurnDiskJob &job, const QString &text, TStatusKind kind);
 
+    // A line of the burner's own checks for the hooked job's log (none hooked: not logged).
+    void Log(const QString &routine, const QString &text, bool summary = false);
+
     std::unique_ptr<QObject> FLogHook;
+    TBurnDiskJob *FLogJob = nullptr;
     bool FLibraryStarted = false;
     bool FSearched = false;
     TsbDeviceFinder FFinder;

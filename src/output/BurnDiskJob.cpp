@@ -47,7 +47,6 @@ TBurnDiskJob::~TBurnDiskJob()
 {
     if (BurnWizard == this)
         BurnWizard = nullptr;
-    FHost->SetImageErrorLog({});
     FLog->SlideshowLog().Close();
     FFolders->DeleteMailedFiles();
 }

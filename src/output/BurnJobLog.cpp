@@ -44,7 +44,7 @@ void TBurnJobLog::Start()
 {
     FLogStarted = true;
     if (AppSettings().LoggingSettings.LogCreation) {
-        FHost.SetImageErrorLog([this](const QString &message) { IEFuncLogError(message); });
+        FImageErrorsLogged = true;
         const QString main = vtl::GetLogFileName(AppSettings().LoggingSettings, 0);
         if (SafeFileExists(main)) {
             const QString old = vtl::GetLogFileName(AppSettings().LoggingSettings, 1);
@@ -136,7 +136,13 @@ TQuestionHost &TBurnJobLog::Questions() const
 
 void TBurnJobLog::IEFuncLogError(const QString &message)
 {
-    AddToLog(QStringLiteral("IEFUNC"), QStringLiteral("Image Convert Error: ") + message, true);
+    if (FImageErrorsLogged)
+        AddToLog(QStringLiteral("IEFUNC"), QStringLiteral("Image Convert Error: ") + message, true);
+}
+
+std::function<void(TIEFunctions *, const QString &)> TBurnJobLog::ImageErrorLog()
+{
+    return [this](TIEFunctions *, const QString &message) { IEFuncLogError(message); };
 }
 
 void TBurnJobLog::WriteBurnSummary()
@@ -175,7 +181,7 @@ QString TBurnJobLog::DescribeFileVersion(const QString &file)
 void TBurnJobLog::Close()
 {
     FSlideshowLog->Close();
-    FHost.SetImageErrorLog({});
+    FImageErrorsLogged = false;
 }
 
 // ---- Progress ----

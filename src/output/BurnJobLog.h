@@ -14,6 +14,7 @@ namespace vtl {
 
 class TBurnJobHost;
 class TBurnWizardHost;
+class TIEFunctions;
 class TQLogFile;
 class TQuestionHost;
 
@@ -39,9 +40,13 @@ public:
     void LogDetail(const QString &routine, const QString &message);
     void WriteSlideshowLogLine(const QString &line);
     void LogOut(const QString &message, bool alsoLog, bool pump);
+    // An image operation's error, into the log and the summary while the log is kept (creation
+    // logging on when the log started).
     void IEFuncLogError(const QString &message);
+    // The error event of image operations that run on this thread: their errors go to IEFuncLogError.
+    [[nodiscard]] std::function<void(TIEFunctions *, const QString &)> ImageErrorLog();
     void WriteBurnSummary();
-    // Closes the log file and unhooks the image errors.
+    // Closes the log file; image errors are no longer logged.
     void Close();
     const QStringList &SummaryLines() const { return FSummaryLines; }
     const QStringList &ProcessLog() const { return FProcessLog; }
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<TQLogFile> FSlideshowLog;
     std::unique_ptr<QTimer> FDVDStatusTimer;
     bool FLogStarted = false;
+    bool FImageErrorsLogged = false;
     QString FLastLogLine;
     int FLogRepeatCount = 0;
     QStringList FSummaryLines;

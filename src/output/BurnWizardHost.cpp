@@ -80,8 +80,6 @@ QString TBurnWizardHost::ProjectFileName()
 
 void TBurnWizardHost::RestoreApplicationTitle() {}
 
-void TBurnWizardHost::SetImageErrorLog(std::function<void(const QString &)>) {}
-
 std::unique_ptr<TVideoRenderHost> TBurnWizardHost::CreateRenderHost()
 {
     return std::make_unique<TVideoRenderHost>();

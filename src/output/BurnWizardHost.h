@@ -40,8 +40,6 @@ public:
     // The file name of the open project.
     virtual QString ProjectFileName();
     virtual void RestoreApplicationTitle();
-    // Points the image operations' error event at the handler (none unhooks it).
-    virtual void SetImageErrorLog(std::function<void(const QString &)> handler);
     // The engine's transition type of a project transition id.
     virtual int TransitionIdToType(int id, const QString &allowedTransitions);
     // The pan and zoom parameters of a frame's motion effect.

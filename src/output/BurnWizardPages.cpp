@@ -14,6 +14,7 @@
 #include "output/MailProgram.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
+#include "output/VideoCDTools.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ProgramTexts.h"
@@ -554,7 +555,34 @@ bool TBurnWizardPages::Next1()
                            "however many DVD players will NOT be able to playback a "
                            "disk of this type."),
             QStringLiteral("MPEG and Video Disks"));
-    return true;
+    return CheckVCDIsoFileExists();
+}
+
+bool TBurnWizardPages::CheckVCDIsoFileExists()
+{
+    switch (FJob.Request().Pages().Format) {
+    case TSlideshowFormat::VCD:
+    case TSlideshowFormat::XVCD:
+    case TSlideshowFormat::SVCD:
+    case TSlideshowFormat::XSVCD:
+        break;
+    default:
+        return true;
+    }
+    const QString routine = QStringLiteral("CheckVCDIsoFileExists");
+    bool found = true;
+    for (const auto &[name, path] : {std::pair{QStringLiteral("vcdimager"), FindVideoCDImager()},
+                                     std::pair{QStringLiteral("cdrdao"), FindCueImageWriter()}}) {
+        FJob.Log().AddToLog(routine, QStringLiteral("File: ") + (path.isEmpty() ? name : path));
+        found = found && !path.isEmpty();
+    }
+    if (found)
+        return true;
+    FJob.Log().AddToLog(routine, QStringLiteral("Error: VCD ISO Not Found"), true);
+    (void)FJob.Questions().Ask(QStringLiteral("The video template that is required for creating this format "
+                                              "could not be found.  Please reinstall DVD Vantelo"),
+                               TMsgDlgType::mtError, mbOK);
+    return false;
 }
 
 TNextStep TBurnWizardPages::Next2() const

@@ -200,8 +200,12 @@ public:
     // Keeps the default output name and the captions in line with the format.
     TOutputTarget UpdateOutputTarget();
 
-    // Leaving the format page: false stays (no format, or the YouTube length warning answered "No").
+    // Leaving the format page: false stays (no format, the YouTube length warning answered "No", or
+    // a Video CD kind of format whose tools are missing).
     [[nodiscard]] bool Next1();
+    // A Video CD kind of format needs its outside tools (vcdimager to make the image, cdrdao to write
+    // it): false, logged and told, when one cannot be found. Other formats pass.
+    [[nodiscard]] bool CheckVCDIsoFileExists();
     TNextStep Next2() const;
     // The result that going back from the destination page gives: mrGoBack in mode 5, else 0 (page 2).
     int Previous3() const;

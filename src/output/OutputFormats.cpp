@@ -12,16 +12,15 @@
 
 namespace vtl {
 
-namespace {
-
-// The player shows every project on a computer screen: its project formats are all the screen's.
-const QSize PlayerFrameSize(1024, 768);
-
-// The player always composes DVD frames for the TV set's pixels (its settings record the switch on).
 bool AdjustDVDResolution()
 {
     return IsPlayerRole() || OutputServices().AdjustDVDResolutionForTVPixels();
 }
+
+namespace {
+
+// The player shows every project on a computer screen: its project formats are all the screen's.
+const QSize PlayerFrameSize(1024, 768);
 
 using F = TSlideshowFormat;
 using K = TSlideshowFormatKind;

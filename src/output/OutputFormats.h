@@ -136,6 +136,10 @@ struct TSlideshowFormatTexts
 // The row of a format; raises Exception "Unknown format: " + its number for None.
 [[nodiscard]] const TSlideshowFormatRow &SlideshowFormatRow(TSlideshowFormat format);
 
+// DVD-class frames are composed for the TV set's pixels (AdjustDVDResolutionForTVPixels; the player
+// always does).
+[[nodiscard]] bool AdjustDVDResolution();
+
 // Frame size of a slideshow format for a TV format:
 // Encoded the size written to the file, else the size in square pixels (DVD-class formats at 720x540
 // with AdjustDVDResolutionForTVPixels, which the player always has on). Video file formats take

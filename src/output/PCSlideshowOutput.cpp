@@ -354,6 +354,7 @@ bool TPCSlideshowOutput::BuildPCSlideshowFileList(const TPCSlideshowSettings &op
     const int frameCount = int(frames.size());
     std::unique_ptr<TMemIniFile> ini;
     TIEFunctions images;
+    images.OnErrorLog = Job.Log().ImageErrorLog();
     try {
         Job.Log().AddToLog(BuildRoutine, QStringLiteral("Source Image Count: %1").arg(frameCount));
         Job.Log().AddToLog(BuildRoutine, QStringLiteral("Dimensions: ") +

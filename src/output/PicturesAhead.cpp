@@ -110,6 +110,9 @@ void TPicturesAhead::PopFront()
 void TPicturesAhead::Run(const TCompose &compose)
 {
     TComposeWorker worker;
+    worker.ImageFunctions.OnErrorLog = [&worker](TIEFunctions *, const QString &message) {
+        worker.Log.append({TLogLine::TKind::ImageError, {}, message});
+    };
     ComposeWorker = &worker;
     for (;;) {
         TSlot *slot = nullptr;

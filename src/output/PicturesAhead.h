@@ -29,8 +29,9 @@ struct TLogLine
     enum class TKind
     {
         Line,
-        Summary,  // also in the job's summary
-        DiskSpace // the free disk space
+        Summary,   // also in the job's summary
+        DiskSpace, // the free disk space
+        ImageError // an image operation's error (Text), for the job's image error log
     };
     TKind Kind = TKind::Line;
     QString Routine;
@@ -38,7 +39,7 @@ struct TLogLine
 };
 
 // What a composition on a worker has of its own: its picture loader, and the log lines that wait
-// for the walk to take the picture.
+// for the walk to take the picture (the loader's errors among them).
 struct TComposeWorker
 {
     TIEFunctions ImageFunctions;

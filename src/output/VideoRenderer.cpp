@@ -9,6 +9,7 @@
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
 #include "output/BurnWizardHost.h"
+#include "output/BurnWizardPages.h"
 #include "output/BurnWorkFolders.h"
 #include "output/ConversionPreview.h"
 #include "output/FrameDrawLane.h"
@@ -31,6 +32,7 @@
 #include "render/MotionEffectGlobals.h"
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
+#include "utility/ImageRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 #include "utility/StoredCodes.h"
@@ -218,7 +220,11 @@ public:
         : Job(job)
         , OwnHost(host ? nullptr : job.Host().CreateRenderHost())
         , Host(host ? host : OwnHost.get())
-    {}
+    {
+        IEFunc.OnErrorLog = [this](TIEFunctions *, const QString &message) {
+            WriteLog({TLogLine::TKind::ImageError, {}, message});
+        };
+    }
 
     TBurnDiskJob &Job;
     TVideoRenderer *Owner = nullptr;
@@ -323,6 +329,8 @@ public:
     void StartConversion(const QString &outputFile, const TVideoFileConversion &conversion);
     // The library's handle and its log; CloseLibrary stops the drawing and frees the handle.
     void OpenLibrary(bool continuation);
+    // The media library writes its own log (MclLog.txt in the log folder) from here on.
+    void EnableMCLLogging();
     // The progress is a share of task 2 among the slideshows of a multi-slideshow build.
     [[nodiscard]] bool SharesSubTaskProgress() const;
     void CloseLibrary();
@@ -333,6 +341,8 @@ public:
     void SetUpFormat();
     // The sound of the file; false when the run ends here (the user was told).
     bool BuildAudioList(const TVideoFileConversion &conversion, bool loopMusic);
+    // The log lines of the output's settings: TV format, quality, aspect and the sizes.
+    void LogOutputSettings();
     void SetUpOutputFile(const QString &outputFile, bool singleVideo);
     TConversionRun RunConversion(const QString &outputFile);
     // Raises when the run made no usable file; warns of a split output.
@@ -910,10 +920,13 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
         geometry.PadColour = look.Colour;
         if (look.Style == TImageViewBackgroundStyle::Wallpaper)
             geometry.PadWallpaper = look.Wallpaper;
+        // The motion's window is scaled as finely as the output quality asks (the two highest alike).
+        const TResampleFilter filter = QualityToResampleFilter(std::min(Job.Request().GetOutputQuality(), 2));
         // The motion's first step is the picture the transition into the frame goes to.
-        Lane.Post([this, size, background, geometry, position] {
+        Lane.Post([this, size, background, geometry, position, filter] {
             L.MotionBroken = true;
             Motion->BackgroundColor = background;
+            Motion->PanZoomFilter = filter;
             L.Full = To24Bit(L.Full);
             PrepareMotionEffectFrames(*Motion, size.width(), size.height(), L.Full, geometry, 0);
             QImage first;
@@ -1021,6 +1034,9 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         CurrentValid = size.width() >= 2 && size.height() >= 2;
         CurrentCaption.clear();
     } else if (IsTitlePageFile(file)) {
+        Job.Log().LogOut(QStringLiteral("Creating frame with text: ") + QFileInfo(file).fileName() +
+                             (S.BitmapMemoryHandling == 0 ? QStringLiteral(" (LIMITED)") : QString()),
+                         true, false);
         CurrentCaption.clear();
         Job.Request().GetFrameMotion(index, CurrentMotion);
         CurrentDisplayRect = Job.Request().GetFrameDisplayRect(index);
@@ -1032,6 +1048,8 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         // Pan and zoom over a page is not drawn: the page is a still.
         if (!reveal)
             CurrentMotion.Kind = 0;
+        Job.Log().AddToLog(QStringLiteral("_GenerateTitlePage_Bitmap"),
+                           QStringLiteral("%1 (%2, %3) ").arg(file, BoolText(reveal), BoolText(transparent)));
         // The page is made by the host, on this thread; the lane draws with it.
         QImage page = ClearedBitmap();
         QImage full;
@@ -1209,6 +1227,8 @@ void TVideoRenderer::TImpl::WriteLog(const TLogLine &line)
 {
     if (line.Kind == TLogLine::TKind::DiskSpace)
         Job.Estimates().AddDiskSpaceCheck2Log();
+    else if (line.Kind == TLogLine::TKind::ImageError)
+        Job.Log().IEFuncLogError(line.Text);
     else
         Job.Log().AddToLog(line.Routine, line.Text, line.Kind == TLogLine::TKind::Summary);
 }
@@ -1320,6 +1340,11 @@ void TVideoRenderer::TImpl::WalkStep(TMclSource *source)
             L.Previous = L.Current;
             L.Current = ClearedBitmap();
         });
+        // The library holds the still for its display time.
+        Job.Log().AddToLog(
+            QStringLiteral("MclSrcSetFrameRate"),
+            QStringLiteral("Frame Rate for %1: %2")
+                .arg(QFileInfo(CurrentFrameFile).fileName(), QString::number(1.0 / HoldSeconds)));
         HandOver(source, frame, QStringLiteral("S"), 1.0 / HoldSeconds, QString());
         CaptionVisible = true;
         AdvanceWalk(CurrentValid);
@@ -1672,19 +1697,26 @@ bool TVideoRenderer::TImpl::SharesSubTaskProgress() const
            Job.Log().HasSubTasks();
 }
 
+void TVideoRenderer::TImpl::EnableMCLLogging()
+{
+    MclLogStart(S.LogFolder + QStringLiteral("/MclLog.txt"));
+    MclLogExtra(true);
+}
+
 void TVideoRenderer::TImpl::OpenLibrary(bool continuation)
 {
-    if (S.MCLDebugLogging) {
-        MclLogStart(S.LogFolder + QStringLiteral("/MclLog.txt"));
-        MclLogExtra(true);
-    }
+    if (S.MCLDebugLogging)
+        EnableMCLLogging();
     if (SharesSubTaskProgress())
         Job.Log().UpdateSubTaskProgress(0, 100); // a slideshow of a multi-slideshow disc starts its share
     else if (!continuation)
         Job.Log().UpdateProgress(QStringLiteral("Preparing") + Job.Log().FormatTaskNumber(1),
                                  QStringLiteral("Preparing"), 0, 5, 0, 100);
+    Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Initializing variables"));
     Handle = MclCreate();
+    Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MclOut: %1").arg(Handle));
     Audio.Clear();
+    Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Reset Audio Source List"));
     MclListSetSeparator(QStringLiteral("|"));
 }
 
@@ -1781,11 +1813,37 @@ bool TVideoRenderer::TImpl::BuildAudioList(const TVideoFileConversion &conversio
     return Audio.Build(request);
 }
 
+void TVideoRenderer::TImpl::LogOutputSettings()
+{
+    const TBurnRequest &request = Job.Request();
+    const auto log = [this](const QString &text, bool summary) {
+        Job.Log().AddToLog(ConvertRoutine, text, summary);
+    };
+    log(QStringLiteral("TV Format: %1%2")
+            .arg(GetTVFormatName(request.GetTVFormat()),
+                 AdjustDVDResolution() ? QStringLiteral(" (DVD AR Optimized)") : QString()),
+        true);
+    const QString quality = OutputQualityItems().value(request.GetOutputQuality());
+    log(QStringLiteral("Quality: ") + quality, true);
+    if (request.GetOutputQuality() != 1)
+        Job.Log().LogOut(QStringLiteral("Output quality: ") + quality, false, false);
+    if (S.OverrideAspectRatio >= 1)
+        log(QStringLiteral("Override Aspect Ratio!  Setting to: %1").arg(S.OverrideAspectRatio), true);
+    log(QStringLiteral("Aspect Ratio: %1").arg(AspectCode(request.GetSelectedSlideshowFormat())), false);
+    const QSize video = VideoSize();
+    log(QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()), false);
+    const QSize image = ImageSize();
+    log(QStringLiteral("Image Dimensions: %1 x %2").arg(image.width()).arg(image.height()), false);
+    int width = 0;
+    int height = 0;
+    int third = 0;
+    (void)MclVideoGetFormat(Handle, width, height, third);
+    log(QStringLiteral("Output Dimensions: %1 x %2 (%3)").arg(width).arg(height).arg(third), true);
+}
+
 void TVideoRenderer::TImpl::SetUpOutputFile(const QString &outputFile, bool singleVideo)
 {
-    const QSize video = VideoSize();
-    Job.Log().AddToLog(ConvertRoutine,
-                       QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()));
+    LogOutputSettings();
     MclVideoSetFileName(Handle, outputFile);
     MclAudioSetFileName(Handle, singleVideo || Audio.Total() > 0 ? outputFile : QString());
     MclVideoSetAspectRatio(Handle, AspectCode(Job.Request().GetSelectedSlideshowFormat()));
@@ -1804,6 +1862,12 @@ TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
     Job.Log().AddToLog(ConvertRoutine, QStringLiteral("MCL Format:  %1").arg(fileFormat));
     TConversionRun run;
     run.LibraryLoadFailed = fileFormat > MCL_FORMAT_LOAD_FAILED;
+    if (run.LibraryLoadFailed) {
+        // The library's own log tells which part it could not load.
+        Job.Log().AddToLog(ConvertRoutine, QStringLiteral("Expecting Fail!"));
+        if (!S.MCLDebugLogging)
+            EnableMCLLogging();
+    }
     // A part written by a split of the output: only one this conversion writes counts.
     run.SplitPart = SplitPartFileName(outputFile);
     run.SplitBefore = TFileStamp::Of(run.SplitPart);

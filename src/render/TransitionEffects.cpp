@@ -1360,10 +1360,16 @@ void TIETransitionEffects::DrawPanZoomWindow(QImage &target, const QRect &dest, 
         level = &PanZoomLevel(source, halvings);
         part = part.intersected(level->rect());
     }
-    if (part.size() == dest.size() && weight >= Unity)
+    if (part.size() == dest.size() && weight >= Unity) {
         CopyRect(target, dest.topLeft(), *level, part);
-    else
+    } else if (PanZoomFilter == rfFastLinear || part.isEmpty()) {
         StretchBlend(target, dest, *level, part, weight);
+    } else {
+        // The other filters scale the window first; it is then laid over at its size.
+        const QImage scaled = ResampleImage(level->copy(part).convertToFormat(QImage::Format_RGB32),
+                                            dest.width(), dest.height(), PanZoomFilter);
+        StretchBlend(target, dest, scaled, scaled.rect(), weight);
+    }
 }
 
 const QImage &TIETransitionEffects::PanZoomLevel(const QImage &source, int halvings)

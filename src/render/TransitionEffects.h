@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Graphics.h"
+#include "platform/ImageProc.h"
 #include "platform/Types.h"
 #include "render/TransitionClock.h"
 
@@ -418,8 +419,10 @@ public:
     TIETransitionTiming Timing = TIETransitionTiming::Linear;
     QColor BackgroundColor = Qt::black;
     int Smoothing = 0; // pan and zoom frame blending, 1..254
-    TRect StartRect;   // pan and zoom window at progress 0, in pixels of the source picture
-    TRect EndRect;     // ... and at 1024
+    // How a pan and zoom window is scaled into the frame: nearest pixel, bilinear or Lanczos.
+    TResampleFilter PanZoomFilter = rfFastLinear;
+    TRect StartRect; // pan and zoom window at progress 0, in pixels of the source picture
+    TRect EndRect;   // ... and at 1024
 
     // Events of a timed run (and OnTransitionStop also of PrepareBitmaps).
     std::function<void()> OnTransitionStop;

@@ -4,6 +4,7 @@
 #include "AnsweringHost.h"
 #include "BurnDiskTestSupport.h"
 #include "burning/BurnEvents.h"
+#include "burning/DiscTypes.h"
 #include "output/BurnRunState.h"
 #include "output/CreationJob.h"
 #include "output/PCSlideshowOutput.h"
@@ -122,6 +123,7 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[GetFileSystem] SystemType: ISO9660Joilet")));
     const QString files = ToolOutput(QStringLiteral("xorriso"),
                                      {QStringLiteral("-indev"), path("disc.iso"), QStringLiteral("-find"),
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
@@ -132,7 +134,7 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
 }
 
 // "Burn Video" puts the video on the disc under the slideshow's name with its container's extension,
-// the player beside it.
+// the player and its autorun file beside it.
 TEST_F(DiscJobBurnerTest, BurnsAVideoUnderTheSlideshowsName)
 {
     const struct
@@ -153,6 +155,9 @@ TEST_F(DiscJobBurnerTest, BurnsAVideoUnderTheSlideshowsName)
         EXPECT_TRUE(files.contains(QString::fromLatin1(c.Name))) << files.toStdString();
         EXPECT_FALSE(files.contains(QStringLiteral("_kv_"))) << files.toStdString();
         EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+        EXPECT_TRUE(files.contains(QStringLiteral("'/Autorun.inf'"))) << files.toStdString();
+        EXPECT_TRUE(Log(*job).contains(QStringLiteral("[GetBurnFileActions_BurnMPEG] InsertFile: ") +
+                                       path("Viewer/Autorun.inf")));
     }
 }
 
@@ -163,6 +168,7 @@ TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
     const QString log = BurnSucceeds(*job);
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Burning Complete")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[GetFileSystem] SystemType: UDFISO")));
     // One disc that plays as a DVD and holds the PC slideshow beside it.
     QString xml =
         ToolOutput(QStringLiteral("lsdvd"), {QStringLiteral("-Ox"), QStringLiteral("-c"), path("disc.iso")});
@@ -174,6 +180,28 @@ TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'"))) << files.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+}
+
+// A disc the drive cannot burn is told with what the drive writes.
+TEST(InsertedDisc, WhatTheUserIsToldOfADiscThatCannotBeBurnt)
+{
+    const QString ensure =
+        QStringLiteral("\r\n\r\nEnsure you have inserted a writable disk that is supported by your burner "
+                       "(CD-R, DVD-R)");
+    const std::pair<TInsertedDisc, QString> cases[] = {
+        {TInsertedDisc::NoDisc, QStringLiteral("You do not have a disk inserted into your burner.")},
+        {TInsertedDisc::NotSupported,
+         QStringLiteral(
+             "The disk type you have inserted is not supported by your burner.  Please insert one of "
+             "the following types: CD-R, DVD-R\r\n\r\nThen click \"Finish\" to commence burning.")},
+        {TInsertedDisc::UnknownMedium,
+         QStringLiteral("There does not appear to be a valid disk inserted into your burner.") + ensure},
+        {TInsertedDisc::ReadOnly,
+         QStringLiteral("The disk type that you have inserted inserted into your burner is not writable.") +
+             ensure},
+    };
+    for (const auto &[disc, text] : cases)
+        EXPECT_EQ(InsertedDiscMessage(disc, QStringLiteral("CD-R, DVD-R")), text);
 }
 
 TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
@@ -197,6 +225,28 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
     EXPECT_EQ(reason, QStringLiteral("caller's"));
     EXPECT_EQ(none.SupportedDiskTypeInserted(media), TInsertedDisc::NoDisc);
     EXPECT_EQ(none.DiscFreeBytes(), -1);
+}
+
+// The check of the chosen drive writes what it found into the job's log: the drive and its disc (for
+// the summary too), the disc's kind and the answer.
+TEST_F(DiscJobBurnerTest, TheCheckOfTheDriveIsLogged)
+{
+    auto job = Job(5);
+    TDiscJobBurner burner;
+    burner.HookLog(*job);
+    QString reason;
+    ASSERT_TRUE(burner.ValidateSelectedDevice(TOutputAction::BurnPC, reason, NoQuestionHost()))
+        << reason.toStdString();
+    const QString kind = GetDiscTypeName(burner.GetSelectedDevice()->DiscType);
+    const QString log = Log(*job);
+    for (const QString &line : {QStringLiteral("[ValidateSelectedDevice] Device: "),
+                                "[SupportedDiskTypeInserted] Disk Type: " + kind,
+                                QStringLiteral("[SupportedDiskTypeInserted] Supported: True"),
+                                QStringLiteral("[SupportedDiskTypeInserted] End: 4"),
+                                QStringLiteral("[ValidateSelectedDevice] DISC_INFORMATION is Valid"),
+                                QStringLiteral("[ValidateSelectedDevice] RESULT: TRUE")})
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    EXPECT_TRUE(job->Log().SummaryLines().contains("Disk Type: " + kind));
 }
 
 // The disc is read again before every burn: at "Finish" after an earlier burn or another disc put in,

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -370,6 +372,45 @@ TEST_F(BurnWizardPagesTest, NextOnTheFormatPage)
     EXPECT_TRUE(pages.Next1());
     EXPECT_EQ(services.Tips, (QList<int>{21, 20}));
     EXPECT_EQ(Boxes.size(), 1);
+}
+
+// A Video CD kind of format needs vcdimager and cdrdao: without one the format page says so and
+// stays, before any job starts; other formats go on.
+TEST_F(BurnWizardPagesTest, AVideoCDFormatNeedsItsToolsBeforeTheJob)
+{
+    const QByteArray path = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    QDir().mkpath(this->path("bin/none"));
+    QDir().mkpath(this->path("bin/imager"));
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable("vcdimager"), this->path("bin/imager/vcdimager")));
+    const QString message = QStringLiteral("The video template that is required for creating this format "
+                                           "could not be found.  Please reinstall DVD Vantelo");
+    const struct
+    {
+        const char *Tools; // the folder PATH names, empty: the system's
+        TSlideshowFormat Format;
+        bool Goes;
+    } cases[] = {
+        {"", TSlideshowFormat::VCD, true},       {"", TSlideshowFormat::XSVCD, true},
+        {"none", TSlideshowFormat::VCD, false},  {"none", TSlideshowFormat::SVCD, false},
+        {"none", TSlideshowFormat::XVCD, false}, {"imager", TSlideshowFormat::XSVCD, false},
+        {"none", TSlideshowFormat::DVD, true},   {"none", TSlideshowFormat::MPEG1, true},
+    };
+    TBurnWizardPages pages(*job);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Tools) + " " + std::to_string(int(c.Format)));
+        qputenv("PATH", *c.Tools ? this->path(QStringLiteral("bin/") + c.Tools).toLocal8Bit() : path);
+        Boxes.clear();
+        Choose(c.Format);
+        EXPECT_EQ(pages.Next1(), c.Goes);
+        EXPECT_EQ(Boxes, c.Goes ? QStringList() : QStringList{message});
+    }
+    const QString log = LogLines(*job).join('\n');
+    EXPECT_TRUE(log.contains("[CheckVCDIsoFileExists] File: " + QStandardPaths::findExecutable("cdrdao")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("[CheckVCDIsoFileExists] File: cdrdao"));
+    EXPECT_TRUE(log.contains("[CheckVCDIsoFileExists] Error: VCD ISO Not Found"));
+    EXPECT_TRUE(job->Log().SummaryLines().contains("Error: VCD ISO Not Found"));
 }
 
 TEST_F(BurnWizardPagesTest, YouTubeLengthWarningFromOneSecondOverTheLimit)

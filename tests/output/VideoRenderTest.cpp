@@ -243,6 +243,36 @@ TEST_F(VideoRenderTest, FrameWalkHandsOverTheItemsOfTheTable)
     }
 }
 
+// The process log names each picture frame as it is made, a page with text as such (marked when
+// memory use is limited).
+TEST_F(VideoRenderTest, TheProcessLogNamesEachFrameAsItIsMade)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString page = MakeFile("page.kvg");
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    for (const int memory : {1, 0}) {
+        SCOPED_TRACE(memory);
+        auto job = Job({page, a}, project);
+        TVideoRenderer renderer(*job, &pages);
+        TRenderSettings settings;
+        settings.BitmapMemoryHandling = memory;
+        renderer.SetSettings(settings);
+        (void)Walk(renderer);
+        const QStringList shown = job->Log().ProcessLog();
+        const QString pageLine = memory == 0 ? QStringLiteral("Creating frame with text: page.kvg (LIMITED)")
+                                             : QStringLiteral("Creating frame with text: page.kvg");
+        EXPECT_TRUE(shown.contains(pageLine)) << shown.join('\n').toStdString();
+        EXPECT_LT(shown.indexOf(pageLine), shown.indexOf("Creating image frame: a.jpg"));
+        const QStringList lines = LogLines(*job);
+        EXPECT_TRUE(lines.contains("[_GenerateTitlePage_Bitmap] " + page + " (False, False) "))
+            << lines.join('\n').toStdString();
+        // Each still is held for its display time.
+        EXPECT_TRUE(lines.contains("[MclSrcSetFrameRate] Frame Rate for a.jpg: 1"));
+        EXPECT_TRUE(lines.contains("[MclSrcSetFrameRate] Frame Rate for page.kvg: 1"));
+    }
+}
+
 TEST_F(VideoRenderTest, ZeroDisplayTimeIsHeldOneSecond)
 {
     const QString a = Photo("a.jpg", 1);
@@ -736,6 +766,45 @@ TEST_F(VideoRenderTest, UnknownFormatsAreRefusedAndAspectCodesFollowTheSize)
         EXPECT_EQ(renderer.GetMPEGAspectCode(StoredFormat(code)), 2) << code;
 }
 
+// A picture that cannot be read is named in the job's log and summary by the image operation that
+// failed, whether it was composed ahead on a worker or on the calling thread, while the log is kept.
+TEST_F(VideoRenderTest, AnImageErrorReachesTheJobsLog)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString broken = MakeFile("broken.jpg", 2000);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    const auto imageErrors = [](const QStringList &lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("[IEFUNC] Image Convert Error: "));
+        });
+    };
+    for (const bool logged : {true, false})
+        for (const TComposeThreading threading :
+             {TComposeThreading::CallingThread, TComposeThreading::Ahead}) {
+            SCOPED_TRACE(threading == TComposeThreading::Ahead ? "ahead" : "calling thread");
+            SCOPED_TRACE(logged ? "logged" : "not logged");
+            AppSettings().LoggingSettings.LogCreation = logged;
+            auto job = Job({a, broken}, project, 0, TTVFormat::PAL);
+            TVideoRenderer renderer(*job, &pages);
+            renderer.SetComposeThreading(threading);
+            (void)Walk(renderer);
+            const QStringList summary = job->Log().SummaryLines();
+            if (logged) {
+                EXPECT_GE(imageErrors(LogLines(*job)), 1) << LogLines(*job).join('\n').toStdString();
+                EXPECT_TRUE(std::any_of(summary.begin(), summary.end(), [](const QString &line) {
+                    return line.startsWith(QStringLiteral("Image Convert Error: "));
+                })) << summary.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(std::count_if(summary.begin(), summary.end(),
+                                        [](const QString &line) {
+                                            return line.startsWith(QStringLiteral("Image Convert Error: "));
+                                        }),
+                          0);
+            }
+        }
+}
+
 // Before the conversion starts the process log shows its totals: frames in and out, sound files and
 // the display time.
 TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
@@ -758,6 +827,64 @@ TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
     EXPECT_TRUE(shown.contains("Total slideshow display time:  " + FormatDuration(3)));
     EXPECT_LT(shown.indexOf(inputFrames), shown.indexOf("Slideshow generation completed"));
     EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("Total Slideshow Display Time (sec): 3"));
+}
+
+// Before the conversion the log names the output's settings: TV format, quality, aspect and the
+// sizes; a quality other than the standard one is also shown on screen.
+TEST_F(VideoRenderTest, TheOutputsSettingsAreLoggedBeforeTheConversion)
+{
+    const QString a = Photo("a.jpg", 1);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    auto job = Job({a}, project, 0, TTVFormat::PAL);
+    job->Request().Pages().OutputQuality = 0;
+    TVideoRenderer renderer(*job, &pages);
+    TRenderSettings settings;
+    settings.OverrideAspectRatio = 3;
+    settings.LogFolder = path("logs");
+    renderer.SetSettings(settings);
+    ASSERT_TRUE(renderer.ConvertToVideoFile(path("q.mpg"), {.SlideshowLength = 1.0f}));
+    const QStringList lines = LogLines(*job);
+    const QSize image = renderer.GetImageDimensions();
+    const QSize video = renderer.GetVideoDimensions();
+    const QString expected[] = {
+        "[ConvertToVideoFile] Initializing variables",
+        "[ConvertToVideoFile] Reset Audio Source List",
+        "[ConvertToVideoFile] TV Format: Standard (PAL)",
+        "[ConvertToVideoFile] Quality: Lower (much faster)",
+        "[ConvertToVideoFile] Override Aspect Ratio!  Setting to: 3",
+        "[ConvertToVideoFile] Aspect Ratio: 3",
+        QStringLiteral("[ConvertToVideoFile] Video Dimensions: %1 x %2")
+            .arg(video.width())
+            .arg(video.height()),
+        QStringLiteral("[ConvertToVideoFile] Image Dimensions: %1 x %2")
+            .arg(image.width())
+            .arg(image.height()),
+        QStringLiteral("[ConvertToVideoFile] Output Dimensions: %1 x %2 (2147483647)")
+            .arg(video.width())
+            .arg(video.height()),
+    };
+    qsizetype at = -1;
+    for (const QString &line : expected) {
+        const qsizetype found = lines.indexOf(line);
+        EXPECT_GT(found, at) << line.toStdString() << "\n" << lines.join('\n').toStdString();
+        at = std::max(at, found);
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("[ConvertToVideoFile] MclOut: "));
+    }));
+    EXPECT_TRUE(job->Log().ProcessLog().contains("Output quality: Lower (much faster)"));
+    const QString summary = job->Log().SummaryLines().join('\n');
+    EXPECT_TRUE(summary.contains("TV Format: Standard (PAL)")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("Override Aspect Ratio!  Setting to: 3"));
+    EXPECT_TRUE(summary.contains("Output Dimensions: "));
+    // The standard quality is not shown on screen.
+    auto standard = Job({a}, project, 0, TTVFormat::PAL);
+    TVideoRenderer again(*standard, &pages);
+    ASSERT_TRUE(again.ConvertToVideoFile(path("s.mpg"), {.SlideshowLength = 1.0f}));
+    EXPECT_TRUE(LogLines(*standard).contains("[ConvertToVideoFile] Quality: Standard"));
+    for (const QString &line : standard->Log().ProcessLog())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Output quality"))) << line.toStdString();
 }
 
 TEST(VideoRenderSplit, TheSecondPartsName)
@@ -1230,6 +1357,35 @@ TEST_F(VideoRenderTest, TheMotionZoomsInAsFarAsTheUsersLevelSays)
         EXPECT_NEAR(double(square.width()) / size.width(), expected, 0.02)
             << square.width() << " of " << size.width();
     }
+}
+
+// The motion's window is scaled with the filter of the output quality: nearest pixel for the lowest,
+// bilinear for the standard one, Lanczos for the two highest.
+TEST_F(VideoRenderTest, TheMotionIsScaledAsTheOutputQualitySays)
+{
+    // Fine stripes, which each filter scales in its own way.
+    QImage picture(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, ((x / 2 + y / 3) % 2) != 0 ? qRgb(250, 250, 250) : qRgb(10, 40, 90));
+    const QString photo = path("pan_stripes.png");
+    ASSERT_TRUE(picture.save(photo));
+    records.SetMotionEffectID(photo, 0);
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    QList<QImage> first;
+    for (const int quality : {0, 1, 2, 3}) {
+        SCOPED_TRACE(quality);
+        auto job = Job({photo}, project, 0, TTVFormat::PAL);
+        job->Request().Pages().OutputQuality = quality;
+        TVideoRenderer renderer(*job, &pages);
+        const QList<QImage> steps = MotionPictures(renderer);
+        ASSERT_FALSE(steps.isEmpty());
+        first << steps.first();
+    }
+    EXPECT_NE(first.at(0), first.at(1));
+    EXPECT_NE(first.at(1), first.at(2));
+    EXPECT_EQ(first.at(2), first.at(3));
 }
 
 // A full-zoom effect on a picture of another shape than the video pads the picture to the video's
