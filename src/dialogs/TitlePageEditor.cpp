@@ -168,7 +168,7 @@ void TdlgTitlePageEditor::BuildWindow()
                 EditBackground();
             return;
         }
-        EditProperties();
+        EditObject(dynamic_cast<TPageObjectControl *>(object));
     };
     FFrame->OnButtonActivated = [this](int link) { ButtonActivated(link); };
     FFrame->OnButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
@@ -1047,7 +1047,11 @@ void TdlgTitlePageEditor::AddImage()
 
 void TdlgTitlePageEditor::EditProperties()
 {
-    TPageObjectControl *object = SingleSelection();
+    EditObject(SingleSelection());
+}
+
+void TdlgTitlePageEditor::EditObject(TPageObjectControl *object)
+{
     if (!object)
         return;
     FFrame->SaveUndo(QStringLiteral("Edit Object"));

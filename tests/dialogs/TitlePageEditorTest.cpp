@@ -403,6 +403,55 @@ TEST_F(TitlePageEditorTest, CancelledAddShapeLeavesNothing)
     (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
 }
 
+// "Edit Object" and a double click edit the object they name, also among several selected.
+TEST_F(TitlePageEditorTest, EditObjectAmongSeveralSelectedOpensThatObjectsDialog)
+{
+    QImage star(30, 30, QImage::Format_RGB32);
+    star.fill(Qt::yellow);
+    ASSERT_TRUE(star.save(path("star.png")));
+    TdlgTitlePageEditor editor(context);
+    QString page;
+    TRevealSettings reveal;
+    QStringList opened;
+    QTimer::singleShot(0, [&] {
+        const auto done = qScopeGuard([&] { editor.reject(); });
+        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+        TQShapeObjectControl *shape = frame.CreateShapeObject({});
+        TImageObjectOptions options;
+        options.FileName = path("star.png");
+        TVtlImageControl *picture = frame.CreateImageObject(options);
+        ASSERT_TRUE(shape && picture);
+        TFormDesigner &designer = frame.FormDesigner1();
+        designer.SetControl(shape);
+        designer.AddControl(picture);
+        ASSERT_EQ(designer.ControlCount(), 2);
+
+        OnModal<TdlgAddShape>([&](TdlgAddShape &dialog) {
+            opened << dialog.windowTitle();
+            dialog.reject();
+        });
+        frame.findChild<QAction *>(QStringLiteral("pkEditObject"))->trigger();
+
+        OnModal<TdlgInsertImage>([&](TdlgInsertImage &dialog) {
+            opened << dialog.FileName();
+            dialog.reject();
+        });
+        const QPoint inside(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, picture->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, picture->mapToGlobal(inside), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &release);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, inside, picture->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &twice);
+        EXPECT_EQ(designer.ControlCount(), 2);
+    });
+    (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
+    EXPECT_EQ(opened, (QStringList{"Edit Shape", path("star.png")}));
+}
+
 TEST_F(TitlePageEditorTest, TitleFrameMadeInTheEditorIsSavedWithItsPreview)
 {
     TdlgTitlePageEditor editor(context);
