@@ -719,15 +719,15 @@ bool TdlgTitlePageEditor::EditImageText(const QString &photo, QString &pageFile,
         openTextDialog = true;
     }
     SetRevealEffect(reveal);
-    if (openTextDialog)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                FFrame->SelectMainText();
-                if (TPageObjectControl *main = SingleSelection())
-                    EditLabel(main, true);
-            },
-            Qt::QueuedConnection);
+    // Shown, the page's main text is selected, and a new page's text dialog opens on it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, openTextDialog] {
+            FFrame->SelectMainText();
+            if (TPageObjectControl *main = SingleSelection(); main && openTextDialog)
+                EditLabel(main, true);
+        },
+        Qt::QueuedConnection);
     if (exec() != QDialog::Accepted)
         return false;
     try {

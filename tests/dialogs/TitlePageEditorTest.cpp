@@ -1749,6 +1749,44 @@ TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
     EXPECT_TRUE(QFileInfo::exists(made));
 }
 
+TEST_F(TitlePageEditorTest, AnExistingPhotoTextPageOpensWithItsMainTextSelected)
+{
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(path("beach.jpg")));
+    context.UniqueWorkFileName = [this](const QString &name) { return path(name); };
+    QString page;
+    TRevealSettings reveal;
+    {
+        TdlgTitlePageEditor editor(context);
+        // The new page's text dialog opens by itself; the page is then taken.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *text = dynamic_cast<TdlgInsertText *>(modal))
+                text->accept();
+            else if (modal == &editor && editor.EditFrame().FormDesigner1().ControlCount() > 0)
+                editor.btnOK->click();
+        });
+        poll.start(20);
+        ASSERT_TRUE(editor.EditImageText(path("beach.jpg"), page, reveal, nullptr, "Sunny"));
+    }
+    ASSERT_TRUE(QFileInfo::exists(page));
+    TdlgTitlePageEditor editor(context);
+    QWidget *selected = nullptr;
+    QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
+        TFormDesigner &designer = editor.EditFrame().FormDesigner1();
+        (void)QTest::qWaitFor([&] { return designer.ControlCount() > 0; }, ConditionWaitMs);
+        if (designer.ControlCount() == 1)
+            selected = designer.Controls(0);
+        editor.reject();
+    });
+    (void)editor.EditImageText(path("beach.jpg"), page, reveal, nullptr, QString());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(dynamic_cast<TVtlLabelControl *>(selected)->Tag, MainTextLabelTag);
+}
+
 TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMenusButtonFont)
 {
     TPageEditorHooks hooks;
