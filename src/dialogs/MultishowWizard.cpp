@@ -1041,7 +1041,7 @@ bool TdlgMultiShow::EditMenu(int mode, TTVFormat tvFormat, QString &page)
     request.NewPageFolder = FProject.Places.OutputFolder;
     if (!QDir().mkpath(request.NewPageFolder))
         throw EError(QStringLiteral("Unable to create folder: ") + request.NewPageFolder);
-    TdlgTitlePageEditor editor(FHooks.PageEditor, {}, this);
+    TdlgTitlePageEditor editor(FHooks.PageEditor, FHooks.PageEditorHooks, this);
     if (!editor.EditMenuPage(request))
         return false;
     page = request.PageFile;
@@ -1392,7 +1392,7 @@ void TdlgMultiShow::DesignWidescreenTemplate()
                                 : FProject.Places.OutputFolder;
     if (!QDir().mkpath(request.NewPageFolder))
         throw EError(QStringLiteral("Unable to create folder: ") + request.NewPageFolder);
-    TdlgTitlePageEditor editor(FHooks.PageEditor, {}, this);
+    TdlgTitlePageEditor editor(FHooks.PageEditor, FHooks.PageEditorHooks, this);
     (void)editor.EditMenuPage(request);
 }
 

@@ -4,6 +4,7 @@
 // holds widgets and calls the headless classes.
 #pragma once
 
+#include "dialogs/TitlePageEditor.h"
 #include "multi/MultishowBuild.h"
 #include "multi/MultishowMenuChoice.h"
 #include "multi/MultishowProject.h"
@@ -88,8 +89,10 @@ struct TMultishowWizardHooks
     std::function<bool(QString &file, const QString &target)> ConvertMusicFileIfNeeded;
     // Plays a prepared video; by default as the TestVideoDisplayMethod setting says.
     std::function<void(const QString &file)> PlayVideoFile;
-    // What the page editor takes from the program, for customizing and previewing the menu.
+    // What the page editor takes from and asks of the program, for customizing and previewing the
+    // menu: the same as the main window's own page editor.
     TPageEditorContext PageEditor;
+    TPageEditorHooks PageEditorHooks;
 };
 
 class TdlgMultiShow : public QDialog

@@ -168,7 +168,7 @@ void TdlgTitlePageEditor::BuildWindow()
                 EditBackground();
             return;
         }
-        EditProperties();
+        EditObject(dynamic_cast<TPageObjectControl *>(object));
     };
     FFrame->OnButtonActivated = [this](int link) { ButtonActivated(link); };
     FFrame->OnButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
@@ -719,15 +719,15 @@ bool TdlgTitlePageEditor::EditImageText(const QString &photo, QString &pageFile,
         openTextDialog = true;
     }
     SetRevealEffect(reveal);
-    if (openTextDialog)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                FFrame->SelectMainText();
-                if (TPageObjectControl *main = SingleSelection())
-                    EditLabel(main, true);
-            },
-            Qt::QueuedConnection);
+    // Shown, the page's main text is selected, and a new page's text dialog opens on it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, openTextDialog] {
+            FFrame->SelectMainText();
+            if (TPageObjectControl *main = SingleSelection(); main && openTextDialog)
+                EditLabel(main, true);
+        },
+        Qt::QueuedConnection);
     if (exec() != QDialog::Accepted)
         return false;
     try {
@@ -1047,7 +1047,11 @@ void TdlgTitlePageEditor::AddImage()
 
 void TdlgTitlePageEditor::EditProperties()
 {
-    TPageObjectControl *object = SingleSelection();
+    EditObject(SingleSelection());
+}
+
+void TdlgTitlePageEditor::EditObject(TPageObjectControl *object)
+{
     if (!object)
         return;
     FFrame->SaveUndo(QStringLiteral("Edit Object"));

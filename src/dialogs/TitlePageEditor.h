@@ -98,7 +98,10 @@ public:
     void AddClipArt();
     void AddImage();
     void ShowImageBorderTip(int borderWidth);
+    // The single selected object's dialog.
     void EditProperties();
+    // The object's own dialog: text, shape or picture.
+    void EditObject(TPageObjectControl *object);
     void RemoveObjects();
     void EditBackground();
     void ChangeStyleTemplate(const QString &name);

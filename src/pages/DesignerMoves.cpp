@@ -37,7 +37,7 @@ TPoint AxisDragOffset(TPoint Offset)
 {
     if (Offset.X == 0 || Offset.Y == 0)
         return Offset;
-    if (std::abs(Offset.X) > std::abs(Offset.Y))
+    if (std::abs(Offset.X) >= std::abs(Offset.Y))
         return {Offset.X, 0};
     return {0, Offset.Y};
 }

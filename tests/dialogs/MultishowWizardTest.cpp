@@ -14,14 +14,17 @@
 #include "dialogs/BurnFormatPage.h"
 #include "dialogs/BurnGenerationPage.h"
 #include "dialogs/BurnSettingsPage.h"
+#include "dialogs/ImageObjectDialogs.h"
 #include "dialogs/MultishowSlideshowDialog.h"
 #include "dialogs/TitlePageEditor.h"
 #include "model/Globals.h"
+#include "model/UndoWithIni.h"
 #include "model/VanteloIO.h"
 #include "multi/ProjectBuildCheck.h"
 #include "multi/ZvtSlideshow.h"
 #include "output/BurnWizardPages.h"
 #include "pages/PageFile.h"
+#include "pages/widgets/PageEditFrame.h"
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "utility/RegistryUtils.h"
@@ -324,6 +327,45 @@ TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreview
     wizard->btnEditMenu->click();
     EXPECT_EQ(seen.Caption, "Edit DVD Menu");
     EXPECT_EQ(GetFilenameForFormat(wizard->Project().CustomMenu, wizard->Project().MenuTVFormat()), custom);
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+// The menu's page editor is the program's own: its clip art, its undo setting and its tips.
+TEST_F(MultishowWizardTest, TheMenuEditorAddsClipArtFromTheProgramsFolder)
+{
+    OceanTemplate();
+    QDir().mkpath(path("clipart/Animals"));
+    QImage cat(40, 30, QImage::Format_RGB32);
+    cat.fill(Qt::darkYellow);
+    ASSERT_TRUE(cat.save(path("clipart/Animals/Cat.png")));
+    hooks.PageEditorHooks.ClipArtFolder = path("clipart");
+    hooks.PageEditorHooks.UndoEnabled = false;
+
+    auto wizard = Wizard();
+    NewProject(*wizard, "Zoo");
+    Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
+
+    QStringList listed;
+    bool undoOn = true;
+    QTimer::singleShot(0, [&] {
+        auto *editor = ActiveModal<TdlgTitlePageEditor>();
+        if (!editor)
+            return;
+        undoOn = editor->EditFrame().Undo().Enabled();
+        QTimer::singleShot(0, [&] {
+            if (auto *clipArt = ActiveModal<TdlgInsertClipArt>()) {
+                listed = clipArt->ListedFiles();
+                clipArt->reject();
+            }
+        });
+        editor->tbiAddClipArt->trigger();
+        editor->btnCancel->click();
+    });
+    wizard->btnEditMenu->click();
+    EXPECT_EQ(listed, QStringList{path("clipart/Animals/Cat.png")});
+    EXPECT_FALSE(undoOn);
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
 }
 

@@ -403,6 +403,55 @@ TEST_F(TitlePageEditorTest, CancelledAddShapeLeavesNothing)
     (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
 }
 
+// "Edit Object" and a double click edit the object they name, also among several selected.
+TEST_F(TitlePageEditorTest, EditObjectAmongSeveralSelectedOpensThatObjectsDialog)
+{
+    QImage star(30, 30, QImage::Format_RGB32);
+    star.fill(Qt::yellow);
+    ASSERT_TRUE(star.save(path("star.png")));
+    TdlgTitlePageEditor editor(context);
+    QString page;
+    TRevealSettings reveal;
+    QStringList opened;
+    QTimer::singleShot(0, [&] {
+        const auto done = qScopeGuard([&] { editor.reject(); });
+        TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+        TQShapeObjectControl *shape = frame.CreateShapeObject({});
+        TImageObjectOptions options;
+        options.FileName = path("star.png");
+        TVtlImageControl *picture = frame.CreateImageObject(options);
+        ASSERT_TRUE(shape && picture);
+        TFormDesigner &designer = frame.FormDesigner1();
+        designer.SetControl(shape);
+        designer.AddControl(picture);
+        ASSERT_EQ(designer.ControlCount(), 2);
+
+        OnModal<TdlgAddShape>([&](TdlgAddShape &dialog) {
+            opened << dialog.windowTitle();
+            dialog.reject();
+        });
+        frame.findChild<QAction *>(QStringLiteral("pkEditObject"))->trigger();
+
+        OnModal<TdlgInsertImage>([&](TdlgInsertImage &dialog) {
+            opened << dialog.FileName();
+            dialog.reject();
+        });
+        const QPoint inside(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, picture->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, picture->mapToGlobal(inside), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &release);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, inside, picture->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &twice);
+        EXPECT_EQ(designer.ControlCount(), 2);
+    });
+    (void)editor.EditTitleFrame(page, QString(), nullptr, true, reveal, QString());
+    EXPECT_EQ(opened, (QStringList{"Edit Shape", path("star.png")}));
+}
+
 TEST_F(TitlePageEditorTest, TitleFrameMadeInTheEditorIsSavedWithItsPreview)
 {
     TdlgTitlePageEditor editor(context);
@@ -1698,6 +1747,44 @@ TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
     editor.ChangeStyleTemplate("Dunes");
     editor.done(QDialog::Accepted);
     EXPECT_TRUE(QFileInfo::exists(made));
+}
+
+TEST_F(TitlePageEditorTest, AnExistingPhotoTextPageOpensWithItsMainTextSelected)
+{
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(path("beach.jpg")));
+    context.UniqueWorkFileName = [this](const QString &name) { return path(name); };
+    QString page;
+    TRevealSettings reveal;
+    {
+        TdlgTitlePageEditor editor(context);
+        // The new page's text dialog opens by itself; the page is then taken.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *text = dynamic_cast<TdlgInsertText *>(modal))
+                text->accept();
+            else if (modal == &editor && editor.EditFrame().FormDesigner1().ControlCount() > 0)
+                editor.btnOK->click();
+        });
+        poll.start(20);
+        ASSERT_TRUE(editor.EditImageText(path("beach.jpg"), page, reveal, nullptr, "Sunny"));
+    }
+    ASSERT_TRUE(QFileInfo::exists(page));
+    TdlgTitlePageEditor editor(context);
+    QWidget *selected = nullptr;
+    QTimer::singleShot(0, [&] {
+        const TModalCloser closer(&editor);
+        TFormDesigner &designer = editor.EditFrame().FormDesigner1();
+        (void)QTest::qWaitFor([&] { return designer.ControlCount() > 0; }, ConditionWaitMs);
+        if (designer.ControlCount() == 1)
+            selected = designer.Controls(0);
+        editor.reject();
+    });
+    (void)editor.EditImageText(path("beach.jpg"), page, reveal, nullptr, QString());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(dynamic_cast<TVtlLabelControl *>(selected)->Tag, MainTextLabelTag);
 }
 
 TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMenusButtonFont)

@@ -66,11 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{TGrabPosition::gpMiddleBottom, {7, 9}, false, false, {0, 0, 100, 59}},
         SizeCase{TGrabPosition::gpMiddleTop, {7, 9}, false, false, {0, 9, 100, 50}}));
 
-TEST(AxisDragTest, SmallerComponentDropsAndTieKeepsHorizontalZero)
+TEST(AxisDragTest, SmallerComponentDropsAndATieDropsTheVertical)
 {
     EXPECT_EQ(AxisDragOffset({10, 3}), (TPoint{10, 0}));
     EXPECT_EQ(AxisDragOffset({-2, 7}), (TPoint{0, 7}));
-    EXPECT_EQ(AxisDragOffset({5, 5}), (TPoint{0, 5}));
+    EXPECT_EQ(AxisDragOffset({5, 5}), (TPoint{5, 0}));
+    EXPECT_EQ(AxisDragOffset({-4, 4}), (TPoint{-4, 0}));
     EXPECT_EQ(AxisDragOffset({0, 5}), (TPoint{0, 5}));
 }
 

@@ -230,6 +230,20 @@ TEST_F(DesignerFixture, ShiftClickAddsKeepsCurrentAndDoesNotDropTheOnlyOne)
     EXPECT_EQ(Designer->Control(), A);
 }
 
+TEST_F(DesignerFixture, ShiftClickAfterTheSelectionWasClearedShowsHandlesThatSize)
+{
+    // A load, a style change or an undo clears the selection, which switches the handles off.
+    Designer->SetControl(A);
+    Designer->SetControl(nullptr);
+    Send(B, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    Send(B, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    ASSERT_EQ(Designer->Control(), B);
+    QWidget *handle = Handle(TGrabPosition::gpRightBottom);
+    ASSERT_TRUE(handle && handle->isVisible());
+    Drag(handle, {4, 4}, handle->mapTo(Page, QPoint(4, 4)) + QPoint(20, 10));
+    EXPECT_EQ(B->geometry(), QRect(200, 40, 60, 50));
+}
+
 TEST_F(DesignerFixture, EventsComeInOrderWhenOneControlReplacesAnother)
 {
     Designer->SetControl(A);

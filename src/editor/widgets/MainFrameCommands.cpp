@@ -18,6 +18,7 @@
 #include "editor/SessionProgress.h"
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainActions.h"
+#include "editor/widgets/PageEditorWiring.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "model/UndoWithIni.h"
@@ -35,85 +36,6 @@
 #include <algorithm>
 
 namespace vtl {
-
-namespace {
-
-// The page editor's view of the open project.
-TPageEditorContext PageEditorContext(const TFrameCommandsWidgets &w)
-{
-    TMainSession &session = *w.Session;
-    TPageEditorContext context;
-    context.TemplatesFolder = session.Folders().GetFolder(TFolderKind::Templates);
-    context.TexturesFolder = session.Folders().GetFolder(TFolderKind::Textures);
-    context.ClipArtFolders = {session.Folders().GetFolder(TFolderKind::ClipArt)};
-    context.WorkFolder = session.Files().GetWorkFolder(true);
-    const TDefaultTextFont &font = session.Settings().FDefaultTextFont;
-    context.TextFont = TPageDefaultFont{
-        font.Name.isEmpty() ? QStringLiteral("Arial") : font.Name, font.Size > 0 ? font.Size : 32,
-        font.Name.isEmpty() ? 0x0000FF : font.Color, font.Name.isEmpty() ? TFontStyles(fsBold) : font.Style};
-    // A page read or a font chosen in the editor sets the program's default text font.
-    TMainSession *owner = w.Session;
-    context.DefaultFontChanged = [owner](const TPageDefaultFont &font) {
-        TDefaultTextFont &stored = owner->Settings().FDefaultTextFont;
-        stored.Name = font.Name;
-        stored.Size = font.Size;
-        stored.Color = font.Color;
-        stored.Style = font.Style;
-    };
-    TAddFiles *addFiles = w.AddFiles;
-    context.UniqueWorkFileName = [addFiles](const QString &name) {
-        return addFiles->GetUniqueWorkFilename(name);
-    };
-    context.Log = [owner](const QString &routine, const QString &text) {
-        owner->AddToSlideshowLog(routine, text);
-    };
-    return context;
-}
-
-TPageEditorHooks PageEditorHooks(const TFrameCommandsWidgets &w)
-{
-    TPageEditorHooks hooks;
-    TMainSession *session = w.Session;
-    hooks.ClipArtFolder = session->Folders().GetFolder(TFolderKind::ClipArt);
-    // The current frame's own display time, else the project's default.
-    hooks.DisplaySeconds = [session] {
-        QString file;
-        const int own = session->GetCurrentFrameFile(file)
-                            ? session->FrameRecords().GetDisplayTime(session->GetCurrentFrameKey())
-                            : -1;
-        const int delay = own > 0 ? own : session->Project().DefaultDelay;
-        return delay > 0 ? double(delay) : 5.0;
-    };
-    // A picture from the computer is copied into the work folder when the copy settings ask.
-    hooks.CopyToWorkFolder = [session](const QString &file) {
-        TProjectFiles &files = session->Files();
-        if (!files.ShouldCopyToWorkFolder(file, false))
-            return file;
-        const QString copy = files.CopyFileToWorkFolder(file, files.GetWorkFolder(true));
-        return copy.isEmpty() ? file : copy;
-    };
-    if (QWidget *window = w.Window; window && window->screen())
-        hooks.ScreenSize = window->screen()->size();
-    hooks.ProjectBackgroundColor = session->Project().Background.BGColor;
-    hooks.UndoEnabled = session->Undo().Enabled();
-    hooks.UsageTip = [session](int tip, const QString &text, const QString &heading) {
-        session->ShowUsageTip(tip, text, heading);
-    };
-    // Shown once the drag that snapped the text back is over.
-    hooks.CentreLockTip = [session] {
-        QTimer::singleShot(0, session, [session] {
-            session->ShowUsageTip(
-                11,
-                QStringLiteral("The selected text object has been locked to the center of the "
-                               "frame.  To disable locking click \"Edit Text\" and uncheck "
-                               "the relevant option"),
-                QStringLiteral("Locked to Center"));
-        });
-    };
-    return hooks;
-}
-
-} // namespace
 
 // ---- TFrameCommandsWindowHost ----
 
@@ -170,7 +92,8 @@ void TFrameCommandsWindowHost::UpdateFrameControls()
 bool TFrameCommandsWindowHost::CreateTitleFrame(QString &pageFile, const QStringList &suggestions,
                                                 TRevealSettings &reveal)
 {
-    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    TdlgTitlePageEditor editor(PageEditorContext(*FWidgets.Session, FWidgets.AddFiles),
+                               PageEditorHooks(*FWidgets.Session, FWidgets.Window), FWidgets.Window);
     return editor.EditTitleFrame(pageFile, QString(), &suggestions, true, reveal, QString());
 }
 
@@ -183,7 +106,8 @@ bool TFrameCommandsWindowHost::EditTitleFrame(QString &pageFile, const QString &
 bool TFrameCommandsWindowHost::MakeTitlePage(QString &pageFile, const QString &templateName,
                                              const QString &text, bool show, TRevealSettings &reveal)
 {
-    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    TdlgTitlePageEditor editor(PageEditorContext(*FWidgets.Session, FWidgets.AddFiles),
+                               PageEditorHooks(*FWidgets.Session, FWidgets.Window), FWidgets.Window);
     return editor.EditTitleFrame(pageFile, templateName, nullptr, show, reveal, text);
 }
 
@@ -191,13 +115,15 @@ bool TFrameCommandsWindowHost::EditImageText(const QString &photo, QString &page
                                              const QString &firstSuggestion, TRevealSettings &reveal,
                                              const QStringList &suggestions)
 {
-    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    TdlgTitlePageEditor editor(PageEditorContext(*FWidgets.Session, FWidgets.AddFiles),
+                               PageEditorHooks(*FWidgets.Session, FWidgets.Window), FWidgets.Window);
     return editor.EditImageText(photo, pageFile, reveal, &suggestions, firstSuggestion);
 }
 
 bool TFrameCommandsWindowHost::EditPageRevealEffect(const QString &pageFile, TRevealSettings &reveal)
 {
-    TdlgTitlePageEditor editor(PageEditorContext(FWidgets), PageEditorHooks(FWidgets), FWidgets.Window);
+    TdlgTitlePageEditor editor(PageEditorContext(*FWidgets.Session, FWidgets.AddFiles),
+                               PageEditorHooks(*FWidgets.Session, FWidgets.Window), FWidgets.Window);
     // A page that cannot be read whole is left as it is, and the user is told why.
     if (!editor.LoadPage(pageFile, true))
         return false;

@@ -18,6 +18,7 @@
 #include "editor/SessionBurnHost.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainActions.h"
+#include "editor/widgets/PageEditorWiring.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "output/BurnRequest.h"
@@ -140,10 +141,8 @@ public:
         hooks.ConvertMusicFileIfNeeded = [&session](QString &file, const QString &target) {
             return session.Music().ConvertMusicFileIfNeeded(file, target);
         };
-        hooks.PageEditor.TemplatesFolder = session.Folders().GetFolder(TFolderKind::Templates);
-        hooks.PageEditor.TexturesFolder = session.Folders().GetFolder(TFolderKind::Textures);
-        hooks.PageEditor.ClipArtFolders = {session.Folders().GetFolder(TFolderKind::ClipArt)};
-        hooks.PageEditor.Log = hooks.AddToSlideshowLog;
+        hooks.PageEditor = PageEditorContext(session, FWidgets.AddFiles);
+        hooks.PageEditorHooks = PageEditorHooks(session, FWidgets.Window);
         return std::make_unique<TWindowMultiShow>(FWidgets.Window, std::move(hooks));
     }
     int GetWindowState() override { return static_cast<int>(FWidgets.Window->windowState()); }

@@ -951,6 +951,13 @@ bool TFormDesigner::LeftRelease(QWidget *W, QMouseEvent *E)
         UpdateOverlay();
         return true;
     }
+    // A click that started no drag (a Shift-click among others) brings back handles a cleared
+    // selection switched off.
+    QWidget *current = Control();
+    if (!(current && IsProtected(current)) && !FHandlesEnabled) {
+        SetHandlesEnabled(true);
+        UpdateHandles(true);
+    }
     return false;
 }
 
