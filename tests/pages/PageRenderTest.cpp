@@ -2,8 +2,10 @@
 #include "PageFixtures.h"
 
 #include "pages/MenuButtons.h"
+#include "pages/PageFile.h"
 #include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
+#include "platform/Dialogs.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -439,3 +441,46 @@ TEST_F(PageRenderTest, AnSvgPictureLoadsAsAPagePicture)
     EXPECT_EQ(image.Picture.size(), QSize(60, 40));
     EXPECT_EQ(QColor(image.Picture.pixel(30, 20)), QColor(Qt::red));
 }
+
+namespace {
+
+// A button read from a page file whose box is taller than its text draws its text centred in the box,
+// on the line of its marker and its disc-menu highlight.
+TEST_F(PageRenderTest, AButtonReadFromAPageDrawsItsTextCentredLikeItsHighlight)
+{
+    TPageSurface source(720, 576);
+    source.Style.BackgroundColor1 = source.Style.BackgroundColor2 = clWhite;
+    TVtlLabel label;
+    label.Caption = QStringLiteral("Play");
+    label.Font = QFont(QStringLiteral("Arial"));
+    label.Font.setPointSize(24);
+    label.FontColor = clBlack;
+    label.Alignment = taCenter;
+    label.SetLabelType(pltDVDButton);
+    label.DVDButtonLinkIndex = 1;
+    const QRect box(100, 100, 300, 200);
+    source.Add(std::move(label)).SetBounds(box);
+    const QString file = path(QStringLiteral("button.kvg"));
+    SavePageFile(source, file);
+
+    TPageSurface read(720, 576);
+    ASSERT_TRUE(LoadPageFile(read, file, {}, NoQuestionHost()).Ok());
+    ASSERT_EQ(read.Objects.size(), 1u);
+    TPageRenderer reader(read);
+    TPageRenderOptions o;
+    o.Width = 720;
+    o.Height = 576;
+    const QImage picture = reader.RenderToBitmap(o);
+    const QRect ink = InkBounds(picture.copy(box));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().y(), box.height() / 2, 12);
+
+    o.Kind = TPageRenderKind::Highlight;
+    (void)reader.RenderToBitmap(o);
+    const QRegularExpression re(QStringLiteral("y0=\"(\\d+)\" x1=\"\\d+\" y1=\"(\\d+)\""));
+    const auto m = re.match(read.MenuButtonLines);
+    ASSERT_TRUE(m.hasMatch()) << read.MenuButtonLines.toStdString();
+    EXPECT_NEAR((m.captured(1).toInt() + m.captured(2).toInt()) / 2, box.center().y(), 4);
+}
+
+} // namespace
