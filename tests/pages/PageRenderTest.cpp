@@ -1,6 +1,7 @@
 #include "AnsweringHost.h"
 #include "PageFixtures.h"
 
+#include "model/Globals.h"
 #include "pages/MenuButtons.h"
 #include "pages/PageFile.h"
 #include "pages/PageImageLoading.h"
@@ -9,6 +10,7 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace vtl;
@@ -481,6 +483,52 @@ TEST_F(PageRenderTest, AButtonReadFromAPageDrawsItsTextCentredLikeItsHighlight)
     const auto m = re.match(read.MenuButtonLines);
     ASSERT_TRUE(m.hasMatch()) << read.MenuButtonLines.toStdString();
     EXPECT_NEAR((m.captured(1).toInt() + m.captured(2).toInt()) / 2, box.center().y(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// A picture of one-pixel stripes drawn at half its size: resampled to that size while the bitmap memory
+// is limited (the stripes blend to grey), stretched otherwise (each pixel one stripe or the other).
+TEST_F(PageRenderTest, PicturesAreResampledToTheirDrawnSizeWhileMemoryIsLimited)
+{
+    const TAdvancedOptions stored = AppSettings().AdvancedOptions;
+    const auto restore = qScopeGuard([&stored] { AppSettings().AdvancedOptions = stored; });
+    QImage stripes(200, 200, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QString file = path(QStringLiteral("stripes.png"));
+    ASSERT_TRUE(stripes.save(file));
+    TPageSurface surface(720, 576);
+    TVtlImage image;
+    ASSERT_TRUE(LoadPageImage(image, file));
+    surface.Add(std::move(image)).SetBounds(QRect(100, 100, 100, 100));
+    const auto drawnGrey = [&surface] {
+        TPageRenderer stripesRenderer(surface);
+        TPageRenderOptions o;
+        o.Width = 720;
+        o.Height = 576;
+        const QImage out = stripesRenderer.RenderToBitmap(o);
+        return Near(out.pixel(150, 150), qRgb(128, 128, 128), 40) &&
+               Near(out.pixel(151, 150), qRgb(128, 128, 128), 40);
+    };
+    struct Case
+    {
+        int limit;
+        int quality;
+        bool grey;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{2, 2, true}, Case{0, 2, false}}) {
+        AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(c.limit);
+        AppSettings().AdvancedOptions.SlideshowPreviewQuality = c.quality;
+        EXPECT_EQ(drawnGrey(), c.grey) << c.limit << " " << c.quality;
+    }
+    QImage bitmap = stripes;
+    AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = 1;
+    ASSERT_TRUE(ResizeImageForPaint(bitmap, 60, 50));
+    EXPECT_EQ(bitmap.size(), QSize(60, 50));
 }
 
 } // namespace
