@@ -1,10 +1,9 @@
 #include "pages/ClipArtCatalog.h"
 
-#include <QCollator>
+#include "utility/StringListUtils.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace vtl {
 
@@ -58,10 +57,8 @@ QStringList ClipArtFiles(const QString &clipArtFolder, const QString &category)
     QStringList list;
     if (category == AllClipArtCategory) {
         AddPicturesBelow(clipArtFolder, list, 0);
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(list.begin(), list.end(),
-                  [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        // All folders together, in the natural order of the file names ("x2" before "x10").
+        SortStringList(list, TSortKind::FileName, false);
     } else if (!category.contains(u'/') && category != QStringLiteral("..")) {
         AddPictures(QDir(clipArtFolder).filePath(category), list);
     }

@@ -1,11 +1,13 @@
 #include "pages/PageRenderer.h"
 
+#include "model/Globals.h"
 #include "output/ProjectBackground.h"
 #include "pages/PageGradient.h"
 #include "pages/PageServices.h"
 #include "pages/RevealRules.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageIO.h"
+#include "platform/ImageProc.h"
 #include "platform/TextEncoding.h"
 #include "render/IEFunctions.h"
 #include "render/MotionEffects.h"
@@ -99,6 +101,19 @@ void LeaveOutUnselectableButtons(TPageSurface &surface, TQuestionHost &questions
     std::erase_if(surface.Objects, [&leftOut](const std::unique_ptr<TPageObject> &object) {
         return std::find(leftOut.begin(), leftOut.end(), object.get()) != leftOut.end();
     });
+}
+
+bool ResizeImageForPaint(QImage &bitmap, int width, int height)
+{
+    const TAdvancedOptions &advanced = AppSettings().AdvancedOptions;
+    if (advanced.LimitInMemoryBitmapSize == 0)
+        return false;
+    const int quality = advanced.SlideshowPreviewQuality == 2 ? 2 : 1;
+    QImage resampled = ResampleImage(bitmap, width, height, QualityToResampleFilter(quality));
+    if (resampled.isNull())
+        return false;
+    bitmap = std::move(resampled);
+    return true;
 }
 
 TPageRenderer::TPageRenderer(TPageSurface &surface)
@@ -282,7 +297,8 @@ void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
             } else if (const TVtlImage *image = object.Image()) {
                 const int left = T((b.left() + ox) * q);
                 const int top = T((b.top() + oy) * q);
-                image->PaintTo(canvas, QRect(left, top, T(b.width() * q), T(b.height() * q)));
+                image->PaintTo(canvas, QRect(left, top, T(b.width() * q), T(b.height() * q)),
+                               ResizeImageForPaint);
             }
         }
         return;

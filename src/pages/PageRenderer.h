@@ -114,6 +114,11 @@ private:
 // a window takes Yes.
 void LeaveOutUnselectableButtons(TPageSurface &surface, TQuestionHost &questions);
 
+// The resampling step of the page's pictures: while the bitmap memory is limited, a picture is resampled
+// to the size it is drawn at (the smooth filter when the preview quality is the best, else the linear
+// one) and true is given; otherwise nothing is done and false lets the picture be stretched.
+[[nodiscard]] bool ResizeImageForPaint(QImage &bitmap, int width, int height);
+
 // Writes bitmap to the file in one atomic step; false when it cannot.
 [[nodiscard]] bool SaveBitmapImage(const QImage &bitmap, const QString &fileName, int jpegQuality);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ImageIO.h"
 
+#include <QCoreApplication>
 #include <QtEndian>
 #include <cstring>
 #include <mutex>
@@ -513,5 +514,9 @@ void RegisterExtraFormats()
                          .Read = ReadEPS});
     });
 }
+
+// Registered when the program starts, before any picture is read: thumbnails and page pictures read the
+// four formats from the first one on, whoever reads them.
+Q_COREAPP_STARTUP_FUNCTION(RegisterExtraFormats)
 
 } // namespace vtl

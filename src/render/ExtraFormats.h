@@ -22,7 +22,8 @@ constexpr TIOFileType ioPSD = static_cast<TIOFileType>(10002);
 constexpr TIOFileType ioPSP = static_cast<TIOFileType>(10003);
 constexpr TIOFileType ioEPS = static_cast<TIOFileType>(10004);
 
-// Registers the four formats once per run; later calls do nothing.
+// Registers the four formats once per run (the application does so as it starts); later calls do
+// nothing.
 void RegisterExtraFormats();
 
 } // namespace vtl

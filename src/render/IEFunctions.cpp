@@ -72,14 +72,15 @@ bool IsAVIFile(const QString &FileName)
 }
 
 // The general plug-in library is never loaded, so its formats are never listed.
-QString PictureOpenFilter()
+QString PictureOpenFilter(bool withAllFiles)
 {
     // Linux names are case-sensitive: each type is offered in both cases.
     QStringList patterns;
     for (const QString &pattern : GetImageFileExtensions(false, false).split(u';', Qt::SkipEmptyParts))
         patterns << pattern.toLower() << pattern.toUpper();
     patterns.removeDuplicates();
-    return QStringLiteral("All Supported Pictures|") + patterns.join(u';') + QStringLiteral("|All Files|*.*");
+    const QString pictures = QStringLiteral("All Supported Pictures|") + patterns.join(u';');
+    return withAllFiles ? pictures + QStringLiteral("|All Files|*.*") : pictures;
 }
 
 QString GetImageFileExtensions(bool WithIcons, bool WithPlugins)

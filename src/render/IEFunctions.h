@@ -76,8 +76,9 @@ bool IsJPEGFile(const QString &FileName, bool AlsoX);
 bool IsAVIFile(const QString &FileName);
 QString GetImageFileExtensions(bool WithIcons, bool WithPlugins);
 QString GetReadOnlyImageExtensions();
-// The open dialogs' picture filter ("Name|*.a;*.b|..."): every readable picture type, then all files.
-QString PictureOpenFilter();
+// The open dialogs' picture filter ("Name|*.a;*.b|..."): every readable picture type, then (unless
+// withAllFiles is false) all files.
+QString PictureOpenFilter(bool withAllFiles = true);
 QString GetColorDepthName(int Bits);
 // True when the picture is at least 2 x 2.
 bool IsIOImageValid(const TImageIO &IO);

@@ -156,17 +156,23 @@ struct TFigure
     bool Empty = true;
 };
 
-// A closed polygon through integer vertices.
-QPainterPath PolygonPath(const QList<QPoint> &points)
+// A closed polygon through integer vertices. Regions take the winding rule; a figure's outline takes
+// the canvas's alternate rule, so a self-overlapping polygon (the name plate) keeps its centre open.
+QPainterPath PolygonPath(const QList<QPoint> &points, Qt::FillRule rule = Qt::WindingFill)
 {
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    path.setFillRule(rule);
     QPolygonF polygon;
     for (const QPoint &p : points)
         polygon << QPointF(p);
     path.addPolygon(polygon);
     path.closeSubpath();
     return path;
+}
+
+QPainterPath PolygonOutline(const QList<QPoint> &points)
+{
+    return PolygonPath(points, Qt::OddEvenFill);
 }
 
 // The area of a box (x1, y1, x2, y2): x1 <= x < x2.
@@ -568,37 +574,37 @@ std::optional<TFigure> BasicFigure(TQShapeType Type, const TShapeFrame &g)
         f.Outline = Line(QPoint(L, T), QPoint(L + W - pw, T + H - pw));
         break;
     case jstTriangleUp:
-        f.Outline = PolygonPath({{cx, T}, {Rr, Bb}, {L, Bb}});
+        f.Outline = PolygonOutline({{cx, T}, {Rr, Bb}, {L, Bb}});
         break;
     case jstTriangleDown:
-        f.Outline = PolygonPath({{L, T}, {Rr, T}, {cx, Bb}});
+        f.Outline = PolygonOutline({{L, T}, {Rr, T}, {cx, Bb}});
         break;
     case jstTriangleLeft:
-        f.Outline = PolygonPath({{Rr, T}, {Rr, Bb}, {L, cy}});
+        f.Outline = PolygonOutline({{Rr, T}, {Rr, Bb}, {L, cy}});
         break;
     case jstTriangleRight:
-        f.Outline = PolygonPath({{L, T}, {Rr, cy}, {L, Bb}});
+        f.Outline = PolygonOutline({{L, T}, {Rr, cy}, {L, Bb}});
         break;
     case jstDiamond:
-        f.Outline = PolygonPath({{cx, T}, {r1, cy}, {cx, b1}, {L, cy}});
+        f.Outline = PolygonOutline({{cx, T}, {r1, cy}, {cx, b1}, {L, cy}});
         break;
     case jstHexagon:
-        f.Outline = PolygonPath(
+        f.Outline = PolygonOutline(
             {{cx, T}, {Rr, T + H / 4}, {Rr, Bb - H / 4}, {cx, Bb}, {L, Bb - H / 4}, {L, T + H / 4}});
         break;
     case jstHexagonFlat:
-        f.Outline = PolygonPath(
+        f.Outline = PolygonOutline(
             {{L + W / 4, T}, {Rr - W / 4, T}, {Rr, cy}, {Rr - W / 4, Bb}, {L + W / 4, Bb}, {L, cy}});
         break;
     case jstOctagon:
-        f.Outline = PolygonPath({{L + W / 3, T},
-                                 {r1 - W / 3, T},
-                                 {r1, T + H / 3},
-                                 {r1, b1 - H / 3},
-                                 {r1 - W / 3, b1},
-                                 {L + W / 3, b1},
-                                 {L, b1 - H / 3},
-                                 {L, T + H / 3}});
+        f.Outline = PolygonOutline({{L + W / 3, T},
+                                    {r1 - W / 3, T},
+                                    {r1, T + H / 3},
+                                    {r1, b1 - H / 3},
+                                    {r1 - W / 3, b1},
+                                    {L + W / 3, b1},
+                                    {L, b1 - H / 3},
+                                    {L, T + H / 3}});
         break;
     default:
         return std::nullopt;
@@ -614,57 +620,57 @@ std::optional<TFigure> OutlineFigure(TQShapeType Type, const TShapeFrame &g)
     f.Empty = false;
     switch (Type) {
     case jstMoretNamePlate:
-        f.Outline = PolygonPath(
+        f.Outline = PolygonOutline(
             {{L, T},   {L, T + H / 4},   {L + W / 8, T + H / 4},   {L + W / 8, Bb - H / 4},  {L, Bb - H / 4},
              {L, Bb},  {L + W / 4, Bb},  {L + W / 4, Bb - H / 8},  {Rr - W / 4, Bb - H / 8}, {Rr - W / 4, Bb},
              {Rr, Bb}, {Rr, Bb - H / 4}, {Rr - W / 8, Bb - H / 4}, {Rr - W / 8, T + H / 4},  {Rr, T + H / 4},
              {Rr, T},  {Rr - W / 4, T},  {Rr - W / 4, T + H / 8},  {L + W / 4, T + H / 8},   {L + W / 4, T}});
         break;
     case jstShield:
-        f.Outline = PolygonPath({{L, T},
-                                 {L + W / 4, T + H / 8},
-                                 {cx, T},
-                                 {Rr - W / 4, T + H / 8},
-                                 {Rr, T},
-                                 {Rr - W / 8, T + H / 4},
-                                 {Rr, cy},
-                                 {Rr - W / 8, Bb - H / 4},
-                                 {Rr, Bb},
-                                 {Rr - W / 4, Bb - H / 8},
-                                 {cx, Bb},
-                                 {L + W / 4, Bb - H / 8},
-                                 {L, Bb},
-                                 {L + W / 8, Bb - H / 4},
-                                 {L, cy},
-                                 {L + W / 8, T + H / 4}});
+        f.Outline = PolygonOutline({{L, T},
+                                    {L + W / 4, T + H / 8},
+                                    {cx, T},
+                                    {Rr - W / 4, T + H / 8},
+                                    {Rr, T},
+                                    {Rr - W / 8, T + H / 4},
+                                    {Rr, cy},
+                                    {Rr - W / 8, Bb - H / 4},
+                                    {Rr, Bb},
+                                    {Rr - W / 4, Bb - H / 8},
+                                    {cx, Bb},
+                                    {L + W / 4, Bb - H / 8},
+                                    {L, Bb},
+                                    {L + W / 8, Bb - H / 4},
+                                    {L, cy},
+                                    {L + W / 8, T + H / 4}});
         break;
     case jstMatta:
-        f.Outline = PolygonPath({{L, T},
-                                 {L, T + H / 4},
-                                 {cx, cy},
-                                 {L, Bb - H / 4},
-                                 {L, Bb},
-                                 {L + W / 4, Bb},
-                                 {cx, cy},
-                                 {Rr - W / 4, Bb},
-                                 {Rr, Bb},
-                                 {Rr, Bb - H / 4},
-                                 {cx, cy},
-                                 {Rr, T + H / 4},
-                                 {Rr, T},
-                                 {Rr - W / 4, T},
-                                 {cx, cy},
-                                 {L + W / 4, T}});
+        f.Outline = PolygonOutline({{L, T},
+                                    {L, T + H / 4},
+                                    {cx, cy},
+                                    {L, Bb - H / 4},
+                                    {L, Bb},
+                                    {L + W / 4, Bb},
+                                    {cx, cy},
+                                    {Rr - W / 4, Bb},
+                                    {Rr, Bb},
+                                    {Rr, Bb - H / 4},
+                                    {cx, cy},
+                                    {Rr, T + H / 4},
+                                    {Rr, T},
+                                    {Rr - W / 4, T},
+                                    {cx, cy},
+                                    {L + W / 4, T}});
         break;
     case jstStar4:
-        f.Outline = PolygonPath({{L, T},
-                                 {cx, T + H / 4},
-                                 {Rr, T},
-                                 {Rr - W / 4, cy},
-                                 {Rr, Bb},
-                                 {cx, Bb - H / 4},
-                                 {L, Bb},
-                                 {L + W / 4, cy}});
+        f.Outline = PolygonOutline({{L, T},
+                                    {cx, T + H / 4},
+                                    {Rr, T},
+                                    {Rr - W / 4, cy},
+                                    {Rr, Bb},
+                                    {cx, Bb - H / 4},
+                                    {L, Bb},
+                                    {L + W / 4, cy}});
         break;
     default:
         return std::nullopt;
@@ -684,21 +690,21 @@ std::optional<TFigure> ArrowFigure(TQShapeType Type, const TShapeFrame &g)
         const int a = W / 2 - W / 6;
         const int c = W / 2 + W / 6;
         if (Type == jstArrowUp)
-            f.Outline = PolygonPath({{L + a, b1},
-                                     {L + a, T + H / 4},
-                                     {L, T + H / 4},
-                                     {cx, T},
-                                     {r1, T + H / 4},
-                                     {L + c, T + H / 4},
-                                     {L + c, b1}});
+            f.Outline = PolygonOutline({{L + a, b1},
+                                        {L + a, T + H / 4},
+                                        {L, T + H / 4},
+                                        {cx, T},
+                                        {r1, T + H / 4},
+                                        {L + c, T + H / 4},
+                                        {L + c, b1}});
         else
-            f.Outline = PolygonPath({{L + a, T},
-                                     {L + a, b1 - H / 4},
-                                     {L, b1 - H / 4},
-                                     {cx, b1},
-                                     {r1, b1 - H / 4},
-                                     {L + c, b1 - H / 4},
-                                     {L + c, T}});
+            f.Outline = PolygonOutline({{L + a, T},
+                                        {L + a, b1 - H / 4},
+                                        {L, b1 - H / 4},
+                                        {cx, b1},
+                                        {r1, b1 - H / 4},
+                                        {L + c, b1 - H / 4},
+                                        {L + c, T}});
         break;
     }
     case jstArrowLeft:
@@ -706,85 +712,85 @@ std::optional<TFigure> ArrowFigure(TQShapeType Type, const TShapeFrame &g)
         const int d = H / 2 - H / 6;
         const int e = H / 2 + H / 6;
         if (Type == jstArrowLeft)
-            f.Outline = PolygonPath({{r1, T + d},
-                                     {L + W / 4, T + d},
-                                     {L + W / 4, T},
-                                     {L, cy},
-                                     {L + W / 4, b1},
-                                     {L + W / 4, T + e},
-                                     {r1, T + e}});
+            f.Outline = PolygonOutline({{r1, T + d},
+                                        {L + W / 4, T + d},
+                                        {L + W / 4, T},
+                                        {L, cy},
+                                        {L + W / 4, b1},
+                                        {L + W / 4, T + e},
+                                        {r1, T + e}});
         else
-            f.Outline = PolygonPath({{L, T + d},
-                                     {r1 - W / 4, T + d},
-                                     {r1 - W / 4, T},
-                                     {r1, cy},
-                                     {r1 - W / 4, b1},
-                                     {r1 - W / 4, T + e},
-                                     {L, T + e}});
+            f.Outline = PolygonOutline({{L, T + d},
+                                        {r1 - W / 4, T + d},
+                                        {r1 - W / 4, T},
+                                        {r1, cy},
+                                        {r1 - W / 4, b1},
+                                        {r1 - W / 4, T + e},
+                                        {L, T + e}});
         break;
     }
     case jstFatArrowUp:
-        f.Outline = PolygonPath({{L + W / 8, Bb},
-                                 {L + W / 8, cy},
-                                 {L, cy},
-                                 {cx, T},
-                                 {Rr, cy},
-                                 {Rr - W / 8, cy},
-                                 {Rr - W / 8, Bb}});
+        f.Outline = PolygonOutline({{L + W / 8, Bb},
+                                    {L + W / 8, cy},
+                                    {L, cy},
+                                    {cx, T},
+                                    {Rr, cy},
+                                    {Rr - W / 8, cy},
+                                    {Rr - W / 8, Bb}});
         break;
     case jstFatArrowDown:
-        f.Outline = PolygonPath({{L + W / 8, T},
-                                 {L + W / 8, Bb - H / 2},
-                                 {L, Bb - H / 2},
-                                 {cx, Bb},
-                                 {Rr, Bb - H / 2},
-                                 {Rr - W / 8, Bb - H / 2},
-                                 {Rr - W / 8, T}});
+        f.Outline = PolygonOutline({{L + W / 8, T},
+                                    {L + W / 8, Bb - H / 2},
+                                    {L, Bb - H / 2},
+                                    {cx, Bb},
+                                    {Rr, Bb - H / 2},
+                                    {Rr - W / 8, Bb - H / 2},
+                                    {Rr - W / 8, T}});
         break;
     case jstFatArrowLeft:
-        f.Outline = PolygonPath({{Rr, T + H / 8},
-                                 {cx, T + H / 8},
-                                 {cx, T},
-                                 {L, cy},
-                                 {cx, Bb},
-                                 {cx, Bb - H / 8},
-                                 {Rr, Bb - H / 8}});
+        f.Outline = PolygonOutline({{Rr, T + H / 8},
+                                    {cx, T + H / 8},
+                                    {cx, T},
+                                    {L, cy},
+                                    {cx, Bb},
+                                    {cx, Bb - H / 8},
+                                    {Rr, Bb - H / 8}});
         break;
     case jstFatArrowRight:
-        f.Outline = PolygonPath({{L, T + H / 8},
-                                 {Rr - W / 2, T + H / 8},
-                                 {Rr - W / 2, T},
-                                 {Rr, cy},
-                                 {Rr - W / 2, Bb},
-                                 {Rr - W / 2, Bb - H / 8},
-                                 {L, Bb - H / 8}});
+        f.Outline = PolygonOutline({{L, T + H / 8},
+                                    {Rr - W / 2, T + H / 8},
+                                    {Rr - W / 2, T},
+                                    {Rr, cy},
+                                    {Rr - W / 2, Bb},
+                                    {Rr - W / 2, Bb - H / 8},
+                                    {L, Bb - H / 8}});
         break;
     case jstArrowUpDown: {
         const int k = static_cast<int>(Round(W * 0.4 / 2));
-        f.Outline = PolygonPath({{cx, T},
-                                 {L, T + H / 4},
-                                 {L + k, T + H / 4},
-                                 {L + k, Bb - H / 4},
-                                 {L, Bb - H / 4},
-                                 {cx, Bb},
-                                 {Rr, Bb - H / 4},
-                                 {Rr - k, Bb - H / 4},
-                                 {Rr - k, T + H / 4},
-                                 {Rr, T + H / 4}});
+        f.Outline = PolygonOutline({{cx, T},
+                                    {L, T + H / 4},
+                                    {L + k, T + H / 4},
+                                    {L + k, Bb - H / 4},
+                                    {L, Bb - H / 4},
+                                    {cx, Bb},
+                                    {Rr, Bb - H / 4},
+                                    {Rr - k, Bb - H / 4},
+                                    {Rr - k, T + H / 4},
+                                    {Rr, T + H / 4}});
         break;
     }
     case jstArrowLeftRight: {
         const int k = static_cast<int>(Round(H * 0.4 / 2));
-        f.Outline = PolygonPath({{L, cy},
-                                 {L + W / 4, Bb},
-                                 {L + W / 4, Bb - k},
-                                 {Rr - W / 4, Bb - k},
-                                 {Rr - W / 4, Bb},
-                                 {Rr, cy},
-                                 {Rr - W / 4, T},
-                                 {Rr - W / 4, T + k},
-                                 {L + W / 4, T + k},
-                                 {L + W / 4, T}});
+        f.Outline = PolygonOutline({{L, cy},
+                                    {L + W / 4, Bb},
+                                    {L + W / 4, Bb - k},
+                                    {Rr - W / 4, Bb - k},
+                                    {Rr - W / 4, Bb},
+                                    {Rr, cy},
+                                    {Rr - W / 4, T},
+                                    {Rr - W / 4, T + k},
+                                    {L + W / 4, T + k},
+                                    {L + W / 4, T}});
         break;
     }
     default:
@@ -1077,7 +1083,7 @@ TFigure PolygonFigure(const QList<QPointF> &polygon, TQShapeType Type, const TSh
     QList<QPoint> points;
     for (const QPointF &p : polygon)
         points << vertex(p);
-    f.Outline = PolygonPath(points);
+    f.Outline = PolygonOutline(points);
     if (Type == jstCutDiamond) {
         const auto pt = [&](double x, double y) { return vertex(QPointF(x, y)); };
         f.Extra.addPath(Polyline({pt(0.15, 0.15), pt(0.35, 0.3), pt(0.65, 0.3), pt(0.85, 0.15)}));
@@ -1103,8 +1109,10 @@ struct TFigurePaint
 // Paints a figure under the fill rule of its type.
 void PaintFigure(QPainter &Canvas, TFigure &f, TShapeFillRule rule, TFigurePaint paint)
 {
-    if (f.Region.isEmpty() && rule == TShapeFillRule::Gradient)
+    if (f.Region.isEmpty() && rule == TShapeFillRule::Gradient) {
         f.Region = f.Outline;
+        f.Region.setFillRule(Qt::WindingFill);
+    }
     if (f.Empty)
         return;
     const auto fillRegion = [&] { paint.FillRegion(f.Region); };

@@ -220,13 +220,23 @@ void TVtlLabel::SetLabelType(TVtlLabelType Value)
     if (FLabelType == Value)
         return;
     FLabelType = Value;
+    CentreButtonText();
     Changed();
 }
 
 void TVtlLabel::SetDVDButtonEnabled(bool Value)
 {
     FDVDButtonEnabled = Value;
+    CentreButtonText();
     Changed();
+}
+
+void TVtlLabel::CentreButtonText()
+{
+    // A button's marker and its disc-menu highlight (GetTextRect) are centred in its box; its text is
+    // centred with them, however the label was laid out before, and stays so.
+    if (ButtonOn())
+        Layout = tlCenter;
 }
 
 void TVtlLabel::SetDVDButtonActive(bool Value)

@@ -129,7 +129,8 @@ public:
     int GetRightButtonShapeWidth() const;
 
     // The rectangle of the text and its markers inside Rect, for Rect scaled by Scale from the label.
-    // Raises Exception "Impossible Error" for an alignment outside the three. The label is not changed.
+    // Raises Exception "Impossible Error" for an alignment outside the three. The label is not changed
+    // (a button lays its text centred from the moment it becomes one).
     [[nodiscard]] TRect GetTextRect(const TRect &Rect, double Scale) const;
     // The size the caption needs with its markers.
     [[nodiscard]] QSize GetTextExtent() const;
@@ -144,6 +145,7 @@ public:
 
 private:
     bool ButtonOn() const { return FLabelType == pltDVDButton && FDVDButtonEnabled; }
+    void CentreButtonText();
     void Changed();
     // Sets a property; repaints when its value changes and the change can be seen.
     template <class T> void Assign(T &Field, const T &Value, bool Visible);

@@ -207,10 +207,24 @@ TEST_F(ClipArtCatalogTest, AllClipArtListsOnlyTheSubFoldersPictures)
     EXPECT_EQ(ClipArtCategories(root), (QStringList{"All Clip Art", "Animals", "Stars"}));
     EXPECT_EQ(
         ClipArtFiles(root, AllClipArtCategory),
-        (QStringList{root + "/Animals/Birds/owl.png", root + "/Animals/cat.png", root + "/Stars/star.png"}));
+        (QStringList{root + "/Animals/cat.png", root + "/Animals/Birds/owl.png", root + "/Stars/star.png"}));
     EXPECT_EQ(ClipArtFiles(root, "Animals"), (QStringList{root + "/Animals/cat.png"}));
     EXPECT_TRUE(ClipArtFiles(root, "../..").isEmpty());
     EXPECT_TRUE(ClipArtCategories(path("missing")).isEmpty());
+}
+
+// The pictures of all folders come mixed, in the natural order of their names: numbers by value.
+TEST_F(ClipArtCatalogTest, AllClipArtIsInTheNaturalOrderOfTheFileNames)
+{
+    const QString root = path("ClipArt");
+    QDir().mkpath(root + "/A");
+    QDir().mkpath(root + "/B");
+    const QImage image = FilledImage(8, 8, qRgb(0, 0, 255));
+    for (const char *file : {"/A/x10.png", "/A/Zebra.png", "/B/x2.png", "/B/apple.png"})
+        image.save(root + file);
+    EXPECT_EQ(
+        ClipArtFiles(root, AllClipArtCategory),
+        (QStringList{root + "/B/apple.png", root + "/B/x2.png", root + "/A/x10.png", root + "/A/Zebra.png"}));
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "AnsweringHost.h"
 #include "PageFixtures.h"
 
+#include "model/Globals.h"
 #include "pages/MenuButtons.h"
+#include "pages/PageFile.h"
 #include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
+#include "platform/Dialogs.h"
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace vtl;
@@ -439,3 +443,92 @@ TEST_F(PageRenderTest, AnSvgPictureLoadsAsAPagePicture)
     EXPECT_EQ(image.Picture.size(), QSize(60, 40));
     EXPECT_EQ(QColor(image.Picture.pixel(30, 20)), QColor(Qt::red));
 }
+
+namespace {
+
+// A button read from a page file whose box is taller than its text draws its text centred in the box,
+// on the line of its marker and its disc-menu highlight.
+TEST_F(PageRenderTest, AButtonReadFromAPageDrawsItsTextCentredLikeItsHighlight)
+{
+    TPageSurface source(720, 576);
+    source.Style.BackgroundColor1 = source.Style.BackgroundColor2 = clWhite;
+    TVtlLabel label;
+    label.Caption = QStringLiteral("Play");
+    label.Font = QFont(QStringLiteral("Arial"));
+    label.Font.setPointSize(24);
+    label.FontColor = clBlack;
+    label.Alignment = taCenter;
+    label.SetLabelType(pltDVDButton);
+    label.DVDButtonLinkIndex = 1;
+    const QRect box(100, 100, 300, 200);
+    source.Add(std::move(label)).SetBounds(box);
+    const QString file = path(QStringLiteral("button.kvg"));
+    SavePageFile(source, file);
+
+    TPageSurface read(720, 576);
+    ASSERT_TRUE(LoadPageFile(read, file, {}, NoQuestionHost()).Ok());
+    ASSERT_EQ(read.Objects.size(), 1u);
+    TPageRenderer reader(read);
+    TPageRenderOptions o;
+    o.Width = 720;
+    o.Height = 576;
+    const QImage picture = reader.RenderToBitmap(o);
+    const QRect ink = InkBounds(picture.copy(box));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.center().y(), box.height() / 2, 12);
+
+    o.Kind = TPageRenderKind::Highlight;
+    (void)reader.RenderToBitmap(o);
+    const QRegularExpression re(QStringLiteral("y0=\"(\\d+)\" x1=\"\\d+\" y1=\"(\\d+)\""));
+    const auto m = re.match(read.MenuButtonLines);
+    ASSERT_TRUE(m.hasMatch()) << read.MenuButtonLines.toStdString();
+    EXPECT_NEAR((m.captured(1).toInt() + m.captured(2).toInt()) / 2, box.center().y(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// A picture of one-pixel stripes drawn at half its size: resampled to that size while the bitmap memory
+// is limited (the stripes blend to grey), stretched otherwise (each pixel one stripe or the other).
+TEST_F(PageRenderTest, PicturesAreResampledToTheirDrawnSizeWhileMemoryIsLimited)
+{
+    const TAdvancedOptions stored = AppSettings().AdvancedOptions;
+    const auto restore = qScopeGuard([&stored] { AppSettings().AdvancedOptions = stored; });
+    QImage stripes(200, 200, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QString file = path(QStringLiteral("stripes.png"));
+    ASSERT_TRUE(stripes.save(file));
+    TPageSurface surface(720, 576);
+    TVtlImage image;
+    ASSERT_TRUE(LoadPageImage(image, file));
+    surface.Add(std::move(image)).SetBounds(QRect(100, 100, 100, 100));
+    const auto drawnGrey = [&surface] {
+        TPageRenderer stripesRenderer(surface);
+        TPageRenderOptions o;
+        o.Width = 720;
+        o.Height = 576;
+        const QImage out = stripesRenderer.RenderToBitmap(o);
+        return Near(out.pixel(150, 150), qRgb(128, 128, 128), 40) &&
+               Near(out.pixel(151, 150), qRgb(128, 128, 128), 40);
+    };
+    struct Case
+    {
+        int limit;
+        int quality;
+        bool grey;
+    };
+    for (const Case c : {Case{1, 0, true}, Case{2, 2, true}, Case{0, 2, false}}) {
+        AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = static_cast<std::uint8_t>(c.limit);
+        AppSettings().AdvancedOptions.SlideshowPreviewQuality = c.quality;
+        EXPECT_EQ(drawnGrey(), c.grey) << c.limit << " " << c.quality;
+    }
+    QImage bitmap = stripes;
+    AppSettings().AdvancedOptions.LimitInMemoryBitmapSize = 1;
+    ASSERT_TRUE(ResizeImageForPaint(bitmap, 60, 50));
+    EXPECT_EQ(bitmap.size(), QSize(60, 50));
+}
+
+} // namespace

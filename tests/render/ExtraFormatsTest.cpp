@@ -2,6 +2,11 @@
 #include "AllocationProbe.h"
 #include "PictureFiles.h"
 #include "platform/ImageIO.h"
+#include "utility/ThumbnailLoader.h"
+
+#include <QColor>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,3 +134,23 @@ TEST_F(ExtraFormatsTest, AutodeskPicturesAreCheckedForSizeFirst)
     EXPECT_EQ(io.Bitmap().size(), QSize(4, 3));
     EXPECT_EQ(io.Bitmap().pixel(3, 2), qRgb(255, 0, 0));
 }
+
+namespace {
+
+// The formats are there from the program's start: a thumbnail of the grid reads a Photoshop file
+// before anything of the image functions was made (this suite runs in a process of its own).
+TEST(ExtraFormatsAtStart, AThumbnailReadsThemBeforeAnyImageFunctionsExist)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("layers.psd"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_GT(out.write(PsdFile({.width = 40, .height = 30})), 0);
+    out.close();
+    QImage thumbnail;
+    ASSERT_TRUE(LoadThumbnailPicture(file, TThumbnailLoadOptions{}, thumbnail));
+    EXPECT_EQ(QColor(thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2)), QColor(200, 100, 50));
+}
+
+} // namespace

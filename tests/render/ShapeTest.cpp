@@ -358,6 +358,22 @@ TEST(QShapeDrawing, SpeechBubbleTailsAndTheHoleOfCircularFrame2)
     EXPECT_EQ(frame.pixel(50, 50), Paper);
 }
 
+// The name plate's polygon runs round its frame twice: the brush fills it under the canvas's alternate
+// rule, so its centre stays open, while a gradient fills the figure's region, which takes the winding
+// rule and so the centre too.
+TEST(QShapeDrawing, TheNamePlateKeepsItsCentreOpenUnlessAGradientFillsIt)
+{
+    TQShape shape = BlackOnRed();
+    QImage image = Draw(shape, jstNamePlate, 100, 100);
+    EXPECT_EQ(image.pixel(2, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(50, 50), Paper);
+
+    shape.SetGradientColor(clRed);
+    shape.SetGradientStyle(jgdHorz);
+    image = Draw(shape, jstNamePlate, 100, 100);
+    EXPECT_EQ(image.pixel(50, 50), qRgb(255, 0, 0));
+}
+
 TEST(QShapeDrawing, GradientsFillInsideTheFigure)
 {
     TQShape shape = BlackOnRed();

@@ -138,9 +138,9 @@ TEST(VtlLabelButton, MarkerRoom)
 TEST(VtlLabelGeometry, TextRectFollowsTheFontAndLeavesTheLabelAlone)
 {
     TVtlLabel label = Label("Menu", 200, 40, 12);
-    label.Layout = tlBottom;
     label.SetLabelType(pltDVDButton);
     label.SetDVDButtonStyle({3, clRed, clRed}); // left dot: 15 on the left
+    label.Layout = tlBottom;
     const QFontMetrics metrics(label.Font);
     const int tw = metrics.horizontalAdvance("Menu") + 2;
     const int th = metrics.height() + 2;

@@ -3,9 +3,11 @@
 #include "utility/widgets/VtlApplication.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
+#include "utility/SystemRoutine.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -142,6 +144,37 @@ TEST(VtlApplicationTest, AnErrorInShowingAWindowLeavesItShown)
     window.show();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Unexpected error")});
+}
+
+} // namespace
+} // namespace vtl
+
+namespace vtl {
+namespace {
+
+// Once the program is shutting down, an error of an event goes to the log and shows no box (this suite
+// runs in a process of its own: clean termination stays on for the rest of the run).
+TEST(VtlApplicationAtShutDown, AnErrorOfAnEventIsLoggedWithoutABox)
+{
+    const ProgramErrorReport report;
+    QStringList boxes;
+    const TScopedMessageHandler handler([&](const TMessageRequest &request) {
+        boxes << request.Text;
+        return mrOk;
+    });
+    QFile::remove(TerminateLogFileName());
+    // The main window hooks clean termination in as it closes; it comes on as the application quits.
+    InstallTerminateHook();
+    ASSERT_FALSE(IsTerminatingCleanly());
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    ASSERT_TRUE(IsTerminatingCleanly());
+    TFailingDialog dialog;
+    dialog.Fail();
+    EXPECT_EQ(dialog.Failures, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    QFile log(TerminateLogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Error at shut-down: Unexpected Image Display Time: 40000"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "utility/widgets/VtlApplication.h"
 
 #include "platform/Dialogs.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/MessageBoxes.h"
 
@@ -77,6 +78,12 @@ bool TVtlApplication::notify(QObject *receiver, QEvent *event)
         text = QString::fromUtf8(e.what());
     } catch (...) {
         text = QStringLiteral("Unexpected error");
+    }
+    // Once the program is shutting down an error is logged, never shown: the windows it would stand
+    // over are going away.
+    if (IsTerminatingCleanly()) {
+        TerminateCleanlyHandler(text);
+        return false;
     }
     qCritical("Error in %s: %s", qUtf8Printable(Describe(receiver, event)), qUtf8Printable(text));
     if (ErrorReport())

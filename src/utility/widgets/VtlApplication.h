@@ -1,6 +1,6 @@
 // The programs' application object. An error that an event handler lets through stops here, at the
 // boundary of the window it was meant for: it is logged and shown in one box, and the window, with the
-// project it holds, stays open.
+// project it holds, stays open. Once the program shuts down (clean termination) it is only logged.
 #pragma once
 
 #include <QApplication>
