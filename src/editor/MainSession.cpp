@@ -186,6 +186,7 @@ struct TMainSession::TPrivate
     QStringList StretchedTimes;
     QStringList StretchedMusic;
     int StoredPosition = 0;
+    std::function<void(const QString &, const QString &)> LogSink;
     // The frame table's key of each frame, in list order, and of each item of the list by its
     // identity, as last seen.
     QStringList FrameKeys;
@@ -554,8 +555,17 @@ void TMainSession::readposition()
 
 // ---- Services for other parts ----
 
+void TMainSession::SetSlideshowLogSink(std::function<void(const QString &, const QString &)> sink)
+{
+    d->LogSink = std::move(sink);
+}
+
 void TMainSession::AddToSlideshowLog(const QString &routine, const QString &text)
 {
+    if (d->LogSink) {
+        d->LogSink(routine, text);
+        return;
+    }
     if (!AppSettings().LoggingSettings.AdvancedDebugLogging && !d->CommandLine.Debug)
         return;
     const std::uint64_t seconds = (Clock().TickCount() / 1000) % 10000;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "editor/CommandLine.h"
@@ -266,6 +267,9 @@ public:
 
     // ---- Services for other parts ----
     void AddToSlideshowLog(const QString &routine, const QString &text);
+    // Where the log lines go instead of the program's log (the player keeps a debug log of its own and
+    // decides itself when to write it); unset: the program's log.
+    void SetSlideshowLogSink(std::function<void(const QString &routine, const QString &text)> sink);
     QString GetFrameFilename(int index) const;
     // The frame table's key of a frame (FrameRecordKey): every frame has its own settings, also where
     // frames show one file. Kept with the frame list as it changes; empty for an invalid index.

@@ -306,11 +306,10 @@ QString BuildFrameCaption(const QString &fileName, const TCaptionRequest &reques
 QString GetFrameCaption(const TFrameCaptions &settings, const QString &fileName, const QString &ownCaption)
 {
     TCaptionRequest request;
-    // The player shows a frame's own caption where it has one (a PC slideshow carries the captions it
-    // built); a project saved by the authoring program builds its captions as the preview does.
+    // In the player the caption type only switches captions on or off: a frame shows its own caption
+    // (a PC slideshow carries the captions it built), nothing when it has none.
     const TCaptionType type = settings.GetCaptionType();
-    request.CaptionType =
-        IsPlayerRole() && type != TCaptionType::None && !ownCaption.isEmpty() ? TCaptionType::Own : type;
+    request.CaptionType = IsPlayerRole() && type != TCaptionType::None ? TCaptionType::Own : type;
     request.CustomTemplate = settings.CaptionCustomText;
     request.HideExt = settings.CaptionHideExt;
     request.DateLong = settings.CaptionDateLong;

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 namespace vtl {
 
@@ -228,6 +229,42 @@ QImage NavigationButtonPicture(int index)
         break;
     }
     return picture;
+}
+
+TViewerActionUse ViewerActionUse(const QString &actionName)
+{
+    using U = TViewerActionUse;
+    static const std::pair<const char *, TViewerActionUse> uses[] = {
+        {"actNewProject", U::NewProjectLog},
+        {"actOpenProject", U::Player},
+        {"actCloseProject", U::Editor},
+        {"actSaveProject", U::Editor},
+        {"actSaveProjectAs", U::Editor},
+        {"actClose", U::Player},
+        {"actPrint", U::Player},
+        {"actTitleFrame", U::Editor},
+        {"actBlankFrame", U::Editor},
+        {"actEditText", U::Editor},
+        {"actPromote", U::StepOrMove},
+        {"actDemote", U::StepOrMove},
+        {"actRemove", U::Editor},
+        {"actRotateLeft", U::Editor},
+        {"actRotateRight", U::Editor},
+        {"actViewFrame", U::ViewFrame},
+        {"actSelectAll", U::Editor},
+        {"actGotoFrame", U::Player},
+        {"actCloneFrame", U::Editor},
+        {"actEditRevealEffect", U::Editor},
+        {"actRemoveText", U::Editor},
+        {"actUndo", U::Editor},
+        {"actCut", U::Editor},
+        // The frame's file goes to the clipboard as a file list (the player's key handling).
+        {"actCopy", U::Player},
+    };
+    for (const auto &[name, use] : uses)
+        if (actionName == QLatin1String(name))
+            return use;
+    return U::Nothing;
 }
 
 } // namespace vtl

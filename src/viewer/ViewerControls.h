@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
+#include <cstdint>
 
 namespace vtl {
 
@@ -114,5 +115,19 @@ constexpr int NavigationPictureSize = 24;
 inline const QString PrintingDisabledText = QStringLiteral("Printing of this slideshow has been disabled.");
 // Shown over the picture while a show waits for the user's steps, until the first step.
 inline const QString StepHintText = QStringLiteral("Press Right arrow or click to go to the next frame");
+
+// What a shortcut of the window's action list does in the player. The window keeps the authoring
+// program's actions with their shortcuts; each runs as named here.
+enum class TViewerActionUse : std::uint8_t
+{
+    Nothing,       // the command is empty in the player
+    Editor,        // the authoring program's handler, when the action is enabled
+    Player,        // the player's own key handling carries it out
+    StepOrMove,    // the previous or next frame while the show plays or full screen, else a move
+    ViewFrame,     // the hide-all display switched; leaving it ends the player
+    NewProjectLog, // only the new-project prompt's log lines
+};
+// The use of the action of that object name; Nothing for an action the player does not name.
+[[nodiscard]] TViewerActionUse ViewerActionUse(const QString &actionName);
 
 } // namespace vtl

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QList>
 #include <QRegularExpression>
 #include <algorithm>
@@ -62,6 +63,13 @@ struct TShowSample
     // The player's window was gone when asked after the grab (the player had ended).
     bool Gone = false;
 };
+
+// A file's text (empty when it cannot be read).
+QString ReadFileText(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 
 class PlayerJourney : public WizardJourney
 {
@@ -460,6 +468,85 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
     EXPECT_TRUE(player.Running());
 }
 
+// The shortcuts of the player's window while the show plays by itself: Alt+Right steps to the next
+// frame and Alt+Left back, the show playing on; Ctrl+Space leaves the hide-all display the show plays
+// in, which ends the player.
+TEST_F(PlayerJourney, AltArrowsStepThePlayingShowAndCtrlSpaceEndsIt)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 60);
+    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}};
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const auto shows = [&](int photo) {
+        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == photo; },
+                            30000)
+                    .isNull();
+    };
+    ASSERT_TRUE(shows(0)) << "the first frame never showed";
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(Key(QStringLiteral("alt+Right"), window));
+    ASSERT_TRUE(shows(1)) << "Alt+Right did not step to the next frame: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("after-alt-right")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("after-alt-right"));
+    ASSERT_TRUE(Key(QStringLiteral("alt+Left"), window));
+    ASSERT_TRUE(shows(0)) << "Alt+Left did not step back: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("after-alt-left")).toStdString();
+    EXPECT_TRUE(player.Running());
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+space"), window));
+    EXPECT_TRUE(player.WaitForExit(15000))
+        << "Ctrl+Space did not end the show: "
+        << KeepGrab(GrabScreen(), QStringLiteral("still-there")).toStdString();
+    EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
+}
+
+// Delete on a show that waits for the user's steps asks first; Yes removes the frame shown, and the next
+// one shows. Ctrl+S saves the project without it, and Ctrl+. turns the image file shown on disk.
+TEST_F(PlayerJourney, DeleteAsksAndRemovesTheFrameCtrlSSavesAndCtrlPeriodTurnsTheFile)
+{
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 1);
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString removed = QFileInfo(project.Frames.at(0).File).fileName();
+    ASSERT_TRUE(ReadFileText(file).contains(removed));
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const auto shows = [&](int photo) {
+        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == photo; },
+                            30000)
+                    .isNull();
+    };
+    ASSERT_TRUE(shows(0)) << "the first frame never showed";
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+
+    ASSERT_TRUE(Key(QStringLiteral("Delete"), window));
+    const QString question = WaitForWindow(QStringLiteral("^Remove Frames$"), 10000);
+    ASSERT_FALSE(question.isEmpty()) << "Delete asked nothing: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-question")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("remove-question"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), question)); // Yes
+    ASSERT_TRUE(shows(1)) << "the frame after the removed one did not show: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("after-delete")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("after-delete"));
+
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    EXPECT_TRUE(WaitUntil([&] { return !ReadFileText(file).contains(removed); }, 15000))
+        << "the saved project still lists the removed frame";
+
+    const QString shown = project.Frames.at(1).File;
+    ASSERT_EQ(QImageReader(shown).size(), QSize(1600, 1200));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+period"), window));
+    EXPECT_TRUE(WaitUntil([&] { return QImageReader(shown).size() == QSize(1200, 1600); }, 15000))
+        << "Ctrl+. did not turn the image file";
+    EXPECT_TRUE(player.Running()) << ProgramOutputs();
+}
+
 // The player as the screen saver ("/s" with a list of one project): it covers the screen and holds the
 // keyboard and the pointer, so the keys that would open a dialog or another program's window (go to
 // frame, print, the start times, the drawing workaround, the logging switches, the log) open nothing
@@ -817,7 +904,8 @@ protected:
                                      << "\n"
                                      << ProgramOutputs();
         KeepGrab(GrabScreen(), QStringLiteral("menu"));
-        for (int i = 0; i < show; ++i)
+        // The first show's button is highlighted when the menu opens.
+        for (int i = 1; i < show; ++i)
             ASSERT_TRUE(Key(QStringLiteral("Down"), menu));
         ASSERT_TRUE(Key(QStringLiteral("Return"), menu));
     }
@@ -885,6 +973,31 @@ protected:
         EXPECT_TRUE(moved.isNull()) << "P did not pause the show: "
                                     << KeepGrab(moved, QStringLiteral("went-on")).toStdString();
     }
+
+    // Where show's button (1 or 2) of WriteMenuFolder's page stands on the screen: the page fitted into
+    // the menu's window and centred.
+    QRect ButtonOnScreen(const QString &menu, int show)
+    {
+        const QSize page(720, 576);
+        const QRect shown = WindowGeometry(menu);
+        const QSize fitted = page.scaled(shown.size(), Qt::KeepAspectRatio);
+        const double scale = double(fitted.width()) / page.width();
+        const QPoint origin(shown.left() + (shown.width() - fitted.width()) / 2,
+                            shown.top() + (shown.height() - fitted.height()) / 2);
+        const QRect button(100, 100 + 200 * (show - 1), 300, 80);
+        return QRect(origin + QPoint(int(button.left() * scale), int(button.top() * scale)),
+                     QSize(int(button.width() * scale), int(button.height() * scale)));
+    }
+    // The yellow pixels of the highlight's frame around show's button (a ring over its edge).
+    int Highlight(const QImage &grab, const QString &menu, int show)
+    {
+        const QRect button = ButtonOnScreen(menu, show);
+        const QRect outer = button.adjusted(-8, -8, 8, 8);
+        const QRect inner = button.adjusted(8, 8, -8, -8);
+        return CountColour(grab, outer, Qt::yellow, 60) - CountColour(grab, inner, Qt::yellow, 60);
+    }
+    // A highlight's frame around a button is some hundreds of pixels.
+    static constexpr int HighlightPixels = 300;
 
     static inline const QString MenuTitleText = QStringLiteral("Trip");
     // From the bottom of the pop-up (a show playing by itself, no printing, no links): "About DVD
@@ -962,6 +1075,50 @@ TEST_F(MenuJourney, PauseAfterTheMenuPausesTheOtherShow)
     ASSERT_FALSE(moved.isNull()) << "P again did not play the show on: "
                                  << KeepGrab(GrabScreen(), QStringLiteral("still-held")).toStdString();
     ASSERT_TRUE(player.Running()) << ProgramOutputs();
+}
+
+// The menu just opened has its first show's button highlighted, so Enter plays that show at once; back
+// at the menu (Escape in its show), the highlight follows the pointer onto the other show's button, and
+// Space plays that one.
+TEST_F(MenuJourney, MenuHighlightStartsOnTheFirstButtonAndFollowsThePointer)
+{
+    const QString menuFile = WriteMenuFolder();
+    ASSERT_FALSE(menuFile.isEmpty());
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menuFile});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString title = QStringLiteral("^") + MenuTitleText + QStringLiteral("$");
+    QString menu = WaitForWindow(title, 30000);
+    ASSERT_FALSE(menu.isEmpty()) << "no menu: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString() << "\n"
+                                 << ProgramOutputs();
+    const QImage opened =
+        WaitForGrab([&](const QImage &grab) { return Highlight(grab, menu, 1) > HighlightPixels; }, 15000);
+    ASSERT_FALSE(opened.isNull()) << "the first button is not highlighted: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("menu-opened")).toStdString();
+    KeepGrab(opened, QStringLiteral("menu-opened"));
+    EXPECT_LT(Highlight(opened, menu, 2), HighlightPixels);
+    ASSERT_TRUE(Key(QStringLiteral("Return"), menu));
+    ASSERT_TRUE(Shows(0)) << "Enter on the menu just opened did not play the first show: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("no-first-show")).toStdString();
+
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), window));
+    menu = WaitForWindow(title, 30000);
+    ASSERT_FALSE(menu.isEmpty()) << "Escape in the show did not bring the menu back";
+    ASSERT_TRUE(MouseMove(ButtonOnScreen(menu, 2).center()));
+    const QImage over = WaitForGrab(
+        [&](const QImage &grab) {
+            return Highlight(grab, menu, 2) > HighlightPixels && Highlight(grab, menu, 1) < HighlightPixels;
+        },
+        10000);
+    ASSERT_FALSE(over.isNull()) << "the highlight did not follow the pointer: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("not-followed")).toStdString();
+    KeepGrab(over, QStringLiteral("pointer-on-the-second-show"));
+    ASSERT_TRUE(Key(QStringLiteral("space"), menu));
+    ASSERT_TRUE(Shows(2)) << "Space did not play the highlighted show: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("no-second-show")).toStdString();
+    EXPECT_TRUE(player.Running()) << ProgramOutputs();
 }
 
 // "Exit Slideshow" in the pop-up over a show of the menu ends the player; the menu does not come back.

@@ -121,8 +121,8 @@ TEST_F(MenuMusicTest, PlayerMenuMusicStopsWhenTheSlideshowStarts)
     TViewerWindow viewer(window, start, path(QStringLiteral("program")));
     // Each time the menu is up: note whether its music plays, then choose slideshow 1, later exit.
     QList<bool> playingWhileShown;
-    // The menu's buttons in order are "One" and "Exit": Tab once or twice, then Enter.
-    QList<int> tabs = {1, 2};
+    // The menu's buttons in order are "One" and "Exit", the first highlighted: Enter, or Tab, then Enter.
+    QList<int> tabs = {0, 1};
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto *page = qobject_cast<TMenuPageWindow *>(QApplication::activeModalWidget());

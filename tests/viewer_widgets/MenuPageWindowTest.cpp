@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -67,14 +68,43 @@ TEST_F(MenuPageWindowTest, PlayAllAndExitCloseTheMenuWithTheirLinks)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(window.ChosenLink(), 0);
     EXPECT_EQ(window.result(), QDialog::Rejected);
-    // The keyboard moves between the buttons; Enter chooses.
+    // The keyboard moves between the buttons from the first one; Enter chooses.
     TMenuPageWindow keys(menu);
     keys.resize(720, 576);
     keys.show();
     QTest::keyClick(&keys, Qt::Key_Tab);
     QTest::keyClick(&keys, Qt::Key_Tab);
     QTest::keyClick(&keys, Qt::Key_Return);
-    EXPECT_EQ(keys.ChosenLink(), keys.Layout().Buttons.at(1).Link);
+    EXPECT_EQ(keys.ChosenLink(), keys.Layout().Buttons.at(2).Link);
+}
+
+// A menu just opened has its first button highlighted, so Enter or Space chooses it at once; the
+// highlight follows the pointer onto a button and stays where it is over the page between buttons.
+TEST_F(MenuPageWindowTest, TheFirstButtonStartsHighlightedAndTheHighlightFollowsThePointer)
+{
+    const QString menu = WriteMenu();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        TMenuPageWindow window(menu);
+        window.resize(720, 576);
+        window.show();
+        EXPECT_EQ(window.HighlightedButton(), 0);
+        QTest::keyClick(&window, key);
+        EXPECT_EQ(window.ChosenLink(), 1);
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    TMenuPageWindow window(menu);
+    window.resize(720, 576);
+    window.show();
+    const QImage before = window.grab().toImage();
+    QTest::mouseMove(&window, QPoint(450, 120)); // over "Play All"
+    EXPECT_EQ(window.HighlightedButton(), 2);
+    // The highlight is drawn where the pointer is.
+    EXPECT_NE(window.grab().toImage(), before);
+    QTest::mouseMove(&window, QPoint(650, 500)); // between the buttons
+    EXPECT_EQ(window.HighlightedButton(), 2);
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_EQ(window.ChosenLink(), PlayAllLink);
 }
 
 // The Exit button is drawn as every other button, on the delivered picture (made without buttons) and

@@ -18,6 +18,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/Mixer.h"
 #include "utility/Routine.h"
+#include "viewer/MediaLookup.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -109,6 +112,7 @@ protected:
         Window = std::make_unique<TfrmMain>(windowOptions);
         TViewerStart start;
         start.Files = {project};
+        start.Debug = Debug;
         TViewerHooks hooks;
         hooks.OpenVideo = [](const QString &, TVideoPlacement) { return true; };
         hooks.OpenUrl = [this](const QUrl &url) {
@@ -219,6 +223,8 @@ protected:
     }
 
     std::unique_ptr<QObject> Pending = std::make_unique<QObject>();
+    // The player started with "/DEBUG".
+    bool Debug = false;
     TSaveDialogs Dialogs;
     TFakeMixer *Mixer = nullptr;
     std::unique_ptr<TfrmMain> Window;
@@ -633,7 +639,7 @@ TEST_F(ViewerCommandsTest, CtrlOOpensAProjectAndPlaysIt)
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
 }
 
-TEST_F(ViewerCommandsTest, GesturesRunTheirCommandsAndNeverRotateOrRemove)
+TEST_F(ViewerCommandsTest, GesturesRunTheirCommandsAndNeverRemove)
 {
     Start(25, {});
     Session().ChapterList() << Session().GetFrameFilename(12);
@@ -675,14 +681,6 @@ TEST_F(ViewerCommandsTest, GesturesRunTheirCommandsAndNeverRotateOrRemove)
         {"DL: restart", {at(60, 40), at(60, 100), at(0, 100)}, 7, 0},
         {"U39D: mute", {at(0, 140), at(0, 80), at(40, 120), at(80, 80), at(80, 140)}, 5, 5, -1, true},
         {"9393: mute", {at(0, 100), at(30, 70), at(60, 100), at(90, 70), at(120, 100)}, 5, 5, -1, true},
-        {"U7L1D: no rotation",
-         {at(100, 100), at(100, 60), at(80, 40), at(40, 40), at(20, 60), at(20, 100)},
-         5,
-         5},
-        {"U9R3D: no rotation",
-         {at(20, 100), at(20, 60), at(40, 40), at(80, 40), at(100, 60), at(100, 100)},
-         5,
-         5},
         {"3L9: nothing", {at(0, 0), at(40, 40), at(-20, 40), at(20, 0)}, 5, 5},
     };
     for (const Case &c : cases) {
@@ -931,17 +929,14 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
              EXPECT_EQ(Messages.last(),
                        QStringLiteral("Are you sure you want to enable debug preview closure?"));
          }},
-        // The editing keys stay off.
+        // Moving, pasting and text removal stay off; the commands the player keeps are tested below.
         {"Alt+Down moves no frame", Qt::Key_Down, Qt::AltModifier, {}, [] {}},
-        {"Ctrl+X cuts nothing", Qt::Key_X, Qt::ControlModifier, {}, [] {}},
         {"Ctrl+V pastes nothing", Qt::Key_V, Qt::ControlModifier, {}, [] {}},
-        {"Ctrl+B marks no chapter",
-         Qt::Key_B,
-         Qt::ControlModifier,
-         {},
-         [&] { EXPECT_TRUE(Session().ChapterList().isEmpty()); }},
         {"Shift+Ctrl+T removes no text", Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier, {}, [] {}},
-        {"Delete removes no frame", Qt::Key_Delete, Qt::NoModifier, {mrYes}, [] {}},
+        {"Ctrl+N starts no new project", Qt::Key_N, Qt::ControlModifier, {}, [] {}},
+        {"Ctrl+I adds nothing", Qt::Key_I, Qt::ControlModifier, {}, [] {}},
+        {"Alt+M moves no frame", Qt::Key_M, Qt::AltModifier, {}, [] {}},
+        {"Ctrl+E edits no image", Qt::Key_E, Qt::ControlModifier, {}, [] {}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -963,6 +958,137 @@ TEST_F(ViewerCommandsTest, KeysWithModifiersDoThePlayersCommands)
     QFile f(frame0);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), frame0Bytes);
+}
+
+// The shortcuts of the window's action list run as the player's table gives them: Alt+Left and
+// Alt+Right step, Ctrl+B marks a chapter, Ctrl+, and Ctrl+. turn the image file on disk, Delete removes
+// the frame after its question, Ctrl+S saves the project, Ctrl+Space switches the hide-all display on
+// and, when it is on, leaves it, which ends the player.
+TEST_F(ViewerCommandsTest, ActionShortcutsRunAsThePlayersTable)
+{
+    Start(5, {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("True")}});
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Window.get(), k, modifiers);
+        QApplication::processEvents();
+        ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
+    };
+    GoTo(2);
+    key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(Current(), 3);
+    key(Qt::Key_Left, Qt::AltModifier);
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Current(), 1);
+
+    // A chapter mark on the frame shown, and off again; none on the first frame.
+    const QString second = Session().GetFrameFilename(1);
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(Session().ChapterList(), QStringList{second});
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(Session().ChapterList().isEmpty());
+    GoTo(0);
+    // The action's state follows the frame shown once the window waits for the user again.
+    auto *chapter = Window->findChild<QAction *>(QStringLiteral("actChapter"));
+    ASSERT_TRUE(chapter);
+    ASSERT_TRUE(RunUntil([&] { return !chapter->isEnabled(); }));
+    key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_TRUE(Session().ChapterList().isEmpty());
+
+    // The image file turned on disk, left then right.
+    GoTo(1);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
+    EXPECT_EQ(QImage(second).size(), QSize(320, 240));
+    key(Qt::Key_Period, Qt::ControlModifier);
+    EXPECT_EQ(QImage(second).size(), QSize(240, 320));
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(QImage(second).size(), QSize(320, 240));
+
+    // Delete asks first: No keeps the frame, Yes removes it.
+    Messages.clear();
+    Answers = {mrNo};
+    key(Qt::Key_Delete);
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages.first(), QStringLiteral("Are you sure you want to remove %1 from your project?")
+                                    .arg(QFileInfo(second).fileName()));
+    EXPECT_EQ(Session().GetFrameCount(), 5);
+    Answers = {mrYes};
+    key(Qt::Key_Delete);
+    EXPECT_EQ(Session().GetFrameCount(), 4);
+    EXPECT_EQ(Session().IndexOfFrame(second), -1);
+    // Saved as the authoring program saves: the project file lists four frames.
+    const QString project = Session().Files().ProjectFileName();
+    ASSERT_FALSE(project.isEmpty());
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(readAll(project).contains(QFileInfo(second).fileName().toUtf8()));
+
+    // The hide-all display on; leaving it ends the player.
+    EXPECT_FALSE(Session().State().FHideAll);
+    key(Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(RunUntil([&] { return Session().State().FHideAll; }));
+    EXPECT_FALSE(Viewer->Closed());
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(Viewer->Closed());
+}
+
+// While the show plays by itself, Alt+Right and Alt+Left step as the frame commands do, Delete removes the
+// frame shown after its question, and Ctrl+Space leaves the hide-all display the show plays in, which
+// ends the player.
+TEST_F(ViewerCommandsTest, ActionShortcutsWhileTheShowPlays)
+{
+    StartPlaying({});
+    ASSERT_TRUE(Viewer->AutomaticPlay());
+    QTest::keyClick(Window.get(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(Current(), 1);
+    QTest::keyClick(Window.get(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(Current(), 0);
+    EXPECT_TRUE(Session().State().FPreviewRunning);
+    // Delete removes the frame shown after its question; the show plays on.
+    QTest::keyClick(Window.get(), Qt::Key_Right, Qt::AltModifier);
+    ASSERT_EQ(Current(), 1);
+    const QString shown = Session().GetFrameFilename(1);
+    ASSERT_TRUE(RunUntil([&] {
+        auto *remove = Window->findChild<QAction *>(QStringLiteral("actRemove"));
+        return remove && remove->isEnabled();
+    }));
+    Messages.clear();
+    Answers = {mrYes};
+    QTest::keyClick(Window.get(), Qt::Key_Delete);
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Session().GetFrameCount(), 2);
+    EXPECT_EQ(Session().IndexOfFrame(shown), -1);
+    EXPECT_TRUE(Session().State().FPreviewRunning);
+    ASSERT_TRUE(Session().State().FHideAll);
+    QTest::keyClick(Window.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(Viewer->Closed());
+}
+
+// The rotate gestures turn the image file shown on disk.
+TEST_F(ViewerCommandsTest, RotateGesturesTurnTheImageFile)
+{
+    Start(3, {});
+    GoTo(1);
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
+    const QString file = Session().GetFrameFilename(1);
+    const QPoint o(200, 200);
+    auto at = [o](int x, int y) { return o + QPoint(x, y); };
+    Draw({at(20, 100), at(20, 60), at(40, 40), at(80, 40), at(100, 60), at(100, 100)}); // U9R3D
+    EXPECT_EQ(QImage(file).size(), QSize(240, 320));
+    ASSERT_TRUE(RunUntil([&] { return !Session().State().FLoadingFrame; }));
+    Draw({at(100, 100), at(100, 60), at(80, 40), at(40, 40), at(20, 60), at(20, 100)}); // U7L1D
+    EXPECT_EQ(QImage(file).size(), QSize(320, 240));
+    EXPECT_EQ(Current(), 1);
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+// The window's own routines write their lines into the player's debug log, not the program's log.
+TEST_F(ViewerCommandsTest, WindowRoutinesLogToThePlayersDebugLog)
+{
+    const QString programLog = GetLogFileName(AppSettings().LoggingSettings, 5);
+    QFile::remove(programLog);
+    QFile::remove(ViewerDebugLogFile());
+    Debug = true;
+    Start(3, {});
+    EXPECT_TRUE(readAll(ViewerDebugLogFile()).contains("[DoFullScreen]"));
+    EXPECT_FALSE(QFile::exists(programLog) && readAll(programLog).contains("[DoFullScreen]"));
 }
 
 // While the show plays by itself, Left and the pop-up's "Previous Frame" go back one frame every time, late

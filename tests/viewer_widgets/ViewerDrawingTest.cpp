@@ -110,9 +110,8 @@ const QMap<QString, QString> ManualSteps = {
     {QStringLiteral("AddPrintingButton"), QStringLiteral("True")}};
 
 // The player shows a frame's own caption for every caption type but 0 (a PC slideshow carries the
-// captions the authoring program built); type 0 draws none. A project saved by the authoring program,
-// whose frames have no captions of their own, shows the captions its type builds (the file names), as
-// the preview and the videos do.
+// captions the authoring program built); type 0 draws none. A frame without a caption of its own shows
+// none, also under the file-name type: the player never builds the file name into a caption.
 TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
 {
     struct TCase
@@ -123,7 +122,7 @@ TEST_F(ViewerDrawingTest, CaptionsOfEveryTypeAreTheFramesOwn)
     };
     QRect own;
     for (const TCase c : {TCase{4, true, true}, TCase{1, true, true}, TCase{3, true, true},
-                          TCase{0, true, false}, TCase{1, false, true}}) {
+                          TCase{0, true, false}, TCase{1, false, false}, TCase{2, false, false}}) {
         SCOPED_TRACE(QStringLiteral("type %1, own %2").arg(c.CaptionType).arg(c.Own).toStdString());
         TViewerProjectOptions options;
         options.Frames = 2;

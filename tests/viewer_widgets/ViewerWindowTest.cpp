@@ -227,16 +227,13 @@ TEST_F(ViewerWindowTest, ManualKeysStepAndEscapeCloses)
     EXPECT_EQ(Current(run), 1);
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_EQ(Current(run), 2);
-    // Editing shortcuts never reach the window: the frame stays and its file is kept.
+    // Delete asks before it removes the frame; answered No, the frame stays.
     QTest::keyClick(&window, Qt::Key_Delete);
-    QTest::keyClick(&window, Qt::Key_B, Qt::ControlModifier);
-    QTest::keyClick(&window, Qt::Key_Period, Qt::ControlModifier);
     EXPECT_EQ(window.Session().GetFrameCount(), 3);
-    EXPECT_TRUE(window.Session().ChapterList().isEmpty());
+    EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
     EXPECT_FALSE(run.Viewer->Closed());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(run.Viewer->Closed());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
 // A project as the authoring program saves it (no [Viewer] section) waits for the user's steps and says

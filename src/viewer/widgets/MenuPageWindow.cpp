@@ -104,17 +104,23 @@ QRect FitRect(QSize page, QSize view)
 
 } // namespace
 
-int MenuLinkAt(const TMenuPageLayout &layout, QSize viewSize, QPoint point)
+int MenuButtonAt(const TMenuPageLayout &layout, QSize viewSize, QPoint point)
 {
     const QRect shown = FitRect(layout.PageSize, viewSize);
     if (shown.isEmpty())
-        return 0;
+        return -1;
     const double scale = double(shown.width()) / layout.PageSize.width();
     const QPointF onPage((point.x() - shown.left()) / scale, (point.y() - shown.top()) / scale);
-    for (const TMenuPageButton &button : layout.Buttons)
-        if (QRectF(button.Bounds).contains(onPage))
-            return button.Link;
-    return 0;
+    for (qsizetype i = 0; i < layout.Buttons.size(); ++i)
+        if (QRectF(layout.Buttons.at(i).Bounds).contains(onPage))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int MenuLinkAt(const TMenuPageLayout &layout, QSize viewSize, QPoint point)
+{
+    const int index = MenuButtonAt(layout, viewSize, point);
+    return index < 0 ? 0 : layout.Buttons.at(index).Link;
 }
 
 TMenuPageWindow::TMenuPageWindow(const QString &menuFile, QWidget *parent)
@@ -140,6 +146,10 @@ TMenuPageWindow::TMenuPageWindow(const QString &menuFile, QWidget *parent)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+    // The first button starts highlighted, so that Enter on the menu just opened chooses it; the
+    // highlight then follows the pointer.
+    FFocused = FLayout.Buttons.isEmpty() ? -1 : 0;
+    setMouseTracking(true);
 }
 
 bool TMenuPageWindow::MusicPlaying() const
@@ -197,6 +207,16 @@ void TMenuPageWindow::paintEvent(QPaintEvent *event)
         painter.drawRect(QRectF(shown.left() + b.left() * scale, shown.top() + b.top() * scale,
                                 b.width() * scale, b.height() * scale));
     }
+}
+
+void TMenuPageWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    const int index = MenuButtonAt(FLayout, size(), event->position().toPoint());
+    if (index >= 0 && index != FFocused) {
+        FFocused = index;
+        update();
+    }
+    QDialog::mouseMoveEvent(event);
 }
 
 void TMenuPageWindow::mouseReleaseEvent(QMouseEvent *event)

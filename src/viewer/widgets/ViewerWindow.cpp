@@ -8,6 +8,7 @@
 #include "editor/PreviewCommands.h"
 #include "editor/SessionDetails.h"
 #include "editor/widgets/FullScreenWindow.h"
+#include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainToolCommands.h"
@@ -33,12 +34,14 @@
 #include "viewer/widgets/MenuPageWindow.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -181,6 +184,8 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
     };
     media.SetHooks(std::move(mediaHooks));
     session.Details().SetCaptionBase(ViewerApplicationTitle);
+    // The window's own routines write the player's debug log.
+    session.SetSlideshowLogSink([this](const QString &routine, const QString &text) { Log(routine, text); });
     FClock.start();
     CreateNavigationButtons();
     CreateStepHint();
@@ -201,6 +206,7 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
 TViewerWindow::~TViewerWindow()
 {
     qApp->removeEventFilter(this);
+    FWindow.Session().SetSlideshowLogSink(nullptr);
     FWindow.FullScreen().OnArrangeOverlayButtons = nullptr;
     FWindow.PreviewHooks().OnPreviewStateChanged = nullptr;
     FWindow.PreviewHooks().HoldRunEnd = false;
@@ -956,10 +962,13 @@ void TViewerWindow::MouseGestureCommand(const QString &gesture)
         RunCommand(TViewerCommand::Mute);
         return;
     case TGestureCommand::RotateLeft:
+        RunNamedAction(QStringLiteral("actRotateLeft"));
+        return;
     case TGestureCommand::RotateRight:
+        RunNamedAction(QStringLiteral("actRotateRight"));
+        return;
     case TGestureCommand::Remove:
     case TGestureCommand::None:
-        // The player never changes the user's files: no rotation, no removal.
         return;
     }
 }
@@ -1086,6 +1095,8 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     // mouse end it.
     if (FStart.Mode == TScreenSaverMode::Show && KeyOpensWindow(key, modifiers))
         return true;
+    if (RunActionShortcut(key, modifiers))
+        return true;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
@@ -1176,13 +1187,82 @@ bool TViewerWindow::HandleKey(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
+bool TViewerWindow::RunActionShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    const QKeySequence keys(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key)));
+    for (QAction *action : FWindow.Actions().All()) {
+        if (!action->shortcuts().contains(keys))
+            continue;
+        const TViewerActionUse use = ViewerActionUse(action->objectName());
+        if (use == TViewerActionUse::Player)
+            return false;
+        // The saver never changes the show, and a question it asked could never be answered.
+        if (IsScreenSaverMode(FStart.Mode))
+            return true;
+        RunAction(*action, use);
+        return true;
+    }
+    return false;
+}
+
+void TViewerWindow::RunAction(QAction &action, TViewerActionUse use)
+{
+    const TMainSessionState &state = FWindow.Session().State();
+    switch (use) {
+    case TViewerActionUse::Nothing:
+    case TViewerActionUse::Player:
+        return;
+    case TViewerActionUse::NewProjectLog:
+        Log(QStringLiteral("PromptToCreateNewProject"), QStringLiteral("Start"));
+        Log(QStringLiteral("PromptToCreateNewProject"), QStringLiteral("End"));
+        return;
+    case TViewerActionUse::StepOrMove:
+        if (FAutomatic || state.FFullScreen) {
+            RunCommand(action.data().toInt() < 0 ? TViewerCommand::PreviousFrame : TViewerCommand::NextFrame);
+            return;
+        }
+        break;
+    case TViewerActionUse::ViewFrame:
+        // The frame shown is the one viewed (the hidden grid's selection does not follow the show).
+        // Leaving the hide-all display leaves the show's full-screen view, which ends the player.
+        if (FWindow.Session().GetFrameCount() == 0)
+            return;
+        if (state.FHideAll) {
+            StopAutomaticPlay();
+            CloseViewer();
+        } else {
+            FWindow.PreviewCommands().Commands().actViewFrameExecute();
+        }
+        return;
+    case TViewerActionUse::Editor:
+        break;
+    }
+    // The authoring program's handler, with its questions; a disabled action does nothing.
+    if (action.isEnabled())
+        action.trigger();
+    if (!FClosed)
+        UpdateNavigationButtons();
+}
+
+void TViewerWindow::RunNamedAction(const QString &name)
+{
+    if (IsScreenSaverMode(FStart.Mode))
+        return;
+    for (QAction *action : FWindow.Actions().All())
+        if (action->objectName() == name)
+            RunAction(*action, TViewerActionUse::Editor);
+}
+
 bool TViewerWindow::HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    // Only the player's commands are carried out, the editing keys (moving, removing, pasting, chapter
-    // marks, text removal) stay off.
+    // The player's commands; the chapter mark is the "Set Chapter" action's. Moving, pasting and text
+    // removal stay off.
     const TKeyAction action = MapPlayerKey(key, modifiers);
     TMainSession &session = FWindow.Session();
     switch (action.Command) {
+    case TKeyCommand::SetChapter:
+        RunNamedAction(QStringLiteral("actChapter"));
+        break;
     case TKeyCommand::ZoomIn:
     case TKeyCommand::ZoomOut:
         FWindow.FullScreen().Logic().ZoomStep(action.Command == TKeyCommand::ZoomIn);

@@ -1,8 +1,10 @@
 // The player form of the main window: the authoring program's window (its session, preview,
 // transitions, motion effects and music) without its editing layout, shown full screen, choosing what
-// to play at its first idle moment, with the player's own keys, mouse rules and pop-up menu. Nothing
-// reachable here changes or deletes the user's files: the window's own keys, shortcuts, gestures and
-// menus never reach its editing commands.
+// to play at its first idle moment, with the player's own keys, mouse rules and pop-up menu. The
+// window's action list keeps its shortcuts: each runs as the player's table says (the frame steps, the
+// authoring program's handlers with their questions for removing frames, rotating image files on disk,
+// chapter marks and saving, or nothing); the rotate gestures run the rotate actions. The screen saver
+// runs none of them.
 #pragma once
 
 #include "editor/KeyMap.h"
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QToolButton;
 
@@ -80,7 +83,7 @@ public:
     void RunCommand(TViewerCommand command);
     // A zoom of the picture: a percentage, 0 to fit, CustomZoomTag to ask for one.
     void Zoom(int tag);
-    // A drawn mouse gesture's command; the rotate gestures do nothing here.
+    // A drawn mouse gesture's command; the rotate gestures run the rotate actions.
     void MouseGestureCommand(const QString &gesture);
     // A remote-control or media key's app command; true when it is one of the player's.
     bool AppCommand(int command);
@@ -114,6 +117,12 @@ protected:
 
 private:
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+    // A shortcut of the window's action list, run as the player's table says; false when the key is
+    // no action's shortcut or the player's own handling takes it.
+    bool RunActionShortcut(int key, Qt::KeyboardModifiers modifiers);
+    void RunAction(QAction &action, TViewerActionUse use);
+    // The authoring program's action of that name (not in the saver).
+    void RunNamedAction(const QString &name);
     // Keys with Ctrl or Alt, the zoom keys and F5.
     bool HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers);
     // The window's key map read with the player's state.
