@@ -30,11 +30,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <ctime>
 
 namespace vtl {
 
@@ -149,10 +149,11 @@ void TBurnActionStandIn::Execute(TMainSession &session)
 
 std::uint64_t TSessionClock::TickCount()
 {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return static_cast<std::uint64_t>(timer.elapsed());
+    // Counted from the system's start (suspended time included), so the logs of several runs line up.
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
 }
 
 // ---- The session ----

@@ -5,6 +5,9 @@
 #include "editor/MainServices.h"
 #include "utility/FileRoutine.h"
 
+#include <QFile>
+#include <QString>
+
 namespace vtl::test {
 namespace {
 
@@ -28,6 +31,18 @@ TEST_F(ServicesTest, SlideshowLogIsWrittenOnlyWhenAskedFor)
     debug->AddToSlideshowLog(QStringLiteral("LoadProjectFile"), QStringLiteral("Start: x.vtl"));
     EXPECT_EQ(readAll(log), QByteArray("3456 [LoadProjectFile] Start: x.vtl\n"));
     QFile::remove(log);
+}
+
+// The log's seconds are those of the system's clock, counted from the system's start, as the uptime the
+// system reports.
+TEST_F(ServicesTest, TheSessionClockCountsFromTheSystemsStart)
+{
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    ASSERT_TRUE(uptime.open(QIODevice::ReadOnly));
+    const double systemSeconds = QString::fromLatin1(uptime.readAll()).section(u' ', 0, 0).toDouble();
+    ASSERT_GT(systemSeconds, 0);
+    TSessionClock clock;
+    EXPECT_NEAR(double(clock.TickCount()) / 1000.0, systemSeconds, 5.0);
 }
 
 TEST_F(ServicesTest, MusicThatNeedsConvertingGoesThroughTheConverter)
