@@ -316,6 +316,25 @@ TEST_F(BurnDiskDialogTest, NextOnAVideoCDFormatKeepsTheMainWindowsSizeEstimate)
     }
 }
 
+// A Video CD format whose outside tools cannot be found keeps the format page with its message, before
+// any job starts.
+TEST_F(BurnDiskDialogTest, AVideoCDFormatWithoutItsToolsStaysOnTheFormatPage)
+{
+    TdlgBurnDisk &w = Open();
+    const QByteArray systemPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", systemPath); });
+    QDir().mkpath(path("no-tools"));
+    qputenv("PATH", path("no-tools").toLocal8Bit());
+    SelectRow(QStringLiteral("0"));
+    Boxes.clear();
+    w.FormatPage().btnNext1->click();
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpFormat);
+    EXPECT_EQ(Boxes,
+              QStringList{QStringLiteral("The video template that is required for creating this format "
+                                         "could not be found.  Please reinstall DVD Vantelo")});
+    wizard.reset();
+}
+
 // The first wizard keeps the output folder it offers (in the user's videos folder) as the user's;
 // a chosen folder stays.
 TEST_F(BurnDiskDialogTest, TheFirstWizardKeepsTheOutputFolderItOffers)
