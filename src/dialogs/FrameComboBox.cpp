@@ -46,6 +46,7 @@ void FillFrameComboBox(TMainSession &session, QComboBox &combo, int selected)
     SetOwnerDraw(combo, [&session, &combo](const TOwnerDrawItem &item) {
         DrawFrameComboItem(session, combo, item.Canvas, item.Index, item.Rect);
     });
+    FixComboItemHeight(combo);
 }
 
 void DrawFrameComboItem(TMainSession &session, QComboBox &combo, QPainter &canvas, int index,

@@ -18,8 +18,8 @@ class TMainSession;
 [[nodiscard]] QString FrameComboItemText(TMainSession &session, int index);
 
 // Clears the combo, adds one item per frame whose text is FrameComboItemText and whose data is the
-// frame's 0-based index, selects selected
-// (-1: the current frame) and draws the items with DrawFrameComboItem.
+// frame's 0-based index, selects selected (-1: the current frame) and draws the items with
+// DrawFrameComboItem, each as high as the font needs.
 void FillFrameComboBox(TMainSession &session, QComboBox &combo, int selected);
 
 // Draws one item of such a combo (index is the frame's).

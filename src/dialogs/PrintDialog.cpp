@@ -8,6 +8,7 @@
 #include "render/widgets/IEPrinting.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/ListRoutine.h"
 #include "utility/widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -229,6 +232,16 @@ TdlgPrinter::TdlgPrinter(QPrinter &printer, TIEFunctions &functions, TPrintFrame
         if (const int index = PrintersCombo->findData(FPrinter.printerName()); index > 0)
             PrintersCombo->setCurrentIndex(index);
     SelectPrinter(PrintersCombo->currentIndex());
+    // Each printer is drawn with the printer mark before its name, in rows as high as the font needs.
+    const int markSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const QImage mark =
+        QIcon::fromTheme(QStringLiteral("printer"), style()->standardIcon(QStyle::SP_ComputerIcon))
+            .pixmap(markSize, markSize)
+            .toImage();
+    SetOwnerDraw(*PrintersCombo, [this, mark](const TOwnerDrawItem &item) {
+        DrawListItemBitmap(PrintersCombo, item.Canvas, item.Rect, PrintersCombo->itemText(item.Index), mark);
+    });
+    FixComboItemHeight(*PrintersCombo);
     connect(PrintersCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         SelectPrinter(index);
         UpdatePrintPosition();

@@ -224,6 +224,19 @@ TEffectPageLabels LayOutEffectPage(QWidget *page, const TEffectPageParts &parts)
     return {random, {random, all, none, previewLabel}};
 }
 
+// Each label of the form greys and hides with its field.
+void LabelsFollowFields(const QFormLayout &form)
+{
+    for (int row = 0; row < form.rowCount(); ++row) {
+        const QLayoutItem *label = form.itemAt(row, QFormLayout::LabelRole);
+        const QLayoutItem *field = form.itemAt(row, QFormLayout::FieldRole);
+        if (!label || !field || !label->widget() || !field->widget())
+            continue;
+        label->widget()->setEnabled(field->widget()->isEnabled());
+        label->widget()->setVisible(!field->widget()->isHidden());
+    }
+}
+
 // A play list row: the entry's mark and name at the left, its length and start from a fixed column
 // before the right edge.
 void DrawMusicRow(const TOwnerDrawItem &item)
@@ -567,6 +580,7 @@ void TdlgProjectOptions::BuildCaptionsPage()
     lblCaptionSample->setAutoFillBackground(true);
     lblCaptionSample->installEventFilter(this);
     auto *form = new QFormLayout;
+    FCaptionForm = form;
     form->addRow(QStringLiteral("Caption:"), cmbFrameCaption);
     form->addRow(QStringLiteral("Custom text:"), edtCaptionCustomText);
     form->addRow(QStringLiteral("Position:"), cmbCaptionPosition);
@@ -917,6 +931,7 @@ void TdlgProjectOptions::UpdateFrameCaptionPreview()
     edtCaptionCustomText->setVisible(type == TCaptionType::Template);
     lblCustomCaptionNote->setVisible(type == TCaptionType::Own);
     lblCaptionNote->setVisible(type != TCaptionType::Own);
+    LabelsFollowFields(*FCaptionForm);
     lblCaptionSample->setVisible(on);
     // The caption of the frame shown in the main window, read as the preview reads it (a date from
     // the photo's EXIF), under the settings chosen here.

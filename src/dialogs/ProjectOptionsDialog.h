@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -184,6 +185,7 @@ private:
     QList<QWidget *> FTransitionParts;
     QLabel *lblZoomPercent = nullptr;
     QLabel *lblFadeDuration = nullptr;
+    QFormLayout *FCaptionForm = nullptr;
 };
 
 // The dialog behind the main window's "Slideshow Properties" for one use.

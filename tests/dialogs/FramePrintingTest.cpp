@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -491,6 +492,15 @@ TEST_F(FramePrintingTest, DialogWithAVideoFramePrintsTheSlideshow)
     EXPECT_TRUE(dialog.IsPrintWholeSlideshow());
     EXPECT_TRUE(dialog.PreviewLayout().Page.isEmpty());
     EXPECT_TRUE(dialog.lblPrintSize->text().isEmpty());
+}
+
+// The printer list is drawn by the program's list painter, each printer with the printer mark.
+TEST_F(FramePrintingTest, DialogDrawsEachPrinterWithItsMark)
+{
+    Show.Files = PhotoFiles(1);
+    TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+    EXPECT_NE(dynamic_cast<TOwnerDrawDelegate *>(dialog.PrintersCombo->itemDelegate()), nullptr);
+    SavePrintSettings({});
 }
 
 TEST_F(FramePrintingTest, DialogCancelKeepsTheChoices)

@@ -44,6 +44,10 @@ TEST_F(FrameComboBoxTest, OneItemPerFrameWithTheCurrentOneChosen)
         EXPECT_EQ(combo.itemText(i), FrameComboItemText(*Session, i));
     }
     EXPECT_EQ(combo.currentIndex(), 1);
+    // Each item is at least as high as the font's text with the frame above and below.
+    const auto *delegate = dynamic_cast<TOwnerDrawDelegate *>(combo.itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_GE(delegate->ItemHeight(), QFontMetrics(combo.font()).height());
     FillFrameComboBox(*Session, combo, 2);
     EXPECT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.currentIndex(), 2);

@@ -854,6 +854,46 @@ TEST_F(ProjectOptionsWindowTest, PlayListRowsShowTheLengthInItsColumn)
     EXPECT_EQ(customNote, (QList<bool>{false, true}));
 }
 
+// The caption page's labels go with their fields: greyed with them for the type "None", and "Custom
+// text:" shown only with its box.
+TEST_F(ProjectOptionsWindowTest, CaptionLabelsFollowTheirFields)
+{
+    auto window = Start({MakeProject(QStringLiteral("Trip"), 1)});
+    struct TLook
+    {
+        bool PositionLabel;
+        bool ShadowColourLabel;
+        bool CustomTextLabel;
+    };
+    QList<TLook> looks;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        const auto label = [&dialog](const QString &text) {
+            for (QLabel *l : dialog.findChildren<QLabel *>())
+                if (l->text() == text)
+                    return l;
+            return static_cast<QLabel *>(nullptr);
+        };
+        QLabel *position = label(QStringLiteral("Position:"));
+        QLabel *shadow = label(QStringLiteral("Shadow color:"));
+        QLabel *custom = label(QStringLiteral("Custom text:"));
+        ASSERT_TRUE(position && shadow && custom);
+        dialog.cmbCaptionShadowStyle->setCurrentIndex(0);
+        for (const int type : {0, 1, 3}) {
+            dialog.cmbFrameCaption->setCurrentIndex(type);
+            looks << TLook{position->isEnabled(), shadow->isEnabled(), custom->isVisible()};
+        }
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    ASSERT_EQ(looks.size(), 3);
+    EXPECT_FALSE(looks[0].PositionLabel);
+    EXPECT_TRUE(looks[1].PositionLabel);
+    EXPECT_FALSE(looks[1].ShadowColourLabel) << "no shadow chosen";
+    EXPECT_FALSE(looks[1].CustomTextLabel);
+    EXPECT_TRUE(looks[2].CustomTextLabel);
+}
+
 // A music file that is there but that the player cannot open: "Play File" says the drivers may be
 // missing, with the player's reason, and pops up again.
 TEST_F(ProjectOptionsWindowTest, AMusicFileThatWillNotPlayTellsOfTheDrivers)

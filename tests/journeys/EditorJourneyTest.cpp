@@ -319,6 +319,69 @@ bool WriteEditorProject(const QString &file, const TJourneyProject &project)
     return true;
 }
 
+// Slideshow Properties (Shift+Alt+Return) on its Music page (Ctrl+Tab three times): each play list row
+// shows the entry's name at the left and its length and start from a column 136 pixels before the
+// list's right edge.
+TEST_F(EditorJourney, ThePlayListShowsEachLengthInItsColumn)
+{
+    constexpr int LengthColumn = 136;
+    constexpr int RowHeight = 19;
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 1, 3);
+    project.Music = {QStringLiteral("Silence~5")};
+    const QString file = Path(QStringLiteral("show/Tunes.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Tunes")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+
+    ASSERT_TRUE(Key(QStringLiteral("shift+alt+Return"), window));
+    const QString properties = WaitForWindow(QStringLiteral("^Slideshow Properties$"), 20000);
+    ASSERT_FALSE(properties.isEmpty())
+        << "no Slideshow Properties: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-properties")).toStdString();
+    const QRect area = WindowGeometry(properties);
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    for (int page = 0; page < 3; ++page)
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab"), properties));
+    const QImage shown = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(shown.isNull());
+    KeepGrab(shown, QStringLiteral("play-list"));
+    // The list is the longest white run across the middle of the window, up to its top edge.
+    const auto white = [&shown](int x, int y) { return NearColour(shown.pixel(x, y), QColor(Qt::white), 2); };
+    const int middle = area.center().y();
+    int left = -1;
+    int width = 0;
+    for (int x = area.left(), start = -1; x <= area.right() + 1; ++x) {
+        const bool on = x <= area.right() && white(x, middle);
+        if (on && start < 0)
+            start = x;
+        if (!on && start >= 0) {
+            if (x - start > width) {
+                left = start;
+                width = x - start;
+            }
+            start = -1;
+        }
+    }
+    ASSERT_GE(width, 2 * LengthColumn) << "no play list";
+    int top = middle;
+    while (top > area.top() && white(left + width / 3, top - 1))
+        --top;
+    const QRect row(left, top, width, RowHeight);
+    const auto dark = [](QRgb p) { return qGray(p) < 120; };
+    int first = -1;
+    for (int x = row.left() + row.width() / 3; x <= row.right() && first < 0; ++x)
+        if (CountPixels(shown, QRect(x, row.top(), 1, row.height()), dark) > 0)
+            first = x;
+    EXPECT_NEAR(first - row.left(), row.width() - LengthColumn, 8)
+        << "the length does not start in its column; the row is " << row.width() << " wide";
+    EXPECT_GT(CountPixels(shown, QRect(row.left(), row.top(), row.width() / 4, row.height()), dark), 10)
+        << "no name at the left";
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), properties));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 // A show with a caption on every frame, two of them panning and zooming, previewed in the main window
 // and then full screen: every grab of every frame shows its caption, also while the picture moves.
 TEST_F(EditorJourney, PreviewShowsTheCaptionOfEveryFrameWhilePanAndZoomRun)

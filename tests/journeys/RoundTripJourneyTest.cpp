@@ -1,6 +1,7 @@
 // Round trips a user walks in Vantelo: what one step leaves is what the next finds. A title page whose
 // texture gave way to a colour opens again in that colour and keeps it; the printer chosen for one print
-// is the printer of the next.
+// is the printer of the next; the print size chosen last time (thumbnail sheets) prints small photos
+// framed and shadowed.
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
 
