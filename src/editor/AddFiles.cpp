@@ -2,6 +2,7 @@
 
 #include "editor/CurrentFrame.h"
 #include "editor/MainSession.h"
+#include "editor/ProjectOptions.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "output/ConvertVideo.h"
@@ -337,8 +338,7 @@ bool TAddFilesHost::SetPageSourceFile(const QString &pageFile, const QString &so
 
 void TAddFilesHost::AddFileToPlaylist(TMainSession &session, const QString &file)
 {
-    if (!session.MusicList().contains(file))
-        session.MusicList() << file;
+    (void)vtl::AddFileToPlaylist(session.MusicList(), file, session.View());
 }
 
 // ---- The add path ----

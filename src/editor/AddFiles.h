@@ -59,7 +59,7 @@ public:
     virtual QString GetPageSourceFile(const QString &pageFile);
     // Points a page file at another source photo; false when the page could not be written.
     virtual bool SetPageSourceFile(const QString &pageFile, const QString &sourceFile);
-    // Adds a music file to the project's music list.
+    // Adds a music file to the project's music list; one that is there already only when the user says so.
     virtual void AddFileToPlaylist(TMainSession &session, const QString &file);
 };
 

@@ -430,6 +430,41 @@ TEST_F(AddFilesTest, DroppedFoldersAndUnknownFilesAskToGoOn)
     }
 }
 
+// Music added with the frames (a drop, a paste) goes to the music list; a file that is there already
+// is added a second time only when the user says so, and a silence entry never asks.
+TEST_F(AddFilesTest, MusicAlreadyInThePlaylistIsAddedAgainOnlyOnYes)
+{
+    const QString song = Touch("in/Song.mp3");
+    const QString other = Touch("in/Other.mp3");
+    const QString question =
+        QStringLiteral("The file, Song.mp3, is already in your playlist.  Are you sure you want to add it?");
+    struct TCase
+    {
+        QString Added;
+        std::deque<int> Answers;
+        QStringList Expected;
+        int Questions;
+    };
+    const TCase cases[] = {
+        {song, {mrNo}, {song, QStringLiteral("Silence~5")}, 1},
+        {song, {mrYes}, {song, QStringLiteral("Silence~5"), song}, 1},
+        {other, {}, {song, QStringLiteral("Silence~5"), other}, 0},
+        {QStringLiteral("Silence~5"),
+         {},
+         {song, QStringLiteral("Silence~5"), QStringLiteral("Silence~5")},
+         0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Added.toStdString());
+        Session->MusicList() = {song, QStringLiteral("Silence~5")};
+        ScriptedMessages messages(c.Answers);
+        Add->AddFilesAtPosition({c.Added}, 0, false, false, true);
+        EXPECT_EQ(Session->MusicList().join(u'|'), c.Expected.join(u'|'));
+        EXPECT_EQ(messages.Count(question), c.Questions);
+        EXPECT_EQ(messages.Texts.size(), c.Questions);
+    }
+}
+
 // A photo whose name on disk is not UTF-8 text (bytes ff fe) is refused for its name, not its format,
 // whether it comes from the command line or a drop, and through the add that ends at a bad file as
 // through the drop that asks to go on.
