@@ -11,6 +11,12 @@
 #include "render/TransitionClock.h"
 
 #include <QImageReader>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace vtl::test {
 namespace {
@@ -275,6 +281,49 @@ TEST_F(MainToolsTest, SaveFrameFileAsCopiesConvertsOrRendersByTheTargetsType)
     EXPECT_EQ(messages.Count(QStringLiteral("An error was encountered saving your frame")), 4);
     EXPECT_EQ(messages.Texts.size(), 4);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("saved/j.jpg"))));
+}
+
+// Sets or clears the immutable flag of a file (which binds root too); false where it cannot be set.
+bool SetFileImmutable(const QString &file, bool on)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// Saving a frame over a read-only file whose mark cannot be cleared tells the user so in a box before
+// the save is tried.
+TEST_F(MainToolsTest, SavingAFrameOverAFileThatStaysReadOnlySaysSo)
+{
+    QDir().mkpath(path(QStringLiteral("frames")));
+    const QString png = path(QStringLiteral("frames/still.png"));
+    ASSERT_TRUE(Picture(40, 30).save(png));
+    const QString target = Touch(QStringLiteral("saved/locked.jpg"), "old");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
+    const bool locked = ::geteuid() == 0 && SetFileImmutable(target, true);
+    const auto unlock = qScopeGuard([&] {
+        if (locked)
+            (void)SetFileImmutable(target, false);
+        (void)QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    if (!locked)
+        GTEST_SKIP() << "the file's read-only mark can be cleared here";
+    ScriptedMessages messages;
+    EXPECT_FALSE(Tools->SaveFrameFileAs(png, target));
+    EXPECT_EQ(
+        messages.Texts,
+        (QStringList{QStringLiteral("An error was encountered resetting the read-only tag on the file, %1.  ")
+                         .arg(target),
+                     QStringLiteral("An error was encountered saving your frame")}));
+    EXPECT_EQ(readAll(target), QByteArray("old"));
 }
 
 TEST_F(MainToolsTest, ExceptionsThatReachTheLoopAreLoggedAndShown)
