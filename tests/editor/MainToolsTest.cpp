@@ -2,6 +2,7 @@
 // the update check, the video information box and conversion, saving a frame's file by the target's
 // type, the view actions and the exception box.
 #include "PreviewTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "SessionTestSupport.h"
 
 #include "editor/MainTools.h"
@@ -13,9 +14,6 @@
 #include <QImageReader>
 #include <QScopeGuard>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vtl::test {
@@ -283,22 +281,6 @@ TEST_F(MainToolsTest, SaveFrameFileAsCopiesConvertsOrRendersByTheTargetsType)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("saved/j.jpg"))));
 }
 
-// Sets or clears the immutable flag of a file (which binds root too); false where it cannot be set.
-bool SetFileImmutable(const QString &file, bool on)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
 // Saving a frame over a read-only file whose mark cannot be cleared tells the user so in a box before
 // the save is tried.
 TEST_F(MainToolsTest, SavingAFrameOverAFileThatStaysReadOnlySaysSo)
@@ -308,10 +290,10 @@ TEST_F(MainToolsTest, SavingAFrameOverAFileThatStaysReadOnlySaysSo)
     ASSERT_TRUE(Picture(40, 30).save(png));
     const QString target = Touch(QStringLiteral("saved/locked.jpg"), "old");
     ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
-    const bool locked = ::geteuid() == 0 && SetFileImmutable(target, true);
+    const bool locked = ::geteuid() == 0 && SetImmutable(target, true);
     const auto unlock = qScopeGuard([&] {
         if (locked)
-            (void)SetFileImmutable(target, false);
+            (void)SetImmutable(target, false);
         (void)QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     });
     if (!locked)
