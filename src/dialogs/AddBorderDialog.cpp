@@ -5,6 +5,7 @@
 
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -87,9 +88,7 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     connect(cmbBorderType, &QComboBox::currentIndexChanged, this, [this] { UpdateBorderControls(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] {
         QString chosen;
-        ShowOpenDialog(QStringLiteral("Open"), PictureOpenFilter(), edtTexturefilename->text(), chosen,
-                       QString());
-        if (!chosen.isEmpty())
+        if (ExecuteOpenImageDialog({.FileName = edtTexturefilename->text()}, chosen))
             edtTexturefilename->setText(chosen);
     });
     connect(btnViewFrame, &QPushButton::clicked, this, [this] {

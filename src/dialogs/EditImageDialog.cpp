@@ -724,6 +724,7 @@ void TEditImageDialog::Print()
     if (dialog.exec() != QDialog::Accepted)
         return;
     TIEFunctions functions;
+    functions.Options.PrinterOutputDPI = FPrinterOutputDPI;
     TIEPrinting printing(functions, printer);
     const QString job = QFileInfo(FSession.FileName()).fileName();
     bool ok = true;
@@ -1011,10 +1012,11 @@ bool TEditImageDialog::SaveOnClose(QString &fileName)
 }
 
 bool TEditImageDialog::EditImageFile(QWidget *parent, QString &fileName, const QString &copyFileName,
-                                     bool allowEditing, const QColor &rotateBackground)
+                                     bool allowEditing, const TEditImageOptions &options)
 {
     TEditImageDialog dialog(parent, fileName, copyFileName, allowEditing);
-    dialog.SetRotateBackground(rotateBackground);
+    dialog.SetRotateBackground(options.RotateBackground);
+    dialog.SetPrinterOutputDPI(options.PrinterOutputDPI);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     return dialog.SaveOnClose(fileName);

@@ -25,6 +25,14 @@ namespace vtl {
 class TImageView;
 class TQFormPlacement;
 
+// What the owner gives the image editor: the colour the rotate dialog starts with (the project
+// background's first) and the stored print resolution choice (GetPrinterDPIList; 3 is "300 DPI").
+struct TEditImageOptions
+{
+    QColor RotateBackground = Qt::black;
+    int PrinterOutputDPI = 3;
+};
+
 class TEditImageDialog : public QDialog
 {
     Q_OBJECT
@@ -37,9 +45,8 @@ public:
     // Shows fileName; in editing mode with the copy offered when copyFileName is not empty. True when
     // the picture was changed and written: fileName then names the file written. In view-only mode
     // nothing is written.
-    // rotateBackground: the colour the rotate dialog starts with (the project background's first).
     static bool EditImageFile(QWidget *parent, QString &fileName, const QString &copyFileName,
-                              bool allowEditing, const QColor &rotateBackground = Qt::black);
+                              bool allowEditing, const TEditImageOptions &options = {});
 
     TImageEditSession &Session() { return FSession; }
     // Loads the picture (the window does so itself shortly after it is shown); false after the error box.
@@ -54,6 +61,9 @@ public:
     void ApplySepiaNow();
     void RefreshView();
     void SetRotateBackground(const QColor &colour) { FRotateBackground = colour; }
+    // The print resolution choice "Print" prints with.
+    void SetPrinterOutputDPI(int index) { FPrinterOutputDPI = index; }
+    [[nodiscard]] int PrinterOutputDPI() const { return FPrinterOutputDPI; }
     // The part of the selection under a view position: a DragGrip number, Pressed for inside (a move),
     // None outside it or without a rectangle.
     [[nodiscard]] int GripAt(QPoint viewPos) const;
@@ -119,6 +129,7 @@ private:
 
     TImageEditSession FSession;
     QString FCopyFileName;
+    int FPrinterOutputDPI = TEditImageOptions{}.PrinterOutputDPI;
     TSelectionMode FSelectionMode = TSelectionMode::Rectangle;
     bool FLoaded = false;
     bool FWritingBoxes = false;

@@ -6,6 +6,7 @@
 #include "pages/ClipArtCatalog.h"
 #include "pages/PageImageLoading.h"
 #include "platform/Dialogs.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
 #include "utility/VtlImage.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -99,8 +100,8 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     connect(spnRotation, &QSpinBox::valueChanged, tmrPreview, qOverload<>(&QTimer::start));
     connect(browse, &QPushButton::clicked, this, [this] {
         QString file;
-        ShowOpenDialog(QStringLiteral("Select an Image"), QString(), FileName(), file, QString());
-        if (!file.isEmpty())
+        if (ExecuteOpenImageDialog({.Title = QStringLiteral("Select an Image"), .FileName = FileName()},
+                                   file))
             SetFileName(file);
     });
 }
@@ -260,8 +261,7 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     connect(lstClipArt, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(other, &QPushButton::clicked, this, [this] {
         QString file;
-        ShowOpenDialog(QStringLiteral("Select an Image"), QString(), QString(), file, QString());
-        if (file.isEmpty())
+        if (!ExecuteOpenImageDialog({.Title = QStringLiteral("Select an Image")}, file))
             return;
         FChosen = file;
         FKeepAspect = true;

@@ -8,6 +8,7 @@
 #include "output/LogoPainter.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/ImageView.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ListRoutine.h"
 
@@ -130,9 +131,8 @@ void TdlgLogo::btnOKClick()
 void TdlgLogo::btnLogoFilenameClick()
 {
     QString file;
-    ShowOpenDialog(QStringLiteral("Select a Texture File"), PictureOpenFilter(), edtLogoFilename->text(),
-                   file, QString());
-    if (!file.isEmpty())
+    if (ExecuteOpenImageDialog(
+            {.Title = QStringLiteral("Select a Texture File"), .FileName = edtLogoFilename->text()}, file))
         edtLogoFilename->setText(file);
 }
 

@@ -19,6 +19,7 @@
 #include "output/widgets/MMDisplay2.h"
 #include "pages/PageServices.h"
 #include "platform/Dialogs.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/RegistryUtils.h"
@@ -59,7 +60,6 @@ const QString SlideshowFilter = QStringLiteral(
 const QString MusicFilter = QStringLiteral("Supported Sound Formats (*.ac3, *.aiff, *.m4a, *.mp3, *.mp2, "
                                            "*.mpa, *.wav, *.wma, )|*.mp3;*.mp2;*.mpa;*.wav;*."
                                            "wma;*.ac3;*.aiff;*.aif;*.aifc;*.m4a;");
-const QString ImageFilter = QStringLiteral("Images|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff");
 const QString RegistryProduct = QStringLiteral("DVD Vantelo");
 const QString LastMenuTextureValue = QStringLiteral("LastUsedDVDMenuBackgroundSource");
 const QString MoreMenuTemplatesAddress = QStringLiteral("https://www.morvik.com/dvdmenus");
@@ -128,6 +128,14 @@ QString TMultishowBrowser::OpenFile(QWidget *, const QString &title, const QStri
 {
     QString file;
     ShowOpenDialog(title, filter, start, file, QString());
+    return file;
+}
+
+QString TMultishowBrowser::OpenImage(QWidget *, const QString &title, const QString &start)
+{
+    QString file;
+    if (!ExecuteOpenImageDialog({.Title = title, .FileName = start}, file))
+        return {};
     return file;
 }
 
@@ -1062,7 +1070,7 @@ bool TdlgMultiShow::EditMenu(int mode, TTVFormat tvFormat, QString &page)
 void TdlgMultiShow::SelectBackgroundImage()
 {
     const auto select = [this](const QString &start) {
-        return FBrowser->OpenFile(this, QStringLiteral("Select a Background Image"), ImageFilter, start);
+        return FBrowser->OpenImage(this, QStringLiteral("Select a Background Image"), start);
     };
     if (FProject.Settings.BackgroundImage.isEmpty()) {
         const QString first = select(QString());

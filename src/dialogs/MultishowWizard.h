@@ -59,6 +59,8 @@ public:
     virtual ~TMultishowBrowser() = default;
     virtual QString OpenFile(QWidget *owner, const QString &title, const QString &filter,
                              const QString &start);
+    // A picture, through the program's open-picture dialog (preview, picture types only).
+    virtual QString OpenImage(QWidget *owner, const QString &title, const QString &start);
     virtual QStringList OpenFiles(QWidget *owner, const QString &title, const QString &filter,
                                   const QString &start);
     virtual QString SelectFolder(QWidget *owner, const QString &title, const QString &start);

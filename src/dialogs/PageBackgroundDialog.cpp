@@ -4,6 +4,7 @@
 #include "model/Globals.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -116,8 +117,8 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
     });
     connect(browse, &QPushButton::clicked, this, [this] {
         QString file;
-        ShowOpenDialog(QStringLiteral("Select a Texture File"), QString(), BrowseStart(), file, QString());
-        if (!file.isEmpty())
+        if (ExecuteOpenImageDialog(
+                {.Title = QStringLiteral("Select a Texture File"), .FileName = BrowseStart()}, file))
             SetTextureFile(file);
     });
 }

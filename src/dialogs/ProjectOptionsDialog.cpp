@@ -23,6 +23,7 @@
 #include "render/TransitionEffects.h"
 #include "render/widgets/EffectLists.h"
 #include "render/widgets/ImageView.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
@@ -642,12 +643,11 @@ void TdlgProjectOptions::ConnectHandlers()
     connect(edtTextureFilename, &QLineEdit::textChanged, this, [this] { UpdateBackgroundPreview(); });
     connect(btnTextureBrowse, &QPushButton::clicked, this, [this] {
         QString file;
-        ShowOpenDialog(QStringLiteral("Select a Texture File"), PictureOpenFilter(),
-                       edtTextureFilename->text().isEmpty()
-                           ? FSession.Folders().GetFolder(TFolderKind::Textures)
-                           : edtTextureFilename->text(),
-                       file, QString());
-        if (!file.isEmpty())
+        if (ExecuteOpenImageDialog({.Title = QStringLiteral("Select a Texture File"),
+                                    .FileName = edtTextureFilename->text().isEmpty()
+                                                    ? FSession.Folders().GetFolder(TFolderKind::Textures)
+                                                    : edtTextureFilename->text()},
+                                   file))
             edtTextureFilename->setText(file);
     });
     connect(chkLogo, &QCheckBox::toggled, btnLogoConfigure, &QWidget::setEnabled);

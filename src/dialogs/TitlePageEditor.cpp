@@ -19,6 +19,7 @@
 #include "pages/widgets/PageFrameSurface.h"
 #include "platform/Dialogs.h"
 #include "render/MotionEffectGlobals.h"
+#include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
@@ -1025,8 +1026,7 @@ QString TdlgTitlePageEditor::WorkFolderFile(const QString &file) const
 void TdlgTitlePageEditor::AddImage()
 {
     QString file;
-    ShowOpenDialog(QStringLiteral("Select an Image"), QString(), QString(), file, QString());
-    if (file.isEmpty())
+    if (!ExecuteOpenImageDialog({.Title = QStringLiteral("Select an Image")}, file))
         return;
     TdlgInsertImage dialog(this);
     dialog.SetFileName(file);

@@ -330,6 +330,8 @@ bool TMainTools::SaveFrameFileAs(const QString &source, const QString &target)
                 throw EError(QStringLiteral("Cannot convert file"));
         } else {
             TIEFunctions ie;
+            // A target whose read-only mark cannot be cleared is told to the user before the save.
+            ie.Questions = &FSession.View();
             if (!ie.ConvertImageFile(source, target, {.Quality = AppSettings().JPEGSaveQuality}))
                 throw EError(QStringLiteral("Cannot convert file"));
         }

@@ -575,7 +575,8 @@ TEST_F(EditImageDialogTest, RotateStartsAtTheGivenBackgroundAndThePlaceIsKept)
         editor.btnCancel->click();
     });
     QString file = png;
-    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true, QColor(10, 20, 200)));
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true,
+                                                 {.RotateBackground = QColor(10, 20, 200)}));
     // The next window opens at the size the last one had.
     WhenEditorLoaded([](TEditImageDialog &editor) {
         EXPECT_EQ(editor.size(), QSize(640, 500));

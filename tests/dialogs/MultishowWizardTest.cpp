@@ -55,6 +55,7 @@ public:
     QStringList Files;
     QString File;
     QString OpenFile(QWidget *, const QString &, const QString &, const QString &) override { return File; }
+    QString OpenImage(QWidget *, const QString &, const QString &) override { return File; }
     QStringList OpenFiles(QWidget *, const QString &, const QString &, const QString &) override
     {
         return Files;

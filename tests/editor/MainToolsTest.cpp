@@ -2,6 +2,7 @@
 // the update check, the video information box and conversion, saving a frame's file by the target's
 // type, the view actions and the exception box.
 #include "PreviewTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "SessionTestSupport.h"
 
 #include "editor/MainTools.h"
@@ -11,6 +12,9 @@
 #include "render/TransitionClock.h"
 
 #include <QImageReader>
+#include <QScopeGuard>
+
+#include <unistd.h>
 
 namespace vtl::test {
 namespace {
@@ -275,6 +279,33 @@ TEST_F(MainToolsTest, SaveFrameFileAsCopiesConvertsOrRendersByTheTargetsType)
     EXPECT_EQ(messages.Count(QStringLiteral("An error was encountered saving your frame")), 4);
     EXPECT_EQ(messages.Texts.size(), 4);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("saved/j.jpg"))));
+}
+
+// Saving a frame over a read-only file whose mark cannot be cleared tells the user so in a box before
+// the save is tried.
+TEST_F(MainToolsTest, SavingAFrameOverAFileThatStaysReadOnlySaysSo)
+{
+    QDir().mkpath(path(QStringLiteral("frames")));
+    const QString png = path(QStringLiteral("frames/still.png"));
+    ASSERT_TRUE(Picture(40, 30).save(png));
+    const QString target = Touch(QStringLiteral("saved/locked.jpg"), "old");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
+    const bool locked = ::geteuid() == 0 && SetImmutable(target, true);
+    const auto unlock = qScopeGuard([&] {
+        if (locked)
+            (void)SetImmutable(target, false);
+        (void)QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    if (!locked)
+        GTEST_SKIP() << "the file's read-only mark can be cleared here";
+    ScriptedMessages messages;
+    EXPECT_FALSE(Tools->SaveFrameFileAs(png, target));
+    EXPECT_EQ(
+        messages.Texts,
+        (QStringList{QStringLiteral("An error was encountered resetting the read-only tag on the file, %1.  ")
+                         .arg(target),
+                     QStringLiteral("An error was encountered saving your frame")}));
+    EXPECT_EQ(readAll(target), QByteArray("old"));
 }
 
 TEST_F(MainToolsTest, ExceptionsThatReachTheLoopAreLoggedAndShown)

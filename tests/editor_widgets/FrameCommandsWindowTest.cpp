@@ -13,6 +13,7 @@
 #include "editor/widgets/MainFrameCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "model/ProjectCaches.h"
 #include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
@@ -259,6 +260,9 @@ TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
     const QString frame = window->Session().GetFrameFilename(1);
     QString caption;
     bool copyOffered = false;
+    int printResolution = -1;
+    // "Print" in the editor prints at the stored print resolution.
+    window->Session().Settings().PrinterOutputDPI = 5;
     // Answers the editor once it is shown.
     QTimer poll;
     poll.setInterval(20);
@@ -269,6 +273,7 @@ TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
         poll.stop();
         caption = editor->windowTitle();
         copyOffered = !editor->chkSaveChangesToCopy->isHidden();
+        printResolution = editor->PrinterOutputDPI();
         editor->reject(); // nothing changed: no question
     });
     poll.start();
@@ -277,6 +282,7 @@ TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join('|').toStdString();
     EXPECT_EQ(caption, QStringLiteral("Edit Photo (%1)").arg(QFileInfo(frame).fileName()));
     EXPECT_EQ(copyOffered, !frame.startsWith(window->Session().Files().GetWorkFolder(false)));
+    EXPECT_EQ(printResolution, 5);
     EXPECT_EQ(window->Session().GetFrameFilename(1), frame);
     EXPECT_FALSE(window->Session().Files().ProjectChanged());
 }

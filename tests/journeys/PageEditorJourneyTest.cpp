@@ -103,6 +103,38 @@ QRect PageArea(const QImage &grab, const QRect &window)
 class PageEditorJourney : public JourneyTest
 {
 protected:
+    // The page editor as a user opens it: Vantelo started on nothing, its welcome closed, and Title
+    // Frame (Ctrl+T) pressed. Its window, its first still grab, and the black page in it.
+    struct TOpenedEditor
+    {
+        TJourneyProcess *Program = nullptr;
+        QString Window;
+        QImage Grab;
+        QRect Page;
+    };
+    void OpenTitleFrameEditor(TOpenedEditor &opened)
+    {
+        TJourneyProcess &program = StartProgram(TJourneyProgram::Vantelo, {});
+        ASSERT_TRUE(program.Started());
+        opened.Program = &program;
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        // Started on nothing, the program welcomes the user, who closes the welcome.
+        ASSERT_TRUE(
+            AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull());
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+t"), window));
+        opened.Window = WaitForWindow(QStringLiteral("^Create Title Frame$"), 20000);
+        ASSERT_FALSE(opened.Window.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
+        opened.Grab = WaitForStillScreen(WindowGeometry(opened.Window), 1000, 20000);
+        ASSERT_FALSE(opened.Grab.isNull());
+        // Everything is judged on the page itself, away from the editor's light controls.
+        opened.Page = PageArea(opened.Grab, WindowGeometry(opened.Window));
+        ASSERT_GT(opened.Page.width(), 400) << "no black page in the editor";
+    }
+
     // Whether the picture settings are gone, from the screen and from the page in the grab.
     bool SettingsClosed(const QImage &grab, const QRect &page)
     {
@@ -111,32 +143,70 @@ protected:
     }
 };
 
+// Adding a picture to a title frame asks for it in the program's picture chooser: the file the user
+// types is picked in the list, its preview shows beside the list before the choice is made, and the
+// chosen picture goes onto the page.
+TEST_F(PageEditorJourney, ThePictureChooserPreviewsTheFileBeforeItIsAdded)
+{
+    const QString picture = WriteThreePartPicture(Path(QStringLiteral("pictures/Harbour.png")));
+    ASSERT_FALSE(picture.isEmpty());
+    TOpenedEditor editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTitleFrameEditor(editor));
+    const QString page = editor.Window;
+    const QRect area = editor.Page;
+
+    // "From My Computer..." opens the chooser; the user goes to the pictures' folder and types the name.
+    ASSERT_TRUE(ClickInWindow(page, QPoint(318, 4)));
+    const QString chooser = WaitForWindow(QStringLiteral("^Select an Image$"), 15000);
+    ASSERT_FALSE(chooser.isEmpty()) << "no picture chooser\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(chooser), 500, 10000).isNull());
+    const QImage empty = GrabScreen();
+    EXPECT_EQ(CountColour(empty, WindowGeometry(chooser), LeftColour, PictureTolerance), 0);
+    ASSERT_TRUE(TypeText(QFileInfo(picture).absolutePath() + QStringLiteral("/")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(chooser), 500, 10000).isNull());
+    ASSERT_TRUE(TypeText(QFileInfo(picture).fileName()));
+    // The preview, scaled into its square: the picture's two halves side by side, inside the chooser.
+    const QImage previewed = WaitForGrab(
+        [&](const QImage &grab) {
+            const QRect chooserArea = WindowGeometry(chooser);
+            const QRect left = ColourBounds(grab, chooserArea, LeftColour, PictureTolerance);
+            const QRect right = ColourBounds(grab, chooserArea, RightColour, PictureTolerance);
+            return left.width() > 40 && right.width() > 40 && left.center().x() < right.center().x();
+        },
+        20000);
+    ASSERT_FALSE(previewed.isNull()) << "the chooser showed no preview of the picture\n" << ProgramOutputs();
+    KeepGrab(previewed, QStringLiteral("chooser-preview"));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+
+    // The chosen picture goes to its settings and onto the page.
+    const QString adding = WaitForWindow(QStringLiteral("^Image$"), 15000);
+    ASSERT_FALSE(adding.isEmpty()) << "no picture settings\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(adding), 500, 10000).isNull());
+    ASSERT_TRUE(ClickInWindow(adding, SettingsOk));
+    const QImage added = WaitForGrab(
+        [&](const QImage &grab) {
+            const TPictureLook look = LookOf(grab, area);
+            return SettingsClosed(grab, area) && !look.Left.isEmpty() && !look.Right.isEmpty();
+        },
+        20000);
+    ASSERT_FALSE(added.isNull()) << "the picture was not added";
+    KeepGrab(added, QStringLiteral("picture-added"));
+}
+
 // A picture laid over the frame's text and turned keeps its turn, its size and its place over the text
 // through Ctrl+C, Ctrl+V and a Ctrl+Z, as a user presses them (Ctrl let go with the letter or before).
 TEST_F(PageEditorJourney, CopyPasteAndUndoByKeysKeepATurnedPictureTurnedAtItsSizeOverTheText)
 {
     const QString picture = WriteThreePartPicture(Path(QStringLiteral("pictures/Harbour.png")));
     ASSERT_FALSE(picture.isEmpty());
-    TJourneyProcess &editor = StartProgram(TJourneyProgram::Vantelo, {});
-    ASSERT_TRUE(editor.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-    // Started on nothing, the program welcomes the user, who closes the welcome.
-    ASSERT_TRUE(AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
-    ASSERT_TRUE(
-        WaitUntil([&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
-    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull());
-
     // Title Frame (Ctrl+T) opens the page editor on a page with the show's title text.
-    ASSERT_TRUE(Key(QStringLiteral("ctrl+t"), window));
-    const QString page = WaitForWindow(QStringLiteral("^Create Title Frame$"), 20000);
-    ASSERT_FALSE(page.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
-    const QImage opened = WaitForStillScreen(WindowGeometry(page), 1000, 20000);
-    ASSERT_FALSE(opened.isNull());
+    TOpenedEditor editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTitleFrameEditor(editor));
+    const QString page = editor.Window;
+    const QImage &opened = editor.Grab;
     KeepGrab(opened, QStringLiteral("page-opened"));
-    // Everything is judged on the page itself, away from the editor's light controls.
-    const QRect area = PageArea(opened, WindowGeometry(page));
-    ASSERT_GT(area.width(), 400) << "no black page in the editor";
+    const QRect area = editor.Page;
     const int textPixels = CountColour(opened, area, TextColour, 30);
     ASSERT_GT(textPixels, 500) << "the page shows no title text";
 
@@ -228,7 +298,7 @@ TEST_F(PageEditorJourney, CopyPasteAndUndoByKeysKeepATurnedPictureTurnedAtItsSiz
     EXPECT_EQ(CountColour(settled, shape, TextColour, 30), 0)
         << "after the undo the text lies over the picture";
     EXPECT_NEAR(CountColour(settled, area, LeftColour, PictureTolerance), leftPixels, leftPixels / 20);
-    EXPECT_TRUE(editor.Running()) << ProgramOutputs();
+    EXPECT_TRUE(editor.Program->Running()) << ProgramOutputs();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ClipFiles.h"
+#include "ReadOnlyFolder.h"
 #include "TestSupport.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
@@ -8,14 +9,11 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 using namespace vtl;
 using vtl::test::Picture;
 using vtl::test::readAll;
+using vtl::test::SetImmutable;
 
 namespace {
 
@@ -26,22 +24,6 @@ bool Near(QRgb a, QRgb b, int tolerance = 40)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-// Sets or clears the immutable attribute, which makes even root's rename over the file fail.
-bool SetImmutable(const QString &file, bool on)
-{
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 class BitmapOperationsTest : public vtl::test::TempDirTest

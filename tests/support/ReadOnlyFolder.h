@@ -16,6 +16,23 @@
 
 namespace vtl::test {
 
+// Sets or clears the immutable flag of a file or folder, which binds root too (not even a rename over
+// the file succeeds); false where the file system cannot set it.
+inline bool SetImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
 class TReadOnlyFolder
 {
 public:
@@ -54,20 +71,7 @@ public:
     }
 
 private:
-    bool SetImmutable(bool on)
-    {
-        const int fd = ::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
+    bool SetImmutable(bool on) { return test::SetImmutable(QFile::decodeName(FFolder.c_str()), on); }
 
     void Unlock()
     {

@@ -39,13 +39,16 @@ TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPositio
             session->ShowUsageTip(tip, text, heading);
         };
     }
-    hooks.PreviewFile = [owner](const QString &file) {
+    TEditImageOptions viewing;
+    if (FSession)
+        viewing.PrinterOutputDPI = FSession->Settings().PrinterOutputDPI;
+    hooks.PreviewFile = [owner, viewing](const QString &file) {
         if (IsSupportedVideoFile(file)) {
             PlayVideoFile(owner, file);
             return;
         }
         QString shown = file;
-        (void)TEditImageDialog::EditImageFile(owner, shown, QString(), false);
+        (void)TEditImageDialog::EditImageFile(owner, shown, QString(), false, viewing);
     };
     TAddImagesDialog dialog(owner, hooks);
     dialog.SetInsertPositionVisible(!hideInsertPosition);

@@ -188,8 +188,10 @@ int TFrameCommandsWindowHost::ShowFramePropertiesDialog(const TFramePropertiesRe
 bool TFrameCommandsWindowHost::EditImageFile(QString &file, const QString &copyFile, bool allowEditing)
 {
     // The rotate dialog's background starts at the project background's first colour.
-    const QColor background = ColorToQColor(FWidgets.Session->Project().Background.BGColor);
-    return TEditImageDialog::EditImageFile(FWidgets.Window, file, copyFile, allowEditing, background);
+    const TEditImageOptions options{.RotateBackground =
+                                        ColorToQColor(FWidgets.Session->Project().Background.BGColor),
+                                    .PrinterOutputDPI = FWidgets.Session->Settings().PrinterOutputDPI};
+    return TEditImageDialog::EditImageFile(FWidgets.Window, file, copyFile, allowEditing, options);
 }
 
 QString TFrameCommandsWindowHost::SelectPhotoEditor(const QString &current)
