@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -33,8 +35,10 @@ struct TOptionsDialogHooks
     std::function<void(const QString &topic)> ShowHelpTopic;
     // Sweeps the work files of the temporary folders (default: DeleteWorkFiles of the private one).
     std::function<void()> DeleteWorkFiles;
-    // Folder selection; empty when cancelled (default: the desktop's folder dialog).
+    // Folder selection; empty when cancelled (default: BrowseFolderToEdit into the folder's box).
     std::function<QString(const QString &title, const QString &start)> BrowseFolder;
+    // The advanced options were confirmed and stored in memory: what they change applies now.
+    std::function<void()> AdvancedOptionsStored;
 };
 
 class TdlgOptions : public QDialog
@@ -64,6 +68,7 @@ public:
     // Preview
     QComboBox *cmbVideoDisplaySize = nullptr;
     QSpinBox *spnCustomVideoDisplaySize = nullptr;
+    QLabel *lblCustomVideoDisplaySize = nullptr; // its "%"
     QComboBox *cmbAccurateTiming = nullptr;
     QComboBox *cmbPreviewQuality = nullptr;
     // Interface
@@ -83,8 +88,9 @@ public:
     QCheckBox *chkSnapToGrid = nullptr;
     QSpinBox *spnSnapToGrid = nullptr;
     QCheckBox *chkShowTVSafeAreas = nullptr;
-    QLineEdit *edtShowTVSafeAreasHorz = nullptr;
-    QLineEdit *edtShowTVSafeAreasVert = nullptr;
+    QDoubleSpinBox *edtShowTVSafeAreasHorz = nullptr;
+    QDoubleSpinBox *edtShowTVSafeAreasVert = nullptr;
+    QWidget *pnlTVSafeAreas = nullptr; // the two boxes with their labels
     QLineEdit *edtExternalEditor = nullptr;
     QSpinBox *spnJPEGSaveQuality = nullptr;
     // Folders
