@@ -137,8 +137,6 @@ void TAddImagesDialog::BuildWidgets()
         if (size.width() > 0)
             dimensions = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
     };
-    // Files without a thumbnail, and every row of the details view, show the desktop's file icons.
-    DirThumbGrid->SetAttachedIconList(new TQShellIcons(DirThumbGrid));
     DirThumbGrid->viewport()->installEventFilter(this);
     // The hint follows the file under the mouse.
     DirThumbGrid->viewport()->setMouseTracking(true);
@@ -473,6 +471,10 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
         // The folder's photos have not been turned yet: they show upright by their orientation tag.
         DirThumbGrid->Options.AutoAdjustOrientation = true;
     }
+    // Files without a thumbnail, and every row of the details view, show the desktop's file icons: the
+    // main grid's list, or one of the dialog's own.
+    TQShellIcons *icons = FHooks.SettingsGrid ? FHooks.SettingsGrid->AttachedIconList() : nullptr;
+    DirThumbGrid->SetAttachedIconList(icons ? icons : new TQShellIcons(DirThumbGrid));
     const int mode =
         AppSettings().AddImagesThumbMode >= _stlSmallThumbs && AppSettings().AddImagesThumbMode <= _stlDetails
             ? AppSettings().AddImagesThumbMode

@@ -333,14 +333,15 @@ void TdlgOptions::BuildFoldersPage()
     for (QLineEdit *edit : {edtTempFolder, edtVideoFilesFolder})
         edit->setMinimumWidth(260);
     connect(btnBrowseTemp, &QPushButton::clicked, this, [this] {
-        BrowseInto(edtTempFolder,
-                   QStringLiteral("Select a Temporary Folder (where Vantelo will save any files "
-                                  "that will be automatically deleted after use)"));
+        (void)BrowseFolderToEdit(
+            QStringLiteral("Select a Temporary Folder (where Vantelo will save any files "
+                           "that will be automatically deleted after use)"),
+            edtTempFolder, true);
     });
     connect(btnVideoFilesFolder, &QPushButton::clicked, this, [this] {
-        BrowseInto(edtVideoFilesFolder,
-                   QStringLiteral("Select a Video Folder (where temporary video files for "
-                                  "multiple slideshow projects will be saved)"));
+        (void)BrowseFolderToEdit(QStringLiteral("Select a Video Folder (where temporary video files for "
+                                                "multiple slideshow projects will be saved)"),
+                                 edtVideoFilesFolder, true);
     });
     connect(btnViewWorkFolder, &QPushButton::clicked, this, [this] {
         if (FHooks.ViewWorkFolder)
@@ -354,17 +355,6 @@ void TdlgOptions::BuildFoldersPage()
         if (FHooks.CleanUp)
             FHooks.CleanUp(this);
     });
-}
-
-void TdlgOptions::BrowseInto(QLineEdit *edit, const QString &title)
-{
-    if (!FHooks.BrowseFolder) {
-        (void)BrowseFolderToEdit(title, edit, true);
-        return;
-    }
-    const QString folder = FHooks.BrowseFolder(title, edit->text());
-    if (!folder.isEmpty())
-        edit->setText(folder);
 }
 
 void TdlgOptions::ShowValues(const TApplicationOptions &o)

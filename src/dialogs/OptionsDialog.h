@@ -35,8 +35,6 @@ struct TOptionsDialogHooks
     std::function<void(const QString &topic)> ShowHelpTopic;
     // Sweeps the work files of the temporary folders (default: DeleteWorkFiles of the private one).
     std::function<void()> DeleteWorkFiles;
-    // Folder selection; empty when cancelled (default: BrowseFolderToEdit into the folder's box).
-    std::function<QString(const QString &title, const QString &start)> BrowseFolder;
     // The advanced options were confirmed and stored in memory: what they change applies now.
     std::function<void()> AdvancedOptionsStored;
 };
@@ -121,7 +119,6 @@ private:
     void BuildFoldersPage();
     void ShowValues(const TApplicationOptions &options);
     void UpdateEnabled();
-    void BrowseInto(QLineEdit *edit, const QString &title);
 
     TMainSettings &FSettings;
     TOptionsDialogHooks FHooks;

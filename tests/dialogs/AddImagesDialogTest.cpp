@@ -7,6 +7,7 @@
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
+#include "utility/ShellIcons.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/ShellTree.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -382,6 +383,8 @@ TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
     main.Layout().Settings.ThumbnailHeight = 110;
     main.Options.ThumbnailStyle = _tsWindowsModern;
     main.Options.HideFileExtensions = false;
+    TQShellIcons icons;
+    main.SetAttachedIconList(&icons);
     TAddImagesHooks hooks;
     hooks.DefaultFolder = folder;
     hooks.SettingsGrid = &main;
@@ -409,6 +412,7 @@ TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
             EXPECT_FALSE(grid.Options.HideFileExtensions);
             EXPECT_EQ(grid.DiskCache().Directory(), main.DiskCache().Directory());
             EXPECT_EQ(grid.DiskCache().Settings.MaxCount, 200);
+            EXPECT_EQ(grid.AttachedIconList(), &icons) << "the main grid's icons";
             showAll(d, QColor(200, 30, 30), QStringLiteral("add-images-made.png"));
             EXPECT_TRUE(QTest::qWaitFor([&] { return cacheFiles().size() == 3; }, ConditionWaitMs))
                 << cacheFiles().join(u' ').toStdString();

@@ -224,25 +224,6 @@ TEST_F(OptionsDialogTest, VideoConversionListWithoutFormatsIsDisabledWithItsLabe
     }
 }
 
-// Without a folder hook, "Browse..." of the temporary folder is the folder selection into its box.
-TEST_F(OptionsDialogTest, TemporaryFolderBrowseFillsItsBox)
-{
-    QDir().mkpath(path("chosen"));
-    TdlgOptions dialog(Settings, Hooks);
-    QString title;
-    QTimer::singleShot(0, [&] {
-        auto *picker = ActiveModal<QFileDialog>();
-        if (!picker)
-            return;
-        title = picker->windowTitle();
-        picker->setDirectory(path("chosen"));
-        static_cast<QDialog *>(picker)->accept();
-    });
-    QTest::mouseClick(dialog.btnBrowseTemp, Qt::LeftButton);
-    EXPECT_EQ(QDir(dialog.edtTempFolder->text()).absolutePath(), QDir(path("chosen")).absolutePath());
-    EXPECT_TRUE(title.startsWith(QStringLiteral("Select a Temporary Folder"))) << title.toStdString();
-}
-
 TEST_F(OptionsDialogTest, AdvancedOptionsHelpAndNoBurnTransportChoice)
 {
     QStringList topics;
@@ -296,12 +277,25 @@ TEST_F(OptionsDialogTest, NetworkTemporaryFolderIsRefused)
     EXPECT_EQ(AppSettings().TemporaryFolder, path("work") + QLatin1Char('/'));
 }
 
+// "Browse..." of the temporary folder is the folder selection with its title, into the folder's box.
 TEST_F(OptionsDialogTest, ChangedTemporaryFolderSweepsWorkFiles)
 {
-    const QString other = path("other");
-    Hooks.BrowseFolder = [&](const QString &, const QString &) { return other; };
+    const QString other = QDir(path("other")).absolutePath();
+    QDir().mkpath(other);
     TdlgOptions dialog(Settings, Hooks);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *picker = ActiveModal<QFileDialog>();
+        if (!picker)
+            return;
+        title = picker->windowTitle();
+        picker->setDirectory(other);
+        static_cast<QDialog *>(picker)->accept();
+    });
     QTest::mouseClick(dialog.btnBrowseTemp, Qt::LeftButton);
+    EXPECT_EQ(title,
+              QStringLiteral("Select a Temporary Folder (where Vantelo will save any files that will be "
+                             "automatically deleted after use)"));
     EXPECT_EQ(dialog.edtTempFolder->text(), other);
     dialog.OKBtnClick();
     EXPECT_EQ(dialog.result(), mrOk);
