@@ -48,6 +48,10 @@ TEST(FrameMotionPageTest, ClosedEffectBoxShowsTheLongestNameWhole)
         QApplication::processEvents();
         EXPECT_GE(FieldWidth(combo), widest) << combo.width();
     }
+    combo.setCurrentIndex(combo.findText(QStringLiteral("1")));
+    window.resize(window.sizeHint());
+    QApplication::processEvents();
+    GrabTo(window, QStringLiteral("frame-motion-page.png"));
 }
 
 } // namespace

@@ -186,6 +186,8 @@ TEST_F(OptionsDialogTest, SafeAreaBoxesSpinInHalfStepsAndFollowTheirCheckBox)
             EXPECT_EQ(w->isEnabled(), on) << w->objectName().toStdString() << on;
     }
     dialog.chkShowTVSafeAreas->setChecked(true);
+    dialog.PageControl->setCurrentIndex(3);
+    GrabTo(dialog, QStringLiteral("options-editing.png"));
     QDoubleSpinBox &horz = *dialog.edtShowTVSafeAreasHorz;
     QDoubleSpinBox &vert = *dialog.edtShowTVSafeAreasVert;
     EXPECT_DOUBLE_EQ(horz.value(), 3.5);

@@ -419,7 +419,8 @@ bool TShellTree::eventFilter(QObject *watched, QEvent *event)
     if ((watched == FTree || watched == FTree->viewport()) && event->type() == QEvent::ContextMenu)
         FContextFromKeyboard =
             static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
-    if (watched == FTree->viewport() && event->type() == QEvent::Wheel) {
+    if (watched == FTree->viewport() && event->type() == QEvent::Wheel &&
+        static_cast<QWheelEvent *>(event)->angleDelta().y() != 0) {
         // A wheel step turns a page of the tree.
         FKeepCurrentInView = false;
         FWheelDelta += static_cast<QWheelEvent *>(event)->angleDelta().y();
