@@ -1390,5 +1390,57 @@ TEST_F(EditorJourney, ColumnWidthBoxKeysEndOnlyTheWidthEdit)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The welcome window's "Open" menu of a first start: "Browse for a Slideshow Project..." with its folder
+// picture.
+TEST_F(EditorJourney, WelcomeOpenMenuShowsTheBrowsePicture)
+{
+    const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
+    ASSERT_FALSE(welcome.isEmpty()) << "no welcome window\n" << ProgramOutputs();
+    const QRect area = WindowGeometry(welcome).adjusted(-40, -40, 300, 300);
+    const QImage before = WaitForStillScreen(area, 500, 15000);
+    ASSERT_FALSE(before.isNull());
+    // "Open" is the second picture button: Tab from "New", Space.
+    ASSERT_TRUE(Key(QStringLiteral("Tab"), welcome));
+    ASSERT_TRUE(Key(QStringLiteral("space")));
+    ASSERT_FALSE(
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, area) > 0.003; }, 10000)
+            .isNull())
+        << "no menu: " << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString();
+    const QImage open = WaitForStillScreen(area, 300, 10000);
+    ASSERT_FALSE(open.isNull());
+    KeepGrab(open, QStringLiteral("open-menu"));
+    // The menu is where the screen changed apart from the focus frame of the button: the largest
+    // block of changed pixels, found row by row.
+    QRect menu;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int changed = 0;
+        int left = area.right();
+        int right = area.left();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = open.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) >
+                60) {
+                ++changed;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (changed > 150)
+            menu = menu.united(QRect(left, y, right - left + 1, 1));
+    }
+    ASSERT_GT(menu.height(), 20) << "no menu found: " << KeepGrab(open, QStringLiteral("menu")).toStdString();
+    // The folder picture: coloured pixels in the menu's left part, where the captions do not reach.
+    const QRect pictures(menu.left(), menu.top(), 26, menu.height());
+    int coloured = 0;
+    for (int y = pictures.top(); y <= pictures.bottom(); ++y)
+        for (int x = pictures.left(); x <= pictures.right(); ++x)
+            coloured += open.pixelColor(x, y).hsvSaturation() > 90 ? 1 : 0;
+    EXPECT_GT(coloured, 15) << "the browse item has no picture: "
+                            << KeepGrab(open.copy(menu), QStringLiteral("menu")).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+}
+
 } // namespace
 } // namespace vtl::journey
