@@ -8,6 +8,7 @@
 #include "render/IEFunctions.h"
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
+#include "utility/ShellIcons.h"
 #include "utility/StringListUtils.h"
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -106,6 +108,9 @@ void TAddImagesDialog::BuildWidgets()
     filebox = new TThumbnailItemList(this);
     DirThumbGrid = new TQThumbnailGrid(pnlGrid);
     DirThumbGrid->Options.CheckBoxClickArea = _ccHalf;
+    // The cells stand a little closer than the main grid's.
+    DirThumbGrid->Layout().Settings.CellPadding = 5;
+    DirThumbGrid->Layout().Settings.CellSpacing = 3;
     DirThumbGrid->Options.HideFileExtensions = true;
     DirThumbGrid->Options.MaxFileSize = 0;
     DirThumbGrid->Options.MaxVideoFileSize = 0;
@@ -133,6 +138,8 @@ void TAddImagesDialog::BuildWidgets()
             dimensions = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
     };
     DirThumbGrid->viewport()->installEventFilter(this);
+    // The hint follows the file under the mouse.
+    DirThumbGrid->viewport()->setMouseTracking(true);
     gridLayout->addWidget(DirThumbGrid, 1);
     auto *pnlSelStatus = new QWidget(pnlGrid);
     auto *status = new QHBoxLayout(pnlSelStatus);
@@ -145,6 +152,8 @@ void TAddImagesDialog::BuildWidgets()
     status->addWidget(lblSelStatus, 1);
     lblFileTypes = new QLabel(QStringLiteral("(Photos Only)   "), pnlSelStatus);
     lblFileTypes->hide();
+    // A click opens the file menu, as "File" does.
+    lblFileTypes->installEventFilter(this);
     status->addWidget(lblFileTypes);
     auto tool = [pnlSelStatus, status](const QString &text, const QString &hint) {
         auto *b = new QToolButton(pnlSelStatus);
@@ -462,6 +471,10 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
         // The folder's photos have not been turned yet: they show upright by their orientation tag.
         DirThumbGrid->Options.AutoAdjustOrientation = true;
     }
+    // Files without a thumbnail, and every row of the details view, show the desktop's file icons: the
+    // main grid's list, or one of the dialog's own.
+    TQShellIcons *icons = FHooks.SettingsGrid ? FHooks.SettingsGrid->AttachedIconList() : nullptr;
+    DirThumbGrid->SetAttachedIconList(icons ? icons : new TQShellIcons(DirThumbGrid));
     const int mode =
         AppSettings().AddImagesThumbMode >= _stlSmallThumbs && AppSettings().AddImagesThumbMode <= _stlDetails
             ? AppSettings().AddImagesThumbMode
@@ -517,6 +530,21 @@ bool TAddImagesDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblSelStatus && event->type() == QEvent::Resize)
         FitStatusText();
+    if (watched == lblFileTypes && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+        lblFileTypes->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+        PopupFrom(lblFileTypes);
+        return true;
+    }
+    if (watched == DirThumbGrid->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QString hint = GetFile(DirThumbGrid->GetItemAtPos(at.x(), at.y(), true, true));
+        if (hint != DirThumbGrid->viewport()->toolTip()) {
+            // The hint shown for the file left behind goes.
+            QToolTip::hideText();
+            DirThumbGrid->viewport()->setToolTip(hint);
+        }
+    }
     if (watched == DirThumbGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         const int item = DirThumbGrid->GetItemAtPos(at.x(), at.y(), true, true);

@@ -7,13 +7,16 @@
 #include "utility/widgets/MessageBoxes.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vtl {
 
@@ -22,8 +25,9 @@ namespace {
 // The entry of a row is kept beside its shown text, and its width beside that.
 constexpr int EntryRole = Qt::UserRole;
 constexpr int WidthRole = Qt::UserRole + 1;
-// Where the widths' column begins in a row.
+// Where the widths' column begins in a row, and where the width box stands right of the list's left.
 constexpr int WidthColumnX = 198;
+constexpr int WidthBoxX = 212;
 
 // A row: its check box and caption as usual, and the column's width as a second text in a column of
 // its own.
@@ -68,19 +72,21 @@ TdlgFullDetailsColumns::TdlgFullDetailsColumns(const QStringList &layout, QWidge
     auto *side = new QVBoxLayout;
     btnSoundUp = new QPushButton(QStringLiteral("Move Up"), this);
     btnSoundDown = new QPushButton(QStringLiteral("Move Down"), this);
-    spnWidth = new QSpinBox(this);
-    spnWidth->setObjectName(QStringLiteral("spnWidth"));
-    spnWidth->setRange(10, 500);
     side->addWidget(btnSoundUp);
     side->addWidget(btnSoundDown);
-    side->addWidget(new QLabel(QStringLiteral("Width:"), this));
-    side->addWidget(spnWidth);
     side->addStretch();
     row->addLayout(side);
     main->addLayout(row);
     main->addWidget(
         new QLabel(QStringLiteral("Select \"View > Full Details\" on the menu to display columns"), this));
     main->addLayout(CreateOKCancelRow(this, btnOK, btnCancel, {.OKResult = mrNone}));
+    // The width box shows over a row only while its width is edited.
+    spnWidth = new QSpinBox(this);
+    spnWidth->setObjectName(QStringLiteral("spnWidth"));
+    spnWidth->setRange(10, 500);
+    spnWidth->hide();
+    spnWidth->installEventFilter(this);
+    cbxColumns->viewport()->installEventFilter(this);
 
     for (const TDetailsColumnRow &column : DetailsColumnRows(layout)) {
         auto *item = new QListWidgetItem(cbxColumns);
@@ -91,21 +97,7 @@ TdlgFullDetailsColumns::TdlgFullDetailsColumns(const QStringList &layout, QWidge
     connect(btnOK, &QPushButton::clicked, this, &TdlgFullDetailsColumns::btnOKClick);
     connect(btnSoundUp, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
     connect(btnSoundDown, &QPushButton::clicked, this, [this] { MoveSelected(1); });
-    connect(cbxColumns, &QListWidget::currentRowChanged, this, [this](int current) {
-        UpdateButtons();
-        TDetailsColumnEntry column;
-        if (current >= 0 &&
-            ParseDetailsColumn(cbxColumns->item(current)->data(EntryRole).toString(), column)) {
-            const QSignalBlocker block(spnWidth);
-            spnWidth->setValue(column.Width);
-        }
-    });
-    connect(spnWidth, &QSpinBox::valueChanged, this, [this](int width) {
-        const int current = cbxColumns->currentRow();
-        TDetailsColumnEntry column;
-        if (current >= 0 && ParseDetailsColumn(cbxColumns->item(current)->data(EntryRole).toString(), column))
-            ShowItem(current, FormatDetailsColumn(column.Id, width));
-    });
+    connect(cbxColumns, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
     UpdateButtons();
 }
 
@@ -124,7 +116,68 @@ void TdlgFullDetailsColumns::UpdateButtons()
     const bool selected = cbxColumns->currentRow() >= 0;
     btnSoundUp->setEnabled(selected);
     btnSoundDown->setEnabled(selected);
-    spnWidth->setEnabled(selected);
+}
+
+bool TdlgFullDetailsColumns::EditWidth(int row)
+{
+    QListWidgetItem *item = cbxColumns->item(row);
+    TDetailsColumnEntry column;
+    if (!item || !ParseDetailsColumn(item->data(EntryRole).toString(), column))
+        return false;
+    FWidthRow = row;
+    // Right of the widths' column, centred on the row.
+    const QRect rowRect = cbxColumns->visualItemRect(item);
+    const QPoint rowCentre = cbxColumns->viewport()->mapTo(this, rowRect.center());
+    spnWidth->adjustSize();
+    spnWidth->move(cbxColumns->geometry().left() + WidthBoxX, rowCentre.y() - spnWidth->height() / 2 + 2);
+    spnWidth->setValue(column.Width);
+    spnWidth->show();
+    spnWidth->raise();
+    spnWidth->setFocus();
+    spnWidth->selectAll();
+    return true;
+}
+
+void TdlgFullDetailsColumns::EndWidthEdit(bool keep)
+{
+    const int row = std::exchange(FWidthRow, -1);
+    if (row < 0)
+        return;
+    if (keep) {
+        spnWidth->interpretText();
+        TDetailsColumnEntry column;
+        if (QListWidgetItem *item = cbxColumns->item(row);
+            item && ParseDetailsColumn(item->data(EntryRole).toString(), column))
+            ShowItem(row, FormatDetailsColumn(column.Id, spnWidth->value()));
+    }
+    spnWidth->hide();
+    cbxColumns->viewport()->update();
+}
+
+bool TdlgFullDetailsColumns::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cbxColumns->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QModelIndex index = cbxColumns->indexAt(at);
+        if (index.isValid() && at.x() > WidthColumnX) {
+            EndWidthEdit(true);
+            cbxColumns->setCurrentRow(index.row());
+            return EditWidth(index.row()) || QDialog::eventFilter(watched, event);
+        }
+    } else if (watched == spnWidth) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            // Enter and Escape end the edit of the width, not the dialog.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                EndWidthEdit(key != Qt::Key_Escape);
+                cbxColumns->setFocus();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            EndWidthEdit(true);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TdlgFullDetailsColumns::MoveSelected(int by)

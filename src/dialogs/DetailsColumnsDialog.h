@@ -31,11 +31,20 @@ public:
     TsitBitBtn *btnCancel = nullptr;
 
     void btnOKClick();
+    // Shows the width box over row with its width; false for a row without one.
+    bool EditWidth(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Hides the width box; keep writes its width into the row it was shown for.
+    void EndWidthEdit(bool keep);
     void MoveSelected(int by);
     void ShowItem(int row, const QString &entry);
     void UpdateButtons();
+
+    int FWidthRow = -1; // the row whose width the box edits, -1 while it is hidden
 };
 
 // Runs the column selection on layout; on OK replaces it and answers true.

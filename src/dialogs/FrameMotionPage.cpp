@@ -47,10 +47,15 @@ TFrameMotionPage::TFrameMotionPage(QWidget *parent)
     cmbFMotionEffect =
         Named(new TEffectComboBox(&DrawMotionEffectItem, this, &MotionEffectItemWidth), "cmbFMotionEffect");
     SetOwnerDraw(*cmbFMotionEffect, MotionEffectItemPainter());
-    m->addWidget(cmbFMotionEffect, 0, 1);
     btnRevealEffect =
         Named(new QPushButton(QStringLiteral("Edit Reveal Effect..."), this), "btnRevealEffect");
-    m->addWidget(btnRevealEffect, 0, 2);
+    // The box, as wide as its longest name, and the reveal button share the room over the end view and
+    // the preview, so that the box widens neither.
+    auto *effectRow = new QHBoxLayout;
+    effectRow->addWidget(cmbFMotionEffect);
+    effectRow->addWidget(btnRevealEffect);
+    effectRow->addStretch();
+    m->addLayout(effectRow, 0, 1, 1, 2);
     lblMotionStart = Named(new QLabel(QStringLiteral("Start Position"), this), "lblMotionStart");
     lblMotionEnd = Named(new QLabel(QStringLiteral("End Position"), this), "lblMotionEnd");
     m->addWidget(lblMotionStart, 1, 0);

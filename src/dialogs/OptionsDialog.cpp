@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,23 @@ QSpinBox *MakeSpin(QWidget *parent, const char *name, int min, int max, int step
     return spin;
 }
 
+// A safe area in per cent: one decimal, 0 to 30 in steps of 0.5.
+QDoubleSpinBox *MakePercentSpin(QWidget *parent, const char *name)
+{
+    auto *spin = new QDoubleSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setDecimals(1);
+    spin->setRange(0, 30);
+    spin->setSingleStep(0.5);
+    return spin;
+}
+
+// The per-cent text of the options as a number; 0 for a text that is none.
+double PercentOfText(QString text)
+{
+    return text.replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble();
+}
+
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *button = new QPushButton(caption, parent);
@@ -92,12 +110,6 @@ TdlgOptions::TdlgOptions(TMainSettings &settings, TOptionsDialogHooks hooks, QWi
     // The plain answers where the owner gave none.
     if (!FHooks.WriteSettings)
         FHooks.WriteSettings = [this] { FSettings.writereg(); };
-    if (!FHooks.BrowseFolder)
-        FHooks.BrowseFolder = [](const QString &title, const QString &start) {
-            QString folder;
-            BrowseForFolder(title, start, QString(), folder, true);
-            return folder;
-        };
     setWindowTitle(QStringLiteral("Options"));
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Program Options"), this);
@@ -130,7 +142,9 @@ TdlgOptions::TdlgOptions(TMainSettings &settings, TOptionsDialogHooks hooks, QWi
     connect(OKBtn, &QPushButton::clicked, this, &TdlgOptions::OKBtnClick);
     connect(bAdvance, &QPushButton::clicked, this, [this] {
         TdlgAdvOptions advanced(FSettings, this, FHooks.ShowHelpTopic);
-        advanced.exec();
+        // What the advanced OK stored counts at once, also when these options are then cancelled.
+        if (advanced.exec() == QDialog::Accepted && FHooks.AdvancedOptionsStored)
+            FHooks.AdvancedOptionsStored();
     });
     connect(btnHelp, &QPushButton::clicked, this, [this] {
         if (FHooks.ShowHelpTopic)
@@ -191,8 +205,9 @@ void TdlgOptions::BuildPreviewPage()
                                     {QStringLiteral("Full Screen"), QStringLiteral("100%"),
                                      QStringLiteral("200%"), QStringLiteral("Custom...")});
     spnCustomVideoDisplaySize = MakeSpin(page, "spnCustomVideoDisplaySize", 10, 1000, 25, 100);
+    lblCustomVideoDisplaySize = new QLabel(QStringLiteral("%"), page);
     form->addRow(QStringLiteral("Video Display Size:"),
-                 Row(page, {cmbVideoDisplaySize, spnCustomVideoDisplaySize}));
+                 Row(page, {cmbVideoDisplaySize, spnCustomVideoDisplaySize, lblCustomVideoDisplaySize}));
     cmbAccurateTiming = MakeCombo(page, "cmbAccurateTiming",
                                   {QStringLiteral("Start each frame at its designed time"),
                                    QStringLiteral("Show each frame for its specified duration")});
@@ -267,13 +282,13 @@ void TdlgOptions::BuildEditingPage()
     form->addRow(QStringLiteral("Size of the Positioning Grid (Pixels):"), spnSnapToGrid);
     chkShowTVSafeAreas = MakeCheck(page, "chkShowTVSafeAreas", QStringLiteral("Show \"TV Safe\" areas"));
     form->addRow(chkShowTVSafeAreas);
-    edtShowTVSafeAreasHorz = new QLineEdit(page);
-    edtShowTVSafeAreasHorz->setObjectName(QStringLiteral("edtShowTVSafeAreasHorz"));
-    edtShowTVSafeAreasVert = new QLineEdit(page);
-    edtShowTVSafeAreasVert->setObjectName(QStringLiteral("edtShowTVSafeAreasVert"));
-    form->addRow(Row(page, {new QLabel(QStringLiteral("Horizontal:")), edtShowTVSafeAreasHorz,
-                            new QLabel(QStringLiteral("%")), new QLabel(QStringLiteral("Vertical:")),
-                            edtShowTVSafeAreasVert, new QLabel(QStringLiteral("%"))}));
+    edtShowTVSafeAreasHorz = MakePercentSpin(page, "edtShowTVSafeAreasHorz");
+    edtShowTVSafeAreasVert = MakePercentSpin(page, "edtShowTVSafeAreasVert");
+    // The six controls of the safe areas are enabled together, with the check box.
+    pnlTVSafeAreas = Row(page, {new QLabel(QStringLiteral("Horizontal:")), edtShowTVSafeAreasHorz,
+                                new QLabel(QStringLiteral("%")), new QLabel(QStringLiteral("Vertical:")),
+                                edtShowTVSafeAreasVert, new QLabel(QStringLiteral("%"))});
+    form->addRow(pnlTVSafeAreas);
     edtExternalEditor = new QLineEdit(page);
     edtExternalEditor->setObjectName(QStringLiteral("edtExternalEditor"));
     auto *browseEditor = MakeButton(page, "BitBtn1", QStringLiteral("..."));
@@ -318,14 +333,15 @@ void TdlgOptions::BuildFoldersPage()
     for (QLineEdit *edit : {edtTempFolder, edtVideoFilesFolder})
         edit->setMinimumWidth(260);
     connect(btnBrowseTemp, &QPushButton::clicked, this, [this] {
-        BrowseInto(edtTempFolder,
-                   QStringLiteral("Select a Temporary Folder (where Vantelo will save any files "
-                                  "that will be automatically deleted after use)"));
+        (void)BrowseFolderToEdit(
+            QStringLiteral("Select a Temporary Folder (where Vantelo will save any files "
+                           "that will be automatically deleted after use)"),
+            edtTempFolder, true);
     });
     connect(btnVideoFilesFolder, &QPushButton::clicked, this, [this] {
-        BrowseInto(edtVideoFilesFolder,
-                   QStringLiteral("Select a Video Folder (where temporary video files for "
-                                  "multiple slideshow projects will be saved)"));
+        (void)BrowseFolderToEdit(QStringLiteral("Select a Video Folder (where temporary video files for "
+                                                "multiple slideshow projects will be saved)"),
+                                 edtVideoFilesFolder, true);
     });
     connect(btnViewWorkFolder, &QPushButton::clicked, this, [this] {
         if (FHooks.ViewWorkFolder)
@@ -339,13 +355,6 @@ void TdlgOptions::BuildFoldersPage()
         if (FHooks.CleanUp)
             FHooks.CleanUp(this);
     });
-}
-
-void TdlgOptions::BrowseInto(QLineEdit *edit, const QString &title)
-{
-    const QString folder = FHooks.BrowseFolder(title, edit->text());
-    if (!folder.isEmpty())
-        edit->setText(folder);
 }
 
 void TdlgOptions::ShowValues(const TApplicationOptions &o)
@@ -383,8 +392,8 @@ void TdlgOptions::ShowValues(const TApplicationOptions &o)
     chkSnapToGrid->setChecked(o.SnapToGrid);
     spnSnapToGrid->setValue(o.SnapGridSize);
     chkShowTVSafeAreas->setChecked(o.ShowTVSafeAreas);
-    edtShowTVSafeAreasHorz->setText(o.SafeAreaHorz);
-    edtShowTVSafeAreasVert->setText(o.SafeAreaVert);
+    edtShowTVSafeAreasHorz->setValue(PercentOfText(o.SafeAreaHorz));
+    edtShowTVSafeAreasVert->setValue(PercentOfText(o.SafeAreaVert));
     edtExternalEditor->setText(o.ExternalEditor);
     spnJPEGSaveQuality->setValue(o.JPEGSaveQuality);
     edtTempFolder->setText(o.TemporaryFolder);
@@ -395,14 +404,15 @@ void TdlgOptions::ShowValues(const TApplicationOptions &o)
 void TdlgOptions::UpdateEnabled()
 {
     spnDownsizeLargePhotos->setEnabled(chkDownsizeLargePhotos->isChecked());
-    spnCustomVideoDisplaySize->setVisible(cmbVideoDisplaySize->currentIndex() ==
-                                          static_cast<int>(TVideoSizeChoice::Custom));
+    // The custom size and its "%" show only for "Custom...".
+    const bool customSize = cmbVideoDisplaySize->currentIndex() == static_cast<int>(TVideoSizeChoice::Custom);
+    spnCustomVideoDisplaySize->setVisible(customSize);
+    lblCustomVideoDisplaySize->setVisible(customSize);
     const bool custom = cmbThumbSize->currentIndex() == static_cast<int>(TThumbSizeChoice::Custom);
     spnThumbWidth->setEnabled(custom);
     spnThumbHeight->setEnabled(custom);
     spnSnapToGrid->setEnabled(chkSnapToGrid->isChecked());
-    edtShowTVSafeAreasHorz->setEnabled(chkShowTVSafeAreas->isChecked());
-    edtShowTVSafeAreasVert->setEnabled(chkShowTVSafeAreas->isChecked());
+    pnlTVSafeAreas->setEnabled(chkShowTVSafeAreas->isChecked());
 }
 
 TApplicationOptions TdlgOptions::ControlValues() const
@@ -436,8 +446,8 @@ TApplicationOptions TdlgOptions::ControlValues() const
     o.SnapToGrid = chkSnapToGrid->isChecked();
     o.SnapGridSize = spnSnapToGrid->value();
     o.ShowTVSafeAreas = chkShowTVSafeAreas->isChecked();
-    o.SafeAreaHorz = edtShowTVSafeAreasHorz->text();
-    o.SafeAreaVert = edtShowTVSafeAreasVert->text();
+    o.SafeAreaHorz = QString::number(edtShowTVSafeAreasHorz->value(), 'f', 1);
+    o.SafeAreaVert = QString::number(edtShowTVSafeAreasVert->value(), 'f', 1);
     o.ExternalEditor = edtExternalEditor->text();
     o.JPEGSaveQuality = spnJPEGSaveQuality->value();
     o.TemporaryFolder = edtTempFolder->text();
@@ -567,8 +577,10 @@ TdlgAdvOptions::TdlgAdvOptions(TMainSettings &settings, QWidget *owner,
     QStringList formats;
     GetConversionFormats(formats);
     cmbVideoConversionFormat = MakeCombo(page, "cmbVideoConversionFormat", formats);
-    cmbVideoConversionFormat->setEnabled(!formats.isEmpty());
     form->addRow(QStringLiteral("Convert incompatible video files to:"), cmbVideoConversionFormat);
+    // Without formats the list and its label are disabled.
+    cmbVideoConversionFormat->setEnabled(!formats.isEmpty());
+    form->labelForField(cmbVideoConversionFormat)->setEnabled(!formats.isEmpty());
     cmbBitmapMemoryHandling =
         MakeCombo(page, "cmbBitmapMemoryHandling",
                   {QStringLiteral("Extra Safe"), QStringLiteral("Typical"), QStringLiteral("Extra Memory")});

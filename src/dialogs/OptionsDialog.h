@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -33,8 +35,8 @@ struct TOptionsDialogHooks
     std::function<void(const QString &topic)> ShowHelpTopic;
     // Sweeps the work files of the temporary folders (default: DeleteWorkFiles of the private one).
     std::function<void()> DeleteWorkFiles;
-    // Folder selection; empty when cancelled (default: the desktop's folder dialog).
-    std::function<QString(const QString &title, const QString &start)> BrowseFolder;
+    // The advanced options were confirmed and stored in memory: what they change applies now.
+    std::function<void()> AdvancedOptionsStored;
 };
 
 class TdlgOptions : public QDialog
@@ -64,6 +66,7 @@ public:
     // Preview
     QComboBox *cmbVideoDisplaySize = nullptr;
     QSpinBox *spnCustomVideoDisplaySize = nullptr;
+    QLabel *lblCustomVideoDisplaySize = nullptr; // its "%"
     QComboBox *cmbAccurateTiming = nullptr;
     QComboBox *cmbPreviewQuality = nullptr;
     // Interface
@@ -83,8 +86,9 @@ public:
     QCheckBox *chkSnapToGrid = nullptr;
     QSpinBox *spnSnapToGrid = nullptr;
     QCheckBox *chkShowTVSafeAreas = nullptr;
-    QLineEdit *edtShowTVSafeAreasHorz = nullptr;
-    QLineEdit *edtShowTVSafeAreasVert = nullptr;
+    QDoubleSpinBox *edtShowTVSafeAreasHorz = nullptr;
+    QDoubleSpinBox *edtShowTVSafeAreasVert = nullptr;
+    QWidget *pnlTVSafeAreas = nullptr; // the two boxes with their labels
     QLineEdit *edtExternalEditor = nullptr;
     QSpinBox *spnJPEGSaveQuality = nullptr;
     // Folders
@@ -115,7 +119,6 @@ private:
     void BuildFoldersPage();
     void ShowValues(const TApplicationOptions &options);
     void UpdateEnabled();
-    void BrowseInto(QLineEdit *edit, const QString &title);
 
     TMainSettings &FSettings;
     TOptionsDialogHooks FHooks;

@@ -21,6 +21,12 @@ TProgressAnimation::TProgressAnimation(QWidget *parent)
     setObjectName(QStringLiteral("Animate1"));
     setAlignment(Qt::AlignCenter);
     setMovie(FMovie);
+    // The animation plays once, up to its stop frame, and stays there.
+    connect(FMovie, &QMovie::frameChanged, this, [this](int frame) {
+        const int last = FMovie->frameCount() > 0 ? FMovie->frameCount() - 1 : StopFrame;
+        if (frame >= std::min(StopFrame, last))
+            FMovie->setPaused(true);
+    });
 }
 
 bool TProgressAnimation::SetAnimation(int id)

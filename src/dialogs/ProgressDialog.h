@@ -16,7 +16,8 @@ namespace vtl {
 struct TProgressRequest;
 
 // The progress window's animation: the program's resource of that number (photos laid on a pile for
-// 1005, a turning disc for 1007, a film strip for 1000), played over and over while it shows.
+// 1005, a turning disc for 1007, a film strip for 1000), played once up to its stop frame (or its last
+// frame when it is shorter), where it stays.
 class TProgressAnimation : public QLabel
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] int Frame() const;
     [[nodiscard]] bool Running() const;
     [[nodiscard]] QMovie *Movie() const { return FMovie; }
+    static constexpr int StopFrame = 31;
 
 private:
     QMovie *FMovie = nullptr;

@@ -103,8 +103,11 @@ void TdlgStartUp::BuildOpenMenu()
         AddMenuItemSimple(
             popOpen, entry.Caption, -1, [this](QAction &item) { MRUClick(item.toolTip()); }, entry.Hint, 0);
     AddMenuSeparator(popOpen);
-    AddMenuItemSimple(
+    QAction *browse = AddMenuItemSimple(
         popOpen, BrowseForProjectCaption, 11, [this](QAction &) { TBItem1Click(); }, QString(), 0);
+    // Picture 11 of the buttons: an opening folder.
+    if (browse)
+        browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
 }
 
 void TdlgStartUp::MRUClick(const QString &project)

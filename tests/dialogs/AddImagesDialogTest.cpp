@@ -7,6 +7,7 @@
 #include "model/Globals.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
+#include "utility/ShellIcons.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/ShellTree.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -247,6 +249,61 @@ TEST_F(AddImagesDialogTest, FiltersListPhotosWithPagesOrVideosOnly)
     EXPECT_EQ(AppSettings().AddImagesFileDisplay, 1);
 }
 
+// A click on the file-type label opens the file menu below it, as "File" does: no check or preview items.
+TEST_F(AddImagesDialogTest, FileTypeLabelOpensTheFileMenu)
+{
+    AppSettings().AddImagesFileDisplay = 1;
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    Run(dialog, [](TAddImagesDialog &d) {
+        ASSERT_TRUE(d.lblFileTypes->isVisible());
+        QTest::mouseClick(d.lblFileTypes, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.popGrid->isVisible(); }, ConditionWaitMs));
+        // At the label's left edge (below it where the screen has room).
+        EXPECT_EQ(d.popGrid->pos().x(), d.lblFileTypes->mapToGlobal(QPoint(0, 0)).x());
+        EXPECT_FALSE(d.tbiCheckSelected->isVisible());
+        EXPECT_FALSE(d.tbiPreview->isVisible());
+        EXPECT_TRUE(d.rdbImagesOnly->isVisible());
+        EXPECT_TRUE(d.rdbImagesOnly->isChecked());
+        d.popGrid->hide();
+        d.btnCancel->click();
+    });
+}
+
+// The grid's hint names the file under the mouse and follows it; files without a thumbnail and the
+// details view have the desktop's file icons to show.
+TEST_F(AddImagesDialogTest, HintFollowsTheFileUnderTheMouseAndIconsAreAtHand)
+{
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    TAddImagesDialog dialog(nullptr, hooks);
+    Run(dialog, [](TAddImagesDialog &d) {
+        EXPECT_NE(d.DirThumbGrid->AttachedIconList(), nullptr);
+        EXPECT_EQ(d.DirThumbGrid->Layout().Settings.CellSpacing, 3);
+        QWidget *viewport = d.DirThumbGrid->viewport();
+        const auto over = [&](int item) {
+            int col = 0;
+            int row = 0;
+            d.DirThumbGrid->Layout().CellOfItem(item, col, row);
+            const QPointF at = d.DirThumbGrid->Layout().CellRect(col, row).center();
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            return viewport->toolTip();
+        };
+        ASSERT_GE(d.FileCount(), 2);
+        EXPECT_EQ(over(0), d.GetFile(0));
+        EXPECT_EQ(over(1), d.GetFile(1));
+        const QPointF outside(viewport->width() - 2, viewport->height() - 2);
+        QMouseEvent away(QEvent::MouseMove, outside, viewport->mapToGlobal(outside), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &away);
+        EXPECT_EQ(viewport->toolTip(), QString());
+        d.btnCancel->click();
+    });
+}
+
 TEST_F(AddImagesDialogTest, AddSelectedAsksAboutHighlightedFilesWhenNoneIsChecked)
 {
     QStringList asked;
@@ -326,6 +383,8 @@ TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
     main.Layout().Settings.ThumbnailHeight = 110;
     main.Options.ThumbnailStyle = _tsWindowsModern;
     main.Options.HideFileExtensions = false;
+    TQShellIcons icons;
+    main.SetAttachedIconList(&icons);
     TAddImagesHooks hooks;
     hooks.DefaultFolder = folder;
     hooks.SettingsGrid = &main;
@@ -353,6 +412,7 @@ TEST_F(AddImagesDialogTest, TheGridTakesTheMainGridsSettingsAndDiskCache)
             EXPECT_FALSE(grid.Options.HideFileExtensions);
             EXPECT_EQ(grid.DiskCache().Directory(), main.DiskCache().Directory());
             EXPECT_EQ(grid.DiskCache().Settings.MaxCount, 200);
+            EXPECT_EQ(grid.AttachedIconList(), &icons) << "the main grid's icons";
             showAll(d, QColor(200, 30, 30), QStringLiteral("add-images-made.png"));
             EXPECT_TRUE(QTest::qWaitFor([&] { return cacheFiles().size() == 3; }, ConditionWaitMs))
                 << cacheFiles().join(u' ').toStdString();

@@ -10,6 +10,7 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
+#include "output/ConvertVideo.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "utility/widgets/BitBtn.h"
@@ -17,16 +18,21 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 namespace vtl::test {
 namespace {
@@ -90,6 +96,22 @@ TEST_F(OptionsDialogTest, ThumbnailSizeShowsItsPreset)
     }
 }
 
+// The custom video size shows with its "%" only for "Custom...".
+TEST_F(OptionsDialogTest, CustomVideoSizeShowsWithItsPercentSign)
+{
+    TdlgOptions dialog(Settings, Hooks);
+    ASSERT_NE(dialog.lblCustomVideoDisplaySize, nullptr);
+    EXPECT_EQ(dialog.lblCustomVideoDisplaySize->text(), QStringLiteral("%"));
+    for (const auto choice :
+         {TVideoSizeChoice::Custom, TVideoSizeChoice::FullScreen, TVideoSizeChoice::Custom}) {
+        dialog.cmbVideoDisplaySize->setCurrentIndex(static_cast<int>(choice));
+        const bool custom = choice == TVideoSizeChoice::Custom;
+        QWidget *row = dialog.spnCustomVideoDisplaySize->parentWidget();
+        EXPECT_EQ(dialog.spnCustomVideoDisplaySize->isVisibleTo(row), custom);
+        EXPECT_EQ(dialog.lblCustomVideoDisplaySize->isVisibleTo(row), custom);
+    }
+}
+
 TEST_F(OptionsDialogTest, ShownValuesAndTheirStoredForms)
 {
     AppSettings().VideoDisplaySize = 5;
@@ -109,7 +131,7 @@ TEST_F(OptionsDialogTest, ShownValuesAndTheirStoredForms)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
+TEST_F(OptionsDialogTest, RefusedOKLeavesTheStoreUntouched)
 {
     Settings.writereg();
     const QByteArray stored = readAll(TRegistry::StoreFileName());
@@ -122,12 +144,13 @@ TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
     dialog.cmbThumbSize->setCurrentIndex(static_cast<int>(TThumbSizeChoice::Big));
     dialog.cmbPreviewQuality->setCurrentIndex(2);
     dialog.chkShowTVSafeAreas->setChecked(true);
-    dialog.edtShowTVSafeAreasHorz->setText(QStringLiteral("4"));
-    dialog.edtShowTVSafeAreasVert->setText(QStringLiteral("four"));
+    dialog.edtShowTVSafeAreasHorz->setValue(4);
+    // The safe-area boxes take numbers only; an empty temporary folder is refused.
+    dialog.edtTempFolder->clear();
     dialog.show();
     QTest::mouseClick(Button(dialog, "OKBtn"), Qt::LeftButton);
 
-    EXPECT_EQ(Messages, QStringList{"You have not specified a valid safe area"});
+    EXPECT_EQ(Messages, QStringList{"Please specify a valid temporary folder"});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
     EXPECT_EQ(AppSettings().TVSafeAreaSettings, safe);
@@ -144,6 +167,65 @@ TEST_F(OptionsDialogTest, InvalidSafeAreaLeavesTheStoreUntouched)
 
 // Advanced Options opens its own help from its "Help" button (and so from F1), and offers no choice of
 // the disk burning communication, which nothing here reads.
+// The safe areas are decimal spin boxes of one decimal, 0 to 30 in steps of 0.5, enabled with their
+// labels by the check box.
+TEST_F(OptionsDialogTest, SafeAreaBoxesSpinInHalfStepsAndFollowTheirCheckBox)
+{
+    AppSettings().TVSafeAreaSettings.HorzSafeArea = 3.5F;
+    AppSettings().TVSafeAreaSettings.VertSafeArea = 29.5F;
+    AppSettings().TVSafeAreaSettings.Enabled = false;
+    TdlgOptions dialog(Settings, Hooks);
+    const auto labels = dialog.pnlTVSafeAreas->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 4);
+    for (const bool on : {false, true, false}) {
+        dialog.chkShowTVSafeAreas->setChecked(on);
+        QList<QWidget *> controls{dialog.edtShowTVSafeAreasHorz, dialog.edtShowTVSafeAreasVert};
+        for (QLabel *label : labels)
+            controls << label;
+        for (QWidget *w : controls)
+            EXPECT_EQ(w->isEnabled(), on) << w->objectName().toStdString() << on;
+    }
+    dialog.chkShowTVSafeAreas->setChecked(true);
+    dialog.PageControl->setCurrentIndex(3);
+    GrabTo(dialog, QStringLiteral("options-editing.png"));
+    QDoubleSpinBox &horz = *dialog.edtShowTVSafeAreasHorz;
+    QDoubleSpinBox &vert = *dialog.edtShowTVSafeAreasVert;
+    EXPECT_DOUBLE_EQ(horz.value(), 3.5);
+    horz.stepBy(1);
+    EXPECT_DOUBLE_EQ(horz.value(), 4.0);
+    vert.stepBy(2);
+    EXPECT_DOUBLE_EQ(vert.value(), 30.0) << "no more than 30";
+    horz.setValue(0.26);
+    EXPECT_DOUBLE_EQ(horz.value(), 0.3) << "one decimal";
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_FLOAT_EQ(AppSettings().TVSafeAreaSettings.HorzSafeArea, 0.3F);
+    EXPECT_FLOAT_EQ(AppSettings().TVSafeAreaSettings.VertSafeArea, 30.0F);
+}
+
+// Without conversion formats the video conversion list is disabled with its label.
+TEST_F(OptionsDialogTest, VideoConversionListWithoutFormatsIsDisabledWithItsLabel)
+{
+    const QString before = ConversionSettingsFile;
+    const auto restore = qScopeGuard([&] { ConversionSettingsFile = before; });
+    for (const bool formats : {false, true}) {
+        SCOPED_TRACE(formats);
+        ConversionSettingsFile = path("ffmpeg.qdl");
+        if (formats)
+            writeAll(ConversionSettingsFile, "[MPEG-4]\nExtension=.mp4\n");
+        else
+            QFile::remove(ConversionSettingsFile);
+        TdlgAdvOptions advanced(Settings);
+        const auto *form =
+            qobject_cast<QFormLayout *>(advanced.cmbVideoConversionFormat->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        QWidget *label = form->labelForField(advanced.cmbVideoConversionFormat);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(advanced.cmbVideoConversionFormat->isEnabled(), formats);
+        EXPECT_EQ(label->isEnabled(), formats);
+    }
+}
+
 TEST_F(OptionsDialogTest, AdvancedOptionsHelpAndNoBurnTransportChoice)
 {
     QStringList topics;
@@ -197,12 +279,25 @@ TEST_F(OptionsDialogTest, NetworkTemporaryFolderIsRefused)
     EXPECT_EQ(AppSettings().TemporaryFolder, path("work") + QLatin1Char('/'));
 }
 
+// "Browse..." of the temporary folder is the folder selection with its title, into the folder's box.
 TEST_F(OptionsDialogTest, ChangedTemporaryFolderSweepsWorkFiles)
 {
-    const QString other = path("other");
-    Hooks.BrowseFolder = [&](const QString &, const QString &) { return other; };
+    const QString other = QDir(path("other")).absolutePath();
+    QDir().mkpath(other);
     TdlgOptions dialog(Settings, Hooks);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *picker = ActiveModal<QFileDialog>();
+        if (!picker)
+            return;
+        title = picker->windowTitle();
+        picker->setDirectory(other);
+        static_cast<QDialog *>(picker)->accept();
+    });
     QTest::mouseClick(dialog.btnBrowseTemp, Qt::LeftButton);
+    EXPECT_EQ(title,
+              QStringLiteral("Select a Temporary Folder (where Vantelo will save any files that will be "
+                             "automatically deleted after use)"));
     EXPECT_EQ(dialog.edtTempFolder->text(), other);
     dialog.OKBtnClick();
     EXPECT_EQ(dialog.result(), mrOk);
@@ -296,7 +391,9 @@ TEST_F(OptionsDialogTest, ColumnSelection)
     // Width of the second row, then moved to the top.
     dialog.cbxColumns->setCurrentRow(1);
     EXPECT_TRUE(dialog.btnSoundUp->isEnabled());
+    ASSERT_TRUE(dialog.EditWidth(1));
     dialog.spnWidth->setValue(60);
+    QTest::keyClick(dialog.spnWidth, Qt::Key_Return);
     QTest::mouseClick(dialog.btnSoundUp, Qt::LeftButton);
     EXPECT_EQ(dialog.Layout(), (QStringList{"0:60", "3:75"}));
 
@@ -305,6 +402,50 @@ TEST_F(OptionsDialogTest, ColumnSelection)
     dialog.btnOKClick();
     EXPECT_EQ(Messages, QStringList{"You have not selected any columns to display"});
     EXPECT_EQ(dialog.result(), 0);
+}
+
+// The width box shows over a row when its width is clicked; Enter or leaving the box writes the width,
+// Escape drops it, and neither key ends the dialog.
+TEST_F(OptionsDialogTest, WidthBoxShowsOverTheClickedRowAndItsKeysEndOnlyTheEdit)
+{
+    const struct
+    {
+        const char *Name;
+        int Key; // 0: the box loses the focus to the list
+        QString Second;
+    } cases[] = {{"Enter", Qt::Key_Return, "0:60"}, {"Escape", Qt::Key_Escape, "0:50"}, {"focus", 0, "0:60"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TdlgFullDetailsColumns dialog({"3:75", "0:50"});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, ConditionWaitMs));
+        EXPECT_FALSE(dialog.spnWidth->isVisible()) << "no box until a width is clicked";
+        QListWidget &list = *dialog.cbxColumns;
+        const QRect row = list.visualItemRect(list.item(1));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(205, row.center().y()));
+        ASSERT_TRUE(dialog.spnWidth->isVisible());
+        EXPECT_EQ(dialog.spnWidth->value(), 50);
+        const QRect box = dialog.spnWidth->geometry();
+        EXPECT_EQ(box.left(), list.geometry().left() + 212);
+        EXPECT_LE(std::abs(box.center().y() - list.viewport()->mapTo(&dialog, row.center()).y()), 3);
+        dialog.spnWidth->setValue(60);
+        if (c.Key != 0)
+            QTest::keyClick(dialog.spnWidth, Qt::Key(c.Key));
+        else
+            list.setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.spnWidth->isVisible(); }, ConditionWaitMs));
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_EQ(dialog.Layout(), (QStringList{"3:75", c.Second}));
+        EXPECT_EQ(list.item(1)->data(Qt::UserRole + 1).toInt(), c.Second.mid(2).toInt());
+    }
+    // A click left of the widths shows no box.
+    TdlgFullDetailsColumns dialog({"3:75"});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
+    const QRect row = dialog.cbxColumns->visualItemRect(dialog.cbxColumns->item(0));
+    QTest::mouseClick(dialog.cbxColumns->viewport(), Qt::LeftButton, {}, QPoint(100, row.center().y()));
+    EXPECT_FALSE(dialog.spnWidth->isVisible());
 }
 
 // Each row shows its column's caption and, in a column of their own, its width: the widths of every

@@ -12,6 +12,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 namespace vtl::test {
 namespace {
@@ -113,6 +114,35 @@ TEST(ProgressWindowTest, TheAnimationIsTheResourceOfItsNumber)
 
 namespace vtl::test {
 namespace {
+
+// The animation plays once and stays on its stop frame (the last one of a shorter animation): it never
+// starts over.
+TEST(ProgressWindowTest, AnimationStopsAtItsStopFrame)
+{
+    for (const int id : {1005, 1007}) {
+        SCOPED_TRACE(id);
+        TdlgProgress window([] {});
+        TProgressRequest request;
+        request.Message = QStringLiteral("Copying");
+        request.Animation = id;
+        window.Update(request);
+        TProgressAnimation &animation = *window.Animate1;
+        ASSERT_TRUE(animation.Loaded());
+        const int last = std::min(TProgressAnimation::StopFrame, animation.Movie()->frameCount() - 1);
+        ASSERT_GT(last, 0);
+        int highest = 0;
+        bool wrapped = false;
+        QObject::connect(animation.Movie(), &QMovie::frameChanged, &window, [&](int frame) {
+            wrapped = wrapped || frame < highest;
+            highest = std::max(highest, frame);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !animation.Running() || wrapped; }, ConditionWaitMs));
+        EXPECT_FALSE(wrapped) << "the animation started over";
+        EXPECT_FALSE(animation.Running());
+        EXPECT_EQ(animation.Frame(), last);
+        EXPECT_TRUE(animation.isVisibleTo(&window)) << "the last picture stays on show";
+    }
+}
 
 // The progress window's animation plays for a numbered animation and is left out for 0, the window
 // then only as high as its message, bar and button.

@@ -22,6 +22,7 @@
 #include "model/Globals.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
+#include "model/UndoWithIni.h"
 #include "output/MediaFacts.h"
 #include "output/OutputFormats.h"
 #include "platform/Registry.h"
@@ -347,6 +348,51 @@ TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce
     });
     Window->ToolCommands().ShowOptionsDialog();
     EXPECT_EQ(layout.ThumbnailBox(), QSize(200, 150));
+}
+
+// The advanced options' disk cache and undo switch reach the grid and the undo manager with their OK,
+// and stay when the options dialog is then cancelled.
+TEST_F(MainToolCommandsTest, AdvancedCacheAndUndoChoicesCountWithTheirOwnOK)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    const struct
+    {
+        TDiskCacheChoice Cache;
+        int MaxCount;
+        bool JPEG;
+        bool DisableUndo;
+    } rows[] = {{TDiskCacheChoice::Small, 100, true, true},
+                {TDiskCacheChoice::Unlimited, 9999, false, false},
+                {TDiskCacheChoice::NoPermanentStorage, 537, false, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.MaxCount);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *options = ActiveModal<TdlgOptions>();
+            if (!options)
+                return;
+            QTimer::singleShot(0, [&] {
+                auto *advanced = ActiveModal<TdlgAdvOptions>();
+                if (!advanced)
+                    return;
+                advanced->cmbDiskCacheMaxCount->setCurrentIndex(static_cast<int>(row.Cache));
+                advanced->chkDisableUndo->setChecked(row.DisableUndo);
+                advanced->btnOK->click();
+            });
+            options->bAdvance->click();
+            // Back in the options, before they close.
+            const TThumbnailDiskCacheSettings &cache = Window->ThumbGrid().DiskCache().Settings;
+            EXPECT_EQ(cache.MaxCount, row.MaxCount);
+            EXPECT_EQ(cache.JPEGThumbnails, row.JPEG);
+            EXPECT_EQ(Window->Session().Undo().Enabled(), !row.DisableUndo);
+            seen = true;
+            options->CancelBtn->click();
+        });
+        Window->ToolCommands().ShowOptionsDialog();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(Window->ThumbGrid().DiskCache().Settings.MaxCount, row.MaxCount) << "kept after Cancel";
+        EXPECT_EQ(Window->Session().Undo().Enabled(), !row.DisableUndo);
+    }
 }
 
 // "Improve aspect ratio of slideshows on DVD players" and "Truncate music list when stretching" count

@@ -68,6 +68,14 @@ TEST_F(StartUpDialogWindowTest, OpenMenuMissingProjectAndTheChosenOne)
     window->Session().Files().RecentProjects().clear();
     WhenShown([&](TdlgStartUp &dialog) {
         empty = Captions(*dialog.popOpen);
+        // The separator shows no text beside its line; the browse item has its picture.
+        const QList<QAction *> items = dialog.popOpen->actions();
+        EXPECT_EQ(items.size(), 2);
+        if (items.size() == 2) {
+            EXPECT_TRUE(items.at(0)->isSeparator());
+            EXPECT_EQ(items.at(0)->text(), QString());
+            EXPECT_FALSE(items.at(1)->icon().isNull());
+        }
         window->Session().Files().RecentProjects() = {first, gone};
         dialog.BuildOpenMenu();
         full = Captions(*dialog.popOpen);

@@ -46,6 +46,8 @@ constexpr int PreviewSlideshowItem = 2;
 constexpr int PreviewFullScreenItem = 4;
 // The View menu (Alt+V) ends with "View Full Screen": one step up from its first item.
 constexpr int ViewFullScreenItem = -1;
+// "Columns", the item above it (in the "Full Details" view; else disabled and skipped to "Full Details").
+constexpr int ViewColumnsItem = -2;
 
 // One grab of a running preview.
 struct TPreviewSample
@@ -1492,6 +1494,127 @@ TEST_F(EditorJourney, ADebuggingStartLogsEachStepOfTheSettingsRefresh)
         << "the log's last refresh:\n"
         << lastRefresh().join(u'\n').toStdString();
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// View > Columns: a click right of a column's caption shows the width box on its row; Return and Escape
+// in that box end only the edit of the width, and the dialog stays open until its own OK.
+TEST_F(EditorJourney, ColumnWidthBoxKeysEndOnlyTheWidthEdit)
+{
+    TJourneyProject project;
+    const QString folder = Path(QStringLiteral("show"));
+    project.Frames = {{WritePhoto(folder, 0, QSize(640, 480)), QString(), 5, -2}};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Columns.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Columns")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull()) << "the main window kept changing";
+
+    // "Columns" is there for the "Full Details" view: two steps up reach that view while "Columns" is
+    // disabled, and "Columns" once it is shown.
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), ViewColumnsItem));
+    ASSERT_FALSE(WaitForSettledWindow(window).isNull());
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), ViewColumnsItem));
+    const QString title = QStringLiteral("^Select Columns$");
+    const QString dialog = WaitForWindow(title, 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Select Columns did not open: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-columns")).toStdString();
+    const QRect dialogArea = WindowGeometry(dialog);
+    const QImage shown = WaitForStillScreen(dialogArea, 500, 10000);
+    ASSERT_FALSE(shown.isNull());
+    KeepGrab(shown, QStringLiteral("columns"));
+    // The list is the white area of the dialog (above its buttons); its first row holds the first
+    // column and its width.
+    const QRect list = ColourBounds(shown, dialogArea.adjusted(2, 30, -2, -90), Qt::white, 10);
+    ASSERT_GT(list.width(), 200) << "no list in the dialog";
+    const QPoint caption(list.left() + 60, list.top() + 10);
+    const QPoint width(list.left() + 210, list.top() + 10);
+    // Where the width box stands over the first row.
+    const QRect boxArea(list.left() + 214, list.top() + 2, 50, 16);
+    // The row is chosen first, so that only the box changes the look below.
+    ASSERT_TRUE(Click(caption));
+
+    for (const QString &key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
+        SCOPED_TRACE(key.toStdString());
+        const QImage before = WaitForStillScreen(dialogArea, 300, 10000);
+        ASSERT_FALSE(before.isNull());
+        ASSERT_TRUE(Click(width));
+        const QImage editing =
+            WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, boxArea) > 0.3; }, 10000);
+        ASSERT_FALSE(editing.isNull())
+            << "no width box came: " << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+        KeepGrab(WaitForStillScreen(dialogArea, 300, 10000), QStringLiteral("width-box"));
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(TypeText(key == QStringLiteral("Return") ? QStringLiteral("99") : QStringLiteral("55")));
+        ASSERT_TRUE(Key(key));
+        // The box goes (the row shows at most a changed width there); the dialog stays.
+        const QImage after = WaitForGrab(
+            [&](const QImage &grab) {
+                return ChangedShare(before, grab, boxArea) < 0.2 || FindWindows(title).isEmpty();
+            },
+            10000);
+        ASSERT_FALSE(after.isNull()) << "the width box stayed: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("box-stayed")).toStdString();
+        ASSERT_FALSE(FindWindows(title).isEmpty())
+            << key.toStdString() << " in the width box closed the dialog";
+        KeepGrab(WaitForStillScreen(dialogArea, 300, 10000), QStringLiteral("width-") + key);
+    }
+    // Escape in the dialog itself ends it.
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), dialog));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(title).isEmpty(); }, 10000));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The welcome window's "Open" menu of a first start: "Browse for a Slideshow Project..." with its folder
+// picture.
+TEST_F(EditorJourney, WelcomeOpenMenuShowsTheBrowsePicture)
+{
+    const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
+    ASSERT_FALSE(welcome.isEmpty()) << "no welcome window\n" << ProgramOutputs();
+    const QRect area = WindowGeometry(welcome).adjusted(-40, -40, 300, 300);
+    const QImage before = WaitForStillScreen(area, 500, 15000);
+    ASSERT_FALSE(before.isNull());
+    // "Open" is the second picture button: Tab from "New", Space.
+    ASSERT_TRUE(Key(QStringLiteral("Tab"), welcome));
+    ASSERT_TRUE(Key(QStringLiteral("space")));
+    ASSERT_FALSE(
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, area) > 0.003; }, 10000)
+            .isNull())
+        << "no menu: " << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString();
+    const QImage open = WaitForStillScreen(area, 300, 10000);
+    ASSERT_FALSE(open.isNull());
+    KeepGrab(open, QStringLiteral("open-menu"));
+    // The menu is where the screen changed apart from the focus frame of the button: the largest
+    // block of changed pixels, found row by row.
+    QRect menu;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int changed = 0;
+        int left = area.right();
+        int right = area.left();
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb a = before.pixel(x, y);
+            const QRgb b = open.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) >
+                60) {
+                ++changed;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (changed > 150)
+            menu = menu.united(QRect(left, y, right - left + 1, 1));
+    }
+    ASSERT_GT(menu.height(), 20) << "no menu found: " << KeepGrab(open, QStringLiteral("menu")).toStdString();
+    // The folder picture: coloured pixels in the menu's left part, where the captions do not reach.
+    const QRect pictures(menu.left(), menu.top(), 26, menu.height());
+    int coloured = 0;
+    for (int y = pictures.top(); y <= pictures.bottom(); ++y)
+        for (int x = pictures.left(); x <= pictures.right(); ++x)
+            coloured += open.pixelColor(x, y).hsvSaturation() > 90 ? 1 : 0;
+    EXPECT_GT(coloured, 15) << "the browse item has no picture: "
+                            << KeepGrab(open.copy(menu), QStringLiteral("menu")).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
 }
 
 } // namespace

@@ -5,14 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -136,6 +139,120 @@ TEST_F(ShellTreeTest, PopupMenuMakesANewFolderThatIsRenamedInPlace)
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(path("p/Holiday")).isDir(); }, ConditionWaitMs));
     EXPECT_FALSE(QFileInfo::exists(made));
+}
+
+// A folder not opened yet shows an expansion button only when it holds a folder the tree lists (or,
+// with files listed, a file).
+TEST_F(ShellTreeTest, OnlyFoldersWithSomethingToListShowAnExpansionButton)
+{
+    QDir().mkpath(path("x/parent/child"));
+    QDir().mkpath(path("x/empty"));
+    QDir().mkpath(path("x/filesOnly"));
+    writeAll(path("x/filesOnly/photo.jpg"), "x");
+    TShellTree tree;
+    tree.resize(300, 400);
+    tree.show();
+    tree.SetPath(path("x"));
+    EXPECT_EQ(Children(tree, path("x"), 3), QStringList({"empty", "filesOnly", "parent"}));
+    const auto buttons = [&] {
+        QStringList shown;
+        for (const char *name : {"empty", "filesOnly", "parent"}) {
+            const QModelIndex index = tree.Proxy()->mapFromSource(tree.Model()->index(path("x/") + name));
+            if (tree.Proxy()->hasChildren(index))
+                shown << QString::fromLatin1(name);
+        }
+        return shown;
+    };
+    EXPECT_EQ(buttons(), QStringList{"parent"});
+    tree.SetOptions(TVisOption::Folders | TVisOption::NonFolders);
+    EXPECT_EQ(buttons(), QStringList({"filesOnly", "parent"}));
+}
+
+// The right-click menu belongs to the folder under the mouse; empty space has none.
+TEST_F(ShellTreeTest, RightClickOnEmptySpaceOpensNoMenu)
+{
+    QDir().mkpath(path("m/one"));
+    QDir().mkpath(path("m/two"));
+    TShellTree tree;
+    tree.resize(300, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, ConditionWaitMs));
+    tree.SetPath(path("m/one"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.Path() == path("m/one"); }, ConditionWaitMs));
+    QWidget *viewport = tree.Tree()->viewport();
+    const auto rightClick = [&](const QPoint &at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        const bool shown = tree.PopupMenu()->isVisible();
+        tree.PopupMenu()->hide();
+        return shown;
+    };
+    const QRect row = tree.Tree()->visualRect(tree.Tree()->currentIndex());
+    ASSERT_TRUE(row.isValid());
+    // Below the last row.
+    const QPoint empty(row.center().x(), viewport->height() - 3);
+    ASSERT_FALSE(tree.Tree()->indexAt(empty).isValid());
+    EXPECT_FALSE(rightClick(empty));
+    EXPECT_EQ(tree.Path(), path("m/one"));
+    EXPECT_TRUE(rightClick(row.center()));
+
+    // The menu of another folder leaves the selection alone; its commands work on that folder.
+    QRect twoRow;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            twoRow = tree.Tree()->visualRect(tree.Proxy()->mapFromSource(tree.Model()->index(path("m/two"))));
+            return twoRow.isValid();
+        },
+        ConditionWaitMs));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, twoRow.center(),
+                            viewport->mapToGlobal(twoRow.center()));
+    QApplication::sendEvent(viewport, &event);
+    ASSERT_TRUE(tree.PopupMenu()->isVisible());
+    EXPECT_EQ(tree.Path(), path("m/one")) << "a right click selects nothing";
+    QAction *rename = nullptr;
+    for (QAction *action : tree.PopupMenu()->actions())
+        if (action->text() == QStringLiteral("Rename"))
+            rename = action;
+    ASSERT_NE(rename, nullptr);
+    tree.PopupMenu()->hide();
+    rename->trigger();
+    QLineEdit *editor = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = viewport->findChild<QLineEdit *>()) != nullptr && editor->isVisible(); },
+        ConditionWaitMs));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("two"));
+    EXPECT_EQ(tree.Path(), path("m/one"));
+}
+
+// A wheel step turns a page of the tree, not a few lines.
+TEST_F(ShellTreeTest, WheelStepsScrollByPages)
+{
+    for (int i = 0; i < 120; ++i)
+        QDir().mkpath(path("w/f%1").arg(i));
+    TShellTree tree;
+    tree.resize(300, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, ConditionWaitMs));
+    tree.SetPath(path("w"));
+    Children(tree, path("w"), 120);
+    QScrollBar *bar = tree.Tree()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 3 * bar->pageStep(); }, ConditionWaitMs));
+    ASSERT_GT(bar->pageStep(), 3 * bar->singleStep()) << "a page is more than the lines of a wheel step";
+    bar->setValue(0);
+    QWidget *viewport = tree.Tree()->viewport();
+    const auto wheel = [&](int delta) {
+        const QPointF at = viewport->rect().center();
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    wheel(-240);
+    EXPECT_EQ(bar->value(), 3 * bar->pageStep());
+    wheel(120);
+    EXPECT_EQ(bar->value(), 2 * bar->pageStep());
 }
 
 // A folder renamed in place keeps its node selected; its new path is told like a change of folder, so

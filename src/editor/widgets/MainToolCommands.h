@@ -58,6 +58,8 @@ struct TMainToolsWidgets
 // cache's limit and kind, the texts' file extensions. Setting the display mode afterwards measures the
 // cells from them.
 void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings);
+// The disk cache's size and thumbnail format of the settings into the grid.
+void ApplyDiskCacheSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings);
 // The "Interface Style" choice (0 to 4) as the application's style and colours.
 void ApplyInterfaceStyle(int style);
 

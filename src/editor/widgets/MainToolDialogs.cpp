@@ -161,6 +161,12 @@ void TMainToolCommands::ShowOptionsDialog()
         if (vtl::SelectDetailsColumns(owner, FWidgets.Session->Settings().ColumnLayout))
             RefreshDetailsView();
     };
+    // The advanced OK's cache sizes and undo switch reach the grid and the undo manager at once.
+    hooks.AdvancedOptionsStored = [this] {
+        const TMainSettings &stored = FWidgets.Session->Settings();
+        ApplyDiskCacheSettings(*FWidgets.ThumbGrid, stored.ThumbGrid);
+        FWidgets.Session->Undo().SetEnabled(stored.CanUndoLastEdit);
+    };
     TMainSettings &settings = FWidgets.Session->Settings();
     const TThumbGridSettings gridBefore = settings.ThumbGrid;
     const int styleBefore = settings.UIStyle;
@@ -183,6 +189,12 @@ void TMainToolCommands::ShowOptionsDialog()
         FWidgets.Session->View().UpdateDisplayToMatchCurrentProjectSettings();
 }
 
+void ApplyDiskCacheSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings)
+{
+    grid.DiskCache().Settings.MaxCount = settings.DiskCacheMaxCacheCount;
+    grid.DiskCache().Settings.JPEGThumbnails = settings.JPEGThumbnails;
+}
+
 void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &settings)
 {
     grid.Options.ThreadedThumbnailing = settings.ThreadedThumbnailing;
@@ -200,8 +212,7 @@ void ApplyThumbGridSettings(TQThumbnailGrid &grid, const TThumbGridSettings &set
         layout.LargeThumbnailWidth = settings.LargeThumbnailWidth;
         layout.LargeThumbnailHeight = settings.LargeThumbnailHeight;
     }
-    grid.DiskCache().Settings.MaxCount = settings.DiskCacheMaxCacheCount;
-    grid.DiskCache().Settings.JPEGThumbnails = settings.JPEGThumbnails;
+    ApplyDiskCacheSettings(grid, settings);
     // Cache files are written through the image component, as every other saved picture.
     grid.DiskCache().Settings.JPEGWriter = [](const QImage &image, const QString &file, int quality) {
         QImage picture = image;

@@ -16,11 +16,16 @@ public:
     TEffectComboBox(TPaint paint, QWidget *parent, TMeasure measure = nullptr);
 
     void showPopup() override;
+    // Wide enough for the widest drawn item beside the arrow, also at least that wide.
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    [[nodiscard]] int WidestItem() const;
+
     TPaint FPaint;
     TMeasure FMeasure;
 };

@@ -40,10 +40,11 @@ QAction *AddMenuItem(QObject *menu, const TMenuItemSpec &spec)
     QObject *owner = GetMenuOwner(menu);
     if (!owner)
         return nullptr;
-    auto *item = new QAction(spec.Caption, owner);
-    if (spec.Caption == QStringLiteral("-"))
-        item->setSeparator(true);
-    const QString hint = spec.Hint.isEmpty() ? spec.Caption : spec.Hint;
+    // The caption "-" makes a separator, which shows no text: a styled menu would draw it beside the line.
+    const bool separator = spec.Caption == QStringLiteral("-");
+    auto *item = new QAction(separator ? QString() : spec.Caption, owner);
+    item->setSeparator(separator);
+    const QString hint = separator ? QString() : spec.Hint.isEmpty() ? spec.Caption : spec.Hint;
     item->setToolTip(hint);
     item->setStatusTip(hint);
     item->setEnabled(spec.Enabled);

@@ -3,7 +3,9 @@
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QDirIterator>
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vtl {
 
@@ -92,6 +95,7 @@ TShellTreeProxy::TShellTreeProxy(QObject *parent)
 
 void TShellTreeProxy::Refresh()
 {
+    FHasChildren.clear();
     invalidate();
     sort(0, Qt::AscendingOrder);
 }
@@ -106,6 +110,35 @@ bool TShellTreeProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     if (MaskUse && !MatchesAnyMask(model->fileName(index), Masks))
         return false;
     return !OnFileAdd || OnFileAdd(path);
+}
+
+bool TShellTreeProxy::hasChildren(const QModelIndex &parent) const
+{
+    const QModelIndex source = mapToSource(parent);
+    const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
+    // A folder not read yet shows an expansion button only when it holds something the tree lists.
+    if (!parent.isValid() || !model->isDir(source) || !model->canFetchMore(source))
+        return QSortFilterProxyModel::hasChildren(parent);
+    const QString folder = model->filePath(source);
+    if (const auto known = FHasChildren.constFind(folder); known != FHasChildren.cend())
+        return known.value();
+    const bool any = ListsAnything(folder, model->filter());
+    FHasChildren.insert(folder, any);
+    return any;
+}
+
+bool TShellTreeProxy::ListsAnything(const QString &folder, QDir::Filters filters) const
+{
+    // Stops at the first item the tree would show.
+    QDirIterator entries(folder, filters & ~QDir::Drives);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.isDir() ? !OnDirAdd || OnDirAdd(entry.filePath())
+                          : (!MaskUse || MatchesAnyMask(entry.fileName(), Masks)) &&
+                                (!OnFileAdd || OnFileAdd(entry.filePath())))
+            return true;
+    }
+    return false;
 }
 
 bool TShellTreeProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -203,6 +236,7 @@ TShellTree::TShellTree(QWidget *parent)
     connect(FTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this] { FKeepCurrentInView = false; });
     FTree->viewport()->installEventFilter(this);
+    FTree->installEventFilter(this);
     connect(FPlaces, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { SetPath(item->data(Qt::UserRole).toString()); });
     connect(FPlaces, &QListWidget::itemClicked, this,
@@ -215,26 +249,40 @@ TShellTree::TShellTree(QWidget *parent)
     connect(FVolumeTimer, &QTimer::timeout, this, [this] { (void)CheckVolumes(); });
 
     FPopup = new QMenu(this);
-    FPopup->addAction(QStringLiteral("New Folder"), this, [this] { (void)NewFolder(); });
-    QAction *rename = FPopup->addAction(QStringLiteral("Rename"), this, &TShellTree::RenameFolder);
+    // The menu's commands work on the folder it was opened for, which a right click does not select.
+    FPopup->addAction(QStringLiteral("New Folder"), this, [this] { (void)NewFolder(FolderOf(FMenuIndex)); });
+    QAction *rename = FPopup->addAction(QStringLiteral("Rename"), this, [this] {
+        if (FMenuIndex.isValid() && !FolderOf(FMenuIndex).isEmpty())
+            FTree->edit(FMenuIndex);
+    });
     rename->setShortcut(QKeySequence(Qt::Key_F2));
     FPopup->addSeparator();
-    FPopup->addAction(QStringLiteral("Open in File Manager"), this, &TShellTree::OpenInFileManager);
+    FPopup->addAction(QStringLiteral("Open in File Manager"), this, [this] {
+        if (const QString folder = FolderOf(FMenuIndex); !folder.isEmpty())
+            LaunchDocument(folder, MessageBoxHost());
+    });
     FTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FTree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        const QModelIndex index = FTree->indexAt(at);
-        if (index.isValid())
-            FTree->setCurrentIndex(index);
-        const bool folder = !Path().isEmpty();
+        // From the keyboard the menu is the selected folder's; from the mouse the one under it, and
+        // empty space has none.
+        const QModelIndex index = FContextFromKeyboard ? FTree->currentIndex() : FTree->indexAt(at);
+        if (!index.isValid())
+            return;
+        FMenuIndex = index;
+        const bool folder = !FolderOf(index).isEmpty();
         for (QAction *action : FPopup->actions())
             action->setEnabled(folder);
-        FPopup->popup(FTree->viewport()->mapToGlobal(at));
+        // From the keyboard it opens a quarter into the folder's row.
+        const QRect row = FTree->visualRect(index);
+        const QPoint place =
+            FContextFromKeyboard ? row.topLeft() + QPoint(row.width() / 4, row.height() / 4) : at;
+        FPopup->popup(FTree->viewport()->mapToGlobal(place));
     });
 }
 
-QString TShellTree::NewFolder()
+QString TShellTree::NewFolder(const QString &in)
 {
-    const QString parent = Path();
+    const QString parent = in.isEmpty() ? Path() : in;
     if (parent.isEmpty())
         return {};
     const QString folder =
@@ -256,13 +304,6 @@ void TShellTree::RenameFolder()
     const QModelIndex current = FTree->currentIndex();
     if (current.isValid() && !Path().isEmpty())
         FTree->edit(current);
-}
-
-void TShellTree::OpenInFileManager()
-{
-    const QString folder = Path();
-    if (!folder.isEmpty())
-        LaunchDocument(folder, MessageBoxHost());
 }
 
 QStringList TShellTree::VolumeRoots()
@@ -340,10 +381,14 @@ void TShellTree::SetOnFileAdd(TShellItemFilter filter)
 
 QString TShellTree::Path() const
 {
-    const QModelIndex current = FTree->currentIndex();
-    if (!current.isValid())
+    return FolderOf(FTree->currentIndex());
+}
+
+QString TShellTree::FolderOf(const QModelIndex &index) const
+{
+    if (!index.isValid())
         return {};
-    const QModelIndex source = FProxy->mapToSource(current);
+    const QModelIndex source = FProxy->mapToSource(index);
     return FModel->isDir(source) ? FModel->filePath(source) : QString();
 }
 
@@ -371,6 +416,22 @@ void TShellTree::KeepCurrentInView()
 
 bool TShellTree::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == FTree || watched == FTree->viewport()) && event->type() == QEvent::ContextMenu)
+        FContextFromKeyboard =
+            static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (watched == FTree->viewport() && event->type() == QEvent::Wheel &&
+        static_cast<QWheelEvent *>(event)->angleDelta().y() != 0) {
+        // A wheel step turns a page of the tree.
+        FKeepCurrentInView = false;
+        FWheelDelta += static_cast<QWheelEvent *>(event)->angleDelta().y();
+        QScrollBar *bar = FTree->verticalScrollBar();
+        for (; FWheelDelta >= WheelStep; FWheelDelta -= WheelStep)
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        for (; FWheelDelta <= -WheelStep; FWheelDelta += WheelStep)
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        event->accept();
+        return true;
+    }
     if (watched == FTree->viewport()) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
             FKeepCurrentInView = false;

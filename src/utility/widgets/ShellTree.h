@@ -4,7 +4,9 @@
 // places, also while the tree is shown.
 #pragma once
 
+#include <QDir>
 #include <QFlags>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QWidget>
 #include <functional>
@@ -58,10 +60,18 @@ public:
 
     // Re-applies the filter and the order after a change of the fields above.
     void Refresh();
+    // A folder the model has not read yet has children when it holds a folder (or, when files are
+    // listed, a file) that the filter passes; looked at once per folder until the next Refresh.
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    [[nodiscard]] bool ListsAnything(const QString &folder, QDir::Filters filters) const;
+
+    mutable QHash<QString, bool> FHasChildren;
 };
 
 class TShellTree : public QWidget
@@ -97,14 +107,15 @@ public:
     bool CheckVolumes();
     static constexpr int VolumeCheckMs = 2000;
 
-    // The tree's pop-up menu: "New Folder" (made in the selected folder, then renamed in place),
-    // "Rename" and "Open in File Manager".
+    // The tree's pop-up menu of the folder right-clicked (or, from the keyboard, the selected one),
+    // which it leaves unselected: "New Folder" (made in it, then selected and renamed in place),
+    // "Rename" and "Open in File Manager". Empty space has no menu.
     QMenu *PopupMenu() const { return FPopup; }
-    // Makes "New Folder" (or "New Folder (2)" ...) in the selected folder and selects it; its path, or
-    // empty when it could not be made.
-    QString NewFolder();
+    // Makes "New Folder" (or "New Folder (2)" ...) in parent (empty: the selected folder) and selects
+    // it; its path, or empty when it could not be made.
+    QString NewFolder(const QString &parent = {});
+    // Edits the selected folder's name in place.
     void RenameFolder();
-    void OpenInFileManager();
 
     QTreeView *Tree() const { return FTree; }
     QListWidget *PlaceList() const { return FPlaces; }
@@ -122,6 +133,7 @@ protected:
 
 private:
     void ApplyFilters();
+    [[nodiscard]] QString FolderOf(const QModelIndex &index) const;
     void KeepCurrentInView();
     [[nodiscard]] static QStringList VolumeRoots();
 
@@ -136,6 +148,11 @@ private:
     QStringList FVolumes;
     QString FLastPath;
     bool FKeepCurrentInView = false;
+    bool FContextFromKeyboard = false;
+    QPersistentModelIndex FMenuIndex; // the node the pop-up menu was opened for
+    // Wheel turns not yet worth a page; a page for every WheelStep.
+    int FWheelDelta = 0;
+    static constexpr int WheelStep = 120;
 };
 
 } // namespace vtl

@@ -115,6 +115,7 @@ public:
     void SetAttachedFileControl(QObject *control);
     TThumbnailItemList *AttachedFileControl() const { return FList; }
     void SetAttachedIconList(TQShellIcons *icons);
+    [[nodiscard]] TQShellIcons *AttachedIconList() const { return FIcons; }
 
     TThumbnailLayout &Layout() { return FLayout; }
     const TThumbnailLayout &Layout() const { return FLayout; }
