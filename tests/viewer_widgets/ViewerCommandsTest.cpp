@@ -12,6 +12,7 @@
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1020,6 +1022,21 @@ TEST_F(ViewerCommandsTest, ActionShortcutsRunAsThePlayersTable)
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(readAll(project).contains(QFileInfo(second).fileName().toUtf8()));
 
+    // Undone as the authoring program undoes it, and removed again.
+    auto *undo = Window->findChild<QAction *>(QStringLiteral("actUndo"));
+    ASSERT_TRUE(undo);
+    ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Session().GetFrameCount(), 5);
+    EXPECT_NE(Session().IndexOfFrame(second), -1);
+    GoTo(Session().IndexOfFrame(second));
+    auto *remove = Window->findChild<QAction *>(QStringLiteral("actRemove"));
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(RunUntil([&] { return remove->isEnabled(); }));
+    Answers = {mrYes};
+    key(Qt::Key_Delete);
+    EXPECT_EQ(Session().GetFrameCount(), 4);
+
     // The hide-all display on; leaving it ends the player.
     EXPECT_FALSE(Session().State().FHideAll);
     key(Qt::Key_Space, Qt::ControlModifier);
@@ -1058,6 +1075,35 @@ TEST_F(ViewerCommandsTest, ActionShortcutsWhileTheShowPlays)
     EXPECT_TRUE(Session().State().FPreviewRunning);
     ASSERT_TRUE(Session().State().FHideAll);
     QTest::keyClick(Window.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(Viewer->Closed());
+}
+
+// Ctrl+F4 empties the project as the authoring program does, with no start-up dialog and, although a
+// frame was removed, without asking to save it; the player stays with nothing to show, and Escape ends
+// it.
+TEST_F(ViewerCommandsTest, CloseProjectEmptiesTheShow)
+{
+    // As the player program runs.
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    Start(3, {});
+    auto *remove = Window->findChild<QAction *>(QStringLiteral("actRemove"));
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(RunUntil([&] { return remove->isEnabled(); }));
+    Answers = {mrYes};
+    QTest::keyClick(Window.get(), Qt::Key_Delete);
+    ASSERT_EQ(Session().GetFrameCount(), 2);
+    Messages.clear();
+    QTest::keyClick(Window.get(), Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Session().GetFrameCount(), 0);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    EXPECT_FALSE(Viewer->Closed());
+    // The steps find nothing to show.
+    QTest::keyClick(Window.get(), Qt::Key_Right);
+    QTest::keyClick(Window.get(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_FALSE(Viewer->Closed());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
     EXPECT_TRUE(Viewer->Closed());
 }
 

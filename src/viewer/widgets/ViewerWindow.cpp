@@ -1234,6 +1234,11 @@ void TViewerWindow::RunAction(QAction &action, TViewerActionUse use)
             FWindow.PreviewCommands().Commands().actViewFrameExecute();
         }
         return;
+    case TViewerActionUse::CloseProject:
+        // The action stays hidden (so disabled) in the window's menus; its shortcut still empties the
+        // project, as the authoring program's own shortcut does.
+        FWindow.Session().Files().CloseProject();
+        return;
     case TViewerActionUse::Editor:
         break;
     }
