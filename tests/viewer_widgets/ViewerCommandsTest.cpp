@@ -12,6 +12,7 @@
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
 #include "platform/Dialogs.h"
@@ -266,6 +267,28 @@ TEST_F(ViewerCommandsTest, GoToFrameChoosesInTheDialog)
     QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Current(), 3);
     EXPECT_FALSE(Viewer->Closed());
+}
+
+// The player's go-to-frame list names its frames without their file extensions.
+TEST_F(ViewerCommandsTest, GoToFrameListNamesFramesWithoutExtensions)
+{
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    Start(3, {});
+    // Also where the authoring program's settings show the extensions.
+    Session().Settings().ThumbGrid.HideFileExtensions = false;
+    QStringList items;
+    WhenModal<TdlgFrameGoto>([&items](TdlgFrameGoto &dialog) {
+        for (int i = 0; i < dialog.cmbGotoFrame->count(); ++i)
+            items << dialog.cmbGotoFrame->itemText(i);
+        dialog.reject();
+    });
+    QTest::keyClick(Window.get(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(items.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(items[i], QStringLiteral("Frame %1: %2")
+                                .arg(i + 1)
+                                .arg(QFileInfo(Session().GetFrameFilename(i)).completeBaseName()));
 }
 
 TEST_F(ViewerCommandsTest, GoToFrameKeysOpenTheDialog)
