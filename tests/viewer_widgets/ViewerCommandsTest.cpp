@@ -15,6 +15,7 @@
 #include "model/MainSettings.h"
 #include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
+#include "pages/PageRenderHost.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -108,6 +110,7 @@ protected:
         options.DisplaySeconds = displaySeconds;
         options.Viewer = viewer;
         options.MotionEffect = motionEffect;
+        options.Files = FrameFiles;
         const QString project =
             WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Trip.vtl"), options);
         TMainWindowOptions windowOptions;
@@ -139,6 +142,13 @@ protected:
         QObject::disconnect(first);
         ASSERT_TRUE(shown) << Messages.join(u'|').toStdString();
         QApplication::processEvents();
+    }
+    // Starts the player on a project of these files, waiting for the user's steps.
+    void StartFiles(const QStringList &files)
+    {
+        FrameFiles = files;
+        Start(files.size(), {});
+        FrameFiles.clear();
     }
     // Three frames of a minute that play by themselves and loop, with more of the player's settings.
     void StartPlaying(QMap<QString, QString> viewer)
@@ -228,6 +238,8 @@ protected:
     std::unique_ptr<QObject> Pending = std::make_unique<QObject>();
     // The player started with "/DEBUG".
     bool Debug = false;
+    // The frames' files (empty: pictures made for the test).
+    QStringList FrameFiles;
     TSaveDialogs Dialogs;
     TFakeMixer *Mixer = nullptr;
     std::unique_ptr<TfrmMain> Window;
@@ -1099,6 +1111,35 @@ TEST_F(ViewerCommandsTest, ActionShortcutsWhileTheShowPlays)
     ASSERT_TRUE(Session().State().FHideAll);
     QTest::keyClick(Window.get(), Qt::Key_Space, Qt::ControlModifier);
     EXPECT_TRUE(Viewer->Closed());
+}
+
+// Shift+Ctrl+T on a photo page asks, then turns the frame back into its photo.
+TEST_F(ViewerCommandsTest, RemoveTextKeyTurnsAPhotoPageBackIntoItsPhoto)
+{
+    const QString folder = path(QStringLiteral("show"));
+    QDir().mkpath(folder);
+    QStringList files;
+    for (const char *name : {"a", "b"}) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        files << folder + QStringLiteral("/%1.jpg").arg(QLatin1String(name));
+        ASSERT_TRUE(picture.save(files.last(), "JPG"));
+    }
+    const QString page = folder + QStringLiteral("/b.kvg");
+    writeAll(page, "[Page_Style]\r\nSourceFile=" + files.at(1).toUtf8() + "\r\n[PageInfo]\r\nItems=0\r\n");
+    InstallPageServices(); // as the player does at start: a page tells its photo
+    StartFiles({files.at(0), page});
+    GoTo(1);
+    auto *removeText = Window->findChild<QAction *>(QStringLiteral("actRemoveText"));
+    ASSERT_TRUE(removeText);
+    ASSERT_TRUE(RunUntil([&] { return removeText->isEnabled(); }));
+    Messages.clear();
+    Answers = {mrYes};
+    QTest::keyClick(Window.get(), Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(Messages, QStringList{QStringLiteral(
+                            "Are you sure you want to remove all text and clip art from the file, b.jpg?")});
+    EXPECT_EQ(Session().GetFrameFilename(1), files.at(1));
+    EXPECT_FALSE(Viewer->Closed());
 }
 
 // Ctrl+F4 empties the project as the authoring program does, with no start-up dialog and, although a
