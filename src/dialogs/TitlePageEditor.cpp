@@ -9,6 +9,7 @@
 #include "dialogs/TextObjectDialog.h"
 #include "editor/MailAndHelp.h"
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "output/OutputFormats.h"
 #include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
@@ -48,6 +49,13 @@
 namespace vtl {
 
 namespace {
+
+// The player carries the page editor without its object property dialogs: asking for one reports that
+// the user cancelled, so nothing is added and nothing changes.
+bool WithoutPropertyDialogs()
+{
+    return IsPlayerRole();
+}
 
 const QUrl MoreTemplatesAddress(QStringLiteral("https://www.vantelo.org/templates"));
 const QString NoButtonMessage = QStringLiteral(
@@ -123,8 +131,10 @@ void TdlgTitlePageEditor::BuildWindow()
     popCenter = new QMenu(this);
     popCenter->setObjectName(QStringLiteral("popCenter"));
     add(tbiBackground, "tbiBackground", QStringLiteral("Background"), [this] { EditBackground(); });
-    add(tbiHelp, "tbiHelp", QStringLiteral("Help"),
-        [] { ShowHelpTopic(QStringLiteral("index19.htm"), MessageBoxHost()); });
+    add(tbiHelp, "tbiHelp", QStringLiteral("Help"), [] {
+        if (!WithoutPropertyDialogs())
+            ShowHelpTopic(QStringLiteral("index19.htm"), MessageBoxHost());
+    });
     BuildCenterMenu();
     lblStyle = new QLabel(QStringLiteral(" Style:  "), this);
     cmbStyleTemplate = new TComboDropList(this);
@@ -228,7 +238,10 @@ void TdlgTitlePageEditor::BuildWindow()
         FDocument->Reveal.Enabled = on;
         FFrame->SetRevealEffectEnabled(on);
     });
-    connect(btnRevealSettings, &QPushButton::clicked, this, [this] { (void)EditRevealEffect(this); });
+    connect(btnRevealSettings, &QPushButton::clicked, this, [this] {
+        if (!WithoutPropertyDialogs())
+            (void)EditRevealEffect(this);
+    });
     bottom->addWidget(chkUseRevealEffect);
     bottom->addWidget(btnRevealSettings);
     bottom->addStretch();
@@ -871,6 +884,8 @@ void TdlgTitlePageEditor::UpdateObjectCommands()
 
 void TdlgTitlePageEditor::RunButtonStyleDialog(QWidget *parent)
 {
+    if (WithoutPropertyDialogs())
+        return;
     TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -898,7 +913,8 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
         request.SlideshowEntries = FDocument->SlideshowEntries;
         request.ButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
     }
-    const bool ok = RunTextDialog(*label, *FFrame, request, this);
+    // Without the dialog the user cancelled: a text being added goes again.
+    const bool ok = !WithoutPropertyDialogs() && RunTextDialog(*label, *FFrame, request, this);
     if (adding && !ok) {
         FFrame->FormDesigner1().SelectNone();
         delete label;
@@ -983,7 +999,7 @@ void TdlgTitlePageEditor::AddShape()
     ApplyShapeStyle(shape->Shape(), AppSettings().DefaultShapeStyle);
     TdlgAddShape dialog(QStringLiteral("Add Shape"), this);
     dialog.Preset(shape->Shape());
-    if (dialog.exec() != QDialog::Accepted) {
+    if (WithoutPropertyDialogs() || dialog.exec() != QDialog::Accepted) {
         FFrame->FormDesigner1().SelectNone();
         delete shape;
         FFrame->Undo().Clear(false);
@@ -997,6 +1013,8 @@ void TdlgTitlePageEditor::AddShape()
 
 void TdlgTitlePageEditor::AddClipArt()
 {
+    if (WithoutPropertyDialogs())
+        return;
     TdlgInsertClipArt dialog(FHooks.ClipArtFolder, QString(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -1024,6 +1042,8 @@ QString TdlgTitlePageEditor::WorkFolderFile(const QString &file) const
 
 void TdlgTitlePageEditor::AddImage()
 {
+    if (WithoutPropertyDialogs())
+        return;
     QString file;
     ShowOpenDialog(QStringLiteral("Select an Image"), QString(), QString(), file, QString());
     if (file.isEmpty())
@@ -1048,7 +1068,7 @@ void TdlgTitlePageEditor::AddImage()
 void TdlgTitlePageEditor::EditProperties()
 {
     TPageObjectControl *object = SingleSelection();
-    if (!object)
+    if (!object || WithoutPropertyDialogs())
         return;
     FFrame->SaveUndo(QStringLiteral("Edit Object"));
     if (dynamic_cast<TVtlLabelControl *>(object)) {
@@ -1098,6 +1118,8 @@ void TdlgTitlePageEditor::RemoveObjects()
 
 void TdlgTitlePageEditor::EditBackground()
 {
+    if (WithoutPropertyDialogs())
+        return;
     FFrame->SaveUndo(QStringLiteral("Edit Background"));
     (void)RunBackgroundDialog(*FFrame, FDocument->Context().TexturesFolder, this);
     FFrame->RefreshBackground(true);

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/GotoFrameDialog.h"
+#include "dialogs/TitlePageEditor.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/MainPreviewCommands.h"
@@ -16,6 +17,7 @@
 #include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
 #include "pages/PageRenderHost.h"
+#include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
@@ -1139,6 +1141,47 @@ TEST_F(ViewerCommandsTest, RemoveTextKeyTurnsAPhotoPageBackIntoItsPhoto)
     EXPECT_EQ(Messages, QStringList{QStringLiteral(
                             "Are you sure you want to remove all text and clip art from the file, b.jpg?")});
     EXPECT_EQ(Session().GetFrameFilename(1), files.at(1));
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+// Ctrl+T opens the page editor of the player's build: its commands that need an object's dialog add
+// nothing and open no dialog; the page stays empty, and Cancel inserts no frame.
+TEST_F(ViewerCommandsTest, TitleFrameOpensThePageEditorWithoutItsObjectDialogs)
+{
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    Start(3, {});
+    // Any other window that comes up is noted and closed.
+    QStringList others;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&others] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && !dynamic_cast<TdlgTitlePageEditor *>(modal)) {
+            others << QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    watch.start(20);
+    int opened = 0;
+    std::size_t before = 0;
+    std::size_t after = 1;
+    WhenModal<TdlgTitlePageEditor>([&](TdlgTitlePageEditor &editor) {
+        ++opened;
+        before = editor.EditFrame().CollectPageObjects(false).size();
+        for (QAction *command : {editor.tbiAddText, editor.tbiAddShape, editor.tbiAddClipArt,
+                                 editor.tbiAddImage, editor.tbiBackground, editor.tbiHelp})
+            command->trigger();
+        after = editor.EditFrame().CollectPageObjects(false).size();
+        editor.reject();
+    });
+    QTest::keyClick(Window.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(others.isEmpty()) << others.join(u',').toStdString();
+    EXPECT_EQ(Session().GetFrameCount(), 3);
     EXPECT_FALSE(Viewer->Closed());
 }
 
