@@ -50,8 +50,8 @@ namespace vtl {
 
 namespace {
 
-// The player carries the page editor without its object property dialogs: asking for one reports that
-// the user cancelled, so nothing is added and nothing changes.
+// The player carries the page editor without its object property dialogs (asking for one reports that
+// the user cancelled, so nothing is added and nothing changes) and without style templates.
 bool WithoutPropertyDialogs()
 {
     return IsPlayerRole();
@@ -278,10 +278,13 @@ void TdlgTitlePageEditor::BuildWindow()
 void TdlgTitlePageEditor::FillStyleTemplates()
 {
     FFillingTemplates = true;
-    QStringList names{NoTemplateName};
-    const QDir dir(FDocument->Context().TemplatesFolder);
-    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
-        names << info.completeBaseName();
+    QStringList names;
+    if (!WithoutPropertyDialogs()) {
+        names << NoTemplateName;
+        const QDir dir(FDocument->Context().TemplatesFolder);
+        for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
+            names << info.completeBaseName();
+    }
     SetUpStyleTemplateList(*cmbStyleTemplate, names, FDocument->Context().TemplatesFolder);
     FFillingTemplates = false;
     SelectStyleTemplate(AppSettings().DefaultTemplate);

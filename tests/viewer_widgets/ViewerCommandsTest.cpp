@@ -23,6 +23,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/Mixer.h"
 #include "utility/Routine.h"
+#include "utility/widgets/ComboDropList.h"
 #include "viewer/MediaLookup.h"
 #include "viewer/widgets/ViewerWindow.h"
 
@@ -1144,8 +1145,8 @@ TEST_F(ViewerCommandsTest, RemoveTextKeyTurnsAPhotoPageBackIntoItsPhoto)
     EXPECT_FALSE(Viewer->Closed());
 }
 
-// Ctrl+T opens the page editor of the player's build: its commands that need an object's dialog add
-// nothing and open no dialog; the page stays empty, and Cancel inserts no frame.
+// Ctrl+T opens the page editor of the player's build: no style templates, and its commands that need an
+// object's dialog add nothing and open no dialog; the page stays empty, and Cancel inserts no frame.
 TEST_F(ViewerCommandsTest, TitleFrameOpensThePageEditorWithoutItsObjectDialogs)
 {
     SelectProgramRole(TProgramRole::Player);
@@ -1170,6 +1171,8 @@ TEST_F(ViewerCommandsTest, TitleFrameOpensThePageEditorWithoutItsObjectDialogs)
     std::size_t after = 1;
     WhenModal<TdlgTitlePageEditor>([&](TdlgTitlePageEditor &editor) {
         ++opened;
+        EXPECT_TRUE(editor.cmbStyleTemplate->Items().isEmpty())
+            << editor.cmbStyleTemplate->Items().join(u',').toStdString();
         before = editor.EditFrame().CollectPageObjects(false).size();
         for (QAction *command : {editor.tbiAddText, editor.tbiAddShape, editor.tbiAddClipArt,
                                  editor.tbiAddImage, editor.tbiBackground, editor.tbiHelp})
