@@ -2,6 +2,7 @@
 
 #include "editor/MainSession.h"
 #include "model/MainSettings.h"
+#include "model/ProgramRole.h"
 #include "model/ProjectTypes.h"
 #include "utility/widgets/ListRoutine.h"
 
@@ -30,8 +31,10 @@ QImage FrameMark(const QWidget &control, bool video)
 QString FrameComboItemText(TMainSession &session, int index)
 {
     const QFileInfo file(session.GetFrameFilename(index));
-    const QString name =
-        session.Settings().ThumbGrid.HideFileExtensions ? file.completeBaseName() : file.fileName();
+    // The player names its frames without their file extensions.
+    const QString name = IsPlayerRole() || session.Settings().ThumbGrid.HideFileExtensions
+                             ? file.completeBaseName()
+                             : file.fileName();
     return QStringLiteral("Frame %1: %2").arg(index + 1).arg(name);
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/TextObjectDialog.h"
 #include "editor/MailAndHelp.h"
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "output/OutputFormats.h"
 #include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
@@ -49,6 +50,13 @@
 namespace vtl {
 
 namespace {
+
+// The player carries the page editor without its object property dialogs (asking for one reports that
+// the user cancelled, so nothing is added and nothing changes) and without style templates.
+bool WithoutPropertyDialogs()
+{
+    return IsPlayerRole();
+}
 
 const QUrl MoreTemplatesAddress(QStringLiteral("https://www.vantelo.org/templates"));
 const QString NoButtonMessage = QStringLiteral(
@@ -124,8 +132,10 @@ void TdlgTitlePageEditor::BuildWindow()
     popCenter = new QMenu(this);
     popCenter->setObjectName(QStringLiteral("popCenter"));
     add(tbiBackground, "tbiBackground", QStringLiteral("Background"), [this] { EditBackground(); });
-    add(tbiHelp, "tbiHelp", QStringLiteral("Help"),
-        [] { ShowHelpTopic(QStringLiteral("index19.htm"), MessageBoxHost()); });
+    add(tbiHelp, "tbiHelp", QStringLiteral("Help"), [] {
+        if (!WithoutPropertyDialogs())
+            ShowHelpTopic(QStringLiteral("index19.htm"), MessageBoxHost());
+    });
     BuildCenterMenu();
     lblStyle = new QLabel(QStringLiteral(" Style:  "), this);
     cmbStyleTemplate = new TComboDropList(this);
@@ -229,7 +239,10 @@ void TdlgTitlePageEditor::BuildWindow()
         FDocument->Reveal.Enabled = on;
         FFrame->SetRevealEffectEnabled(on);
     });
-    connect(btnRevealSettings, &QPushButton::clicked, this, [this] { (void)EditRevealEffect(this); });
+    connect(btnRevealSettings, &QPushButton::clicked, this, [this] {
+        if (!WithoutPropertyDialogs())
+            (void)EditRevealEffect(this);
+    });
     bottom->addWidget(chkUseRevealEffect);
     bottom->addWidget(btnRevealSettings);
     bottom->addStretch();
@@ -266,10 +279,13 @@ void TdlgTitlePageEditor::BuildWindow()
 void TdlgTitlePageEditor::FillStyleTemplates()
 {
     FFillingTemplates = true;
-    QStringList names{NoTemplateName};
-    const QDir dir(FDocument->Context().TemplatesFolder);
-    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
-        names << info.completeBaseName();
+    QStringList names;
+    if (!WithoutPropertyDialogs()) {
+        names << NoTemplateName;
+        const QDir dir(FDocument->Context().TemplatesFolder);
+        for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name))
+            names << info.completeBaseName();
+    }
     SetUpStyleTemplateList(*cmbStyleTemplate, names, FDocument->Context().TemplatesFolder);
     FFillingTemplates = false;
     SelectStyleTemplate(AppSettings().DefaultTemplate);
@@ -872,6 +888,8 @@ void TdlgTitlePageEditor::UpdateObjectCommands()
 
 void TdlgTitlePageEditor::RunButtonStyleDialog(QWidget *parent)
 {
+    if (WithoutPropertyDialogs())
+        return;
     TdlgDVDMenuButtonStyle dialog(FDocument->Surface().Style.ButtonStyle, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -899,7 +917,8 @@ void TdlgTitlePageEditor::EditLabel(TPageObjectControl *object, bool adding)
         request.SlideshowEntries = FDocument->SlideshowEntries;
         request.ButtonStyleCommand = [this](QWidget *parent) { RunButtonStyleDialog(parent); };
     }
-    const bool ok = RunTextDialog(*label, *FFrame, request, this);
+    // Without the dialog the user cancelled: a text being added goes again.
+    const bool ok = !WithoutPropertyDialogs() && RunTextDialog(*label, *FFrame, request, this);
     if (adding && !ok) {
         FFrame->FormDesigner1().SelectNone();
         delete label;
@@ -984,7 +1003,7 @@ void TdlgTitlePageEditor::AddShape()
     ApplyShapeStyle(shape->Shape(), AppSettings().DefaultShapeStyle);
     TdlgAddShape dialog(QStringLiteral("Add Shape"), this);
     dialog.Preset(shape->Shape());
-    if (dialog.exec() != QDialog::Accepted) {
+    if (WithoutPropertyDialogs() || dialog.exec() != QDialog::Accepted) {
         FFrame->FormDesigner1().SelectNone();
         delete shape;
         FFrame->Undo().Clear(false);
@@ -998,6 +1017,8 @@ void TdlgTitlePageEditor::AddShape()
 
 void TdlgTitlePageEditor::AddClipArt()
 {
+    if (WithoutPropertyDialogs())
+        return;
     TdlgInsertClipArt dialog(FHooks.ClipArtFolder, QString(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -1025,6 +1046,8 @@ QString TdlgTitlePageEditor::WorkFolderFile(const QString &file) const
 
 void TdlgTitlePageEditor::AddImage()
 {
+    if (WithoutPropertyDialogs())
+        return;
     QString file;
     if (!ExecuteOpenImageDialog({.Title = QStringLiteral("Select an Image")}, file))
         return;
@@ -1052,7 +1075,7 @@ void TdlgTitlePageEditor::EditProperties()
 
 void TdlgTitlePageEditor::EditObject(TPageObjectControl *object)
 {
-    if (!object)
+    if (!object || WithoutPropertyDialogs())
         return;
     FFrame->SaveUndo(QStringLiteral("Edit Object"));
     if (dynamic_cast<TVtlLabelControl *>(object)) {
@@ -1102,6 +1125,8 @@ void TdlgTitlePageEditor::RemoveObjects()
 
 void TdlgTitlePageEditor::EditBackground()
 {
+    if (WithoutPropertyDialogs())
+        return;
     FFrame->SaveUndo(QStringLiteral("Edit Background"));
     (void)RunBackgroundDialog(*FFrame, FDocument->Context().TexturesFolder, this);
     FFrame->RefreshBackground(true);

@@ -9,6 +9,7 @@
 #include "editor/SessionRoutines.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
+#include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
 #include "model/SettingsValues.h"
 #include "model/StoredTimes.h"
@@ -108,6 +109,9 @@ TProjectFiles::TProjectFiles(TMainSession &session)
 
 bool TProjectFiles::PromptToSaveProject(bool alwaysAsk)
 {
+    // The player never asks to save: what it changed is saved only by its Save shortcut.
+    if (IsPlayerRole())
+        return true;
     if (FSession.StartUp().IsAutoMode() || !FProjectChanged ||
         (FProjectFileName.isEmpty() && FSession.GetFrameCount() == 0))
         return true;

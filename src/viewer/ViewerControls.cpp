@@ -237,7 +237,7 @@ TViewerActionUse ViewerActionUse(const QString &actionName)
     static const std::pair<const char *, TViewerActionUse> uses[] = {
         {"actNewProject", U::NewProjectLog},
         {"actOpenProject", U::Player},
-        {"actCloseProject", U::Editor},
+        {"actCloseProject", U::CloseProject},
         {"actSaveProject", U::Editor},
         {"actSaveProjectAs", U::Editor},
         {"actClose", U::Player},

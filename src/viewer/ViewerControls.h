@@ -126,6 +126,7 @@ enum class TViewerActionUse : std::uint8_t
     StepOrMove,    // the previous or next frame while the show plays or full screen, else a move
     ViewFrame,     // the hide-all display switched; leaving it ends the player
     NewProjectLog, // only the new-project prompt's log lines
+    CloseProject,  // the project emptied as the authoring program does, with no start-up dialog
 };
 // The use of the action of that object name; Nothing for an action the player does not name.
 [[nodiscard]] TViewerActionUse ViewerActionUse(const QString &actionName);

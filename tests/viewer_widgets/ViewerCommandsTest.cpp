@@ -7,23 +7,30 @@
 #include "TestSupport.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/GotoFrameDialog.h"
+#include "dialogs/TitlePageEditor.h"
 #include "editor/MainSession.h"
 #include "editor/Preview.h"
 #include "editor/widgets/MainPreviewCommands.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
+#include "model/ProgramRole.h"
 #include "model/ProjectCaches.h"
+#include "pages/PageRenderHost.h"
+#include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
 #include "utility/Mixer.h"
 #include "utility/Routine.h"
+#include "utility/widgets/ComboDropList.h"
 #include "viewer/MediaLookup.h"
 #include "viewer/widgets/ViewerWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -34,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -105,6 +113,7 @@ protected:
         options.DisplaySeconds = displaySeconds;
         options.Viewer = viewer;
         options.MotionEffect = motionEffect;
+        options.Files = FrameFiles;
         const QString project =
             WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Trip.vtl"), options);
         TMainWindowOptions windowOptions;
@@ -136,6 +145,13 @@ protected:
         QObject::disconnect(first);
         ASSERT_TRUE(shown) << Messages.join(u'|').toStdString();
         QApplication::processEvents();
+    }
+    // Starts the player on a project of these files, waiting for the user's steps.
+    void StartFiles(const QStringList &files)
+    {
+        FrameFiles = files;
+        Start(files.size(), {});
+        FrameFiles.clear();
     }
     // Three frames of a minute that play by themselves and loop, with more of the player's settings.
     void StartPlaying(QMap<QString, QString> viewer)
@@ -225,6 +241,8 @@ protected:
     std::unique_ptr<QObject> Pending = std::make_unique<QObject>();
     // The player started with "/DEBUG".
     bool Debug = false;
+    // The frames' files (empty: pictures made for the test).
+    QStringList FrameFiles;
     TSaveDialogs Dialogs;
     TFakeMixer *Mixer = nullptr;
     std::unique_ptr<TfrmMain> Window;
@@ -264,6 +282,28 @@ TEST_F(ViewerCommandsTest, GoToFrameChoosesInTheDialog)
     QApplication::processEvents(); // the menu's command runs after its signal
     EXPECT_EQ(Current(), 3);
     EXPECT_FALSE(Viewer->Closed());
+}
+
+// The player's go-to-frame list names its frames without their file extensions.
+TEST_F(ViewerCommandsTest, GoToFrameListNamesFramesWithoutExtensions)
+{
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    Start(3, {});
+    // Also where the authoring program's settings show the extensions.
+    Session().Settings().ThumbGrid.HideFileExtensions = false;
+    QStringList items;
+    WhenModal<TdlgFrameGoto>([&items](TdlgFrameGoto &dialog) {
+        for (int i = 0; i < dialog.cmbGotoFrame->count(); ++i)
+            items << dialog.cmbGotoFrame->itemText(i);
+        dialog.reject();
+    });
+    QTest::keyClick(Window.get(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(items.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(items[i], QStringLiteral("Frame %1: %2")
+                                .arg(i + 1)
+                                .arg(QFileInfo(Session().GetFrameFilename(i)).completeBaseName()));
 }
 
 TEST_F(ViewerCommandsTest, GoToFrameKeysOpenTheDialog)
@@ -1020,6 +1060,21 @@ TEST_F(ViewerCommandsTest, ActionShortcutsRunAsThePlayersTable)
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(readAll(project).contains(QFileInfo(second).fileName().toUtf8()));
 
+    // Undone as the authoring program undoes it, and removed again.
+    auto *undo = Window->findChild<QAction *>(QStringLiteral("actUndo"));
+    ASSERT_TRUE(undo);
+    ASSERT_TRUE(RunUntil([&] { return undo->isEnabled(); }));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Session().GetFrameCount(), 5);
+    EXPECT_NE(Session().IndexOfFrame(second), -1);
+    GoTo(Session().IndexOfFrame(second));
+    auto *remove = Window->findChild<QAction *>(QStringLiteral("actRemove"));
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(RunUntil([&] { return remove->isEnabled(); }));
+    Answers = {mrYes};
+    key(Qt::Key_Delete);
+    EXPECT_EQ(Session().GetFrameCount(), 4);
+
     // The hide-all display on; leaving it ends the player.
     EXPECT_FALSE(Session().State().FHideAll);
     key(Qt::Key_Space, Qt::ControlModifier);
@@ -1058,6 +1113,107 @@ TEST_F(ViewerCommandsTest, ActionShortcutsWhileTheShowPlays)
     EXPECT_TRUE(Session().State().FPreviewRunning);
     ASSERT_TRUE(Session().State().FHideAll);
     QTest::keyClick(Window.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(Viewer->Closed());
+}
+
+// Shift+Ctrl+T on a photo page asks, then turns the frame back into its photo.
+TEST_F(ViewerCommandsTest, RemoveTextKeyTurnsAPhotoPageBackIntoItsPhoto)
+{
+    const QString folder = path(QStringLiteral("show"));
+    QDir().mkpath(folder);
+    QStringList files;
+    for (const char *name : {"a", "b"}) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        files << folder + QStringLiteral("/%1.jpg").arg(QLatin1String(name));
+        ASSERT_TRUE(picture.save(files.last(), "JPG"));
+    }
+    const QString page = folder + QStringLiteral("/b.kvg");
+    writeAll(page, "[Page_Style]\r\nSourceFile=" + files.at(1).toUtf8() + "\r\n[PageInfo]\r\nItems=0\r\n");
+    InstallPageServices(); // as the player does at start: a page tells its photo
+    StartFiles({files.at(0), page});
+    GoTo(1);
+    auto *removeText = Window->findChild<QAction *>(QStringLiteral("actRemoveText"));
+    ASSERT_TRUE(removeText);
+    ASSERT_TRUE(RunUntil([&] { return removeText->isEnabled(); }));
+    Messages.clear();
+    Answers = {mrYes};
+    QTest::keyClick(Window.get(), Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(Messages, QStringList{QStringLiteral(
+                            "Are you sure you want to remove all text and clip art from the file, b.jpg?")});
+    EXPECT_EQ(Session().GetFrameFilename(1), files.at(1));
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+// Ctrl+T opens the page editor of the player's build: no style templates, and its commands that need an
+// object's dialog add nothing and open no dialog; the page stays empty, and Cancel inserts no frame.
+TEST_F(ViewerCommandsTest, TitleFrameOpensThePageEditorWithoutItsObjectDialogs)
+{
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    Start(3, {});
+    // Any other window that comes up is noted and closed.
+    QStringList others;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&others] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && !dynamic_cast<TdlgTitlePageEditor *>(modal)) {
+            others << QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    watch.start(20);
+    int opened = 0;
+    std::size_t before = 0;
+    std::size_t after = 1;
+    WhenModal<TdlgTitlePageEditor>([&](TdlgTitlePageEditor &editor) {
+        ++opened;
+        EXPECT_TRUE(editor.cmbStyleTemplate->Items().isEmpty())
+            << editor.cmbStyleTemplate->Items().join(u',').toStdString();
+        before = editor.EditFrame().CollectPageObjects(false).size();
+        for (QAction *command : {editor.tbiAddText, editor.tbiAddShape, editor.tbiAddClipArt,
+                                 editor.tbiAddImage, editor.tbiBackground, editor.tbiHelp})
+            command->trigger();
+        after = editor.EditFrame().CollectPageObjects(false).size();
+        editor.reject();
+    });
+    QTest::keyClick(Window.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(others.isEmpty()) << others.join(u',').toStdString();
+    EXPECT_EQ(Session().GetFrameCount(), 3);
+    EXPECT_FALSE(Viewer->Closed());
+}
+
+// Ctrl+F4 empties the project as the authoring program does, with no start-up dialog and, although a
+// frame was removed, without asking to save it; the player stays with nothing to show, and Escape ends
+// it.
+TEST_F(ViewerCommandsTest, CloseProjectEmptiesTheShow)
+{
+    // As the player program runs.
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    Start(3, {});
+    auto *remove = Window->findChild<QAction *>(QStringLiteral("actRemove"));
+    ASSERT_TRUE(remove);
+    ASSERT_TRUE(RunUntil([&] { return remove->isEnabled(); }));
+    Answers = {mrYes};
+    QTest::keyClick(Window.get(), Qt::Key_Delete);
+    ASSERT_EQ(Session().GetFrameCount(), 2);
+    Messages.clear();
+    QTest::keyClick(Window.get(), Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Session().GetFrameCount(), 0);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'|').toStdString();
+    EXPECT_FALSE(Viewer->Closed());
+    // The steps find nothing to show.
+    QTest::keyClick(Window.get(), Qt::Key_Right);
+    QTest::keyClick(Window.get(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_FALSE(Viewer->Closed());
+    QTest::keyClick(Window.get(), Qt::Key_Escape);
     EXPECT_TRUE(Viewer->Closed());
 }
 

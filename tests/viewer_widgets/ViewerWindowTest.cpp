@@ -42,6 +42,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <sys/stat.h>
+#include <utility>
 
 namespace vtl::test {
 namespace {
@@ -762,6 +763,32 @@ TEST_F(ViewerWindowTest, SaverEndsOnAMouseMoveOfMoreThan100Pixels)
     EXPECT_FALSE(run.Viewer->Closed());
     move(QPoint(401, 300));
     EXPECT_TRUE(run.Viewer->Closed());
+}
+
+// The saver runs none of the window's editing shortcuts: it asks nothing (a question could never be
+// answered under its grab), removes, turns and marks nothing, and keeps playing.
+TEST_F(ViewerWindowTest, SaverRunsNoEditingShortcuts)
+{
+    const QString project = WriteViewerProject(path(QStringLiteral("show")), QStringLiteral("Saver.vtl"), {});
+    TRun run = Start({project}, {}, TScreenSaverMode::Show);
+    ASSERT_TRUE(RunUntil([&] { return run.Viewer->AutomaticPlay(); }));
+    TfrmMain &window = *run.Window;
+    const QString first = window.Session().GetFrameFilename(0);
+    const QByteArray bytes = readAll(first);
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_Delete, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Period, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_B, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Space, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_F4, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        QTest::keyClick(&window, key, modifiers);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(window.Session().GetFrameCount(), 3);
+    EXPECT_TRUE(window.Session().ChapterList().isEmpty());
+    EXPECT_EQ(readAll(first), bytes);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_FALSE(run.Viewer->Closed());
 }
 
 // A project without captions shows the frame caption field in the editing layout; hiding it while the

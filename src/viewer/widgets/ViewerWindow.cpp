@@ -1234,6 +1234,11 @@ void TViewerWindow::RunAction(QAction &action, TViewerActionUse use)
             FWindow.PreviewCommands().Commands().actViewFrameExecute();
         }
         return;
+    case TViewerActionUse::CloseProject:
+        // The action stays hidden (so disabled) in the window's menus; its shortcut still empties the
+        // project, as the authoring program's own shortcut does.
+        FWindow.Session().Files().CloseProject();
+        return;
     case TViewerActionUse::Editor:
         break;
     }
@@ -1255,13 +1260,17 @@ void TViewerWindow::RunNamedAction(const QString &name)
 
 bool TViewerWindow::HandleShiftedKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    // The player's commands; the chapter mark is the "Set Chapter" action's. Moving, pasting and text
-    // removal stay off.
+    // The player's commands; the chapter mark and the text removal are their actions'. Moving and
+    // pasting stay off.
     const TKeyAction action = MapPlayerKey(key, modifiers);
     TMainSession &session = FWindow.Session();
     switch (action.Command) {
     case TKeyCommand::SetChapter:
         RunNamedAction(QStringLiteral("actChapter"));
+        break;
+    case TKeyCommand::RemoveFrameText:
+        // A photo page turned back into its photo, after the question (enabled for photo pages only).
+        RunNamedAction(QStringLiteral("actRemoveText"));
         break;
     case TKeyCommand::ZoomIn:
     case TKeyCommand::ZoomOut:
