@@ -69,8 +69,10 @@ bool MultiplexDVDMenu(const QString &menuFile, const QString &xmlFile, const QSt
     const bool made = run.Started && run.ExitCode == 0 && info.exists() && info.size() > 0;
     Log(QStringLiteral("Convert Output (%1): %2")
             .arg(outputFile, made ? QStringLiteral("True") : QStringLiteral("False")));
-    if (!run.Started)
-        Log(QStringLiteral("Spumux Exists? False: ") + run.Error);
+    // A failed run tells whether the tool was there at all.
+    if (!made)
+        Log(run.Started ? QStringLiteral("Spumux Exists? True")
+                        : QStringLiteral("Spumux Exists? False: ") + run.Error);
     if (!made)
         QFile::remove(outputFile);
     return made;
