@@ -135,6 +135,33 @@ QString AudioCDSourceName(const QString &source)
     return name.isEmpty() ? source : name + QStringLiteral(" (") + source + QLatin1Char(')');
 }
 
+namespace {
+
+// "m:s:f" of a sector address, counted from the disc's start (150 sectors before sector 0).
+QString MsfText(std::int32_t lsn)
+{
+    const std::int32_t lba = lsn + CDIO_PREGAP_SECTORS;
+    return QStringLiteral("%1:%2:%3")
+        .arg(lba / (CDIO_CD_SECS_PER_MIN * CDIO_CD_FRAMES_PER_SEC))
+        .arg(lba / CDIO_CD_FRAMES_PER_SEC % CDIO_CD_SECS_PER_MIN)
+        .arg(lba % CDIO_CD_FRAMES_PER_SEC);
+}
+
+// The sector mode of a track: 0 audio, 1 data, 2 the extended data kinds.
+int TrackModeOf(track_format_t format)
+{
+    switch (format) {
+    case TRACK_FORMAT_AUDIO:
+        return 0;
+    case TRACK_FORMAT_DATA:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
 TResult<std::vector<TsbTrack>> ReadDiscTracks(const QString &source)
 {
     std::vector<TsbTrack> tracks;
@@ -163,6 +190,7 @@ TResult<std::vector<TsbTrack>> ReadDiscTracks(const QString &source)
         const lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
         if (first != CDIO_INVALID_TRACK && count != CDIO_INVALID_TRACK)
             for (track_t number = first; number < first + count; ++number) {
+                BurnLogger().Log(QStringLiteral("StarBurn_CdvdBurnerGrabber_GetTrackInformation"));
                 TsbTrack track;
                 track.Number = number;
                 track.Audio = cdio_get_track_format(cdio, number) == TRACK_FORMAT_AUDIO;
@@ -192,8 +220,21 @@ TResult<std::vector<TsbTrack>> ReadDiscTracks(const QString &source)
                 BurnLogger().Log(QStringLiteral("TOC Index %1, Track Number: 0x%2, Entry Valid: Yes")
                                      .arg(number - first + 1)
                                      .arg(number, 2, 16, QLatin1Char('0')));
-                BurnLogger().Log(QStringLiteral("Data: %1, Audio: %2")
-                                     .arg(BoolToYesNo(!track.Audio), BoolToYesNo(track.Audio)));
+                BurnLogger().Log(
+                    QStringLiteral("Starting LBA %1, Starting MSF %2, Ending LBA %3, Ending MSF %4")
+                        .arg(track.StartLsn)
+                        .arg(MsfText(track.StartLsn))
+                        .arg(track.EndLsn)
+                        .arg(MsfText(track.EndLsn)));
+                const bool copyProhibited = cdio_get_track_copy_permit(cdio, number) == CDIO_TRACK_FLAG_FALSE;
+                BurnLogger().Log(QStringLiteral("Data: %1, Audio: %2, Digital Copy Prohibited: %3")
+                                     .arg(BoolToYesNo(!track.Audio), BoolToYesNo(track.Audio),
+                                          BoolToYesNo(copyProhibited)));
+                BurnLogger().Log(
+                    QStringLiteral("Track Mode: 0x%1, MODE2 Form: 0x00 (if Track Mode = 0x02), LB "
+                                   "(logical block) Size In UCHARs: %2")
+                        .arg(TrackModeOf(cdio_get_track_format(cdio, number)), 2, 16, QLatin1Char('0'))
+                        .arg(blockSize));
                 tracks.push_back(track);
             }
         cdio_destroy(cdio);

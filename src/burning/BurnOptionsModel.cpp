@@ -16,9 +16,12 @@ void TBurnOptionsModel::ValidateWriteModes(const TWriteModes &driveModes, std::i
     Write(QStringLiteral("ValidateWriteModes"), QStringLiteral("End, Burn Mode: %1").arg(Modes.Checked));
 }
 
-void TBurnOptionsModel::PrepareSettings(const std::vector<int> &speeds, std::int32_t discType)
+void TBurnOptionsModel::PrepareSettings(const TWriteModes &driveModes, const std::vector<int> &speeds,
+                                        std::int32_t discType)
 {
     const QString routine = QStringLiteral("PrepareSettings");
+    Write(routine, QStringLiteral("Start"));
+    ValidateWriteModes(driveModes, discType);
     Write(routine, QStringLiteral("Prepare speeds"));
     Speeds.SetSpeeds(speeds, discType);
     SpeedEntries = Speeds.Texts();
@@ -33,6 +36,7 @@ void TBurnOptionsModel::PrepareSettings(const std::vector<int> &speeds, std::int
     if (Stored.DiskBurnSpeed.isEmpty() || SelectedSpeed < 0)
         SelectedSpeed = int(SpeedEntries.size()) - 1;
     Write(routine, QStringLiteral("Set Speed: ") + SpeedEntries.at(SelectedSpeed));
+    Write(routine, QStringLiteral("End"));
 }
 
 void TBurnOptionsModel::SpeedOf(int &factor, int &kb) const

@@ -37,9 +37,10 @@ public:
     void LoadSettings();
     // The modes the drive's write modes and the disc allow.
     void ValidateWriteModes(const TWriteModes &driveModes, std::int32_t discType);
-    // The speed entries from the drive's speeds ("Max (Fastest)" alone when there are none) and the
-    // stored speed selected (the fastest when it is not among them).
-    void PrepareSettings(const std::vector<int> &speeds, std::int32_t discType);
+    // The modes the drive and disc allow, the speed entries from the drive's speeds ("Max (Fastest)"
+    // alone when there are none) and the stored speed selected (the fastest when it is not among them).
+    void PrepareSettings(const TWriteModes &driveModes, const std::vector<int> &speeds,
+                         std::int32_t discType);
     // Finalizing can be chosen only with Track at Once.
     [[nodiscard]] bool FinalizeEnabled() const { return Modes.Checked == wmTrackAtOnce; }
     [[nodiscard]] bool IsMultiSession() const { return !Finalize; }

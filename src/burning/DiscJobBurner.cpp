@@ -336,9 +336,8 @@ bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
     TBurnOptionsModel options(Settings.Burner);
     options.Log = [&job](const QString &name, const QString &message) { job.Log().AddToLog(name, message); };
     options.LoadSettings();
-    options.ValidateWriteModes(device->WriteModes, device->DiscType);
     int current = 0;
-    options.PrepareSettings(FBurner.ReadWriteSpeeds(current), device->DiscType);
+    options.PrepareSettings(device->WriteModes, FBurner.ReadWriteSpeeds(current), device->DiscType);
     FBurner.BurnOptions = options.GetBurnOptions();
     FBurner.EraseOptions = options.GetEraseOptions();
     return true;

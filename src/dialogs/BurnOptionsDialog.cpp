@@ -173,8 +173,7 @@ void TdlgBurnOptions::PrepareSettings(const TWriteModes &driveModes, std::int32_
                                       const std::vector<int> &speeds)
 {
     FModel.Modes.Checked = static_cast<int>(GetSelectedBurnMode());
-    FModel.ValidateWriteModes(driveModes, discType);
-    FModel.PrepareSettings(speeds, discType);
+    FModel.PrepareSettings(driveModes, speeds, discType);
     cmbSpeed->clear();
     cmbSpeed->addItems(FModel.SpeedEntries);
     cmbSpeed->setCurrentIndex(FModel.SelectedSpeed);

@@ -46,6 +46,20 @@ QString GetXMLEncoding()
     return AppSettings().XMLEncoding.isEmpty() ? QStringLiteral("UTF-8") : AppSettings().XMLEncoding;
 }
 
+QByteArray EncodeToolXML(const std::function<QString(const QString &encoding)> &declaredText)
+{
+    QString encoding = GetXMLEncoding();
+    QStringEncoder encoder(encoding.toLatin1().constData());
+    if (!encoder.isValid()) {
+        encoding = QStringLiteral("UTF-8");
+        encoder = QStringEncoder(QStringEncoder::Utf8);
+    }
+    const QByteArray bytes = encoder.encode(declaredText(encoding));
+    if (encoder.hasError())
+        throw EError(QStringLiteral("The XML cannot be written in %1").arg(encoding));
+    return bytes;
+}
+
 QString EscapeXMLValue(const QString &value)
 {
     QString out;
@@ -126,15 +140,8 @@ bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const TDVDAuthorLayout &layout)
     const TTVFormat menuTVFormat = layout.MenuTVFormat;
     const QString routine = QStringLiteral("CreateDVDAuthorXMLFile");
     try {
-        QString encoding = GetXMLEncoding();
-        QStringEncoder encoder(encoding.toLatin1().constData());
-        if (!encoder.isValid()) {
-            encoding = QStringLiteral("UTF-8");
-            encoder = QStringEncoder(QStringEncoder::Utf8);
-        }
         QStringList lines;
         lines
-            << QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(EscapeXMLValue(encoding))
             << QStringLiteral("<dvdauthor dest=\"%1\">").arg(EscapeXMLValue(ExcludeTrailingSlash(destFolder)))
             << QStringLiteral("  <vmgm>");
         // A disc with a menu starts in it.
@@ -157,11 +164,14 @@ bool CreateDVDAuthorXMLFile(TBurnDiskJob &job, const TDVDAuthorLayout &layout)
               << QStringLiteral("        ") + VideoElement(titleTVFormat, titleTVFormat) << titles
               << QStringLiteral("      </titles>") << QStringLiteral("  </titleset>")
               << QStringLiteral("</dvdauthor>");
-        const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        job.Log().AddToLog(routine, QStringLiteral("XML: ") + text);
-        const QByteArray bytes = encoder.encode(text);
-        if (encoder.hasError())
-            throw EError(QStringLiteral("The XML cannot be written in %1").arg(encoding));
+        QString text;
+        const QByteArray bytes = EncodeToolXML([&](const QString &encoding) {
+            text =
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n").arg(EscapeXMLValue(encoding)) +
+                lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+            job.Log().AddToLog(routine, QStringLiteral("XML: ") + text);
+            return text;
+        });
         QFile file(xmlFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
             !file.flush())

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace vtl {
@@ -22,6 +23,9 @@ bool DVDAuthorAvailable();
 
 // The XMLEncoding setting, "UTF-8" when empty.
 QString GetXMLEncoding();
+// Tool XML in the encoding GetXMLEncoding names ("UTF-8" when the platform has no such encoding), its
+// declaration made by declaration(encoding name). Raises EError for text that encoding cannot carry.
+[[nodiscard]] QByteArray EncodeToolXML(const std::function<QString(const QString &encoding)> &declaredText);
 // A value as written into tool XML: & < > " ' escaped. Raises EError for a control character, which
 // no XML attribute can carry.
 QString EscapeXMLValue(const QString &value);

@@ -351,6 +351,8 @@ public:
     void AudioSourceCBF(TMclSource *source, int index);
     void ProgressCBF(int status, int frames, float percent);
     void ErrorCBF(int &action);
+    // Cancels the running conversion: the user's Cancel, or a low disk the user would not go on with.
+    void StopConversion();
     void VideoFunctionCBF(QImage &image, int frameNumber);
     TCaptionDraw CaptionDraw(const QString &caption) const;
     TLogoDraw LogoDraw() const;
@@ -555,6 +557,7 @@ void TVideoRenderer::TImpl::ProgressCBF(int status, int frames, float percent)
 void TVideoRenderer::TImpl::ErrorCBF(int &action)
 {
     const QString routine = QStringLiteral("ErrorCBF");
+    Job.Log().AddToLog(routine, QStringLiteral("Start"));
     action = MCL_ACTION_STOP;
     Job.Log().SetProgressBarState(2);
     const QString err = MclGetErrorStr();
@@ -594,12 +597,12 @@ void TVideoRenderer::TImpl::ErrorCBF(int &action)
 
 void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
 {
+    const QString routine = QStringLiteral("ShowMCLProgress");
+    Detail(routine, QStringLiteral("Start: %1").arg(done));
     if (done % 200 == 1) {
         Job.Estimates().AddDiskSpaceCheck2Log();
-        if (!Job.Estimates().CheckMinimumDiskSpace()) {
-            Job.State().Cancelled = true;
-            MclAbort(Handle);
-        }
+        if (!Job.Estimates().CheckMinimumDiskSpace())
+            StopConversion();
     }
     QString suffix;
     if (S.DisplayExtraBurnDetails && done > 0) {
@@ -617,6 +620,7 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     if (SharesSubTaskProgress()) {
         Job.Log().UpdateSubTaskProgress(p, 100);
     } else {
+        Detail(routine, QStringLiteral("Progress: %1%").arg(p));
         if (Job.State().JobState == jsListingSegments)
             p = p / 2;
         else if (Job.State().JobState == jsJoiningSegments)
@@ -628,6 +632,7 @@ void TVideoRenderer::TImpl::ShowMCLProgress(int done, int total)
     if (done > 0 && done % 25 == 0)
         Job.Log().LogOut(QStringLiteral("Generating output frames (%1 completed)").arg(Thousands(done)), true,
                          true);
+    Detail(routine, QStringLiteral("End, %1 frames completed").arg(Thousands(done)));
 }
 
 // ---- Captions ----
@@ -636,14 +641,19 @@ void TVideoRenderer::TImpl::VideoFunctionCBF(QImage &image, int frameNumber)
 {
     const QString routine = QStringLiteral("VideoFunctionCBF");
     try {
+        Detail(routine, QStringLiteral("Start"));
         ShowMCLProgress(frameNumber + SegmentFrameOffset, Job.Estimates().GetOutputFrameCount());
         LastOutputFrame = frameNumber;
+        Detail(routine, QStringLiteral("Frame: %1").arg(frameNumber));
         if (S.PreviewLengthLimit > 0 && frameNumber >= Job.Estimates().GetOutputFrameCount())
             PreviewTruncated = true;
         // The pictures come with their captions from the lane; a clip's frames get theirs here.
-        if (!HandedCaption.isEmpty())
+        if (!HandedCaption.isEmpty()) {
+            Detail(routine, QStringLiteral("CurrentCaption: ") + HandedCaption);
             CaptionDraw(HandedCaption).DrawOn(image);
+        }
         ShowConversionPreview(image);
+        Detail(routine, QStringLiteral("End"));
     } catch (const std::exception &e) {
         // One message for the job; later frames only log.
         Job.Log().AddToLog(routine, QStringLiteral("Frame Update Error: ") + QString::fromUtf8(e.what()),
@@ -1489,11 +1499,15 @@ void TVideoRenderer::SetEncoding(TMclEncoding encoding)
 
 void TVideoRenderer::StopConversion()
 {
-    d->Job.Log().AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"),
-                          true);
-    d->Job.State().Cancelled = true;
-    if (d->Handle)
-        MclAbort(d->Handle);
+    d->StopConversion();
+}
+
+void TVideoRenderer::TImpl::StopConversion()
+{
+    Job.Log().AddToLog(QStringLiteral("StopConversion"), QStringLiteral("Conversion cancelled: True"), true);
+    Job.State().Cancelled = true;
+    if (Handle)
+        MclAbort(Handle);
 }
 
 void TVideoRenderer::ResetWalk(bool continuation)
@@ -2033,6 +2047,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
             titlesXML += QStringLiteral("\r\n");
         titlesXML += GetDVDTitlePGC(file, GenerateDVDChapterList(job, from, std::min(to, count - 1)), post,
                                     false, TDVDTitleEnd::Menu());
+        job.Log().AddToLog(routine, QStringLiteral("Added: %1").arg(file));
     };
     resetTimes(-1);
     d->Audio.RestartMusic();
@@ -2054,6 +2069,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
                                 .arg(to));
         addVideoFile(temp, from, to, true);
         resetTimes(to + 1);
+        job.Log().AddToLog(routine, QStringLiteral("Converted Single Video File"));
     };
     try {
         const bool fadeIn = FadesIn(project.GetSlideshowFade());

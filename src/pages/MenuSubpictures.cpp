@@ -24,15 +24,18 @@ bool SaveDVDMenuXMLFile(const QString &xmlFile, const QString &buttons, const QS
 {
     const QString zero = QStringLiteral("00:00:00.0");
     try {
-        const QString text =
-            QStringLiteral(
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><subpictures>  <stream>    <spu start=\"%1\" "
-                "end=\"%2\"         highlight=\"%3\"         select=\"%4\"         transparent=\"%5\" "
-                "force=\"yes\"         autoorder=\"rows\">    %6    </spu>  </stream></subpictures>")
-                .arg(EscapeXMLValue(startTime.isEmpty() ? zero : startTime),
-                     EscapeXMLValue(endTime.isEmpty() ? zero : endTime), EscapeXMLValue(highlightFile),
-                     EscapeXMLValue(selectFile), QStringLiteral("010101"), buttons);
-        const bool saved = SaveFileAtomic(xmlFile, text.toUtf8(), nullptr);
+        QString text;
+        const QByteArray bytes = EncodeToolXML([&](const QString &encoding) {
+            text = QStringLiteral(
+                       "<?xml version=\"1.0\" encoding=\"%1\"?><subpictures>  <stream>    <spu start=\"%2\" "
+                       "end=\"%3\"         highlight=\"%4\"         select=\"%5\"         transparent=\"%6\" "
+                       "force=\"yes\"         autoorder=\"rows\">    %7    </spu>  </stream></subpictures>")
+                       .arg(EscapeXMLValue(encoding), EscapeXMLValue(startTime.isEmpty() ? zero : startTime),
+                            EscapeXMLValue(endTime.isEmpty() ? zero : endTime), EscapeXMLValue(highlightFile),
+                            EscapeXMLValue(selectFile), QStringLiteral("010101"), buttons);
+            return text;
+        });
+        const bool saved = SaveFileAtomic(xmlFile, bytes, nullptr);
         // A running burn wizard keeps the menu's XML in its log.
         if (BurnWizard)
             BurnWizard->Log().AddToLog(QStringLiteral("SaveDVDMenuXMLFile"), text);
@@ -69,8 +72,10 @@ bool MultiplexDVDMenu(const QString &menuFile, const QString &xmlFile, const QSt
     const bool made = run.Started && run.ExitCode == 0 && info.exists() && info.size() > 0;
     Log(QStringLiteral("Convert Output (%1): %2")
             .arg(outputFile, made ? QStringLiteral("True") : QStringLiteral("False")));
-    if (!run.Started)
-        Log(QStringLiteral("Spumux Exists? False: ") + run.Error);
+    // A failed run tells whether the tool was there at all.
+    if (!made)
+        Log(run.Started ? QStringLiteral("Spumux Exists? True")
+                        : QStringLiteral("Spumux Exists? False: ") + run.Error);
     if (!made)
         QFile::remove(outputFile);
     return made;

@@ -1,6 +1,7 @@
 #include "burning/AudioTracks.h"
 #include "AudioCDImage.h"
 #include "TestSupport.h"
+#include "burning/BurnEvents.h"
 #include "utility/FileRoutine.h"
 
 #include <QDir>
@@ -22,8 +23,21 @@ TEST_F(AudioTracksTest, TheTracksOfAnImageAreListed)
     // Two seconds and one second.
     const QString cue =
         test::WriteAudioCDImage(tempDir.path(), QStringLiteral("disc"), {150, 75}, 0, samples);
+    QStringList log;
+    QObject context;
+    QObject::connect(
+        &BurnLogger(), &TsbLogger::OnLog, &context, [&](const QString &text) { log << text; },
+        Qt::DirectConnection);
     const TResult<std::vector<TsbTrack>> read = ReadDiscTracks(cue);
     ASSERT_TRUE(read) << read.Error().toStdString();
+    // Each entry of the table is described in the burn log.
+    EXPECT_EQ(log.count(QStringLiteral("StarBurn_CdvdBurnerGrabber_GetTrackInformation")), 2);
+    for (const char *line : {"Starting LBA 0, Starting MSF 0:2:0, Ending LBA 150, Ending MSF 0:4:0",
+                             "Starting LBA 150, Starting MSF 0:4:0, Ending LBA 225, Ending MSF 0:5:0",
+                             "Data: No, Audio: Yes, Digital Copy Prohibited: Yes",
+                             "Track Mode: 0x00, MODE2 Form: 0x00 (if Track Mode = 0x02), LB (logical block) "
+                             "Size In UCHARs: 2352"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(line))) << line << "\n" << log.join('\n').toStdString();
     const std::vector<TsbTrack> &tracks = read.Value();
     ASSERT_EQ(tracks.size(), 2u);
     EXPECT_EQ(tracks[0].Number, 1);

@@ -7,14 +7,17 @@ namespace vtl {
 namespace {
 
 class BurnOptionsModelTest : public ::testing::Test
-{};
+{
+protected:
+    const TWriteModes AllModes{true, true, true, true};
+};
 
 TEST_F(BurnOptionsModelTest, TheFastestSpeedIsStoredAsTheFastest)
 {
     TStarBurnSettings stored;
     stored.DiskBurnSpeed.clear();
     TBurnOptionsModel model(stored);
-    model.PrepareSettings({2770, 5540, 11080}, DISC_TYPE_DVDR);
+    model.PrepareSettings(AllModes, {2770, 5540, 11080}, DISC_TYPE_DVDR);
     ASSERT_EQ(model.SpeedEntries.size(), 3);
     EXPECT_EQ(model.SelectedSpeed, 2); // nothing stored: the fastest
     // A slower speed is stored by its text and chosen again.
@@ -22,7 +25,7 @@ TEST_F(BurnOptionsModelTest, TheFastestSpeedIsStoredAsTheFastest)
     stored = model.SavedSettings();
     EXPECT_EQ(stored.DiskBurnSpeed, QStringLiteral("2.0x or 2770 KB/sec"));
     TBurnOptionsModel again(stored);
-    again.PrepareSettings({2770, 5540, 11080}, DISC_TYPE_DVDR);
+    again.PrepareSettings(AllModes, {2770, 5540, 11080}, DISC_TYPE_DVDR);
     EXPECT_EQ(again.SelectedSpeed, 0);
     EXPECT_EQ(again.GetBurnOptions().SpeedInKB, 2770);
     // Going back to the fastest stores the fastest.
@@ -30,7 +33,7 @@ TEST_F(BurnOptionsModelTest, TheFastestSpeedIsStoredAsTheFastest)
     stored = again.SavedSettings();
     EXPECT_TRUE(stored.DiskBurnSpeed.isEmpty());
     TBurnOptionsModel third(stored);
-    third.PrepareSettings({2770, 5540, 11080, 16620}, DISC_TYPE_DVDR);
+    third.PrepareSettings(AllModes, {2770, 5540, 11080, 16620}, DISC_TYPE_DVDR);
     EXPECT_EQ(third.SelectedSpeed, 3);
 }
 
@@ -39,7 +42,7 @@ TEST_F(BurnOptionsModelTest, WithoutSpeedsTheFastestIsUsed)
     TStarBurnSettings stored;
     stored.DiskBurnSpeed = QStringLiteral("8.0x or 11080 KB/sec");
     TBurnOptionsModel model(stored);
-    model.PrepareSettings({}, DISC_TYPE_CDR);
+    model.PrepareSettings(AllModes, {}, DISC_TYPE_CDR);
     EXPECT_EQ(model.SpeedEntries, QStringList{QStringLiteral("Max (Fastest)")});
     const TsbBurnOptions burn = model.GetBurnOptions();
     EXPECT_EQ(burn.SpeedFactor, 0);
@@ -105,7 +108,7 @@ TEST_F(BurnOptionsModelTest, TheGivenRecordIsTheStartAndTheProgramsSettingsAreLe
     model.LoadSettings();
     EXPECT_EQ(model.Modes.Checked, wmDiskAtOncePQ);
     EXPECT_FALSE(model.Finalize);
-    model.PrepareSettings({2770, 5540}, DISC_TYPE_DVDR);
+    model.PrepareSettings(AllModes, {2770, 5540}, DISC_TYPE_DVDR);
     EXPECT_EQ(model.GetBurnOptions().PerformOPC, stored.DiskBurnPerformOPC);
     EXPECT_TRUE(model.GetEraseOptions().Full);
     model.Modes.Checked = wmTrackAtOnce;
@@ -117,6 +120,28 @@ TEST_F(BurnOptionsModelTest, TheGivenRecordIsTheStartAndTheProgramsSettingsAreLe
     EXPECT_EQ(saved.DiskBurnSpeed, QStringLiteral("2.0x or 2770 KB/sec"));
     EXPECT_EQ(saved.DiskBurnExtraDrives, stored.DiskBurnExtraDrives) << "the other values stay";
     EXPECT_EQ(AppSettings().StarBurnSettings, program);
+}
+
+TEST_F(BurnOptionsModelTest, PreparingLogsTheModesAndSpeedsBetweenItsStartAndEnd)
+{
+    TStarBurnSettings stored;
+    stored.DiskBurnSpeed = QStringLiteral("2.0x or 2770 KB/sec");
+    TBurnOptionsModel model(stored);
+    QStringList lines;
+    model.Log = [&](const QString &routine, const QString &message) { lines << routine + ": " + message; };
+    model.PrepareSettings(AllModes, {2770, 5540}, DISC_TYPE_DVDR);
+    const QStringList expected = {
+        "PrepareSettings: Start",
+        "ValidateWriteModes: Start, Burn Mode: 0",
+        "ValidateWriteModes: End, Burn Mode: 0",
+        "PrepareSettings: Prepare speeds",
+        "PrepareSettings: Add Speed: " + model.SpeedEntries.at(0),
+        "PrepareSettings: Add Speed: " + model.SpeedEntries.at(1),
+        "PrepareSettings: Speed Count: 2",
+        "PrepareSettings: Set Speed: 2.0x or 2770 KB/sec",
+        "PrepareSettings: End",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 } // namespace

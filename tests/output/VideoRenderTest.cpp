@@ -460,6 +460,33 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     EXPECT_EQ(probeMedia(files.at(0)).FrameCount, 50);
     EXPECT_EQ(probeMedia(files.at(2)).FrameCount, 50);
     EXPECT_EQ(titles.count(QStringLiteral("<pgc>")), 3);
+    const QStringList lines = LogLines(*job);
+    for (const QString &file : files)
+        EXPECT_TRUE(lines.contains("[ConvertToMultipleVideoFiles] Added: " + file)) << file.toStdString();
+    EXPECT_EQ(lines.count("[ConvertToMultipleVideoFiles] Converted Single Video File"), 2);
+}
+
+// A low disk the user will not go on with stops the conversion as Cancel does, with its log line.
+TEST_F(VideoRenderTest, DecliningTheLowDiskQuestionStopsTheConversionAsCancelDoes)
+{
+    TVtlProject project = ShortShowProject();
+    project.FrameCaptions.CaptionType = 1;
+    auto job = Job({Photo("a.jpg", 1), Photo("b.jpg", 2)}, project, 0);
+    TVideoRenderer renderer(*job, &pages);
+    // Room enough when the conversion starts; the disk fills once the frames are under way.
+    AppSettings().MinimumDiskSpaceWarning = 200;
+    host.FreeBytes = 10LL * 1024 * 1048576;
+    pages.OnCaption = [&] { host.FreeBytes = 150LL * 1048576; };
+    Answers = {mrNo};
+    const QString output = path("low.mpg");
+    EXPECT_FALSE(
+        renderer.ConvertToVideoFile(output, {.SlideshowLength = job->Estimates().GetTotalDisplayTime()}));
+    pages.OnCaption = nullptr;
+    ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
+    EXPECT_TRUE(Boxes.first().startsWith("You have less than 150 MB remaining on "));
+    EXPECT_TRUE(job->State().Cancelled);
+    EXPECT_TRUE(LogLines(*job).contains("[StopConversion] Conversion cancelled: True"))
+        << LogLines(*job).join('\n').toStdString();
 }
 
 // The music of the segment after a clip follows the preview: the next track from its start, round to

@@ -162,8 +162,11 @@ TEST_F(PageOutputTest, SpumuxMultiplexesTheMenuOverlays)
 
     // A failing run leaves no output behind.
     writeAll(path("bad.xml"), "<subpictures>");
-    EXPECT_FALSE(MultiplexDVDMenu(still, path("bad.xml"), output, TTVFormat::PAL));
+    log.clear();
+    EXPECT_FALSE(MultiplexDVDMenu(still, path("bad.xml"), output, TTVFormat::PAL,
+                                  [&](const QString &t) { log << t; }));
     EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(log.contains(QStringLiteral("Spumux Exists? True"))) << log.join("\n").toStdString();
 }
 
 TEST_F(PageOutputTest, AVideoShowsTheTitleFrameAsThePageRendersIt)

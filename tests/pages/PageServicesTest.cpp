@@ -452,6 +452,23 @@ TEST_F(PageServicesTest, SpumuxXMLWithoutButtons)
     EXPECT_FALSE(text.contains(u'\n'));
 }
 
+// The menu's XML is written in the encoding the dvdauthor XML declares.
+TEST_F(PageServicesTest, SpumuxXMLTakesTheXMLEncodingSetting)
+{
+    const TSettingsScope settings;
+    AppSettings().XMLEncoding = QStringLiteral("ISO-8859-1");
+    const QString xml = path("menu.xml");
+    ASSERT_TRUE(
+        SaveDVDMenuXMLFile(xml, QString(), path(QStringLiteral("caf\u00e9_High.png")), path("s.png")));
+    const QByteArray bytes = readAll(xml);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><subpictures>"));
+    EXPECT_TRUE(bytes.contains("caf\xe9_High.png")) << bytes.toStdString();
+    // A name the platform does not know gives UTF-8, declared as such.
+    AppSettings().XMLEncoding = QStringLiteral("no-such-encoding");
+    ASSERT_TRUE(SaveDVDMenuXMLFile(xml, QString(), path("h.png"), path("s.png")));
+    EXPECT_TRUE(readAll(xml).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
 TEST_F(PageServicesTest, ARunningBurnWizardLogsTheMenuXML)
 {
     const TSettingsScope settings;
