@@ -577,8 +577,10 @@ void TdlgFrameProperties::UpdateTransitionControls()
     FTransitionPage->lblTransSeconds->setEnabled(c.TimeLabels);
     FTransitionPage->btnDefaultTransitionTime->setEnabled(c.TimeLabels);
     const bool views = c.Specific || c.FirstFrame;
-    for (TImageView *view :
-         {FTransitionPage->ieTransPrior, FTransitionPage->ieTransCurrent, FTransitionPage->ieTransPreview})
+    for (QWidget *view :
+         std::initializer_list<QWidget *>{FTransitionPage->ieTransPrior, FTransitionPage->ieTransCurrent,
+                                          FTransitionPage->ieTransPreview, FTransitionPage->lblTransPrior,
+                                          FTransitionPage->lblTransCurrent, FTransitionPage->lblTransPreview})
         view->setEnabled(views);
     if (!c.Specific)
         FTransitionPage->ieTransPreview->Clear();
