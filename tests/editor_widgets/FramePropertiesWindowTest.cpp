@@ -6,6 +6,7 @@
 #include "SettingsScope.h"
 
 #include "dialogs/FrameBorderPage.h"
+#include "dialogs/FrameGeneralPage.h"
 #include "dialogs/FrameMotionPage.h"
 #include "dialogs/FramePropertiesDialog.h"
 #include "dialogs/FrameTransitionPage.h"
@@ -133,6 +134,31 @@ TEST_F(FramePropertiesWindowTest, FramePropertiesOpensOnTheCurrentFrameAndIsGrab
         dialog.btnCancel->click();
     });
     EXPECT_FALSE(window->Session().Undo().CanUndo()) << "Cancel changes nothing";
+}
+
+// The display time's "Seconds" and "Use Default" are usable only while the frame has a time of its own,
+// also when the dialog opens on a frame showing "Default".
+TEST_F(FramePropertiesWindowTest, TheDisplayTimesSecondsLabelFollowsTheFramesOwnTime)
+{
+    Open(3);
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetDisplayTime(session.GetFrameKey(0), 4);
+    session.FrameRecords().SetDisplayTime(session.GetFrameKey(1), -1);
+    const struct
+    {
+        int Frame;
+        bool OwnTime;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto &c : cases) {
+        Select({c.Frame}, c.Frame);
+        RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+            TFrameGeneralPage &page = dialog.GeneralPage();
+            EXPECT_EQ(page.spnImageDisplayTime->Value() > 0, c.OwnTime) << c.Frame;
+            EXPECT_EQ(page.lblDisplaySeconds->isEnabled(), c.OwnTime) << c.Frame;
+            EXPECT_EQ(page.btnDefaultDisplayTime->isEnabled(), c.OwnTime) << c.Frame;
+            dialog.btnCancel->click();
+        });
+    }
 }
 
 // Without a transition of its own the frame's three views grey, and their captions with them; the
