@@ -255,11 +255,9 @@ void TdlgFrameProperties::ConnectHandlers()
 void TdlgFrameProperties::ConnectGeneralPage()
 {
     connect(FGeneralPage->spnImageDisplayTime, &QLineEdit::textChanged, this, [this] {
-        const int value = FGeneralPage->spnImageDisplayTime->Value();
         if (!FLoading)
             FChanges.DisplayTime = true;
-        FGeneralPage->btnDefaultDisplayTime->setEnabled(value > 0);
-        FGeneralPage->lblDisplaySeconds->setEnabled(value > 0);
+        UpdateDisplayTimeControls();
         RestartPreview();
     });
     connect(FGeneralPage->btnDefaultDisplayTime, &QPushButton::clicked, this,
@@ -468,7 +466,8 @@ void TdlgFrameProperties::LoadFrame()
     lblFrame->setText(f.Header);
     lblFrame->setToolTip(f.HeaderHint);
     FGeneralPage->spnImageDisplayTime->SetValue(f.Record.DisplayTime > 0 ? f.Record.DisplayTime : 0);
-    FGeneralPage->btnDefaultDisplayTime->setEnabled(FGeneralPage->spnImageDisplayTime->Value() > 0);
+    // The text may stay as it was ("Default" on a new dialog), so no change tells the controls.
+    UpdateDisplayTimeControls();
     FGeneralPage->edtStartTime->setText(f.StartTime);
     FGeneralPage->chkDVDChapterStart->setChecked(f.Chapter);
 
@@ -560,6 +559,13 @@ void TdlgFrameProperties::LoadFrame()
     RestartPreview();
 }
 
+void TdlgFrameProperties::UpdateDisplayTimeControls()
+{
+    const bool timeSet = FGeneralPage->spnImageDisplayTime->Value() > 0;
+    FGeneralPage->btnDefaultDisplayTime->setEnabled(timeSet);
+    FGeneralPage->lblDisplaySeconds->setEnabled(timeSet);
+}
+
 void TdlgFrameProperties::UpdateTransitionControls()
 {
     const TLoadedFrame &f = FEdit.Frame();
@@ -577,8 +583,10 @@ void TdlgFrameProperties::UpdateTransitionControls()
     FTransitionPage->lblTransSeconds->setEnabled(c.TimeLabels);
     FTransitionPage->btnDefaultTransitionTime->setEnabled(c.TimeLabels);
     const bool views = c.Specific || c.FirstFrame;
-    for (TImageView *view :
-         {FTransitionPage->ieTransPrior, FTransitionPage->ieTransCurrent, FTransitionPage->ieTransPreview})
+    for (QWidget *view :
+         std::initializer_list<QWidget *>{FTransitionPage->ieTransPrior, FTransitionPage->ieTransCurrent,
+                                          FTransitionPage->ieTransPreview, FTransitionPage->lblTransPrior,
+                                          FTransitionPage->lblTransCurrent, FTransitionPage->lblTransPreview})
         view->setEnabled(views);
     if (!c.Specific)
         FTransitionPage->ieTransPreview->Clear();

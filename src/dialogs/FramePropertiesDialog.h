@@ -66,6 +66,8 @@ public:
     [[nodiscard]] TRect GetDisplayRect() const;
     void UpdateMotionControls();
     void UpdateTransitionControls();
+    // "Use Default" and "Seconds" are usable while the frame has a display time of its own.
+    void UpdateDisplayTimeControls();
     [[nodiscard]] TFramePropertiesChanges Changes() const { return FChanges; }
     [[nodiscard]] double PreviewScale() const { return FPreviewScale; }
 

@@ -45,16 +45,17 @@ TFrameTransitionPage::TFrameTransitionPage(QWidget *parent)
         Named(new QPushButton(QStringLiteral("Use Default"), this), "btnDefaultTransitionTime");
     t->addWidget(btnDefaultTransitionTime, 1, 3);
     auto *views = new QHBoxLayout;
-    const auto addView = [&](TImageView *&view, const char *name, const QString &caption) {
+    const auto addView = [&](TImageView *&view, QLabel *&label, const char *name, const QString &caption) {
         auto *box = new QVBoxLayout;
-        box->addWidget(new QLabel(caption, this));
+        label = new QLabel(caption, this);
+        box->addWidget(label);
         view = NewFramePageView(this, name, 160);
         box->addWidget(view);
         views->addLayout(box);
     };
-    addView(ieTransPrior, "ieTransPrior", QStringLiteral("Previous Frame"));
-    addView(ieTransCurrent, "ieTransCurrent", QStringLiteral("Current Frame"));
-    addView(ieTransPreview, "ieTransPreview", QStringLiteral("Preview"));
+    addView(ieTransPrior, lblTransPrior, "ieTransPrior", QStringLiteral("Previous Frame"));
+    addView(ieTransCurrent, lblTransCurrent, "ieTransCurrent", QStringLiteral("Current Frame"));
+    addView(ieTransPreview, lblTransPreview, "ieTransPreview", QStringLiteral("Preview"));
     t->addLayout(views, 2, 0, 1, 4);
     grpTransAdvanced =
         Named(new QGroupBox(QStringLiteral("Advanced Transitions Options"), this), "grpTransAdvanced");

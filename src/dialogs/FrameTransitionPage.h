@@ -30,6 +30,10 @@ public:
     TImageView *ieTransPrior = nullptr;
     TImageView *ieTransCurrent = nullptr;
     TImageView *ieTransPreview = nullptr;
+    // The captions above the three views, greyed with them.
+    QLabel *lblTransPrior = nullptr;
+    QLabel *lblTransCurrent = nullptr;
+    QLabel *lblTransPreview = nullptr;
     QGroupBox *grpTransAdvanced = nullptr;
     QLabel *lblWordText = nullptr;
     QLineEdit *edtWordTransitionText = nullptr;

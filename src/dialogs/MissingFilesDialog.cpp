@@ -3,7 +3,9 @@
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/ListRoutine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +15,32 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace vtl {
+
+namespace {
+
+constexpr int MissingFileRowHeight = 18;
+
+// A row: the missing file's full path after the mark of its kind (music, video or picture).
+void DrawMissingFileRow(const TOwnerDrawItem &row)
+{
+    auto *list = static_cast<QListWidget *>(row.Control);
+    const QListWidgetItem *entry = list->item(row.Index);
+    if (!entry)
+        return;
+    const TMissingFileItem item = ParseMissingFileItem(entry->data(Qt::UserRole).toString());
+    const QStyle::StandardPixmap mark = item.Music                        ? QStyle::SP_MediaVolume
+                                        : IsSupportedVideoFile(item.File) ? QStyle::SP_MediaPlay
+                                                                          : QStyle::SP_FileIcon;
+    const int size = list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    TListItemOptions options;
+    options.Bitmap = list->style()->standardIcon(mark, nullptr, list).pixmap(size, size).toImage();
+    DrawListItem(list, row.Canvas, row.Rect, item.File, options);
+}
+
+} // namespace
 
 TdlgMissingFiles::TdlgMissingFiles(TMainSession &session, QWidget *owner)
     : QDialog(owner)
@@ -42,6 +68,9 @@ TdlgMissingFiles::TdlgMissingFiles(TMainSession &session, QWidget *owner)
     lbxMissingFiles->setObjectName(QStringLiteral("lbxMissingFiles"));
     lbxMissingFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbxMissingFiles->setMinimumSize(480, 200);
+    SetOwnerDraw(*lbxMissingFiles, DrawMissingFileRow)
+        ->SetFixedItemHeight(ScaleToScreenDPI(MissingFileRowHeight));
+    lbxMissingFiles->setUniformItemSizes(true);
     layout->addWidget(lbxMissingFiles, 3, 0, 1, 4);
     btnRefresh = new QPushButton(QStringLiteral("Refresh"), this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
@@ -115,9 +144,6 @@ void TdlgMissingFiles::CheckProjectFiles(bool closeWhenComplete)
         const TMissingFileItem item = ParseMissingFileItem(text);
         auto *entry = new QListWidgetItem(item.File, lbxMissingFiles);
         entry->setData(Qt::UserRole, text);
-        entry->setIcon(style()->standardIcon(item.Music                        ? QStyle::SP_MediaVolume
-                                             : IsSupportedVideoFile(item.File) ? QStyle::SP_MediaPlay
-                                                                               : QStyle::SP_FileIcon));
     }
     btnRelocate->setEnabled(!check.Items.isEmpty());
     btnRemove->setEnabled(!check.Items.isEmpty());

@@ -46,10 +46,12 @@ TMissingFilesCheck TMissingFiles::CheckProjectFiles()
     QString version = GetAppProductVersion();
     if (version.isEmpty())
         version = QStringLiteral("?.?");
+    // The system's short date and long time.
+    const QDateTime now = QDateTime::currentDateTime();
     report << QStringLiteral("Version: DVD Vantelo ") + version
            << QStringLiteral("Project: ") + FSession.Files().ProjectFileName()
-           << QStringLiteral("Date: ") +
-                  QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+           << QStringLiteral("Date: ") + QLocale().toString(now.date(), QLocale::ShortFormat) + u' ' +
+                  QLocale().toString(now.time(), QLocale::LongFormat)
            << QString();
     // A file on a drive that is not there counts as missing, without any system box.
     const auto found = [&check](const QString &file, const QString &entry, bool music) {

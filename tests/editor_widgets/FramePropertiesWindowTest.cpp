@@ -6,8 +6,10 @@
 #include "SettingsScope.h"
 
 #include "dialogs/FrameBorderPage.h"
+#include "dialogs/FrameGeneralPage.h"
 #include "dialogs/FrameMotionPage.h"
 #include "dialogs/FramePropertiesDialog.h"
+#include "dialogs/FrameTransitionPage.h"
 #include "dialogs/MissingFilesDialog.h"
 #include "dialogs/ProgressDialog.h"
 #include "dialogs/SortSlideshowDialog.h"
@@ -28,7 +30,9 @@
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/StoredCodes.h"
+#include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
+#include "utility/widgets/ListRoutine.h"
 #include "utility/widgets/SpinEdit.h"
 #include "utility/widgets/StaticText.h"
 
@@ -37,11 +41,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -128,6 +134,57 @@ TEST_F(FramePropertiesWindowTest, FramePropertiesOpensOnTheCurrentFrameAndIsGrab
         dialog.btnCancel->click();
     });
     EXPECT_FALSE(window->Session().Undo().CanUndo()) << "Cancel changes nothing";
+}
+
+// The display time's "Seconds" and "Use Default" are usable only while the frame has a time of its own,
+// also when the dialog opens on a frame showing "Default".
+TEST_F(FramePropertiesWindowTest, TheDisplayTimesSecondsLabelFollowsTheFramesOwnTime)
+{
+    Open(3);
+    TMainSession &session = window->Session();
+    session.FrameRecords().SetDisplayTime(session.GetFrameKey(0), 4);
+    session.FrameRecords().SetDisplayTime(session.GetFrameKey(1), -1);
+    const struct
+    {
+        int Frame;
+        bool OwnTime;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto &c : cases) {
+        Select({c.Frame}, c.Frame);
+        RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+            TFrameGeneralPage &page = dialog.GeneralPage();
+            EXPECT_EQ(page.spnImageDisplayTime->Value() > 0, c.OwnTime) << c.Frame;
+            EXPECT_EQ(page.lblDisplaySeconds->isEnabled(), c.OwnTime) << c.Frame;
+            EXPECT_EQ(page.btnDefaultDisplayTime->isEnabled(), c.OwnTime) << c.Frame;
+            dialog.btnCancel->click();
+        });
+    }
+}
+
+// Without a transition of its own the frame's three views grey, and their captions with them; the
+// project's transition brings both back.
+TEST_F(FramePropertiesWindowTest, TheTransitionViewsCaptionsGreyWithTheirViews)
+{
+    Open(3);
+    Select({1}, 1);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        TFrameTransitionPage &page = dialog.TransitionPage();
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsTransitionPage);
+        const struct
+        {
+            const char *Id;
+            bool Enabled;
+        } cases[] = {{"-2", false}, {"-1", true}};
+        for (const auto &c : cases) {
+            const int item = page.cmbImageTrans->findText(QLatin1String(c.Id));
+            ASSERT_GE(item, 0) << c.Id;
+            page.cmbImageTrans->setCurrentIndex(item);
+            EXPECT_EQ(page.ieTransPreview->isEnabled(), c.Enabled) << c.Id;
+            for (QLabel *label : {page.lblTransPrior, page.lblTransCurrent, page.lblTransPreview})
+                EXPECT_EQ(label->isEnabled(), c.Enabled) << c.Id << " " << label->text().toStdString();
+        }
+        dialog.btnCancel->click();
+    });
 }
 
 // The "Design for:" links of the motion and border pages are tab-like texts: a click opens the design
@@ -825,6 +882,40 @@ TEST_F(FramePropertiesWindowTest, MissingFilesFindsAPagePhotoAndAFrameInTheChose
     // The report of the last check: everything found.
     EXPECT_TRUE(report.contains(found + "/beach.jpg = Found")) << report.toStdString();
     EXPECT_TRUE(report.contains("Failures: 0")) << report.toStdString();
+}
+
+// The missing files list has rows of a fixed height, each the file's path after its kind's mark; the
+// report dates the check to the second.
+TEST_F(FramePropertiesWindowTest, MissingFilesRowsAreFixedAndTheReportDatesTheCheckToTheSecond)
+{
+    WriteSetting(QStringLiteral("AlwaysShowMissingFilesDlg"), QStringLiteral("False"));
+    const QString pictures = path("pics");
+    QDir().mkpath(pictures);
+    const QString here = MakeJpeg(pictures, 1, QSize(320, 240));
+    const QString lost = path("gone/lost.jpg");
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Trip", {here, lost})}});
+    window->show();
+    ASSERT_TRUE(SettleStart(*window));
+    const QDateTime before = QDateTime::currentDateTime();
+    RunWithDialog<TdlgMissingFiles>("actCheckProjectFiles", [&](TdlgMissingFiles &dialog) {
+        ASSERT_EQ(dialog.lbxMissingFiles->count(), 1);
+        EXPECT_NE(dynamic_cast<TOwnerDrawDelegate *>(dialog.lbxMissingFiles->itemDelegate()), nullptr);
+        EXPECT_EQ(dialog.lbxMissingFiles->visualItemRect(dialog.lbxMissingFiles->item(0)).height(),
+                  ScaleToScreenDPI(18));
+        dialog.btnClose->click();
+    });
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString report = QString::fromUtf8(readAll(GetLogFileName(AppSettings().LoggingSettings, 4)));
+    const QStringList lines = report.split(QStringLiteral("\r\n"));
+    const auto date = std::find_if(lines.begin(), lines.end(),
+                                   [](const QString &line) { return line.startsWith("Date: "); });
+    ASSERT_NE(date, lines.end()) << report.toStdString();
+    // The system's short date and long time, for one of the seconds the check may have taken.
+    bool matched = false;
+    for (QDateTime at = before.addSecs(-1); at <= after.addSecs(1) && !matched; at = at.addSecs(1))
+        matched = *date == "Date: " + QLocale().toString(at.date(), QLocale::ShortFormat) + " " +
+                               QLocale().toString(at.time(), QLocale::LongFormat);
+    EXPECT_TRUE(matched) << date->toStdString();
 }
 
 } // namespace

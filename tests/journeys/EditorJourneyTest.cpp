@@ -384,6 +384,72 @@ TEST_F(EditorJourney, ThePlayListShowsEachLengthInItsColumn)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// A project whose photos have gone: the missing files dialog comes after the load and lists each
+// missing photo in a row of its own, the rows 18 pixels apart.
+TEST_F(EditorJourney, TheMissingFilesListHasRowsOfEighteenPixels)
+{
+    constexpr int RowHeight = 18;
+    constexpr int Missing = 4;
+    TJourneyProject project;
+    const QString folder = Path(QStringLiteral("show"));
+    project.Frames = {{WritePhoto(folder, 0, QSize(320, 240)), QString(), 5, -2}};
+    for (int i = 1; i <= Missing; ++i)
+        project.Frames.append({Path(QStringLiteral("gone/Lost%1.jpg").arg(i)), QString(), 5, -2});
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Gone.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    ASSERT_FALSE(StartEditor({file}, MainWindowTitle(QStringLiteral("Gone"))).isEmpty())
+        << "the main window did not come\n"
+        << ProgramOutputs();
+    const QString dialog = WaitForWindow(QStringLiteral("^Missing Project Files$"), 30000);
+    ASSERT_FALSE(dialog.isEmpty())
+        << "no missing files dialog: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-missing-files")).toStdString();
+    const QRect area = WindowGeometry(dialog);
+    const QImage shown = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(shown.isNull());
+    KeepGrab(shown, QStringLiteral("missing-files"));
+    // The list is the longest white run across the window's middle.
+    const auto white = [&shown](int x, int y) { return NearColour(shown.pixel(x, y), QColor(Qt::white), 2); };
+    const int middle = area.center().y();
+    int left = -1;
+    int width = 0;
+    for (int x = area.left(), start = -1; x <= area.right() + 1; ++x) {
+        const bool on = x <= area.right() && white(x, middle);
+        if (on && start < 0)
+            start = x;
+        if (!on && start >= 0) {
+            if (x - start > width) {
+                left = start;
+                width = x - start;
+            }
+            start = -1;
+        }
+    }
+    ASSERT_GE(width, 200) << "no list";
+    // Upwards from the middle to the list's top edge (a row mostly not white): the rows of text on the
+    // way are the missing files, the first of them perhaps highlighted.
+    const auto dark = [](QRgb p) { return qGray(p) < 120; };
+    QList<int> textTops;
+    bool inText = false;
+    for (int y = middle; y > area.top(); --y) {
+        const int whites = CountPixels(shown, QRect(left, y, width, 1),
+                                       [](QRgb p) { return NearColour(p, QColor(Qt::white), 2); });
+        if (whites < width / 2)
+            break;
+        const bool text = CountPixels(shown, QRect(left + 20, y, width - 40, 1), dark) > 0;
+        if (inText && !text)
+            textTops.prepend(y + 1);
+        inText = text;
+    }
+    ASSERT_GE(textTops.size(), Missing - 1) << "too few rows seen";
+    for (qsizetype i = 1; i < textTops.size(); ++i)
+        EXPECT_EQ(textTops.at(i) - textTops.at(i - 1), RowHeight)
+            << "rows at " << textTops.at(i - 1) << " and " << textTops.at(i);
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), dialog));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 // A show with a caption on every frame, two of them panning and zooming, previewed in the main window
 // and then full screen: every grab of every frame shows its caption, also while the picture moves.
 TEST_F(EditorJourney, PreviewShowsTheCaptionOfEveryFrameWhilePanAndZoomRun)
