@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopedValueRollback>
 
 namespace vtl {
 
@@ -712,6 +713,7 @@ void TProjectFiles::PromptToCreateNewProject()
     FSession.View().ShowNoFramesHint(false);
     int result = mrNone;
     try {
+        const QScopedValueRollback showing(FNewProjectWizardShowing, true);
         result = FSession.Dialogs().ShowNewProjectWizard(FSession);
     } catch (...) {
         UpdateAllDisplay();

@@ -544,6 +544,50 @@ TEST_F(EditorJourney, NewProjectAfterAProjectWithMusicShowsNoMusicLength)
         << renewedFile.toStdString();
 }
 
+// The hint of an empty grid, its red letters counted in the left half of the main window, under its
+// menus.
+constexpr int HintPixels = 200;
+const QColor HintColour(226, 16, 16);
+
+// A first start closes the welcome window without a choice: the empty grid shows its hint. File > New
+// opens the new project wizard, whose first step makes the blank project: the grid behind the wizard,
+// moved aside to be seen, shows no hint.
+TEST_F(EditorJourney, TheEmptyGridShowsItsHintAfterTheWelcomeWindowButNotBehindTheWizard)
+{
+    const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
+    ASSERT_FALSE(welcome.isEmpty()) << "no welcome window on a fresh start\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), welcome));
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+    const QRect geometry = WindowGeometry(window);
+    const QRect gridSide(geometry.left(), geometry.top() + 60, geometry.width() / 2, geometry.height() - 60);
+    const auto hintPixels = [&](const QImage &grab) { return CountColour(grab, gridSide, HintColour, 40); };
+    const QImage hinted =
+        WaitForGrab([&](const QImage &grab) { return hintPixels(grab) >= HintPixels; }, 20000);
+    ASSERT_FALSE(hinted.isNull()) << "the empty grid shows no hint after the welcome window: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("no-hint")).toStdString();
+    KeepGrab(hinted, QStringLiteral("hint"));
+
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    const QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard\n" << ProgramOutputs();
+    // Next on the first step makes the blank project.
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 2"), 15000).isEmpty())
+        << "the wizard did not go on to its second step: " << WindowTitle(wizard).toStdString();
+    ASSERT_EQ(
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), wizard,
+                                            QString::number(geometry.left() + geometry.width() / 2 + 40),
+                                            QString::number(geometry.top() + 100)}),
+        0);
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(wizard).left() > gridSide.right(); }, 10000))
+        << "the wizard did not move aside";
+    const QImage behind = WaitForStillScreen(geometry, 1500, 20000);
+    ASSERT_FALSE(behind.isNull()) << "the screen kept changing";
+    const QString kept = KeepGrab(behind, QStringLiteral("behind-wizard"));
+    EXPECT_LT(hintPixels(behind), HintPixels) << "the hint shows behind the wizard: " << kept.toStdString();
+}
+
 // Photos handed to a start that skipped the new project wizard make a show with the default
 // transitions: the welcome window closed with Escape, three photos handed over as a file manager does,
 // and the saved project's transition selection is the effect tables' default, not "off".
