@@ -588,6 +588,43 @@ TEST_F(EditorJourney, TheEmptyGridShowsItsHintAfterTheWelcomeWindowButNotBehindT
     EXPECT_LT(hintPixels(behind), HintPixels) << "the hint shows behind the wizard: " << kept.toStdString();
 }
 
+// A caption typed into the frame panel's caption field and confirmed with Return shows over the preview
+// at once, the frame staying the same.
+TEST_F(EditorJourney, ACaptionConfirmedWithReturnShowsOverThePreviewAtOnce)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 30);
+    project.Frames[0].Caption.clear();
+    const QString file = Path(QStringLiteral("show/Typed.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Typed")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    // The preview above the frame panel, right of the grid.
+    const QRect preview(geometry.center().x() + 100, geometry.top() + 300,
+                        geometry.right() - geometry.center().x() - 100, geometry.height() - 420);
+    ASSERT_LT(CountColour(settled, preview, CaptionColour, 60), WindowCaptionPixels)
+        << "the first frame shows a caption before one was typed: "
+        << KeepGrab(settled, QStringLiteral("before")).toStdString();
+
+    // The caption field is the last row of the frame panel, in the window's bottom right corner (the
+    // window's place as xdotool gives it lies about 20 pixels low).
+    ASSERT_TRUE(ClickInWindow(window, QPoint(-150, -45)));
+    ASSERT_TRUE(TypeText(QStringLiteral("HARBOUR")) && Key(QStringLiteral("Return")));
+    const QImage captioned = WaitForGrab(
+        [&](const QImage &grab) {
+            return CountColour(grab, preview, CaptionColour, 60) >= WindowCaptionPixels;
+        },
+        15000);
+    EXPECT_FALSE(captioned.isNull()) << "the typed caption does not show over the preview: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("after-return")).toStdString();
+    if (!captioned.isNull())
+        KeepGrab(captioned, QStringLiteral("captioned"));
+}
+
 // Photos handed to a start that skipped the new project wizard make a show with the default
 // transitions: the welcome window closed with Escape, three photos handed over as a file manager does,
 // and the saved project's transition selection is the effect tables' default, not "off".
