@@ -714,6 +714,10 @@ void TProjectFiles::PromptToCreateNewProject()
     int result = mrNone;
     try {
         const QScopedValueRollback showing(FNewProjectWizardShowing, true);
+        FSession.AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"),
+                                   QStringLiteral("Create dlgNewProject"));
+        FSession.AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"),
+                                   QStringLiteral("Show dlgNewProject"));
         result = FSession.Dialogs().ShowNewProjectWizard(FSession);
     } catch (...) {
         UpdateAllDisplay();
