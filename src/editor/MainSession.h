@@ -94,8 +94,6 @@ public:
     virtual void ApplySettings() {}
 
     virtual bool IsMainFormActive() { return true; }
-    virtual bool IsFullScreen() { return false; }
-    virtual bool IsNewProjectWizardShowing() { return false; }
     // Window placement into the settings before they are written.
     virtual void StoreWindowPlacement() {}
     // Closes the window without the save question (after the automatic burn).

@@ -202,9 +202,10 @@ void TMainPreview::ActivateSlideshow(bool running, bool force)
     }
     if (running && !shared.FRecordNarration && !s.FSetTimingMode) {
         const TMainSettings &settings = d->Session.Settings();
-        constexpr std::size_t cancelTip = 6;
+        constexpr std::size_t cancelTip = CancelPreviewTipNumber;
         if (settings.TipEnabled[cancelTip] && !settings.TipShown[cancelTip])
-            d->Session.ShowUsageTip(6, CancelPreviewTip, QStringLiteral("Canceling Preview"));
+            d->Session.ShowUsageTip(CancelPreviewTipNumber, CancelPreviewTip,
+                                    QStringLiteral("Canceling Preview"));
         else if (settings.FSlideshowAlwaysFromStart &&
                  std::uniform_int_distribution<int>(0, 9)(d->Random) == 0)
             d->Session.ShowUsageTip(4, PreviewFromHereTip,

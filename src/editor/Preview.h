@@ -314,6 +314,8 @@ private:
 
 inline const QString TitlePageShowFileName = QStringLiteral("_kv_show.bmp");
 inline const QString CannotFindFileText = QStringLiteral("Cannot find file: ");
+// The usage tip on cancelling the preview; the frame list's heading shows while it is enabled.
+inline constexpr int CancelPreviewTipNumber = 6;
 inline const QString CancelPreviewTip =
     QStringLiteral("You can cancel the preview at any time by clicking the \"Esc\" key");
 inline const QString PreviewFromHereTip = QStringLiteral(

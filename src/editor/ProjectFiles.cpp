@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopedValueRollback>
 
 namespace vtl {
 
@@ -716,6 +717,11 @@ void TProjectFiles::PromptToCreateNewProject()
     FSession.View().ShowNoFramesHint(false);
     int result = mrNone;
     try {
+        const QScopedValueRollback showing(FNewProjectWizardShowing, true);
+        FSession.AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"),
+                                   QStringLiteral("Create dlgNewProject"));
+        FSession.AddToSlideshowLog(QStringLiteral("PromptToCreateNewProject"),
+                                   QStringLiteral("Show dlgNewProject"));
         result = FSession.Dialogs().ShowNewProjectWizard(FSession);
     } catch (...) {
         UpdateAllDisplay();

@@ -82,6 +82,8 @@ public:
 
     // ---- New project and change tracking ----
     void PromptToCreateNewProject();
+    // While the new project wizard is open (the empty grid behind it shows no hint).
+    [[nodiscard]] bool IsNewProjectWizardShowing() const { return FNewProjectWizardShowing; }
     // Close Project: asks to save (always), leaves a blank project and offers the start-up dialog.
     void CloseProject();
     void ResetProjectToBlank(const QString &fileName, bool makeUnique, const QString &title);
@@ -121,6 +123,7 @@ private:
     TProjectLoadHooks FLoadHooks;
     std::function<void(const QString &data)> FUndoDataHandler;
     bool FProjectChanged = false;
+    bool FNewProjectWizardShowing = false;
     QStringList FRecentProjects;
     // Where the list lives, once LoadRecentProjects was asked for it, and whether it could read it.
     QString FRecentProjectsKey;

@@ -21,8 +21,8 @@ void TSessionDetails::UpdateSlideshowDetails()
     FCounts = CountFrames();
     const int count = FCounts.Images + FCounts.Videos;
     FSession.View().ShowNoFramesHint(FSession.StartUp().IsStartupFileHandled() && count == 0 &&
-                                     !FSession.View().IsFullScreen() &&
-                                     !FSession.View().IsNewProjectWizardShowing());
+                                     !FSession.State().FFullScreen &&
+                                     !FSession.Files().IsNewProjectWizardShowing());
 
     TSlideshowDetailsInput input;
     input.ImageCount = FCounts.Images;

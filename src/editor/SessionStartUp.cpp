@@ -1,6 +1,7 @@
 #include "editor/SessionStartUp.h"
 
 #include "editor/MainSession.h"
+#include "editor/SessionDetails.h"
 #include "editor/SessionRoutines.h"
 #include "model/Globals.h"
 #include "model/MainSettings.h"
@@ -178,6 +179,12 @@ bool TSessionStartUp::HandleMessage(TMainMessage message)
         if (!IsAutoMode())
             FSession.Dialogs().ShowStartUpDialog(FSession);
         FStartupFileHandled = true;
+        // Closed without a choice: the start's blank project is shown as it stands (its settings, its
+        // music) and the empty grid gets its hint.
+        if (FSession.GetFrameCount() == 0) {
+            FSession.Files().UpdateAllDisplay();
+            FSession.Details().UpdateSlideshowDetails();
+        }
         if (AppSettings().ShowTipOfTheDay)
             FShowTipOfDay = true;
         break;

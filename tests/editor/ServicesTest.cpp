@@ -45,6 +45,38 @@ TEST_F(ServicesTest, TheSessionClockCountsFromTheSystemsStart)
     EXPECT_NEAR(double(clock.TickCount()) / 1000.0, systemSeconds, 5.0);
 }
 
+// The new project wizard runs between its log lines, and the session knows it is showing meanwhile.
+TEST_F(ServicesTest, TheNewProjectWizardIsLoggedAndKnownWhileItShows)
+{
+    const QString log = GetLogFileName(AppSettings().LoggingSettings, 5);
+    QFile::remove(log);
+    struct WizardDialogs : ScriptedDialogs
+    {
+        int ShowNewProjectWizard(TMainSession &session) override
+        {
+            Showing = session.Files().IsNewProjectWizardShowing();
+            return mrCancel;
+        }
+        bool Showing = false;
+    } dialogs;
+    TMainSessionParts parts;
+    parts.Parameters = {QStringLiteral("/DEBUG")};
+    parts.View = &View;
+    parts.Dialogs = &dialogs;
+    parts.BurnAction = &Burn;
+    TMainSession session(parts);
+    session.Files().PromptToCreateNewProject();
+    EXPECT_TRUE(dialogs.Showing);
+    EXPECT_FALSE(session.Files().IsNewProjectWizardShowing());
+    QStringList steps;
+    for (const QString &line : QString::fromUtf8(readAll(log)).split(u'\n'))
+        if (const int at = line.indexOf(QStringLiteral("[PromptToCreateNewProject] ")); at >= 0)
+            steps << line.mid(at + 27);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Start"), QStringLiteral("Create dlgNewProject"),
+                                  QStringLiteral("Show dlgNewProject"), QStringLiteral("End")}));
+    QFile::remove(log);
+}
+
 TEST_F(ServicesTest, MusicThatNeedsConvertingGoesThroughTheConverter)
 {
     struct Case

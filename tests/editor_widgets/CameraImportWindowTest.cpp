@@ -1,7 +1,9 @@
 // The camera wizard run from the main window after other work: a Cancel answered Yes in the progress
-// window of an earlier operation stops nothing of the next import.
+// window of an earlier operation stops nothing of the next import, and a running preview stops first.
 #include "MainWindowTestSupport.h"
+#include "ModalSupport.h"
 
+#include "dialogs/CameraWizard.h"
 #include "dialogs/ProgressDialog.h"
 #include "editor/CameraImport.h"
 #include "editor/MainSession.h"
@@ -10,11 +12,13 @@
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QTimer>
 
 namespace vtl::test {
 namespace {
@@ -72,6 +76,30 @@ TEST_F(CameraImportWindowTest, ACancelAnsweredInAnEarlierProgressWindowStopsNoCa
     EXPECT_EQ(said, QStringList{QStringLiteral("1 photo was retrieved from your device.")});
     ASSERT_EQ(session.GetFrameCount(), 3);
     EXPECT_EQ(QFileInfo(session.GetFrameFilename(2)).fileName(), QStringLiteral("IMG_1.JPG"));
+}
+
+// A camera import that a second start asks for while the preview runs stops the preview before its wizard
+// takes the window.
+TEST_F(CameraImportWindowTest, ACameraImportStopsThePreviewFirst)
+{
+    auto window = Start({MakeProject(QStringLiteral("Camera"), 2)});
+    window->Session().Project().DefaultDelay = 30;
+    Named<QAction>(*window, "actPreviewSS")->trigger();
+    ASSERT_TRUE(RunUntil([&] { return window->Session().State().FPreviewRunning; }));
+    bool wizardShown = false;
+    bool runningBehindWizard = true;
+    QTimer::singleShot(0, [&] {
+        auto *wizard = ActiveModal<TdlgCameraWizard>();
+        if (!wizard)
+            return;
+        const TModalCloser closer(wizard);
+        wizardShown = true;
+        runningBehindWizard = window->Session().State().FPreviewRunning;
+        wizard->reject();
+    });
+    window->Session().Dialogs().RunCameraImport(window->Session(), QString());
+    ASSERT_TRUE(wizardShown);
+    EXPECT_FALSE(runningBehindWizard);
 }
 
 } // namespace

@@ -220,6 +220,22 @@ TEST_F(FramePanelWindowTest, ANewShowHasTheCaptionFieldAndACaptionTypedThereIsSh
     EXPECT_FALSE(field->isVisible());
 }
 
+// Return in the caption field confirms the caption: the frame gets it and the preview shows it at once,
+// the focus staying in the field.
+TEST_F(FramePanelWindowTest, ReturnInTheCaptionFieldShowsTheCaptionOverThePreview)
+{
+    Open(2);
+    Current(1);
+    auto *field = Named<QLineEdit>(*Window, "edtFrameCaption");
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Harbour"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(Session().FrameRecords().GetCaption(Frame(1)), QStringLiteral("Harbour"));
+    EXPECT_EQ(Panel().Overlay().PreviewCaption(), QStringLiteral("Harbour"));
+    EXPECT_FALSE(Panel().Logic().FCaptionChanged);
+    EXPECT_TRUE(field->hasFocus());
+}
+
 TEST_F(FramePanelWindowTest, APendingEditIsWrittenToItsFrameBeforeAClickInTheGridChangesTheFrame)
 {
     Open(3);

@@ -52,6 +52,9 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     TMainSession &session = window.Session();
     ASSERT_EQ(session.GetFrameCount(), 4);
     session.SelectFrame(1);
+    auto *view = Named<TImageView>(window, "ieImage");
+    const int frameBefore = view->frameWidth();
+    const QPoint pictureBefore = view->viewport()->pos();
 
     Named<QAction>(window, "actFullScreen")->trigger();
     QApplication::processEvents();
@@ -82,6 +85,9 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     EXPECT_EQ(session.FrameList().ItemIndex(), 2);
     EXPECT_EQ(session.FrameList().SelectedCount(), 1);
     EXPECT_LT(Named<TImageView>(window, "ieImage")->width(), Named<QWidget>(window, "ImagePanel")->width());
+    // The preview looks as before full screen: no frame of its own, its picture where it was.
+    EXPECT_EQ(view->frameWidth(), frameBefore);
+    EXPECT_EQ(view->viewport()->pos(), pictureBefore);
 }
 
 // A frame whose chosen area (Remove Borders) is the 4:3 middle of a wide photo: full screen shows the area

@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/AboutBox.h"
+#include "editor/SessionDetails.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MainWindowLayout.h"
 #include "model/Globals.h"
@@ -18,6 +19,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -172,6 +174,48 @@ TEST_F(MainWindowTest, AProjectWithoutFramesShowsTheHint)
     EXPECT_EQ(Named<QLabel>(*window, "lblAddFramesWarning")->height(), 240);
     EXPECT_EQ(Named<QLabel>(*window, "lblSSTime")->text(), QStringLiteral("0 Sec."));
     EXPECT_EQ(Named<QLabel>(*window, "lblSizeDVD")->text(), QStringLiteral("0 MB (DVD Format)"));
+}
+
+// The frame list's heading shows as long as the usage tip on cancelling the preview is enabled.
+TEST_F(MainWindowTest, TheFrameListHeadingFollowsTheCancelPreviewTip)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        WriteSetting(QStringLiteral("Version"), TMainSettings::VersionText());
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(VtlRegistryKey + QStringLiteral("\\Warning"), true));
+        reg.WriteBool(QStringLiteral("Warning_6_Visible"), enabled);
+        auto window = Start({MakeProject(QStringLiteral("Heading"), 1)});
+        EXPECT_EQ(Named<QLabel>(*window, "lblSlideshowF")->isVisible(), enabled);
+    }
+}
+
+// A start whose welcome window is closed without a choice shows its blank project: the settings display
+// holds the project's settings and music, and the empty grid its hint.
+TEST_F(MainWindowTest, ClosingTheWelcomeWindowShowsTheBlankProject)
+{
+    auto window = Start({});
+    EXPECT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
+    const TVtlProject &project = window->Session().Project();
+    ASSERT_GT(project.DefaultDelay, 0);
+    EXPECT_EQ(Named<QLineEdit>(*window, "spnSSDelay_")->text(), QString::number(project.DefaultDelay));
+    EXPECT_FALSE(Named<QLineEdit>(*window, "edtTransitionEffects")->text().isEmpty());
+    EXPECT_FALSE(Named<QLineEdit>(*window, "edtMotionEffects")->text().isEmpty());
+    EXPECT_FALSE(Named<QLineEdit>(*window, "edtBGMusicList")->text().isEmpty());
+}
+
+// Full screen shows the preview alone: the hint of an empty project stays away however the details
+// are refreshed, and comes back with the window.
+TEST_F(MainWindowTest, TheHintStaysAwayWhileFullScreen)
+{
+    auto window = Start({MakeProject(QStringLiteral("Empty"), 0)});
+    ASSERT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
+    window->Session().State().FFullScreen = true;
+    window->Session().Details().UpdateSlideshowDetails();
+    EXPECT_FALSE(window->Layout().IsNoFramesHintShowing());
+    window->Session().State().FFullScreen = false;
+    window->Session().Details().UpdateSlideshowDetails();
+    EXPECT_TRUE(window->Layout().IsNoFramesHintShowing());
 }
 
 TEST_F(MainWindowTest, ClosingWritesTheSettings)
@@ -447,6 +491,31 @@ TEST_F(MainWindowTest, LoadGaugeAndStatusBarProgress)
     EXPECT_TRUE(Named<QProgressBar>(*window, "pbrload")->isHidden());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), "dlgProgress") << "the progress window goes with the progress display";
+}
+
+// A recent project's entry shows its title and its path shortened to the sub-menu's width; the entry
+// keeps the whole path.
+TEST_F(MainWindowTest, RecentProjectsShowTheirPathsShortenedToTheMenusWidth)
+{
+    const QString project = MakeProject(QStringLiteral("Recent"), 1);
+    auto window = Start({project});
+    const QString deep = QStringLiteral("/home/user/Documents/Slideshows of every summer/2026/The long "
+                                        "holiday by the sea with the whole family/Harbour.vtl");
+    window->Session().Files().RecentProjects() = {deep, project};
+    window->RebuildRecentProjectsMenu(false);
+    const QList<QAction *> items = Named<QMenu>(*window, "mnuRecentProjects")->actions();
+    ASSERT_EQ(items.size(), 2);
+    const QFontMetrics metrics(Named<QMenu>(*window, "mnuRecentProjects")->font());
+    const QStringList parts = items[0]->text().split(u'\t');
+    ASSERT_EQ(parts.size(), 2) << items[0]->text().toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("Harbour"));
+    EXPECT_TRUE(parts[1].endsWith(QStringLiteral("/Harbour.vtl"))) << parts[1].toStdString();
+    EXPECT_TRUE(parts[1].contains(QStringLiteral("..."))) << parts[1].toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(parts[0]) + metrics.horizontalAdvance(parts[1]),
+              RecentProjectsMenuWidth - RecentProjectsNoteMargin);
+    EXPECT_EQ(items[0]->data().toString(), deep);
+    // A short path fits whole.
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Recent\t") + project);
 }
 
 TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)

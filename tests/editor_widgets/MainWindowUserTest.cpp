@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -160,30 +161,38 @@ TEST_F(MainWindowUserTest, TheCaptionIsTheProjectsAgainAfterTheWizard)
     EXPECT_EQ(window->windowTitle(), caption);
 }
 
-// The hint of an empty project names only menu items that exist, by their captions.
-TEST_F(MainWindowUserTest, TheEmptyProjectHintNamesMenuItemsThatExist)
+// The hint of an empty project leads to the new project wizard through a menu item that exists (its
+// caption without the dots of a dialog).
+TEST_F(MainWindowUserTest, TheEmptyProjectHintNamesTheNewProjectMenuItem)
 {
     const QString project = MakeProject(QStringLiteral("Empty"), 0);
     auto window = Start({project});
     ASSERT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
     const QString hint = Named<QLabel>(*window, "lblAddFramesWarning")->text();
-    EXPECT_FALSE(hint.contains(QStringLiteral("Wizard"))) << hint.toStdString();
-    const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
-    int named = 0;
-    for (auto match = quoted.globalMatch(hint); match.hasNext();) {
-        const QStringList path = match.next().captured(1).split(QStringLiteral(" > "));
-        ASSERT_EQ(path.size(), 2) << hint.toStdString();
-        ++named;
-        bool found = false;
-        for (QAction *menu : window->menuBar()->actions()) {
-            if (menu->text().remove(u'&') != path[0] || !menu->menu())
-                continue;
-            for (QAction *item : menu->menu()->actions())
-                found = found || item->text().remove(u'&') == path[1];
+    EXPECT_EQ(hint,
+              QStringLiteral("\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"File > New "
+                             "Project\" to display the New Slideshow Wizard\r\n\r\nOr click \"Add "
+                             "Images\" to browse for images and videos"));
+    // Written in its own red.
+    const QImage drawn = Named<QLabel>(*window, "lblAddFramesWarning")->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            red += pixel.red() > 180 && pixel.green() < 80 && pixel.blue() < 80;
         }
-        EXPECT_TRUE(found) << path.join(QStringLiteral(" > ")).toStdString();
+    EXPECT_GT(red, 100);
+    const QRegularExpression menuPath(QStringLiteral("\"([^\"]+) > ([^\"]+)\""));
+    const QRegularExpressionMatch match = menuPath.match(hint);
+    ASSERT_TRUE(match.hasMatch()) << hint.toStdString();
+    bool found = false;
+    for (QAction *menu : window->menuBar()->actions()) {
+        if (menu->text().remove(u'&') != match.captured(1) || !menu->menu())
+            continue;
+        for (QAction *item : menu->menu()->actions())
+            found = found || item->text().remove(u'&') == match.captured(2) + QStringLiteral("...");
     }
-    EXPECT_GT(named, 0);
+    EXPECT_TRUE(found) << match.captured(0).toStdString();
 }
 
 // The Save As dialog lists each kind once, with its patterns once.

@@ -8,8 +8,11 @@
 #include "dialogs/NewProjectWizardDialog.h"
 #include "dialogs/ProjectOptionsDialog.h"
 #include "editor/AddFiles.h"
+#include "editor/SessionDetails.h"
 #include "editor/SessionFolders.h"
+#include "editor/SessionStartUp.h"
 #include "editor/widgets/MainWindow.h"
+#include "editor/widgets/MainWindowLayout.h"
 #include "model/MainSettings.h"
 #include "model/ProjectTypes.h"
 #include "model/VanteloIO.h"
@@ -304,6 +307,35 @@ TEST_F(NewProjectWizardWindowTest, TickedTransitionsAndMotionAndATitleStyleReach
     ASSERT_EQ(window->Session().GetFrameCount(), 1);
     EXPECT_TRUE(window->Session().GetFrameFilename(0).endsWith(QStringLiteral(".kvg")))
         << window->Session().GetFrameFilename(0).toStdString();
+}
+
+// The empty grid behind the open wizard shows no hint, also after the wizard made the blank project;
+// once the wizard is gone the empty project shows it again.
+TEST_F(NewProjectWizardWindowTest, TheEmptyGridBehindTheWizardShowsNoHint)
+{
+    auto window = Start({MakeProject(QStringLiteral("Empty"), 0)});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    TScopedMessageHandler handler([](const TMessageRequest &) { return mrYes; });
+    ASSERT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
+    bool shownOnFirstStep = true;
+    bool shownOnSecondStep = true;
+    WhenShown([&](TdlgNewProject &wizard) {
+        window->Session().Details().UpdateSlideshowDetails();
+        shownOnFirstStep = window->Layout().IsNoFramesHintShowing();
+        // Next makes the blank project, whose refresh comes through the idle chain.
+        wizard.btnNext->click();
+        (void)RunUntil([&] { return !window->Session().StartUp().IsDetailsUpdatePending(); });
+        QApplication::processEvents();
+        window->Session().Details().UpdateSlideshowDetails();
+        shownOnSecondStep = window->Layout().IsNoFramesHintShowing();
+        wizard.btnCancel->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    EXPECT_FALSE(shownOnFirstStep);
+    EXPECT_FALSE(shownOnSecondStep);
+    EXPECT_TRUE(RunUntil([&] { return window->Layout().IsNoFramesHintShowing(); }));
 }
 
 } // namespace

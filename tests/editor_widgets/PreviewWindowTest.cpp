@@ -66,8 +66,8 @@ TEST_F(PreviewWindowTest, PreviewActionPlaysTheProjectToItsEnd)
     EXPECT_FALSE(Named<TImageView>(*window, "ieImage")->TransitionRunning());
 }
 
-// While the preview runs the pointer is hidden over the picture; a move of more than 20 pixels from where
-// it first moved brings it back, so that a right click or a gesture can be aimed.
+// While the preview runs the pointer is hidden over the picture and the media panel; a move of more than
+// 20 pixels from where it first moved brings it back, so that a right click or a gesture can be aimed.
 TEST_F(PreviewWindowTest, PointerHiddenWhileThePreviewRunsShowsAgainAfterAMove)
 {
     auto window = Start({MakeProject(QStringLiteral("Pointer"), 3)});
@@ -76,12 +76,16 @@ TEST_F(PreviewWindowTest, PointerHiddenWhileThePreviewRunsShowsAgainAfterAMove)
     settings.LoopSlideshow = true;
     TImageView &view = *Named<TImageView>(*window, "ieImage");
     QWidget &viewport = *view.viewport();
+    QWidget &mediaPanel = *Named<QWidget>(view, "MMPanel");
     const auto hidden = [&] { return viewport.cursor().shape() == Qt::BlankCursor; };
+    const auto hiddenOverPanel = [&] { return mediaPanel.cursor().shape() == Qt::BlankCursor; };
+    EXPECT_FALSE(hiddenOverPanel());
     Named<QAction>(*window, "actPreviewSS")->trigger();
     ASSERT_TRUE(RunUntil([&] {
         return window->Session().State().FPreviewRunning && !window->Session().State().FLoadingFrame &&
                hidden();
     }));
+    EXPECT_TRUE(hiddenOverPanel());
     const auto move = [&](QPoint at) {
         QMouseEvent event(QEvent::MouseMove, QPointF(at), viewport.mapToGlobal(QPointF(at)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
@@ -92,6 +96,7 @@ TEST_F(PreviewWindowTest, PointerHiddenWhileThePreviewRunsShowsAgainAfterAMove)
     EXPECT_TRUE(hidden());
     move(QPoint(40, 61));
     EXPECT_FALSE(hidden());
+    EXPECT_FALSE(hiddenOverPanel());
     EXPECT_TRUE(window->Session().State().FPreviewRunning);
     Named<QAction>(*window, "actPreviewSS")->trigger();
 }

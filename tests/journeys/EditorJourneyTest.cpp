@@ -676,6 +676,87 @@ TEST_F(EditorJourney, NewProjectAfterAProjectWithMusicShowsNoMusicLength)
         << renewedFile.toStdString();
 }
 
+// The hint of an empty grid, its red letters counted in the left half of the main window, under its
+// menus.
+constexpr int HintPixels = 200;
+const QColor HintColour(226, 16, 16);
+
+// A first start closes the welcome window without a choice: the empty grid shows its hint. File > New
+// opens the new project wizard, whose first step makes the blank project: the grid behind the wizard,
+// moved aside to be seen, shows no hint.
+TEST_F(EditorJourney, TheEmptyGridShowsItsHintAfterTheWelcomeWindowButNotBehindTheWizard)
+{
+    const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
+    ASSERT_FALSE(welcome.isEmpty()) << "no welcome window on a fresh start\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), welcome));
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+    const QRect geometry = WindowGeometry(window);
+    const QRect gridSide(geometry.left(), geometry.top() + 60, geometry.width() / 2, geometry.height() - 60);
+    const auto hintPixels = [&](const QImage &grab) { return CountColour(grab, gridSide, HintColour, 40); };
+    const QImage hinted =
+        WaitForGrab([&](const QImage &grab) { return hintPixels(grab) >= HintPixels; }, 20000);
+    ASSERT_FALSE(hinted.isNull()) << "the empty grid shows no hint after the welcome window: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("no-hint")).toStdString();
+    KeepGrab(hinted, QStringLiteral("hint"));
+
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    const QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard\n" << ProgramOutputs();
+    // Next on the first step makes the blank project.
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 2"), 15000).isEmpty())
+        << "the wizard did not go on to its second step: " << WindowTitle(wizard).toStdString();
+    ASSERT_EQ(
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), wizard,
+                                            QString::number(geometry.left() + geometry.width() / 2 + 40),
+                                            QString::number(geometry.top() + 100)}),
+        0);
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(wizard).left() > gridSide.right(); }, 10000))
+        << "the wizard did not move aside";
+    const QImage behind = WaitForStillScreen(geometry, 1500, 20000);
+    ASSERT_FALSE(behind.isNull()) << "the screen kept changing";
+    const QString kept = KeepGrab(behind, QStringLiteral("behind-wizard"));
+    EXPECT_LT(hintPixels(behind), HintPixels) << "the hint shows behind the wizard: " << kept.toStdString();
+}
+
+// A caption typed into the frame panel's caption field and confirmed with Return shows over the preview
+// at once, the frame staying the same.
+TEST_F(EditorJourney, ACaptionConfirmedWithReturnShowsOverThePreviewAtOnce)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 30);
+    project.Frames[0].Caption.clear();
+    const QString file = Path(QStringLiteral("show/Typed.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Typed")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    // The preview above the frame panel, right of the grid.
+    const QRect preview(geometry.center().x() + 100, geometry.top() + 300,
+                        geometry.right() - geometry.center().x() - 100, geometry.height() - 420);
+    ASSERT_LT(CountColour(settled, preview, CaptionColour, 60), WindowCaptionPixels)
+        << "the first frame shows a caption before one was typed: "
+        << KeepGrab(settled, QStringLiteral("before")).toStdString();
+
+    // The caption field is the last row of the frame panel, in the window's bottom right corner (the
+    // window's place as xdotool gives it lies about 20 pixels low).
+    ASSERT_TRUE(ClickInWindow(window, QPoint(-150, -45)));
+    ASSERT_TRUE(TypeText(QStringLiteral("HARBOUR")) && Key(QStringLiteral("Return")));
+    const QImage captioned = WaitForGrab(
+        [&](const QImage &grab) {
+            return CountColour(grab, preview, CaptionColour, 60) >= WindowCaptionPixels;
+        },
+        15000);
+    EXPECT_FALSE(captioned.isNull()) << "the typed caption does not show over the preview: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("after-return")).toStdString();
+    if (!captioned.isNull())
+        KeepGrab(captioned, QStringLiteral("captioned"));
+}
+
 // Photos handed to a start that skipped the new project wizard make a show with the default
 // transitions: the welcome window closed with Escape, three photos handed over as a file manager does,
 // and the saved project's transition selection is the effect tables' default, not "off".

@@ -16,6 +16,8 @@ namespace vtl {
 int AcquireFromCamera(const TCameraWizardWindow &window, bool mustAddToSlideshow)
 {
     TMainSession &session = *window.Session;
+    // A running preview stops before the wizard takes the window (a second start can ask for the import).
+    session.View().StopPreview();
     TCameraWizardHooks hooks;
     hooks.Devices.Scanners = [] { return ListScanners(); };
     hooks.Devices.Cameras = [] { return ListCameras(); };

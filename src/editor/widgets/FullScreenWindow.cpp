@@ -292,8 +292,6 @@ void TFullScreenWindow::SetFullScreenWindow(bool on)
             if (!screen.isEmpty())
                 window.setGeometry(screen);
         }
-        if (d->W.View)
-            d->W.View->SetBorder(false);
         window.setWindowState(states | Qt::WindowFullScreen);
     } else {
         window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
@@ -360,8 +358,6 @@ void TFullScreenWindow::ShowEditingLayout(int imagePanelWidth)
     if (d->Options.PlacePreview)
         d->Options.PlacePreview(false, QRect());
     d->W.Preview->setContextMenuPolicy(Qt::DefaultContextMenu);
-    if (d->W.View)
-        d->W.View->SetBorder(true);
 }
 
 void TFullScreenWindow::SetKeepAwake(bool on)

@@ -130,6 +130,9 @@ void TMainFramePanel::ConnectControls()
             [this] { FLogic->cmbFMotionEffectChange(); });
     connect(FWidgets.edtFrameCaption, &QLineEdit::textEdited, this,
             [this] { FLogic->edtImageCaptionChange(); });
+    // Return confirms the caption as leaving the field does.
+    connect(FWidgets.edtFrameCaption, &QLineEdit::returnPressed, this,
+            [this] { FLogic->edtImageCaptionExit(); });
     connect(actCaptionTemplates, &QAction::triggered, this, [this] { ShowCaptionTemplates(); });
     connect(FWidgets.spnSSDelay_, &QLineEdit::textChanged, this, [this] { spnSSDelay_Change(); });
     for (QObject *control : std::initializer_list<QObject *>{spnImageDisplayTime, FWidgets.edtFrameCaption,

@@ -31,6 +31,7 @@
 #include "platform/ScreenFacts.h"
 #include "render/TransitionClock.h"
 #include "render/widgets/ImageView.h"
+#include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -592,8 +594,14 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
         DropMissingRecentProjects(recent);
     QMenu *menu = FActions->mnuRecentProjects;
     menu->clear();
+    // Each entry shows its title and, beside it, its path shortened to what is left of the sub-menu's
+    // width.
+    const QFontMetrics metrics(menu->font());
     for (const QString &file : recent) {
-        QAction *item = menu->addAction(QFileInfo(file).completeBaseName());
+        const QString title = QFileInfo(file).completeBaseName();
+        const int room =
+            RecentProjectsMenuWidth - RecentProjectsNoteMargin - metrics.horizontalAdvance(title);
+        QAction *item = menu->addAction(title + u'\t' + ShortenPathToWidth(metrics, file, room));
         item->setToolTip(file);
         item->setStatusTip(file);
         item->setData(file);

@@ -45,6 +45,10 @@ class TMainWizardCommands;
 class TMainWindowDialogs;
 class TMainWindowLayout;
 
+// The width a recent project's entry takes in its sub-menu, and the room kept free beside its note.
+inline constexpr int RecentProjectsMenuWidth = 420;
+inline constexpr int RecentProjectsNoteMargin = 10;
+
 // What the window is made with. Null parts get the built-in ones: file dialogs of the program, the
 // burn wizard, the system clock.
 struct TMainWindowOptions

@@ -2,6 +2,7 @@
 
 #include "editor/MainMusic.h"
 #include "editor/MainSession.h"
+#include "editor/Preview.h"
 #include "editor/SettingsDisplay.h"
 #include "editor/SlideshowDetails.h"
 #include "model/Globals.h"
@@ -62,8 +63,8 @@ constexpr int LoadGaugeHeight = 6;
 constexpr int FramePanelSideWidth = 360 + 2 * PreviewLeft + 1;
 
 const QString NoFramesHintText = QStringLiteral(
-    "\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"Home > Add Photos and Videos...\" "
-    "to browse for images and videos\r\n\r\nOr drag them from your file manager and drop them here");
+    "\r\n\r\nThere are no frames in your slideshow!\r\n\r\nSelect \"File > New Project\" to display the New "
+    "Slideshow Wizard\r\n\r\nOr click \"Add Images\" to browse for images and videos");
 constexpr TColor NoFramesHintColour = 1052898;
 
 void SetTextColour(QLabel &label, bool red)
@@ -395,6 +396,8 @@ void TMainWindowLayout::ShowNoFramesHint(bool show)
     QPalette palette = lblAddFramesWarning->palette();
     palette.setColor(QPalette::WindowText, ColorToQColor(NoFramesHintColour));
     lblAddFramesWarning->setPalette(palette);
+    // Over the grid's white a child would write in the text colour of its base; the hint keeps its own.
+    lblAddFramesWarning->setForegroundRole(QPalette::WindowText);
     lblAddFramesWarning->setText(NoFramesHintText);
     lblAddFramesWarning->show();
 }
@@ -453,6 +456,9 @@ void TMainWindowLayout::ApplyPanelPlacement(const TMainSettings &settings)
     imageWidth = std::min(imageWidth, windowWidth * 85 / 100);
     splVert->setSizes({std::max(1, total - imageWidth), imageWidth});
     ShowSettingsPanel(settings.ShowSlideshowSettingsPanel);
+    // The frame list's heading belongs to a user still learning the program: it shows as long as the
+    // tip on cancelling the preview is enabled.
+    lblSlideshowF->setVisible(settings.TipEnabled[static_cast<std::size_t>(CancelPreviewTipNumber)]);
     if (AppSettings().AlwaysShowFrameCaptionsBox)
         ShowCaptionsRow(true);
 }

@@ -376,9 +376,10 @@ void TPreviewImageView::SetCursorHidden(bool hidden)
     FCursorHidden = hidden;
     if (hidden) {
         FPointerTrail.Reset();
-        FView.viewport()->setCursor(Qt::BlankCursor);
+        // On the view itself: its picture and the media panel over it inherit the cursor.
+        FView.setCursor(Qt::BlankCursor);
     } else {
-        FView.viewport()->unsetCursor();
+        FView.unsetCursor();
     }
 }
 

@@ -196,12 +196,6 @@ void TImageView::SetZoomFilter(TResampleFilter Filter)
     Invalidate();
 }
 
-void TImageView::SetBorder(bool Single)
-{
-    setFrameShape(Single ? QFrame::Box : QFrame::NoFrame);
-    setLineWidth(1);
-}
-
 void TImageView::LayoutChanged(bool ZoomMoved)
 {
     const double before = Zoom();

@@ -75,8 +75,6 @@ public:
     // The filter that scales the picture down for display.
     void SetZoomFilter(TResampleFilter Filter);
     TResampleFilter ZoomFilter() const { return FFilter; }
-    // A single-line border, or none (full screen).
-    void SetBorder(bool Single);
 
     // ---- Background ----
     void SetBackground(const TImageViewBackground &Background);
