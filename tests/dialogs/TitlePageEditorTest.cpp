@@ -29,6 +29,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/ComboDropList.h"
 
@@ -1866,6 +1867,23 @@ TEST_F(TitlePageEditorTest, InAMenuPreviewThePointerHighlightsButtonsAlsoAfterTh
 } // namespace
 
 namespace {
+
+// Around a small page the window keeps its least width, and it stays inside the work area.
+TEST_F(TitlePageEditorTest, AroundAHalfSizePageTheWindowKeepsItsLeastWidthInsideTheWorkArea)
+{
+    TPageEditorHooks hooks;
+    hooks.ScreenSize = {800, 600};
+    TdlgTitlePageEditor editor(context, hooks);
+    editor.SetDesignFormat(false, TOutputFormat::DVD, true, true);
+    ASSERT_EQ(editor.EditFrame().width(), 360);
+    const bool styled = editor.cmbStyleTemplate->isVisibleTo(&editor);
+    const int least =
+        ScaleToScreenDPI(470) +
+        (styled ? editor.lblStyle->sizeHint().width() + editor.cmbStyleTemplate->sizeHint().width() : 0);
+    EXPECT_GE(editor.width(), least);
+    EXPECT_GE(editor.height(), least * 3 / 4);
+    EXPECT_TRUE(GetWorkArea().contains(editor.geometry())) << editor.geometry().width();
+}
 
 TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomForIt)
 {
