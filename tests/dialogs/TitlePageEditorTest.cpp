@@ -1487,6 +1487,24 @@ TEST_F(TitlePageEditorTest, ThePagesMenuOffersTheButtonStyleForButtonsAndRevealM
 
 // The text dialog's hidden "Laugh!!!" button shows while the text is "laugh" in any case, and plays the
 // program's laugh from a work copy in the temporary folder.
+// A text of several lines opens with rotation off, and its angle is not applied.
+TEST_F(TitlePageEditorTest, TextDialogOpensATextOfSeveralLinesWithoutRotation)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    sunny->Label().SetCaptionRaw("Sunny//days");
+    sunny->Label().SetTextAngle(30);
+    TTextDialogRequest request;
+    TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+    EXPECT_FALSE(dialog.spnTextRotation->isEnabled());
+    dialog.chkBold->toggle();
+    EXPECT_EQ(sunny->Label().TextAngle(), 0);
+    dialog.reject();
+}
+
 TEST_F(TitlePageEditorTest, TextDialogLaughsAtLaugh)
 {
     TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
