@@ -481,7 +481,7 @@ void TdlgMultiShow::BuildMenuPage()
     auto *layout = new QVBoxLayout(AddPage());
     cmbTitlePage = new QComboBox;
     cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
-    cmbTitlePage->addItems(FStyles.Styles());
+    cmbTitlePage->addItems(FStyles.Styles(&MessageBoxHost()));
     btnSelectDVDMenuImage = NamedButton(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
     btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
                                       TMenuKind::OwnPicture);

@@ -74,6 +74,7 @@ protected:
         hooks.DefaultProjectFolder = path("projects");
         hooks.VideosFolder = path("videos");
         hooks.DVDMenusFolder = path("menus");
+        QDir().mkpath(hooks.DVDMenusFolder);
     }
 
     QString ProjectFile(const QString &name, const QString &title, int sizeMB = 10)
