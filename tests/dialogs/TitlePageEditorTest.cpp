@@ -1684,6 +1684,9 @@ TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
     EXPECT_TRUE(IsNear(
         preview->pixmap().toImage().pixel(preview->pixmap().width() / 2, preview->pixmap().height() / 2),
         Qt::darkGreen));
+    // Each item holds its picture at the height of the page editor's picture lists.
+    ASSERT_EQ(dialog.lstClipArt->count(), 1);
+    EXPECT_EQ(dialog.lstClipArt->visualItemRect(dialog.lstClipArt->item(0)).height(), 30 + 4);
     dialog.reject();
 }
 

@@ -130,22 +130,30 @@ TEST_F(PageServicesTest, BackgroundFileExpandsOnlyALeadingProgramMark)
 
 TEST_F(PageServicesTest, DeletingAPageDeletesItsSourcePhotoOnlyInsideTheWorkFolder)
 {
-    QDir().mkpath(path("work"));
-    writeAll(path("work/inside.jpg"), "x");
-    writeAll(path("outside.jpg"), "x");
-    const QString inner =
-        WritePage("inner.kvg", "[Page_Style]\nSourceFile=" + path("work/inside.jpg") + "\n");
-    const QString outer = WritePage("outer.kvg", "[Page_Style]\nSourceFile=" + path("outside.jpg") + "\n");
-    writeAll(GetPagePreviewFileName(outer), "x");
-    writeAll(GetPageImageFileName(outer, TOutputFormat::DVD, 1), "x");
-    DeletePageImageFiles(inner, true, path("work"));
-    DeletePageImageFiles(outer, true, path("work"));
-    EXPECT_FALSE(QFileInfo::exists(path("work/inside.jpg")));
-    EXPECT_TRUE(QFileInfo::exists(path("outside.jpg")));
-    EXPECT_FALSE(QFileInfo::exists(inner));
-    EXPECT_FALSE(QFileInfo::exists(outer));
-    EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
-    EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, TOutputFormat::DVD, 1)));
+    bool &deleteRemoved = AppSettings().AdvancedOptions.DeleteRemovedProjectFiles;
+    const bool kept = deleteRemoved;
+    const auto restore = qScopeGuard([&] { deleteRemoved = kept; });
+    // The setting to delete removed project files decides on a work-folder photo.
+    for (const bool setting : {false, true}) {
+        deleteRemoved = setting;
+        QDir().mkpath(path("work"));
+        writeAll(path("work/inside.jpg"), "x");
+        writeAll(path("outside.jpg"), "x");
+        const QString inner =
+            WritePage("inner.kvg", "[Page_Style]\nSourceFile=" + path("work/inside.jpg") + "\n");
+        const QString outer =
+            WritePage("outer.kvg", "[Page_Style]\nSourceFile=" + path("outside.jpg") + "\n");
+        writeAll(GetPagePreviewFileName(outer), "x");
+        writeAll(GetPageImageFileName(outer, TOutputFormat::DVD, 1), "x");
+        DeletePageImageFiles(inner, true, path("work"));
+        DeletePageImageFiles(outer, true, path("work"));
+        EXPECT_EQ(QFileInfo::exists(path("work/inside.jpg")), !setting);
+        EXPECT_TRUE(QFileInfo::exists(path("outside.jpg")));
+        EXPECT_FALSE(QFileInfo::exists(inner));
+        EXPECT_FALSE(QFileInfo::exists(outer));
+        EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
+        EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, TOutputFormat::DVD, 1)));
+    }
 }
 
 TEST_F(PageServicesTest, RenderPageInBoxKeepsThePagesShape)
