@@ -417,6 +417,7 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
         options.HighQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0;
         options.Direct = request != TPageRenderRequest::TransparencyMask;
         options.DrawExitButton = input.DrawExitButton;
+        options.Supersampling = input.Supersampling;
         options.Kind = request == TPageRenderRequest::TransparencyMask ? TPageRenderKind::Transparency
                                                                        : TPageRenderKind::Page;
         renderer.WriteToFile(file, options, jpegQuality);

@@ -123,6 +123,8 @@ struct TPageRenderInput
     QStringList ClipArtFolders;
     // Log lines of the render (routine, text).
     std::function<void(const QString &, const QString &)> Log;
+    // Each side of a picture drawn this many times larger and reduced: small pictures look smooth.
+    int Supersampling = 1;
 };
 
 struct TPageRenderResult
