@@ -481,7 +481,16 @@ void TdlgMultiShow::BuildMenuPage()
     auto *layout = new QVBoxLayout(AddPage());
     cmbTitlePage = new QComboBox;
     cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
-    cmbTitlePage->addItems(FStyles.Styles(&MessageBoxHost()));
+    // Each style beside the picture of its kind: a template, the user's own picture, the custom page.
+    const QStyle *look = style();
+    for (const QString &name : FStyles.Styles(&MessageBoxHost())) {
+        const TMenuKind kind = FStyles.GetMenuKind(name);
+        const QStyle::StandardPixmap icon = kind == TMenuKind::OwnPicture ? QStyle::SP_DirOpenIcon
+                                            : kind == TMenuKind::CustomPage
+                                                ? QStyle::SP_FileDialogDetailedView
+                                                : QStyle::SP_FileIcon;
+        cmbTitlePage->addItem(look->standardIcon(icon), name);
+    }
     btnSelectDVDMenuImage = NamedButton(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
     btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
                                       TMenuKind::OwnPicture);

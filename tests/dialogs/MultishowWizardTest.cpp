@@ -297,6 +297,12 @@ TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreview
     wizard->btnNext->click();
     ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(wizard->GetMenuStyle(), "Ocean");
+    // Each style shows beside the picture of its kind.
+    for (int i = 0; i < wizard->cmbTitlePage->count(); ++i)
+        EXPECT_FALSE(wizard->cmbTitlePage->itemIcon(i).isNull())
+            << wizard->cmbTitlePage->itemText(i).toStdString();
+    EXPECT_NE(wizard->cmbTitlePage->itemIcon(0).cacheKey(),
+              wizard->cmbTitlePage->itemIcon(wizard->cmbTitlePage->findText(CustomStyle)).cacheKey());
     // Without a preview picture of its own, the style shows the page rendered with the disc's entries.
     EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
 
