@@ -262,6 +262,13 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     wizard->btnNext->click();
     EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, alps, clip}));
     EXPECT_TRUE(wizard->lbxSlideshows->item(1)->text().startsWith("The Alps"));
+    // Each row shows the kind of its file: a project, a video; its finish action goes at its right.
+    const auto kindIcon = [&](int row) {
+        return wizard->lbxSlideshows->item(row)->icon().pixmap(16).toImage();
+    };
+    EXPECT_EQ(kindIcon(0), kindIcon(1));
+    EXPECT_NE(kindIcon(1), kindIcon(2));
+    EXPECT_FALSE(wizard->lbxSlideshows->item(0)->data(Qt::UserRole + 1).value<QIcon>().isNull());
 }
 
 // What the page editor showed when it opened modally: its caption and the captions of its objects;
