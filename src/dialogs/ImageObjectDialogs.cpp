@@ -183,8 +183,8 @@ void TdlgInsertImage::accept()
 // ---- Clip art ----
 
 namespace {
-// The edge of the square a clip-art picture is fitted into in the list.
-constexpr int ClipArtThumbnailSize = 48;
+// The picture of a clip-art item in the list, as every picture list of the page editor draws it.
+constexpr QSize ClipArtThumbnailSize{36, 30};
 } // namespace
 
 TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString &presetFile, QWidget *parent)
@@ -213,7 +213,7 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
         const QString file = lstClipArt->item(item.Index)->data(Qt::UserRole).toString();
         DrawListItemBitmap(item.Control, item.Canvas, item.Rect, item.Text, Thumbnail(file));
     });
-    pictures->SetItemHeight(ClipArtThumbnailSize + 4);
+    pictures->SetItemHeight(ClipArtThumbnailSize.height() + 4);
     row->addWidget(lstClipArt, 1);
     FPreview = new QLabel(this);
     FPreview->setObjectName(QStringLiteral("imgSample"));
@@ -321,14 +321,16 @@ QImage TdlgInsertClipArt::Thumbnail(const QString &file)
     QImage thumbnail;
     if (FThumbnails.GetBitmap(thumbnail, file))
         return thumbnail;
-    // Read as the preview reads it; a file that cannot be read keeps an empty square, tried once.
+    // Read as the preview reads it: the picture at the item's height, centred on the list's colour; a
+    // file that cannot be read keeps an empty item, tried once.
+    thumbnail = QImage(ClipArtThumbnailSize, QImage::Format_RGB32);
+    thumbnail.fill(lstClipArt->palette().color(QPalette::Base));
     TVtlImage picture;
     if (LoadPageImage(picture, file, nullptr) && !picture.Picture.isNull()) {
-        thumbnail = picture.Picture.scaled(ClipArtThumbnailSize, ClipArtThumbnailSize, Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation);
-    } else {
-        thumbnail = QImage(ClipArtThumbnailSize, ClipArtThumbnailSize, QImage::Format_ARGB32);
-        thumbnail.fill(Qt::transparent);
+        const QImage fitted =
+            picture.Picture.scaledToHeight(ClipArtThumbnailSize.height(), Qt::SmoothTransformation);
+        QPainter canvas(&thumbnail);
+        canvas.drawImage((ClipArtThumbnailSize.width() - fitted.width()) / 2, 0, fitted);
     }
     FThumbnails.AddBitmap(thumbnail, file);
     return thumbnail;

@@ -42,15 +42,53 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace vtl {
 namespace {
+
+// The data role of a slideshow row's finish-action icon, drawn at the row's right end.
+constexpr int FinishActionIconRole = Qt::UserRole + 1;
+
+// A slideshow row: its file-kind icon and text as any row, then its finish-action icon at the right.
+class TSlideshowRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem row = option;
+        const int side = option.decorationSize.width();
+        row.rect.setRight(option.rect.right() - side - 4);
+        QStyledItemDelegate::paint(painter, row, index);
+        const QIcon finish = index.data(FinishActionIconRole).value<QIcon>();
+        const QRect place(option.rect.right() - side - 2, option.rect.center().y() - side / 2, side, side);
+        finish.paint(painter, place);
+    }
+};
+
+// The picture of a slideshow's file kind: missing, a project, a video.
+QIcon FileKindIcon(TZvtFileKind kind)
+{
+    const QStyle *look = QApplication::style();
+    switch (kind) {
+    case TZvtFileKind::Missing:
+        return look->standardIcon(QStyle::SP_MessageBoxWarning);
+    case TZvtFileKind::Video:
+        return look->standardIcon(QStyle::SP_MediaPlay);
+    case TZvtFileKind::Project:
+    case TZvtFileKind::Unknown:
+        break;
+    }
+    return look->standardIcon(QStyle::SP_FileIcon);
+}
 
 const QString SlideshowFilter = QStringLiteral(
     "Projects and Video "
@@ -409,6 +447,7 @@ void TdlgMultiShow::BuildSlideshowsPage()
     lbxSlideshows = new QListWidget;
     lbxSlideshows->setObjectName(QStringLiteral("lbxSlideshows"));
     lbxSlideshows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbxSlideshows->setItemDelegate(new TSlideshowRowDelegate(lbxSlideshows));
     lbxSlideshows->installEventFilter(this);
     btnMoveUp = NamedButton(QStringLiteral("Move Up"), "btnMoveUp");
     btnMoveDown = NamedButton(QStringLiteral("Move Down"), "btnMoveDown");
@@ -489,7 +528,16 @@ void TdlgMultiShow::BuildMenuPage()
     auto *layout = new QVBoxLayout(AddPage());
     cmbTitlePage = new QComboBox;
     cmbTitlePage->setObjectName(QStringLiteral("cmbTitlePage"));
-    cmbTitlePage->addItems(FStyles.Styles());
+    // Each style beside the picture of its kind: a template, the user's own picture, the custom page.
+    const QStyle *look = style();
+    for (const QString &name : FStyles.Styles(&MessageBoxHost())) {
+        const TMenuKind kind = FStyles.GetMenuKind(name);
+        const QStyle::StandardPixmap icon = kind == TMenuKind::OwnPicture ? QStyle::SP_DirOpenIcon
+                                            : kind == TMenuKind::CustomPage
+                                                ? QStyle::SP_FileDialogDetailedView
+                                                : QStyle::SP_FileIcon;
+        cmbTitlePage->addItem(look->standardIcon(icon), name);
+    }
     btnSelectDVDMenuImage = NamedButton(QStringLiteral("Select..."), "btnSelectDVDMenuImage");
     btnSelectDVDMenuImage->setVisible(FStyles.GetMenuKind(cmbTitlePage->currentText()) ==
                                       TMenuKind::OwnPicture);
@@ -797,13 +845,15 @@ void TdlgMultiShow::RefreshList()
         TZvtSlideshow record = FProject.GetSlideshow(i);
         const QString title =
             record.Title.isEmpty() ? QFileInfo(record.FileName).completeBaseName() : record.Title;
-        const bool missing = GetFileKind(record, false) == TZvtFileKind::Missing;
+        const TZvtFileKind kind = GetFileKind(record, false);
+        const bool missing = kind == TZvtFileKind::Missing;
         auto *item = new QListWidgetItem(
             QStringLiteral("%1    %2, %3 MB - %4")
                 .arg(title, Duration(record.Length), MegabytesToText(record.Size),
                      FinishActionCaption(record.FinishAction, i == FProject.GetSlideshowCount() - 1)));
         item->setToolTip(record.FileName);
-        item->setIcon(FinishActionIcon(record.FinishAction));
+        item->setIcon(FileKindIcon(kind));
+        item->setData(FinishActionIconRole, FinishActionIcon(record.FinishAction));
         if (missing)
             item->setForeground(Qt::red);
         lbxSlideshows->addItem(item);

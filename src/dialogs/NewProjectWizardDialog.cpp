@@ -432,6 +432,7 @@ void TdlgNewProject::CreateTitlePage(bool force)
     // The small picture the style step shows of the page made.
     TPageRenderInput input;
     input.PageFile = FTitlePageFile;
+    input.Supersampling = 4;
     (void)RenderPageInBox(input, GetPageTempImageFileName(FTitlePageFile), TitlePreviewSize, 90);
 }
 

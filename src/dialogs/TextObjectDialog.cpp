@@ -172,7 +172,8 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Load();
-    btnLaugh->setVisible(edtText->currentText().compare(LaughText, Qt::CaseInsensitive) == 0);
+    // The text's own rules (rotation only on one line, the laugh) hold from the start.
+    TextChanged(edtText->currentText());
 
     connect(edtText, &QComboBox::currentTextChanged, this, &TdlgInsertText::TextChanged);
     connect(chkMultiLine, &QCheckBox::toggled, this, [this](bool on) { ShowMultiLine(on); });

@@ -24,6 +24,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/ComboDropList.h"
 #include "utility/widgets/DialogUtils.h"
@@ -584,6 +585,13 @@ void TdlgTitlePageEditor::SetDesignFormat(bool firstTime, TOutputFormat format, 
             }
         }
         adjustSize();
+        // Around a small page the window keeps room for its toolbar and style box, the page centred.
+        int least = ScaleToScreenDPI(470);
+        if (cmbStyleTemplate->isVisibleTo(this))
+            least += lblStyle->sizeHint().width() + cmbStyleTemplate->sizeHint().width();
+        if (width() < least)
+            resize(least, std::max(height(), least * 3 / 4));
+        FitFormToWorkArea(*this);
     } catch (const std::exception &e) {
         MessageDlg(QStringLiteral("Resize to optimize error: ") + QString::fromUtf8(e.what()),
                    TMsgDlgType::mtInformation, mbOK);

@@ -126,18 +126,8 @@ bool TFrameCommandsHost::IsPlainPhotoPage(const QString &pageFile, QString &sour
 
 void TFrameCommandsHost::DeletePageImageFiles(const QString &pageFile)
 {
-    if (pageFile.isEmpty())
-        return;
-    // Only the names derived from the page, and only plain files: never the page or a folder.
-    QStringList derivedFiles{GetPagePreviewFileName(pageFile), GetPageTempImageFileName(pageFile),
-                             GetInitialImageFileName(pageFile), GetTransparencyFileName(pageFile)};
-    for (const TOutputFormat format : OutputFormats)
-        for (int standard = 0; standard <= 1; ++standard)
-            derivedFiles << GetPageImageFileName(pageFile, format, standard);
-    for (const QString &derived : derivedFiles) {
-        if (derived != pageFile && QFileInfo(derived).isFile())
-            QFile::remove(derived);
-    }
+    if (!pageFile.isEmpty())
+        vtl::DeletePageImageFiles(pageFile, false, QString());
 }
 
 void TFrameCommandsHost::AutoRotateImages(const QStringList &files)

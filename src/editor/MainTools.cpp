@@ -123,7 +123,7 @@ bool TMainToolsHost::RenderPageToImageFile(const QString &pageFile, const QStrin
 {
     TPageRenderInput input;
     input.PageFile = pageFile;
-    return RenderPage(input, target, TPageRenderRequest::Page, 0, 0, AppSettings().JPEGSaveQuality).Ok;
+    return RenderPage(input, target, TPageRenderRequest::Page, 0, 0).Ok;
 }
 
 QString NeedsWindowText(const QString &what)

@@ -16,12 +16,18 @@ TMultishowMenuStyles::TMultishowMenuStyles(QString dvdMenusFolder)
     : FFolder(IncludeTrailingSlash(std::move(dvdMenusFolder)))
 {}
 
-QStringList TMultishowMenuStyles::Styles() const
+QStringList TMultishowMenuStyles::Styles(TQuestionHost *questions) const
 {
     QStringList styles;
-    for (const QFileInfo &info :
-         QDir(FFolder).entryInfoList({QStringLiteral("*.kvg")}, QDir::Files, QDir::Name)) {
-        const QString name = info.completeBaseName();
+    QStringList pages;
+    TListFolderOptions listing;
+    listing.Mask = QStringLiteral("*.kvg");
+    listing.FullPaths = false;
+    listing.Questions = questions;
+    (void)ListFolderFiles(pages, FFolder, listing);
+    pages.sort();
+    for (const QString &page : pages) {
+        const QString name = QFileInfo(page).completeBaseName();
         if (!name.contains(QStringLiteral("CUSTOM"), Qt::CaseInsensitive) &&
             !styles.contains(name, Qt::CaseInsensitive))
             styles << name;

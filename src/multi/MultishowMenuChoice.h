@@ -24,14 +24,16 @@ enum class TMenuKind : int
     CustomPage = 3,
 };
 
+class TQuestionHost;
+
 class TMultishowMenuStyles
 {
 public:
     explicit TMultishowMenuStyles(QString dvdMenusFolder);
 
     // The template styles (sorted when "ExtraMenus.kdt" adds some), then "Browse for Image..." and
-    // "Custom".
-    QStringList Styles() const;
+    // "Custom". A menus folder that cannot be entered is reported to questions and lists no template.
+    QStringList Styles(TQuestionHost *questions = nullptr) const;
     TMenuKind GetMenuKind(const QString &style) const;
     // The page of the style: the custom page, "Custom.kvg" for the user's picture, else style + ".kvg".
     QString GetMenuPageFile(const QString &style, const QString &customPage) const;

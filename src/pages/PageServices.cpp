@@ -224,8 +224,10 @@ void DeletePageImageFiles(const QString &pageFile, bool deletePage, const QStrin
 {
     if (deletePage) {
         const QString source = GetPageSourceFile(pageFile, false);
-        // A source photo is the user's own unless the program copied it into the work folder.
-        if (!source.isEmpty() && !workFolder.isEmpty()) {
+        // A source photo is the user's own unless the program copied it into the work folder, and
+        // even then it goes only when removed project files are to be deleted.
+        if (AppSettings().AdvancedOptions.DeleteRemovedProjectFiles && !source.isEmpty() &&
+            !workFolder.isEmpty()) {
             const QString folder = QDir(workFolder).canonicalPath();
             const QString photo = QFileInfo(source).canonicalFilePath();
             if (!folder.isEmpty() && photo.startsWith(folder + QLatin1Char('/')))
@@ -415,6 +417,7 @@ TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &image
         options.HighQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0;
         options.Direct = request != TPageRenderRequest::TransparencyMask;
         options.DrawExitButton = input.DrawExitButton;
+        options.Supersampling = input.Supersampling;
         options.Kind = request == TPageRenderRequest::TransparencyMask ? TPageRenderKind::Transparency
                                                                        : TPageRenderKind::Page;
         renderer.WriteToFile(file, options, jpegQuality);

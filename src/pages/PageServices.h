@@ -72,7 +72,7 @@ QString GetSlideshowSectionName(int index); // "Slideshow_" + (index + 1)
 
 // Deletes the page's derived pictures (temporary, preview and every output picture, with their
 // initial and transparency pictures) and, with deletePage, the page file and its source photo when
-// that lies inside the work folder. Errors are ignored.
+// that lies inside the work folder and removed project files are to be deleted. Errors are ignored.
 void DeletePageImageFiles(const QString &pageFile, bool deletePage, const QString &workFolder);
 // The file and its initial and transparency pictures.
 void DeleteFileAndDerivedImages(const QString &file);
@@ -123,6 +123,8 @@ struct TPageRenderInput
     QStringList ClipArtFolders;
     // Log lines of the render (routine, text).
     std::function<void(const QString &, const QString &)> Log;
+    // Each side of a picture drawn this many times larger and reduced: small pictures look smooth.
+    int Supersampling = 1;
 };
 
 struct TPageRenderResult

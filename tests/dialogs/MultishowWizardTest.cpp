@@ -75,6 +75,7 @@ protected:
         hooks.DefaultProjectFolder = path("projects");
         hooks.VideosFolder = path("videos");
         hooks.DVDMenusFolder = path("menus");
+        QDir().mkpath(hooks.DVDMenusFolder);
     }
 
     QString ProjectFile(const QString &name, const QString &title, int sizeMB = 10)
@@ -262,6 +263,13 @@ TEST_F(MultishowWizardTest, ANewProjectIsNamedAfterItsNameAndReopensWithItsSlide
     wizard->btnNext->click();
     EXPECT_EQ(wizard->Project().Slideshows, (QStringList{beach, alps, clip}));
     EXPECT_TRUE(wizard->lbxSlideshows->item(1)->text().startsWith("The Alps"));
+    // Each row shows the kind of its file: a project, a video; its finish action goes at its right.
+    const auto kindIcon = [&](int row) {
+        return wizard->lbxSlideshows->item(row)->icon().pixmap(16).toImage();
+    };
+    EXPECT_EQ(kindIcon(0), kindIcon(1));
+    EXPECT_NE(kindIcon(1), kindIcon(2));
+    EXPECT_FALSE(wizard->lbxSlideshows->item(0)->data(Qt::UserRole + 1).value<QIcon>().isNull());
 }
 
 // What the page editor showed when it opened modally: its caption and the captions of its objects;
@@ -297,6 +305,12 @@ TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreview
     wizard->btnNext->click();
     ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
     ASSERT_EQ(wizard->GetMenuStyle(), "Ocean");
+    // Each style shows beside the picture of its kind.
+    for (int i = 0; i < wizard->cmbTitlePage->count(); ++i)
+        EXPECT_FALSE(wizard->cmbTitlePage->itemIcon(i).isNull())
+            << wizard->cmbTitlePage->itemText(i).toStdString();
+    EXPECT_NE(wizard->cmbTitlePage->itemIcon(0).cacheKey(),
+              wizard->cmbTitlePage->itemIcon(wizard->cmbTitlePage->findText(CustomStyle)).cacheKey());
     // Without a preview picture of its own, the style shows the page rendered with the disc's entries.
     EXPECT_FALSE(wizard->iePreview->pixmap().isNull());
 

@@ -29,6 +29,7 @@
 #include "render/widgets/ImageView.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/ComboDropList.h"
 
@@ -1486,6 +1487,24 @@ TEST_F(TitlePageEditorTest, ThePagesMenuOffersTheButtonStyleForButtonsAndRevealM
 
 // The text dialog's hidden "Laugh!!!" button shows while the text is "laugh" in any case, and plays the
 // program's laugh from a work copy in the temporary folder.
+// A text of several lines opens with rotation off, and its angle is not applied.
+TEST_F(TitlePageEditorTest, TextDialogOpensATextOfSeveralLinesWithoutRotation)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    sunny->Label().SetCaptionRaw("Sunny//days");
+    sunny->Label().SetTextAngle(30);
+    TTextDialogRequest request;
+    TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+    EXPECT_FALSE(dialog.spnTextRotation->isEnabled());
+    dialog.chkBold->toggle();
+    EXPECT_EQ(sunny->Label().TextAngle(), 0);
+    dialog.reject();
+}
+
 TEST_F(TitlePageEditorTest, TextDialogLaughsAtLaugh)
 {
     TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
@@ -1665,6 +1684,9 @@ TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
     EXPECT_TRUE(IsNear(
         preview->pixmap().toImage().pixel(preview->pixmap().width() / 2, preview->pixmap().height() / 2),
         Qt::darkGreen));
+    // Each item holds its picture at the height of the page editor's picture lists.
+    ASSERT_EQ(dialog.lstClipArt->count(), 1);
+    EXPECT_EQ(dialog.lstClipArt->visualItemRect(dialog.lstClipArt->item(0)).height(), 30 + 4);
     dialog.reject();
 }
 
@@ -1866,6 +1888,23 @@ TEST_F(TitlePageEditorTest, InAMenuPreviewThePointerHighlightsButtonsAlsoAfterTh
 } // namespace
 
 namespace {
+
+// Around a small page the window keeps its least width, and it stays inside the work area.
+TEST_F(TitlePageEditorTest, AroundAHalfSizePageTheWindowKeepsItsLeastWidthInsideTheWorkArea)
+{
+    TPageEditorHooks hooks;
+    hooks.ScreenSize = {800, 600};
+    TdlgTitlePageEditor editor(context, hooks);
+    editor.SetDesignFormat(false, TOutputFormat::DVD, true, true);
+    ASSERT_EQ(editor.EditFrame().width(), 360);
+    const bool styled = editor.cmbStyleTemplate->isVisibleTo(&editor);
+    const int least =
+        ScaleToScreenDPI(470) +
+        (styled ? editor.lblStyle->sizeHint().width() + editor.cmbStyleTemplate->sizeHint().width() : 0);
+    EXPECT_GE(editor.width(), least);
+    EXPECT_GE(editor.height(), least * 3 / 4);
+    EXPECT_TRUE(GetWorkArea().contains(editor.geometry())) << editor.geometry().width();
+}
 
 TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomForIt)
 {

@@ -8,6 +8,7 @@
 #include "editor/MainTools.h"
 #include "editor/Preview.h"
 #include "model/Globals.h"
+#include "pages/PageServices.h"
 #include "platform/Registry.h"
 #include "render/TransitionClock.h"
 
@@ -226,6 +227,32 @@ TEST_F(MainToolsTest, VideoConversionTakesTheFormatsExtension)
     Host.ConvertSucceeds = false;
     Tools->ConvertVideoFileDialog();
     EXPECT_EQ(messages.Texts, QStringList{QStringLiteral("Your video could not be converted.")});
+}
+
+// The page picture the tools write is of the page pictures' own quality, not the photos' setting.
+TEST_F(MainToolsTest, APagePictureIsWrittenAtThePagePicturesQuality)
+{
+    struct PlainHost : TMainToolsHost
+    {
+        int AskUser(const TMessageRequest &) override { return mrOk; }
+    } plain;
+    const int kept = AppSettings().JPEGSaveQuality;
+    const auto restore = qScopeGuard([kept] { AppSettings().JPEGSaveQuality = kept; });
+    AppSettings().JPEGSaveQuality = 40;
+    const QString page = path(QStringLiteral("Title.kvg"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nBackgroundStyle=2\r\nBackgroundColor1=clRed\r\n"
+               "BackgroundColor2=clBlue\r\n");
+    file.close();
+    ASSERT_TRUE(plain.RenderPageToImageFile(page, path(QStringLiteral("written.jpg"))));
+    TPageRenderInput input;
+    input.PageFile = page;
+    ASSERT_TRUE(RenderPage(input, path(QStringLiteral("best.jpg")), TPageRenderRequest::Page, 0, 0, 97).Ok);
+    QFile written(path(QStringLiteral("written.jpg")));
+    QFile best(path(QStringLiteral("best.jpg")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && best.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), best.readAll());
 }
 
 TEST_F(MainToolsTest, SaveFrameFileAsCopiesConvertsOrRendersByTheTargetsType)

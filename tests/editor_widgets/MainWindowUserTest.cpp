@@ -456,10 +456,14 @@ TEST_F(MainWindowUserTest, TheFrameCommandsWindowToolsWorkOnThePanelAndThePageFi
 
     // The pictures go under the names they are written with: the page's name without its extension.
     const QString page = path(QStringLiteral("Title.kvg"));
-    const QStringList derived{
-        path(QStringLiteral("Title_Preview.jpg")), path(QStringLiteral("Title_Preview_Initial.jpg")),
-        path(QStringLiteral("Title_Preview_Trans.bmp")), path(QStringLiteral("Title_Temp.jpg")),
-        path(QStringLiteral("Title_DVD_PAL_Preview.jpg"))};
+    const QStringList derived{path(QStringLiteral("Title_Preview.jpg")),
+                              path(QStringLiteral("Title_Preview_Initial.jpg")),
+                              path(QStringLiteral("Title_Preview_Trans.bmp")),
+                              path(QStringLiteral("Title_Temp.jpg")),
+                              path(QStringLiteral("Title_DVD_PAL_Preview.jpg")),
+                              path(QStringLiteral("Title_DVD_PAL_Preview_Initial.jpg")),
+                              path(QStringLiteral("Title_DVD_PAL_Preview_Trans.bmp")),
+                              path(QStringLiteral("Title_Temp_Initial.jpg"))};
     const QString other = path(QStringLiteral("Title.jpg"));
     for (const QString &file : derived + QStringList{page, other})
         writeAll(file, "x");

@@ -1,6 +1,7 @@
 // The multi-slideshow project as the wizard edits it: adding (and refusing a duplicate in another
 // letter case), moving, removing with its prepared video, the totals, the project file's name; and the
 // menu styles of the DVD menus folder.
+#include "AnsweringHost.h"
 #include "MultiFixtures.h"
 
 #include "multi/MultishowMenuChoice.h"
@@ -138,6 +139,15 @@ TEST_F(MultishowProjectTest, TheProjectFileIsNamedAfterTheProjectAndReopensInOrd
     EXPECT_EQ(again.GetSlideshow(1).Title, "Alps");
     EXPECT_FALSE(again.LoadZvtFile(path("missing.zvt")));
     EXPECT_TRUE(Boxes.last().startsWith("An error was encountered loading your multiple slideshow project:"));
+}
+
+TEST_F(MultishowProjectTest, AMissingMenusFolderIsReportedAndListsNoTemplate)
+{
+    const QString folder = path("nomenus/");
+    TAnsweringHost host;
+    const TMultishowMenuStyles styles(folder);
+    EXPECT_EQ(styles.Styles(&host), (QStringList{BrowseForImageStyle, CustomStyle}));
+    EXPECT_EQ(host.Texts, QStringList{"Unable to change to the folder, " + folder + "."});
 }
 
 TEST_F(MultishowProjectTest, MenuStylesComeFromTheTemplatesAndTheExtraList)

@@ -130,22 +130,62 @@ TEST_F(PageServicesTest, BackgroundFileExpandsOnlyALeadingProgramMark)
 
 TEST_F(PageServicesTest, DeletingAPageDeletesItsSourcePhotoOnlyInsideTheWorkFolder)
 {
-    QDir().mkpath(path("work"));
-    writeAll(path("work/inside.jpg"), "x");
-    writeAll(path("outside.jpg"), "x");
-    const QString inner =
-        WritePage("inner.kvg", "[Page_Style]\nSourceFile=" + path("work/inside.jpg") + "\n");
-    const QString outer = WritePage("outer.kvg", "[Page_Style]\nSourceFile=" + path("outside.jpg") + "\n");
-    writeAll(GetPagePreviewFileName(outer), "x");
-    writeAll(GetPageImageFileName(outer, TOutputFormat::DVD, 1), "x");
-    DeletePageImageFiles(inner, true, path("work"));
-    DeletePageImageFiles(outer, true, path("work"));
-    EXPECT_FALSE(QFileInfo::exists(path("work/inside.jpg")));
-    EXPECT_TRUE(QFileInfo::exists(path("outside.jpg")));
-    EXPECT_FALSE(QFileInfo::exists(inner));
-    EXPECT_FALSE(QFileInfo::exists(outer));
-    EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
-    EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, TOutputFormat::DVD, 1)));
+    bool &deleteRemoved = AppSettings().AdvancedOptions.DeleteRemovedProjectFiles;
+    const bool kept = deleteRemoved;
+    const auto restore = qScopeGuard([&] { deleteRemoved = kept; });
+    // The setting to delete removed project files decides on a work-folder photo.
+    for (const bool setting : {false, true}) {
+        deleteRemoved = setting;
+        QDir().mkpath(path("work"));
+        writeAll(path("work/inside.jpg"), "x");
+        writeAll(path("outside.jpg"), "x");
+        const QString inner =
+            WritePage("inner.kvg", "[Page_Style]\nSourceFile=" + path("work/inside.jpg") + "\n");
+        const QString outer =
+            WritePage("outer.kvg", "[Page_Style]\nSourceFile=" + path("outside.jpg") + "\n");
+        writeAll(GetPagePreviewFileName(outer), "x");
+        writeAll(GetPageImageFileName(outer, TOutputFormat::DVD, 1), "x");
+        DeletePageImageFiles(inner, true, path("work"));
+        DeletePageImageFiles(outer, true, path("work"));
+        EXPECT_EQ(QFileInfo::exists(path("work/inside.jpg")), !setting);
+        EXPECT_TRUE(QFileInfo::exists(path("outside.jpg")));
+        EXPECT_FALSE(QFileInfo::exists(inner));
+        EXPECT_FALSE(QFileInfo::exists(outer));
+        EXPECT_FALSE(QFileInfo::exists(GetPagePreviewFileName(outer)));
+        EXPECT_FALSE(QFileInfo::exists(GetPageImageFileName(outer, TOutputFormat::DVD, 1)));
+    }
+}
+
+// A small picture of a page drawn four times larger and reduced is the renderer's supersampled one.
+TEST_F(PageServicesTest, ASupersampledPagePictureIsDrawnLargerAndReduced)
+{
+    TPageRenderInput input;
+    input.PageFile = MenuPage({720, 576});
+    input.Supersampling = 4;
+    ASSERT_TRUE(RenderPageInBox(input, path("small.jpg"), QSize(133, 100), 90).Ok);
+    TPageSurface page(720, 576);
+    ASSERT_TRUE(LoadPageFile(page, input.PageFile, {}, NoQuestionHost()));
+    TPageRenderer renderer(page);
+    TPageRenderOptions options;
+    options.Width = 125;
+    options.Height = 100;
+    options.HighQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality != 0;
+    options.Supersampling = 4;
+    const QImage expected = renderer.RenderToBitmap(options);
+    QImage rendered;
+    ASSERT_TRUE(rendered.load(path("small.jpg")));
+    ASSERT_EQ(rendered.size(), expected.size());
+    options.Supersampling = 1;
+    const QImage plain = renderer.RenderToBitmap(options);
+    // Told apart by their distance from each: JPEG changes a few levels, a single sample many more.
+    const auto distance = [](const QImage &a, const QImage &b) {
+        qint64 sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        return sum;
+    };
+    EXPECT_LT(distance(rendered, expected), distance(rendered, plain));
 }
 
 TEST_F(PageServicesTest, RenderPageInBoxKeepsThePagesShape)
