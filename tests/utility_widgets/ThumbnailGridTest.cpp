@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/ShellIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -1028,5 +1029,70 @@ TEST(ThumbnailGrid, SvgCellsShowTheirDrawing)
         EXPECT_FALSE(f.grid.LoadFailed(0));
         EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 192, 0)))
             << PictureColour(f.grid, 0).name().toStdString();
+    }
+}
+
+// A file without a thumbnail stands in the cell by its icon on a box of the cell's own colour: the
+// selection colour in a selected cell, the style's cell colour in another; without icons the cell
+// stays plain.
+TEST(ThumbnailGrid, AnIconStandsOnTheColourOfItsCell)
+{
+    for (const bool withIcons : {true, false}) {
+        for (const TThumbnailStyleType style : {_tsFlat, _tsButtons}) {
+            SCOPED_TRACE(testing::Message() << "icons " << withIcons << " style " << int(style));
+            TGridFixture f(3);
+            f.grid.Options.ThreadedThumbnailing = false;
+            if (withIcons)
+                f.grid.SetAttachedIconList(new TQShellIcons(&f.grid));
+            f.grid.SetThumbnailStyle(style);
+            f.list.SetSelected(1, true);
+            f.list.SetItemIndex(2);
+            f.grid.UpdateCellSizes();
+            const QImage shot =
+                Shown(f.grid, QStringLiteral("icon-box-%1-%2.png").arg(withIcons).arg(int(style)));
+            for (const int item : {0, 1}) {
+                SCOPED_TRACE(item);
+                const QRect area = ShownCellArea(f.grid, item);
+                const QRect picture = ShownPictureArea(f.grid, item).adjusted(1, 1, -1, -1);
+                const QColor cell = At(shot, area.left() + 2, area.top() + 2);
+                // The box spans the picture area's height; its corners lie outside the fitted icon.
+                const QSize box = f.grid.Layout().ThumbnailBox();
+                const int boxLeft = picture.left() + (picture.width() - box.width()) / 2;
+                EXPECT_EQ(At(shot, boxLeft + 1, picture.top() + 1), cell);
+                EXPECT_EQ(At(shot, boxLeft + box.width() - 2, picture.top() + box.height() - 2), cell);
+            }
+        }
+    }
+}
+
+// A grid made narrower or lower keeps its current item in view: the new rows start from the top and
+// scroll just far enough to show it.
+TEST(ThumbnailGrid, AResizedGridKeepsItsCurrentItemInView)
+{
+    const struct
+    {
+        TThumbnailDisplayMode Mode;
+        QSize To;
+    } cases[] = {{_stlThumbnails, {300, 600}}, {_stlSmallThumbs, {300, 600}}, {_stlDetails, {800, 200}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Mode));
+        TGridFixture f(60);
+        f.grid.SetDisplayMode(c.Mode);
+        f.list.SetItemIndex(59);
+        f.grid.ShowCurrentItem(true);
+        const auto rowOf = [&](int item) {
+            int col = 0;
+            int row = 0;
+            f.grid.Layout().CellOfItem(item, col, row);
+            return row;
+        };
+        ASSERT_TRUE(f.grid.Layout().RowVisible(rowOf(59), false));
+        f.grid.resize(c.To);
+        QCoreApplication::processEvents();
+        const int row = rowOf(59);
+        EXPECT_TRUE(f.grid.Layout().RowVisible(row, false))
+            << "row " << row << " top " << f.grid.Layout().TopRow;
+        // Scrolled from the top: the current item's row is the last one in full view.
+        EXPECT_EQ(f.grid.Layout().TopRow + f.grid.Layout().VisibleRows() - 1, row);
     }
 }

@@ -270,6 +270,7 @@ private:
     int FPrevCurrent = -1;
     bool FScrolled = false;
     bool FPressedSinceUpdate = false;
+    bool FSizeChanged = false; // resized since the last update of the rows
 
     void SyncLayout();
     // Forgets every finished cell and the last threaded result.
