@@ -1096,3 +1096,31 @@ TEST(ThumbnailGrid, AResizedGridKeepsItsCurrentItemInView)
         EXPECT_EQ(f.grid.Layout().TopRow + f.grid.Layout().VisibleRows() - 1, row);
     }
 }
+
+// A picture that cannot be read, and a missing file, show the icon set for unknown files; a video that
+// gives no frame shows its own icon, as a video.
+TEST(ThumbnailGrid, ABrokenVideoKeepsItsOwnIcon)
+{
+    QTemporaryDir dir;
+    const QColor unknownColour(0, 255, 0);
+    const QString unknown = dir.path() + QStringLiteral("/unknown.ico");
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(unknownColour);
+    ASSERT_TRUE(icon.save(unknown, "ICO"));
+    const QString video = dir.path() + QStringLiteral("/broken.mp4");
+    const QString picture = dir.path() + QStringLiteral("/broken.jpg");
+    writeAll(video, QByteArray(3000, '\x11'));
+    writeAll(picture, QByteArray(3000, '\x11'));
+    TGridFixture f(3, {video, picture, dir.path() + QStringLiteral("/gone.jpg")});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.UnknownIcon = unknown;
+    f.grid.SetAttachedIconList(new TQShellIcons(&f.grid));
+    for (int item = 0; item < 3; ++item)
+        (void)PictureColour(f.grid, item);
+    EXPECT_FALSE(Near(PictureColour(f.grid, 0), unknownColour))
+        << PictureColour(f.grid, 0).name().toStdString();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 1), unknownColour))
+        << PictureColour(f.grid, 1).name().toStdString();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 2), unknownColour))
+        << PictureColour(f.grid, 2).name().toStdString();
+}

@@ -894,8 +894,10 @@ QString TQThumbnailGrid::IconFileOf(int item, const QString &file) const
         OnGetCustomIcon(file, icon);
     if (!icon.isEmpty())
         return icon;
-    // A file that cannot be read or shown, and a file without an icon, take the icons set for them.
-    if (!Options.UnknownIcon.isEmpty() && (!QFileInfo(file).isFile() || FFailed.contains(item)))
+    // A file that cannot be read or shown, and a file without an icon, take the icons set for them; a
+    // video that gives no frame keeps its own icon.
+    if (!Options.UnknownIcon.isEmpty() &&
+        (!QFileInfo(file).isFile() || (FFailed.contains(item) && !IsVideoFile(file))))
         return Options.UnknownIcon;
     if (!Options.NoIconIcon.isEmpty() && GetSysIconIndex(file) < 0)
         return Options.NoIconIcon;
