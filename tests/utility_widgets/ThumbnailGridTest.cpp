@@ -1124,3 +1124,27 @@ TEST(ThumbnailGrid, ABrokenVideoKeepsItsOwnIcon)
     EXPECT_TRUE(Near(PictureColour(f.grid, 2), unknownColour))
         << PictureColour(f.grid, 2).name().toStdString();
 }
+
+// The icon that stands for a file in a selected cell is tinted a quarter of the way towards the
+// selection colour; in other cells it shows as it is.
+TEST(ThumbnailGrid, ASelectedCellTintsItsIcon)
+{
+    QTemporaryDir dir;
+    const QColor iconColour(0, 255, 0);
+    const QString unknown = dir.path() + QStringLiteral("/unknown.ico");
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(iconColour);
+    ASSERT_TRUE(icon.save(unknown, "ICO"));
+    TGridFixture f(2);
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.UnknownIcon = unknown;
+    f.grid.SetAttachedIconList(new TQShellIcons(&f.grid));
+    f.list.SetSelected(1, true);
+    EXPECT_EQ(PictureColour(f.grid, 0), iconColour);
+    const QColor highlight = f.grid.palette().highlight().color();
+    const QColor tinted = PictureColour(f.grid, 1);
+    const auto quarter = [](int from, int to) { return from + (to - from) / 4; };
+    EXPECT_NEAR(tinted.red(), quarter(0, highlight.red()), 3) << tinted.name().toStdString();
+    EXPECT_NEAR(tinted.green(), quarter(255, highlight.green()), 3) << tinted.name().toStdString();
+    EXPECT_NEAR(tinted.blue(), quarter(0, highlight.blue()), 3) << tinted.name().toStdString();
+}

@@ -871,12 +871,20 @@ QPixmap TQThumbnailGrid::FileIcon(const QString &fileName, int size)
     return TShellImageList(size).GetBitmap(GetSysIconIndex(fileName));
 }
 
-QImage TQThumbnailGrid::DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height)
+QImage TQThumbnailGrid::DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height,
+                                       const QColor &focus)
 {
     const QSize size(std::max(1, width), std::max(1, height));
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    const QPixmap icon = FileIcon(fileName, 32);
+    QPixmap icon = FileIcon(fileName, 32);
+    if (!icon.isNull() && focus.isValid()) {
+        // The tint covers the icon's own pixels only.
+        QPainter tint(&icon);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        tint.setOpacity(0.25);
+        tint.fillRect(icon.rect(), focus);
+    }
     if (!icon.isNull()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -1151,8 +1159,9 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
             // The file's icon stands in on a box of the cell's own colour; without icons the cell
             // stays plain.
             const QSize box = FLayout.ThumbnailBox();
-            thumb =
-                FIcons ? DrawIconBitmap(box.width(), back, IconFileOf(item, file), box.height()) : QImage();
+            thumb = FIcons ? DrawIconBitmap(box.width(), back, IconFileOf(item, file), box.height(),
+                                            selected ? palette().highlight().color() : QColor())
+                           : QImage();
             storable = false;
         }
         const bool video = Options.AddFilmStripToVideos && st.ThumbnailDisplay != _tdImage &&
