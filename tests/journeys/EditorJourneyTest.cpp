@@ -1764,5 +1764,61 @@ TEST_F(EditorJourney, WelcomeOpenMenuShowsTheBrowsePicture)
     ASSERT_TRUE(Key(QStringLiteral("Escape")));
 }
 
+// The window made narrower by the window manager narrows the frame grid to fewer columns: the frame
+// chosen with End stays in view.
+TEST_F(EditorJourney, ANarrowedWindowKeepsTheCurrentFrameInTheGrid)
+{
+    // More rows than the window shows, before and after.
+    constexpr int Photos = 30;
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), Photos, 3);
+    project.Captions = false;
+    // The last frame in a colour of its own.
+    const QColor lastColour(240, 150, 200);
+    QImage last(800, 600, QImage::Format_RGB32);
+    last.fill(lastColour);
+    ASSERT_TRUE(last.save(project.Frames.last().File, "JPG", 95));
+    const QString file = Path(QStringLiteral("show/Narrow.vtl"));
+    ASSERT_TRUE(WriteEditorProject(file, project));
+    const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Narrow")));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+    const QRect geometry = WindowGeometry(window);
+    const QPoint first = FindPatch(settled, GridSideOf(geometry), PhotoColour(0));
+    ASSERT_FALSE(first.isNull()) << "no thumbnail of the first frame: "
+                                 << KeepGrab(settled, QStringLiteral("no-thumbnail")).toStdString();
+    ASSERT_TRUE(Click(first));
+    ASSERT_TRUE(Key(QStringLiteral("End"), window));
+    // The preview shows the last frame.
+    ASSERT_FALSE(
+        WaitForGrab([&](const QImage &grab) { return CountColour(grab, geometry, lastColour, 30) > 20000; },
+                    15000)
+            .isNull())
+        << "End did not choose the last frame: "
+        << KeepGrab(GrabScreen(), QStringLiteral("end")).toStdString();
+    const QImage atEnd = WaitForSettledWindow(window);
+    ASSERT_FALSE(atEnd.isNull()) << "the window kept changing";
+    KeepGrab(atEnd, QStringLiteral("end"));
+
+    // Narrowed to less than half its width: the preview side keeps its least width, the grid gives up
+    // columns.
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowsize"), window, QString::number(geometry.width() * 45 / 100),
+                       QString::number(geometry.height())}),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(window).width() < geometry.width() * 6 / 10; }, 10000))
+        << "the window did not become narrower";
+    const QImage narrowed = WaitForSettledWindow(window);
+    ASSERT_FALSE(narrowed.isNull()) << "the narrowed window kept changing";
+    KeepGrab(narrowed, QStringLiteral("narrowed"));
+    // The last frame's thumbnail is in view, and nothing larger of its colour (the preview is pushed out
+    // of the narrow window).
+    const QRect now = WindowGeometry(window);
+    EXPECT_FALSE(FindPatch(narrowed, now, lastColour).isNull()) << "the last frame went out of view";
+    EXPECT_LT(ColourBounds(narrowed, now, lastColour, 30).width(), 200);
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/ShellIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -1029,4 +1030,121 @@ TEST(ThumbnailGrid, SvgCellsShowTheirDrawing)
         EXPECT_TRUE(Near(PictureColour(f.grid, 0), QColor(0, 192, 0)))
             << PictureColour(f.grid, 0).name().toStdString();
     }
+}
+
+// A file without a thumbnail stands in the cell by its icon on a box of the cell's own colour: the
+// selection colour in a selected cell, the style's cell colour in another; without icons the cell
+// stays plain.
+TEST(ThumbnailGrid, AnIconStandsOnTheColourOfItsCell)
+{
+    for (const bool withIcons : {true, false}) {
+        for (const TThumbnailStyleType style : {_tsFlat, _tsButtons}) {
+            SCOPED_TRACE(testing::Message() << "icons " << withIcons << " style " << int(style));
+            TGridFixture f(3);
+            f.grid.Options.ThreadedThumbnailing = false;
+            if (withIcons)
+                f.grid.SetAttachedIconList(new TQShellIcons(&f.grid));
+            f.grid.SetThumbnailStyle(style);
+            f.list.SetSelected(1, true);
+            f.list.SetItemIndex(2);
+            f.grid.UpdateCellSizes();
+            const QImage shot =
+                Shown(f.grid, QStringLiteral("icon-box-%1-%2.png").arg(withIcons).arg(int(style)));
+            for (const int item : {0, 1}) {
+                SCOPED_TRACE(item);
+                const QRect area = ShownCellArea(f.grid, item);
+                const QRect picture = ShownPictureArea(f.grid, item).adjusted(1, 1, -1, -1);
+                const QColor cell = At(shot, area.left() + 2, area.top() + 2);
+                // The box spans the picture area's height; its corners lie outside the fitted icon.
+                const QSize box = f.grid.Layout().ThumbnailBox();
+                const int boxLeft = picture.left() + (picture.width() - box.width()) / 2;
+                EXPECT_EQ(At(shot, boxLeft + 1, picture.top() + 1), cell);
+                EXPECT_EQ(At(shot, boxLeft + box.width() - 2, picture.top() + box.height() - 2), cell);
+            }
+        }
+    }
+}
+
+// A grid made narrower or lower keeps its current item in view: the new rows start from the top and
+// scroll just far enough to show it.
+TEST(ThumbnailGrid, AResizedGridKeepsItsCurrentItemInView)
+{
+    const struct
+    {
+        TThumbnailDisplayMode Mode;
+        QSize To;
+    } cases[] = {{_stlThumbnails, {300, 600}}, {_stlSmallThumbs, {300, 600}}, {_stlDetails, {800, 200}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Mode));
+        TGridFixture f(60);
+        f.grid.SetDisplayMode(c.Mode);
+        f.list.SetItemIndex(59);
+        f.grid.ShowCurrentItem(true);
+        const auto rowOf = [&](int item) {
+            int col = 0;
+            int row = 0;
+            f.grid.Layout().CellOfItem(item, col, row);
+            return row;
+        };
+        ASSERT_TRUE(f.grid.Layout().RowVisible(rowOf(59), false));
+        f.grid.resize(c.To);
+        QCoreApplication::processEvents();
+        const int row = rowOf(59);
+        EXPECT_TRUE(f.grid.Layout().RowVisible(row, false))
+            << "row " << row << " top " << f.grid.Layout().TopRow;
+        // Scrolled from the top: the current item's row is the last one in full view.
+        EXPECT_EQ(f.grid.Layout().TopRow + f.grid.Layout().VisibleRows() - 1, row);
+    }
+}
+
+// A picture that cannot be read, and a missing file, show the icon set for unknown files; a video that
+// gives no frame shows its own icon, as a video.
+TEST(ThumbnailGrid, ABrokenVideoKeepsItsOwnIcon)
+{
+    QTemporaryDir dir;
+    const QColor unknownColour(0, 255, 0);
+    const QString unknown = dir.path() + QStringLiteral("/unknown.ico");
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(unknownColour);
+    ASSERT_TRUE(icon.save(unknown, "ICO"));
+    const QString video = dir.path() + QStringLiteral("/broken.mp4");
+    const QString picture = dir.path() + QStringLiteral("/broken.jpg");
+    writeAll(video, QByteArray(3000, '\x11'));
+    writeAll(picture, QByteArray(3000, '\x11'));
+    TGridFixture f(3, {video, picture, dir.path() + QStringLiteral("/gone.jpg")});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.UnknownIcon = unknown;
+    f.grid.SetAttachedIconList(new TQShellIcons(&f.grid));
+    for (int item = 0; item < 3; ++item)
+        (void)PictureColour(f.grid, item);
+    EXPECT_FALSE(Near(PictureColour(f.grid, 0), unknownColour))
+        << PictureColour(f.grid, 0).name().toStdString();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 1), unknownColour))
+        << PictureColour(f.grid, 1).name().toStdString();
+    EXPECT_TRUE(Near(PictureColour(f.grid, 2), unknownColour))
+        << PictureColour(f.grid, 2).name().toStdString();
+}
+
+// The icon that stands for a file in a selected cell is tinted a quarter of the way towards the
+// selection colour; in other cells it shows as it is.
+TEST(ThumbnailGrid, ASelectedCellTintsItsIcon)
+{
+    QTemporaryDir dir;
+    const QColor iconColour(0, 255, 0);
+    const QString unknown = dir.path() + QStringLiteral("/unknown.ico");
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(iconColour);
+    ASSERT_TRUE(icon.save(unknown, "ICO"));
+    TGridFixture f(2);
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.Options.UnknownIcon = unknown;
+    f.grid.SetAttachedIconList(new TQShellIcons(&f.grid));
+    f.list.SetSelected(1, true);
+    EXPECT_EQ(PictureColour(f.grid, 0), iconColour);
+    const QColor highlight = f.grid.palette().highlight().color();
+    const QColor tinted = PictureColour(f.grid, 1);
+    const auto quarter = [](int from, int to) { return from + (to - from) / 4; };
+    EXPECT_NEAR(tinted.red(), quarter(0, highlight.red()), 3) << tinted.name().toStdString();
+    EXPECT_NEAR(tinted.green(), quarter(255, highlight.green()), 3) << tinted.name().toStdString();
+    EXPECT_NEAR(tinted.blue(), quarter(0, highlight.blue()), 3) << tinted.name().toStdString();
 }

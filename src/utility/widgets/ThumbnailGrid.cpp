@@ -289,10 +289,16 @@ void TQThumbnailGrid::UpdateGrid(const TGridUpdate &update)
         CancelThreadedLoads();
         FFailed.clear();
     }
-    FLayout.UpdateCounts(FList->Count());
+    const bool countsChanged = FLayout.UpdateCounts(FList->Count());
     verticalScrollBar()->setRange(FLayout.Heading(),
                                   std::max(FLayout.Heading(), FLayout.RowCount() - FLayout.VisibleRows()));
     verticalScrollBar()->setPageStep(std::max(1, FLayout.VisibleRows()));
+    // Rows laid out anew for a new size start from the top and scroll to the current item.
+    if (countsChanged && FSizeChanged) {
+        verticalScrollBar()->setValue(FLayout.Heading());
+        MakeItemVisible(GetItemIndex());
+    }
+    FSizeChanged = false;
     // Details rows wider than the grid scroll sideways.
     // The heading's columns are asked once per update; the heading row and the row width use them.
     FHeadingFields = FLayout.Settings.TextDisplay == _txDisplayFields
@@ -865,12 +871,20 @@ QPixmap TQThumbnailGrid::FileIcon(const QString &fileName, int size)
     return TShellImageList(size).GetBitmap(GetSysIconIndex(fileName));
 }
 
-QImage TQThumbnailGrid::DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height)
+QImage TQThumbnailGrid::DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height,
+                                       const QColor &focus)
 {
     const QSize size(std::max(1, width), std::max(1, height));
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    const QPixmap icon = FileIcon(fileName, 32);
+    QPixmap icon = FileIcon(fileName, 32);
+    if (!icon.isNull() && focus.isValid()) {
+        // The tint covers the icon's own pixels only.
+        QPainter tint(&icon);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        tint.setOpacity(0.25);
+        tint.fillRect(icon.rect(), focus);
+    }
     if (!icon.isNull()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -888,8 +902,10 @@ QString TQThumbnailGrid::IconFileOf(int item, const QString &file) const
         OnGetCustomIcon(file, icon);
     if (!icon.isEmpty())
         return icon;
-    // A file that cannot be read or shown, and a file without an icon, take the icons set for them.
-    if (!Options.UnknownIcon.isEmpty() && (!QFileInfo(file).isFile() || FFailed.contains(item)))
+    // A file that cannot be read or shown, and a file without an icon, take the icons set for them; a
+    // video that gives no frame keeps its own icon.
+    if (!Options.UnknownIcon.isEmpty() &&
+        (!QFileInfo(file).isFile() || (FFailed.contains(item) && !IsVideoFile(file))))
         return Options.UnknownIcon;
     if (!Options.NoIconIcon.isEmpty() && GetSysIconIndex(file) < 0)
         return Options.NoIconIcon;
@@ -1140,15 +1156,12 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
         bool placeholder = false;
         const bool isThumbnail = Thumbnail(item, file, thumb, placeholder);
         if (!isThumbnail) {
-            // The file's icon stands in; without icons the cell stays plain.
+            // The file's icon stands in on a box of the cell's own colour; without icons the cell
+            // stays plain.
             const QSize box = FLayout.ThumbnailBox();
-            if (FIcons) {
-                thumb = DrawIconBitmap(box.width(), palette().base().color(), IconFileOf(item, file),
-                                       box.height());
-            } else {
-                thumb = QImage(box, QImage::Format_RGB32);
-                thumb.fill(palette().base().color());
-            }
+            thumb = FIcons ? DrawIconBitmap(box.width(), back, IconFileOf(item, file), box.height(),
+                                            selected ? palette().highlight().color() : QColor())
+                           : QImage();
             storable = false;
         }
         const bool video = Options.AddFilmStripToVideos && st.ThumbnailDisplay != _tdImage &&
@@ -1157,7 +1170,7 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
             thumb = thumb.convertToFormat(QImage::Format_RGB32);
             DrawVideoFilmBorder(thumb);
         }
-        if (st.ThumbnailDisplay == _tdHalfSize)
+        if (st.ThumbnailDisplay == _tdHalfSize && !thumb.isNull())
             thumb = thumb.scaled(thumb.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QRect pic = areas.Picture;
         const QPoint at(pic.left() + (pic.width() - thumb.width()) / 2,
@@ -1174,7 +1187,8 @@ QImage TQThumbnailGrid::RenderCellPicture(int col, int row)
                     line[x] = grey.rgb();
             }
         }
-        painter.drawImage(at, thumb);
+        if (!thumb.isNull())
+            painter.drawImage(at, thumb);
         if (isThumbnail)
             DrawThumbnailFrame(painter, QRect(at, thumb.size()), video, selected, greyed);
     }
@@ -1461,7 +1475,10 @@ void TQThumbnailGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     FRepaintPending = true;
-    if (FLayout.Settings.ThumbnailDisplay == _tdImage)
+    FSizeChanged = true;
+    // The film strip's and the details view's cells are as wide as the grid.
+    if (FLayout.Settings.ThumbnailDisplay == _tdImage ||
+        (FLayout.Settings.ThumbnailDisplay == _tdIcon && FLayout.Settings.TextDisplay == _txDisplayFields))
         UpdateCellSizes();
     else
         UpdateGrid({});

@@ -213,8 +213,10 @@ public:
 
     // The picture of one cell as it is drawn.
     QImage RenderCell(int col, int row);
-    // A width x height picture filled with colour, the file's large icon fitted and centred on it.
-    static QImage DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height);
+    // A width x height picture filled with colour, the file's large icon fitted and centred on it. A
+    // valid focus colour tints the icon a quarter of the way towards it, as a selected cell shows it.
+    static QImage DrawIconBitmap(int width, const QColor &colour, const QString &fileName, int height,
+                                 const QColor &focus = QColor());
     // The file's icon at size pixels: its own picture for an icon file, else the desktop's icon.
     static QPixmap FileIcon(const QString &fileName, int size);
     // A caption cut with "..." from the item's own name to fit width pixels.
@@ -271,6 +273,7 @@ private:
     int FPrevCurrent = -1;
     bool FScrolled = false;
     bool FPressedSinceUpdate = false;
+    bool FSizeChanged = false; // resized since the last update of the rows
 
     void SyncLayout();
     // Forgets every finished cell and the last threaded result.
