@@ -169,7 +169,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
         const std::int64_t size = burner.TreeImageSize();
         if (size < 0)
             RaiseBurnerError(QStringLiteral("ISO9660FileTree_BuildImage() failed"));
-        Announce(QStringLiteral("Burning %1 UChars").arg(size));
+        Record(QStringLiteral("Burning %1 UChars").arg(size));
     }
     if (on(TBurnStage::bsOPC) && burner.BurnOptions.PerformOPC) {
         Announce(QStringLiteral("Enabling Optimum Power Calibration"));

@@ -537,6 +537,32 @@ TEST_F(BurnerTest, TheEraseActionBlanksAtTheChosenSpeed)
     EXPECT_GT(blank, got) << logged.join(" | ").toStdString();
 }
 
+// The stage that builds the image reports and logs its size.
+TEST_F(BurnerTest, TheImageStageLogsTheImageSize)
+{
+    TsbBurner burner;
+    Open(burner, QStringLiteral("disc.iso"));
+    test::writeAll(path(QStringLiteral("a.txt")), "a");
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
+    TsbActionList list;
+    list.Burner = &burner;
+    list.ShowStageStatus = true;
+    QStringList reported;
+    QStringList logged;
+    QObject context;
+    QObject::connect(&list, &TsbActionList::OnStatus, &context,
+                     [&](const QString &text, TStatusKind) { reported << text; });
+    QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context,
+                     [&](const QString &text) { logged << text; });
+    TsbStagedAction action;
+    action.StageMask = TBurnStage::bsBuildImage;
+    action.Execute(list);
+    const QString size = QStringLiteral("Burning %1 UChars").arg(burner.TreeImageSize());
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("Building burn image"), size}));
+    EXPECT_TRUE(logged.contains(size)) << logged.join(" | ").toStdString();
+}
+
 TEST_F(BurnerTest, ACancelDuringAnEraseStopsTheBurnAfterIt)
 {
     const QString disc = path(QStringLiteral("old.iso"));
