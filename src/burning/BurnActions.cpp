@@ -130,6 +130,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
         (void)burner.ReadWriteSpeeds(current);
     if (on(TBurnStage::bsReadSpeed)) {
         Announce(QStringLiteral("Checking available burning speeds"));
+        burner.LogSpeeds();
         const int speed = burner.BurnOptions.SpeedInKB == 0xFFFF ? current : burner.BurnOptions.SpeedInKB;
         Announce(QStringLiteral("Current write speed: %1x").arg(SpeedFactor(speed, burner.DiscType)));
     }
@@ -168,7 +169,7 @@ void TsbStagedAction::Execute(TsbActionList &list)
         const std::int64_t size = burner.TreeImageSize();
         if (size < 0)
             RaiseBurnerError(QStringLiteral("ISO9660FileTree_BuildImage() failed"));
-        Announce(QStringLiteral("Burning %1 UChars").arg(size));
+        Record(QStringLiteral("Burning %1 UChars").arg(size));
     }
     if (on(TBurnStage::bsOPC) && burner.BurnOptions.PerformOPC) {
         Announce(QStringLiteral("Enabling Optimum Power Calibration"));
@@ -186,6 +187,9 @@ void TsbEraseAction::Execute(TsbActionList &list)
     const int speed = burner.EraseOptions.SpeedInKB == 0xFFFF ? current : burner.EraseOptions.SpeedInKB;
     DoStatus(QStringLiteral("Erase speed: %1.0x").arg(SpeedFactor(speed, burner.DiscType)),
              TStatusKind::skInformation);
+    // The disc is blanked at the speed chosen for burning.
+    burner.SetWriteSpeed(burner.EraseOptions.SpeedInKB);
+    burner.LogSpeeds();
     int counter = 1;
     QTimer timer;
     if (burner.EraseOptions.TimerProgress) {

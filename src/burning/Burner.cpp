@@ -256,6 +256,31 @@ std::vector<int> TsbBurner::ReadWriteSpeeds(int &current) const
     return speeds;
 }
 
+void TsbBurner::SetWriteSpeed(int kbPerSecond)
+{
+    BurnLogger().Log(
+        QStringLiteral("CdvdBurnerGrabber_SetSpeeds: ReadSpeed: 0,WriteSpeed: %1").arg(kbPerSecond));
+    // The library takes 0 for the fastest the drive and disc allow.
+    if (FDrive)
+        burn_drive_set_speed(FDrive, 0, kbPerSecond == 0xFFFF || kbPerSecond < 0 ? 0 : kbPerSecond);
+}
+
+void TsbBurner::LogSpeeds() const
+{
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetSpeeds"));
+    if (!FDrive)
+        return;
+    int current = 0;
+    (void)ReadWriteSpeeds(current);
+    const int read = burn_drive_get_read_speed(FDrive);
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_GetSpeeds: CurrentReadSpeed: %1,MaximumReadSpeed: %2,"
+                                    "CurrentWriteSpeed: %3,MaximumWriteSpeed: %4")
+                         .arg(read)
+                         .arg(read)
+                         .arg(current)
+                         .arg(burn_drive_get_write_speed(FDrive)));
+}
+
 // ---- The file tree ----
 
 void TsbBurner::CreateFileTree()
@@ -607,9 +632,7 @@ TBurnResult TsbBurner::WriteSource(burn::burn_source *source, std::int64_t size,
     burn_write_opts_set_underrun_proof(options, UnderrunProof ? 1 : 0);
     // A file drive is synced once at the end, not every 16 MB on the way.
     burn_write_opts_set_stdio_fsync(options, 1);
-    const int speed = BurnOptions.SpeedInKB == 0xFFFF ? 0 : BurnOptions.SpeedInKB;
-    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_SetSpeeds: ReadSpeed: 0,WriteSpeed: %1").arg(speed));
-    burn_drive_set_speed(FDrive, 0, speed);
+    SetWriteSpeed(BurnOptions.SpeedInKB);
     char reasons[BURN_REASONS_LEN] = {};
     TBurnResult result = TBurnResult::Ok;
     bool chosen = false;

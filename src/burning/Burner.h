@@ -194,6 +194,10 @@ public:
     bool Eject();
     // Write speeds the disc accepts (KB/s) and the current one; empty without a drive.
     [[nodiscard]] std::vector<int> ReadWriteSpeeds(int &current) const;
+    // Asks the drive to write (and blank) at the speed, in KB/s; 0xFFFF is the fastest.
+    void SetWriteSpeed(int kbPerSecond);
+    // Writes the drive's read and write speeds, current and at most, to the burn log.
+    void LogSpeeds() const;
 
     // The ISO 9660 tree with Joliet (and Rock Ridge) names.
     void CreateFileTree();

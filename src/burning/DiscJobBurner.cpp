@@ -333,6 +333,8 @@ bool TDiscJobBurner::GetBurnerAndLockDrive(TBurnDiskJob &job, QString &error)
         job.Log().AddToLog(routine, QStringLiteral("Lock drive error: ") + error, true);
         return false;
     }
+    // The grabbed drive keeps its tray shut until it is released.
+    BurnLogger().Log(QStringLiteral("CdvdBurnerGrabber_Lock"));
     TBurnOptionsModel options(Settings.Burner);
     options.Log = [&job](const QString &name, const QString &message) { job.Log().AddToLog(name, message); };
     options.LoadSettings();

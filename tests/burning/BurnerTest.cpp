@@ -499,6 +499,70 @@ TEST_F(BurnerTest, ASearchStartedWhileOneRunsWaitsForIt)
 
 // A cancel while the disc is erased: the erase runs to its end (the library blanks a disc whole), then
 // ends as cancelled, and the burn after it writes nothing until a new job clears the cancel.
+// The erase action blanks at the speed chosen for burning, and the burn log says which it asked for and
+// what the drive reports.
+TEST_F(BurnerTest, TheEraseActionBlanksAtTheChosenSpeed)
+{
+    const QString disc = path(QStringLiteral("old.iso"));
+    test::writeAll(disc, "an earlier image");
+    qputenv("VTL_BURN_DRIVES", Drive(QStringLiteral("old.iso")).toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("VTL_BURN_DRIVES"); });
+    TsbBurner burner;
+    Open(burner, QStringLiteral("old.iso"));
+    burner.EraseOptions.SpeedFactor = 4;
+    burner.EraseOptions.SpeedInKB = 4 * 1385;
+    burner.EraseOptions.TimerProgress = false;
+    TsbActionList list;
+    list.Burner = &burner;
+    QStringList reported;
+    QStringList logged;
+    QObject context;
+    QObject::connect(&list, &TsbActionList::OnStatus, &context,
+                     [&](const QString &text, TStatusKind) { reported << text; });
+    QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context,
+                     [&](const QString &text) { logged << text; });
+    TsbEraseAction erase;
+    erase.Execute(list);
+    EXPECT_EQ(reported.first(), QStringLiteral("Erasing Disk..."));
+    EXPECT_EQ(reported.last(), QStringLiteral("Erase completed"));
+    EXPECT_EQ(QFileInfo(disc).size(), 0);
+    const qsizetype set =
+        logged.indexOf(QStringLiteral("CdvdBurnerGrabber_SetSpeeds: ReadSpeed: 0,WriteSpeed: 5540"));
+    const qsizetype got = logged.indexOf(QRegularExpression(
+        QStringLiteral("^CdvdBurnerGrabber_GetSpeeds: CurrentReadSpeed: -?\\d+,MaximumReadSpeed: -?\\d+,"
+                       "CurrentWriteSpeed: -?\\d+,MaximumWriteSpeed: -?\\d+$")));
+    const qsizetype blank = logged.indexOf(QRegularExpression(QStringLiteral("CdvdBurnerGrabber_Blank: .*")));
+    EXPECT_GE(set, 0) << logged.join(" | ").toStdString();
+    EXPECT_GT(got, set) << logged.join(" | ").toStdString();
+    EXPECT_GT(blank, got) << logged.join(" | ").toStdString();
+}
+
+// The stage that builds the image reports and logs its size.
+TEST_F(BurnerTest, TheImageStageLogsTheImageSize)
+{
+    TsbBurner burner;
+    Open(burner, QStringLiteral("disc.iso"));
+    test::writeAll(path(QStringLiteral("a.txt")), "a");
+    burner.CreateFileTree();
+    ASSERT_TRUE(burner.AddFile(path(QStringLiteral("a.txt")), QString()));
+    TsbActionList list;
+    list.Burner = &burner;
+    list.ShowStageStatus = true;
+    QStringList reported;
+    QStringList logged;
+    QObject context;
+    QObject::connect(&list, &TsbActionList::OnStatus, &context,
+                     [&](const QString &text, TStatusKind) { reported << text; });
+    QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context,
+                     [&](const QString &text) { logged << text; });
+    TsbStagedAction action;
+    action.StageMask = TBurnStage::bsBuildImage;
+    action.Execute(list);
+    const QString size = QStringLiteral("Burning %1 UChars").arg(burner.TreeImageSize());
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("Building burn image"), size}));
+    EXPECT_TRUE(logged.contains(size)) << logged.join(" | ").toStdString();
+}
+
 TEST_F(BurnerTest, ACancelDuringAnEraseStopsTheBurnAfterIt)
 {
     const QString disc = path(QStringLiteral("old.iso"));

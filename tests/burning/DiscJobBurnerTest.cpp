@@ -124,6 +124,7 @@ TEST_F(DiscJobBurnerTest, BurnsAPCSlideshowToAFileDrive)
     EXPECT_TRUE(log.contains(QStringLiteral("Adding File action 1"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Adding Burn action 1")));
     EXPECT_TRUE(log.contains(QStringLiteral("[GetFileSystem] SystemType: ISO9660Joilet")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[BurnerLog] CdvdBurnerGrabber_Lock")));
     const QString files = ToolOutput(QStringLiteral("xorriso"),
                                      {QStringLiteral("-indev"), path("disc.iso"), QStringLiteral("-find"),
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
