@@ -73,7 +73,6 @@ TdlgScreenSaverSettings::TdlgScreenSaverSettings(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Configure ") + ViewerApplicationTitle);
     setObjectName(QStringLiteral("dlgScreenSaverSettings"));
-    resize(453, 377);
     auto *heading = new QLabel(QStringLiteral("DVD Vantelo Screen Saver"), this);
     QFont big = heading->font();
     big.setBold(true);
@@ -143,6 +142,8 @@ TdlgScreenSaverSettings::TdlgScreenSaverSettings(QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("<b>Settings</b>"), this));
     layout->addWidget(chkPlayMusic);
     layout->addLayout(buttons);
+    // A dialog border: the size is the form's, with no resizing and no maximize button.
+    setFixedSize(453, 377);
 
     ChooseProjects = [this](const QString &startFolder) {
         QStringList projects;

@@ -1,6 +1,7 @@
 #include "pages/PageFile.h"
 
 #include "model/IniUtils.h"
+#include "model/ProgramRole.h"
 #include "pages/DesignedObjectStream.h"
 #include "pages/PageImageLoading.h"
 #include "pages/PageObjectRules.h"
@@ -318,15 +319,16 @@ void TPageReader::ReadLabel(const QString &section, const QString &type, QString
     if (!linkFound)
         link = ReadInt(Ini, section, QStringLiteral("LinkIndex"), 0, -1000000, 1000000);
 
-    // Placeholders.
+    // Placeholders; the player, which builds no menus, shows such texts as they stand.
     bool wrapOn = false;
-    if (caption.compare(QStringLiteral("%Heading%"), Qt::CaseInsensitive) == 0) {
+    const bool placeholders = !IsPlayerRole();
+    if (placeholders && caption.compare(QStringLiteral("%Heading%"), Qt::CaseInsensitive) == 0) {
         if (O.Heading.isEmpty())
             return;
         caption = O.Heading;
         wrapOn = true;
         rescale = true;
-    } else if (caption.compare(QStringLiteral("%Slideshow%"), Qt::CaseInsensitive) == 0) {
+    } else if (placeholders && caption.compare(QStringLiteral("%Slideshow%"), Qt::CaseInsensitive) == 0) {
         if (!O.Entries || O.Entries->isEmpty())
             return;
         const QString entry = O.Entries->takeFirst();
@@ -838,10 +840,12 @@ void WriteItem(const TPageSurface &surface, const TPageObject &object, TCustomIn
         if (button) {
             const int link = label->DVDButtonLinkIndex;
             ini.WriteInteger(section, QStringLiteral("LinkIndex"), link);
-            ini.WriteString(section, QStringLiteral("LinkFilename"),
-                            link >= 1 && link <= surface.SlideshowFiles.size()
-                                ? surface.SlideshowFiles.at(link - 1)
-                                : QString());
+            // The player knows no slideshow files of a menu: it keeps the links by number only.
+            if (!IsPlayerRole())
+                ini.WriteString(section, QStringLiteral("LinkFilename"),
+                                link >= 1 && link <= surface.SlideshowFiles.size()
+                                    ? surface.SlideshowFiles.at(link - 1)
+                                    : QString());
         }
     } else if (const TQShape *shape = object.Shape()) {
         ini.WriteString(section, QStringLiteral("ItemType"), QStringLiteral("Shape"));

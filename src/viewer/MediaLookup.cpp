@@ -123,22 +123,15 @@ QString ViewerDebugLogFile()
 
 void AppendViewerDebugLog(const QString &routine, const QString &text)
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    QFile log(ViewerDebugLogFile());
-    constexpr qint64 Limit = 3 * 1024 * 1024;
-    if (log.size() > Limit)
-        log.rename(log.fileName() +
-                   QDateTime::currentDateTime().toString(QStringLiteral(".yyyyMMdd-hhmmss")));
-    QFile out(ViewerDebugLogFile());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const qint64 seconds = (clock.elapsed() / 1000) % 10000;
-    out.write(QStringLiteral("%1 [%2] %3\n").arg(seconds).arg(routine, text).toUtf8());
+    // Seconds since the system started, as the log of every run counts them.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 seconds = (clock.msecsSinceReference() / 1000) % 10000;
+    constexpr int LimitMB = 3;
+    const QString file = ViewerDebugLogFile();
+    if (AppendToLogFile(file, QStringLiteral("%1 [%2] %3").arg(seconds).arg(routine, text), false, {}, {},
+                        LimitMB))
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace vtl

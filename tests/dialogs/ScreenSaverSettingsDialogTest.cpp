@@ -106,6 +106,9 @@ TEST_F(ScreenSaverSettingsDialogTest, MakerLinkGlyphsAndDoubleClickOpenTheProjec
     };
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
+    // A fixed dialog border of the form's size.
+    EXPECT_EQ(dialog.minimumSize(), QSize(453, 377));
+    EXPECT_EQ(dialog.maximumSize(), QSize(453, 377));
     EXPECT_EQ(dialog.lblMaker->text(), QStringLiteral("Morvik Software"));
     EXPECT_TRUE(dialog.lblMaker->font().bold());
     EXPECT_EQ(dialog.lblMaker->palette().color(QPalette::WindowText), QColor(128, 0, 0));

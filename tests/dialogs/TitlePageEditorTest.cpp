@@ -15,6 +15,7 @@
 #include "editor/MailAndHelp.h"
 #include "editor/SessionFolders.h"
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "output/OutputFormats.h"
 #include "output/widgets/MMDisplay2.h"
 #include "pages/ClipArtCatalog.h"
@@ -1219,6 +1220,13 @@ TEST_F(TitlePageEditorTest, BackgroundForAlternateChoosesTheTemplatesLayout)
         TMemIniFile ini(file);
         EXPECT_EQ(ini.ReadInteger("Page_Style", "AlternateLayout", -1), static_cast<int>(c.Layout));
     }
+
+    // The player shows a page with a template's layout without the bands.
+    frame.SetAlternateLayout(TAlternateLayout::Middle);
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    frame.update();
+    EXPECT_EQ(hatched(), (std::array<bool, 3>{false, false, false}));
 }
 
 // The dialog opens on the frame's own transition and hands the same one back: the first transparent

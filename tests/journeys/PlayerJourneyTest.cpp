@@ -636,6 +636,41 @@ TEST_F(PlayerJourney, NavigationButtonsTakeTheUsersClicks)
     EXPECT_EQ(player.ExitCode(), 0) << ProgramOutputs();
 }
 
+// The screen saver's settings dialog keeps its size when the user drags it larger (Alt and the right
+// button, the window manager's resize), lists the stored project and ends the program on Escape.
+TEST_F(PlayerJourney, SaverSettingsDialogKeepsItsSize)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteSaverShow());
+    TJourneyProcess &settings = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/c")});
+    ASSERT_TRUE(settings.Started()) << ProgramOutputs();
+    const QString dialog = WaitForWindow(QStringLiteral("^Configure VTL Viewer$"), 30000);
+    ASSERT_FALSE(dialog.isEmpty()) << "no settings dialog: " << ProgramOutputs();
+    const QRect before = WindowGeometry(dialog);
+    EXPECT_EQ(before.size(), QSize(453, 377));
+    KeepGrab(GrabScreen(), QStringLiteral("saver-settings"));
+
+    const QPoint grip = WindowPoint(dialog, QPoint(-20, -20));
+    ASSERT_FALSE(grip.isNull());
+    ASSERT_TRUE(MouseMove(grip));
+    const QString xdotool = QStringLiteral("xdotool");
+    const bool dragged = RunTool(xdotool, {QStringLiteral("keydown"), QStringLiteral("alt")}) == 0 &&
+                         RunTool(xdotool, {QStringLiteral("mousedown"), QStringLiteral("3")}) == 0 &&
+                         MouseMove(grip + QPoint(100, 60)) && MouseMove(grip + QPoint(250, 180)) &&
+                         RunTool(xdotool, {QStringLiteral("mouseup"), QStringLiteral("3")}) == 0;
+    const bool released = RunTool(xdotool, {QStringLiteral("keyup"), QStringLiteral("alt")}) == 0;
+    ASSERT_TRUE(dragged && released);
+    // A window manager that resized would have done so by the time the dialog repaints still.
+    (void)WaitForStillScreen(QRect(before.topLeft(), before.size() + QSize(260, 190)), 500, 10000);
+    EXPECT_EQ(WindowGeometry(dialog).size(), QSize(453, 377))
+        << KeepGrab(GrabScreen(), QStringLiteral("saver-settings-dragged")).toStdString();
+
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), dialog));
+    ASSERT_TRUE(settings.WaitForExit(15000))
+        << "Escape did not close the settings: "
+        << KeepGrab(GrabScreen(), QStringLiteral("after-escape")).toStdString();
+    EXPECT_EQ(settings.ExitCode(), 0) << ProgramOutputs();
+}
+
 // A click of the pointer, where it already stands, ends the screen saver.
 TEST_F(PlayerJourney, ScreenSaverEndsOnAClick)
 {

@@ -1,5 +1,6 @@
 #include "PageFixtures.h"
 
+#include "model/ProgramRole.h"
 #include "pages/PageFile.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <sys/stat.h>
 #include <vector>
 
@@ -482,6 +484,28 @@ TEST_F(PageFileTest, PlaceholdersTakeTheHeadingAndTheSlideshowEntries)
     EXPECT_EQ(withHeading->Objects[0]->Label()->Caption, QStringLiteral("My Trip"));
 }
 
+// The player fills no placeholders: a text that reads "%Heading%" or "%Slideshow%" is shown as it
+// stands, a button keeping its stored link.
+TEST_F(PageFileTest, ThePlayerKeepsPlaceholderCaptionsAsStored)
+{
+    const QString file =
+        WriteIni(QStringLiteral("p.kvg"), QStringLiteral("[PageInfo]\nItems=2\nAlbumVersion=-302\n"
+                                                         "[Item_1]\nItemType=Label\nCaption=%Heading%\n"
+                                                         "[Item_2]\nItemType=Button\nCaption=%Slideshow%\n"
+                                                         "LinkIndex=2\n"));
+    SelectProgramRole(TProgramRole::Player);
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    QStringList entries{QStringLiteral("1: Summer")};
+    TPageReadOptions options;
+    options.Entries = &entries;
+    const auto back = Read(file, 720, 576, options);
+    ASSERT_EQ(back->Objects.size(), 2u);
+    EXPECT_EQ(back->Objects[0]->Label()->Caption, QStringLiteral("%Heading%"));
+    EXPECT_EQ(back->Objects[1]->Label()->Caption, QStringLiteral("%Slideshow%"));
+    EXPECT_EQ(back->Objects[1]->Label()->DVDButtonLinkIndex, 2);
+    EXPECT_EQ(entries.size(), 1);
+}
+
 TEST_F(PageFileTest, ButtonLinksComeFromTheSlideshowFileList)
 {
     const QString file = WriteIni(QStringLiteral("p.kvg"),
@@ -496,6 +520,30 @@ TEST_F(PageFileTest, ButtonLinksComeFromTheSlideshowFileList)
     ASSERT_EQ(page.Objects.size(), 2u);
     EXPECT_EQ(page.Objects[0]->Label()->DVDButtonLinkIndex, 2);
     EXPECT_EQ(page.Objects[1]->Label()->DVDButtonLinkIndex, 7);
+}
+
+// The authoring program keeps each button's slideshow file beside its number; the player, which knows
+// no slideshow files of a menu, writes the number only.
+TEST_F(PageFileTest, ButtonsKeepTheirSlideshowFileOnlyInTheAuthoringProgram)
+{
+    const auto authoring = qScopeGuard([] { SelectProgramRole(TProgramRole::Authoring); });
+    for (const TProgramRole role : {TProgramRole::Authoring, TProgramRole::Player}) {
+        SelectProgramRole(role);
+        const bool player = role == TProgramRole::Player;
+        SCOPED_TRACE(player ? "player" : "authoring");
+        TPageSurface page(720, 576);
+        page.SlideshowFiles = {QStringLiteral("/shows/a.vtl"), QStringLiteral("/shows/b.vtl")};
+        TVtlLabel label;
+        label.Caption = QStringLiteral("~B~");
+        label.SetLabelType(pltDVDButton);
+        label.DVDButtonLinkIndex = 2;
+        page.Add(std::move(label)).SetBounds(QRect(10, 10, 300, 50));
+        const QString file = path(player ? QStringLiteral("player.kvg") : QStringLiteral("authoring.kvg"));
+        SavePageFile(page, file);
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Item_1"), QStringLiteral("LinkIndex"), 0), 2);
+        EXPECT_EQ(ini.ValueExists(QStringLiteral("Item_1"), QStringLiteral("LinkFilename")), !player);
+    }
 }
 
 TEST_F(PageFileTest, CaptionsKeepLineBreaksAndWebAddresses)

@@ -6,7 +6,9 @@
 #include "viewer/ViewerControls.h"
 #include "viewer/ViewerSettings.h"
 
+#include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace vtl {
@@ -175,6 +177,30 @@ TEST_F(ViewerLookupTest, DebugLogFolderIsPrivate)
                   (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
               QFile::Permissions());
     EXPECT_TRUE(test::readAll(ViewerDebugLogFile()).contains("[Routine] text"));
+}
+
+// A log above 3 MB is first moved aside under its name with the date added; each line starts with the
+// seconds since the system started, modulo 10000.
+TEST_F(ViewerLookupTest, DebugLogMovesABigLogAsideAndCountsSecondsSinceStart)
+{
+    const QString log = ViewerDebugLogFile();
+    const QString dir = QFileInfo(log).absolutePath();
+    const QString aside = dir + QStringLiteral("/VTLDebugLog-") +
+                          QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral(".txt");
+    QFile::remove(aside);
+    const QByteArray old(3 * 1024 * 1024 + 10, 'x');
+    test::writeAll(log, old);
+    AppendViewerDebugLog(QStringLiteral("Routine"), QStringLiteral("after"));
+    EXPECT_EQ(QFileInfo(aside).size(), old.size());
+    const QString line = QString::fromUtf8(test::readAll(log)).trimmed();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(" [Routine] after"))) << line.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 now = (clock.msecsSinceReference() / 1000) % 10000;
+    const qint64 logged = line.section(u' ', 0, 0).toLongLong();
+    EXPECT_LE((now - logged + 10000) % 10000, 60) << line.toStdString();
+    QFile::remove(aside);
 }
 
 TEST(ViewerControlsTest, PopupRules)

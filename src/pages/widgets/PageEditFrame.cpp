@@ -1,6 +1,7 @@
 #include "pages/widgets/PageEditFrame.h"
 
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "pages/FormDesignerError.h"
 #include "pages/PageGradient.h"
 #include "pages/PageImageLoading.h"
@@ -383,11 +384,12 @@ void TfrmTitlePageEditor_EditFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     PaintBackground(p);
-    // The bands an alternate layout of a template keeps free.
+    // The bands an alternate layout of a template keeps free; the player edits no templates and shows
+    // the page without them.
     const int w = width();
     const int h = height();
     const QBrush hatch(QColor(0x40, 0x40, 0x40), Qt::DiagCrossPattern);
-    switch (AlternateLayout) {
+    switch (IsPlayerRole() ? TAlternateLayout::None : AlternateLayout) {
     case TAlternateLayout::Right:
         p.fillRect(QRect(0, 0, 304, h), hatch);
         break;
