@@ -163,9 +163,18 @@ TEST_F(ShellTreeTest, OnlyFoldersWithSomethingToListShowAnExpansionButton)
         }
         return shown;
     };
-    EXPECT_EQ(buttons(), QStringList{"parent"});
+    // The folders are looked into on a worker: the first answer comes at once, the settled one later.
+    const QStringList unanswered{"empty", "filesOnly", "parent"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buttons() == QStringList{"parent"}; }, ConditionWaitMs))
+        << buttons().join(' ').toStdString();
     tree.SetOptions(TVisOption::Folders | TVisOption::NonFolders);
-    EXPECT_EQ(buttons(), QStringList({"filesOnly", "parent"}));
+    EXPECT_EQ(buttons(), unanswered); // nothing read on the window's thread
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return buttons() == QStringList({"filesOnly", "parent"});
+        },
+        ConditionWaitMs))
+        << buttons().join(' ').toStdString();
 }
 
 // The right-click menu belongs to the folder under the mouse; empty space has none.
