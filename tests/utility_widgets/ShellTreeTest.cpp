@@ -175,6 +175,19 @@ TEST_F(ShellTreeTest, OnlyFoldersWithSomethingToListShowAnExpansionButton)
         },
         ConditionWaitMs))
         << buttons().join(' ').toStdString();
+    // The view draws the answer: the empty folder's row loses its button, the parent's keeps it.
+    QTreeView *view = tree.Tree();
+    const auto at = [&](const char *name) {
+        return tree.Proxy()->mapFromSource(tree.Model()->index(path("x/") + name));
+    };
+    const auto branch = [&](const char *name) {
+        const QRect row = view->visualRect(at(name));
+        return view->viewport()
+            ->grab(QRect(row.left() - view->indentation(), row.top(), view->indentation(), row.height()))
+            .toImage();
+    };
+    ASSERT_TRUE(view->visualRect(at("empty")).isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branch("empty") != branch("parent"); }, ConditionWaitMs));
 }
 
 // The right-click menu belongs to the folder under the mouse; empty space has none.
