@@ -241,4 +241,18 @@ void TdlgAboutBox::mousePressEvent(QMouseEvent *event)
     QDialog::mousePressEvent(event);
 }
 
+void TdlgAboutBox::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    // Raised: light above and on the left, dark below and on the right; one pixel past the client.
+    const QRect frame = rect().adjusted(0, 0, 1, 1);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(frame.topLeft(), frame.topRight());
+    p.drawLine(frame.topLeft(), frame.bottomLeft());
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(frame.bottomLeft() - QPoint(0, 1), frame.bottomRight() - QPoint(0, 1));
+    p.drawLine(frame.topRight() - QPoint(1, 0), frame.bottomRight() - QPoint(1, 0));
+}
+
 } // namespace vtl

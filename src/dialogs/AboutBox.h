@@ -71,6 +71,8 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // The bevel round the borderless window, so that its edge shows against a white background.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool FFading = false;

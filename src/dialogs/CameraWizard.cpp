@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -54,6 +55,29 @@ TScanSettings StoredScanSettings(const QString &scanner)
     if (scanner.isEmpty() || scanner != stored.ScannerDevice)
         return {};
     return {stored.ScannerMode, std::max(0, stored.ScannerResolution)};
+}
+
+// The picture of a device list entry: the search, a scanner or camera by its kind, a drive, a folder.
+QIcon SourceIcon(const QWidget &list, const QString &entry)
+{
+    const auto themed = [&list](const char *name, QStyle::StandardPixmap fallback) {
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+        return icon.isNull() ? list.style()->standardIcon(fallback, nullptr, &list) : icon;
+    };
+    if (entry == SearchDevicesEntry)
+        return themed("edit-find", QStyle::SP_FileDialogContentsView);
+    switch (GetSourceTypeOf(entry)) {
+    case TCameraSourceType::OtherFolder:
+        return themed("folder", QStyle::SP_DirIcon);
+    case TCameraSourceType::Drive:
+        return themed("drive-removable-media", QStyle::SP_DriveFDIcon);
+    case TCameraSourceType::Device:
+        return entry.startsWith(CameraDevicePrefix) ? themed("camera-photo", QStyle::SP_DriveCDIcon)
+                                                    : themed("scanner", QStyle::SP_ComputerIcon);
+    case TCameraSourceType::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -130,13 +154,15 @@ TdlgCameraWizard::TdlgCameraWizard(TCameraWizardHooks hooks, QWidget *owner)
     page2->addWidget(rdbDefaultname, 2, 0, 1, 3);
     page2->addWidget(rdbSpecifyName, 3, 0);
     page2->addWidget(edtFilenameStem, 3, 1, 1, 2);
-    page2->addWidget(new QLabel(QStringLiteral("Save Format:"), tab2), 4, 0);
+    lblDestFormat = new QLabel(QStringLiteral("Save Format:"), tab2);
+    page2->addWidget(lblDestFormat, 4, 0);
     page2->addWidget(fcmbDestFormat, 4, 1, 1, 2);
     page2->addWidget(chkDeletefromCamera, 5, 0, 1, 3);
     auto *buttons2 = new QHBoxLayout;
     buttons2->addStretch(1);
     btnPrevious = new QPushButton(QStringLiteral("Previous"), tab2);
     btnFinish = new QPushButton(QStringLiteral("Finish"), tab2);
+    btnFinish->setDefault(true);
     auto *btnCancel2 = new QPushButton(QStringLiteral("Cancel"), tab2);
     buttons2->addWidget(btnPrevious);
     buttons2->addWidget(btnFinish);
@@ -221,7 +247,12 @@ bool TdlgCameraWizard::InsertAtCurrentPosition() const
 TCameraSourceType TdlgCameraWizard::SelectedSourceType() const
 {
     const QListWidgetItem *item = lbxDevices->currentItem();
-    return item ? GetSourceTypeOf(item->text()) : TCameraSourceType::None;
+    return item ? GetSourceTypeOf(EntryOf(item)) : TCameraSourceType::None;
+}
+
+QString TdlgCameraWizard::EntryOf(const QListWidgetItem *item)
+{
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 QString TdlgCameraWizard::SelectedSource() const
@@ -229,13 +260,14 @@ QString TdlgCameraWizard::SelectedSource() const
     const QListWidgetItem *item = lbxDevices->currentItem();
     if (!item)
         return {};
-    switch (GetSourceTypeOf(item->text())) {
+    const QString entry = EntryOf(item);
+    switch (GetSourceTypeOf(entry)) {
     case TCameraSourceType::OtherFolder:
         return AppSettings().CameraDialogSettings.LastCustomCameraFolder;
     case TCameraSourceType::Drive:
-        return ExtractCaptionDrive(item->text());
+        return ExtractCaptionDrive(entry);
     case TCameraSourceType::Device:
-        return item->text();
+        return entry;
     case TCameraSourceType::None:
         break;
     }
@@ -246,10 +278,14 @@ void TdlgCameraWizard::RefreshCameraList()
 {
     const auto hourglass = CreateImageHourglass();
     lbxDevices->clear();
-    lbxDevices->addItems(CameraDeviceEntries(FSearchAllDevices, FHooks.Devices));
-    const QList<QListWidgetItem *> found =
-        lbxDevices->findItems(AppSettings().CameraDialogSettings.CameraSource, Qt::MatchExactly);
-    lbxDevices->setCurrentItem(found.isEmpty() ? lbxDevices->item(0) : found.first());
+    QListWidgetItem *last = nullptr;
+    for (const QString &entry : CameraDeviceEntries(FSearchAllDevices, FHooks.Devices)) {
+        auto *item = new QListWidgetItem(SourceIcon(*lbxDevices, entry), DeviceListName(entry), lbxDevices);
+        item->setData(Qt::UserRole, entry);
+        if (entry == AppSettings().CameraDialogSettings.CameraSource)
+            last = item;
+    }
+    lbxDevices->setCurrentItem(last ? last : lbxDevices->item(0));
 }
 
 void TdlgCameraWizard::reject()
@@ -278,7 +314,9 @@ void TdlgCameraWizard::showEvent(QShowEvent *event)
 
 void TdlgCameraWizard::UpdateNextButton()
 {
-    btnNext1->setText(AddToSlideshow() ? QStringLiteral("OK") : QStringLiteral("Next"));
+    const bool add = AddToSlideshow();
+    btnNext1->setText(add ? QStringLiteral("OK") : QStringLiteral("Next"));
+    btnNext1->setIcon(style()->standardIcon(add ? QStyle::SP_DialogOkButton : QStyle::SP_ArrowForward));
 }
 
 void TdlgCameraWizard::UpdateDestinationControls()
@@ -291,6 +329,7 @@ void TdlgCameraWizard::ShowSecondPage()
 {
     const bool device =
         SelectedSourceType() == TCameraSourceType::Device && !SelectedSource().startsWith(CameraDevicePrefix);
+    lblDestFormat->setVisible(device);
     fcmbDestFormat->setVisible(device);
     chkDeletefromCamera->setVisible(!device);
     pgcWiz->setCurrentIndex(1);
@@ -299,7 +338,7 @@ void TdlgCameraWizard::ShowSecondPage()
 void TdlgCameraWizard::btnNext1Click()
 {
     const QListWidgetItem *item = lbxDevices->currentItem();
-    if (item && item->text() == SearchDevicesEntry) {
+    if (EntryOf(item) == SearchDevicesEntry) {
         FSearchAllDevices = true;
         RefreshCameraList();
         return;

@@ -12,8 +12,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
@@ -68,10 +70,14 @@ public:
     QRadioButton *rdbDefaultname = nullptr;
     QRadioButton *rdbSpecifyName = nullptr;
     QLineEdit *edtFilenameStem = nullptr;
+    QLabel *lblDestFormat = nullptr; // "Save Format:", shown with its list
     QComboBox *fcmbDestFormat = nullptr;
     QCheckBox *chkDeletefromCamera = nullptr;
     QPushButton *btnPrevious = nullptr;
     QPushButton *btnFinish = nullptr;
+
+    // The entry an item of the device list stands for; the item shows a device by its name.
+    [[nodiscard]] static QString EntryOf(const QListWidgetItem *item);
 
     // Cancel, Escape and the close box give the cancel result.
     void reject() override;

@@ -239,6 +239,20 @@ TCameraSourceType GetSourceTypeOf(const QString &entry)
     return TCameraSourceType::Device;
 }
 
+QString DeviceListName(const QString &entry)
+{
+    if (GetSourceTypeOf(entry) != TCameraSourceType::Device)
+        return entry;
+    if (entry.startsWith(CameraDevicePrefix)) {
+        const QString device = entry.mid(CameraDevicePrefix.size());
+        const qsizetype port = device.lastIndexOf(QLatin1Char('@'));
+        return port > 0 ? device.left(port) : device;
+    }
+    if (entry.startsWith(ScannerDevicePrefix))
+        return entry.mid(ScannerDevicePrefix.size());
+    return entry;
+}
+
 QStringList CameraDeviceEntries(bool allDevices, const TDeviceListers &listers)
 {
     QStringList entries;

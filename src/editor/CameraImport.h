@@ -61,6 +61,9 @@ enum class TCameraSourceType
     OtherFolder = 2, // "Other folder or device..."
 };
 [[nodiscard]] TCameraSourceType GetSourceTypeOf(const QString &entry);
+// What the device list shows of an entry: a camera by its model, a scanner by its device name, any
+// other entry as it stands.
+[[nodiscard]] QString DeviceListName(const QString &entry);
 
 // The entries of the device list: scanners and cameras (with allDevices, also cameras found by
 // autodetection), the camera drives, then the search and folder entries.

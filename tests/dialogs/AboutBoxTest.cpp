@@ -55,6 +55,10 @@ TEST(AboutBox, SizeVersionAndCredits)
     if (!folder.isEmpty()) {
         EXPECT_TRUE(about.grab().save(folder + QStringLiteral("/about.png")));
     }
+    // A bevel marks the edge of the borderless white window.
+    const QImage shown = about.grab().toImage();
+    EXPECT_NE(shown.pixelColor(0, 240), QColor(Qt::white));
+    EXPECT_NE(shown.pixelColor(200, shown.height() - 1), QColor(Qt::white));
     QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(86, 96));
     EXPECT_FALSE(about.lblversion->isVisible());
     EXPECT_TRUE(about.tmrEgg->isActive());

@@ -8,9 +8,11 @@
 #include "platform/SysUtils.h"
 #include "utility/Routine.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -144,3 +146,57 @@ TEST_F(CameraWizardTest, RefusalsKeepTheWizardOpen)
 }
 
 } // namespace
+
+TEST_F(CameraWizardTest, DevicesShowByNameWithPicturesAndPageTwoShowsTheirChoices)
+{
+    const QString camera = QStringLiteral("gphoto2:Canon EOS 5D@usb:001,004");
+    hooks.Devices.Scanners = [] { return QStringList{QStringLiteral("sane:test:0")}; };
+    hooks.Devices.Cameras = [camera] { return QStringList{camera}; };
+    AppSettings().CameraDialogSettings.AddAcquiredImagesToProject = true;
+    TdlgCameraWizard wizard(hooks);
+    const auto texts = [](const QListWidget &list) {
+        QStringList rows;
+        for (int row = 0; row < list.count(); ++row) {
+            EXPECT_FALSE(list.item(row)->icon().isNull()) << list.item(row)->text().toStdString();
+            rows << list.item(row)->text();
+        }
+        return rows;
+    };
+    WhenModal<TdlgCameraWizard>([&](TdlgCameraWizard &w) {
+        const QString drive = "Holiday (" + path("card/") + ")";
+        EXPECT_EQ(texts(*w.lbxDevices),
+                  (QStringList{"test:0", drive, "Search for devices...", "Other folder or device..."}));
+        EXPECT_EQ(w.btnNext1->text(), "OK");
+        const qint64 okPicture = w.btnNext1->icon().cacheKey();
+        EXPECT_FALSE(w.btnNext1->icon().isNull());
+        w.cmbInsertPosition->setCurrentText("Don't add to slideshow");
+        EXPECT_EQ(w.btnNext1->text(), "Next");
+        EXPECT_FALSE(w.btnNext1->icon().isNull());
+        EXPECT_NE(w.btnNext1->icon().cacheKey(), okPicture);
+        w.btnRefresh->click();
+        EXPECT_EQ(texts(*w.lbxDevices),
+                  (QStringList{"test:0", "Canon EOS 5D", drive, "Other folder or device..."}));
+        // A drive: no save format, deletion offered; Finish is the default button.
+        w.lbxDevices->setCurrentRow(2);
+        w.btnNext1->click();
+        EXPECT_EQ(w.pgcWiz->currentIndex(), 1);
+        EXPECT_FALSE(w.lblDestFormat->isVisibleTo(&w));
+        EXPECT_FALSE(w.fcmbDestFormat->isVisibleTo(&w));
+        EXPECT_TRUE(w.chkDeletefromCamera->isVisibleTo(&w));
+        EXPECT_TRUE(w.btnFinish->isDefault());
+        // A scanner: the format with its label, no deletion.
+        w.btnPrevious->click();
+        w.lbxDevices->setCurrentRow(0);
+        EXPECT_EQ(w.SelectedSource(), "sane:test:0");
+        w.btnNext1->click();
+        EXPECT_TRUE(w.lblDestFormat->isVisibleTo(&w));
+        EXPECT_TRUE(w.fcmbDestFormat->isVisibleTo(&w));
+        EXPECT_FALSE(w.chkDeletefromCamera->isVisibleTo(&w));
+        w.btnPrevious->click();
+        w.lbxDevices->setCurrentRow(1);
+        EXPECT_EQ(w.SelectedSource(), camera);
+        w.reject();
+    });
+    EXPECT_EQ(wizard.exec(), mrCancel);
+    EXPECT_EQ(AppSettings().CameraDialogSettings.CameraSource, "sane:test:0"); // the whole device string
+}

@@ -65,13 +65,16 @@ protected:
             if (!wizard)
                 return;
             const TModalCloser wizardCloser(wizard);
-            const auto found = wizard->lbxDevices->findItems(QStringLiteral("sane:test:0"), Qt::MatchExactly);
-            if (found.isEmpty()) {
+            QListWidgetItem *scanner = nullptr;
+            for (int row = 0; row < wizard->lbxDevices->count(); ++row)
+                if (TdlgCameraWizard::EntryOf(wizard->lbxDevices->item(row)) == QStringLiteral("sane:test:0"))
+                    scanner = wizard->lbxDevices->item(row);
+            if (!scanner) {
                 ADD_FAILURE() << "no test scanner listed";
                 wizard->reject();
                 return;
             }
-            wizard->lbxDevices->setCurrentItem(found.first());
+            wizard->lbxDevices->setCurrentItem(scanner);
             if (settings) {
                 ASSERT_TRUE(wizard->btnScannerSettings->isEnabled());
                 QTimer::singleShot(0, [&] {

@@ -163,9 +163,31 @@ TEST_F(ShellTreeTest, OnlyFoldersWithSomethingToListShowAnExpansionButton)
         }
         return shown;
     };
-    EXPECT_EQ(buttons(), QStringList{"parent"});
+    // The folders are looked into on a worker: the first answer comes at once, the settled one later.
+    const QStringList unanswered{"empty", "filesOnly", "parent"};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buttons() == QStringList{"parent"}; }, ConditionWaitMs))
+        << buttons().join(' ').toStdString();
     tree.SetOptions(TVisOption::Folders | TVisOption::NonFolders);
-    EXPECT_EQ(buttons(), QStringList({"filesOnly", "parent"}));
+    EXPECT_EQ(buttons(), unanswered); // nothing read on the window's thread
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return buttons() == QStringList({"filesOnly", "parent"});
+        },
+        ConditionWaitMs))
+        << buttons().join(' ').toStdString();
+    // The view draws the answer: the empty folder's row loses its button, the parent's keeps it.
+    QTreeView *view = tree.Tree();
+    const auto at = [&](const char *name) {
+        return tree.Proxy()->mapFromSource(tree.Model()->index(path("x/") + name));
+    };
+    const auto branch = [&](const char *name) {
+        const QRect row = view->visualRect(at(name));
+        return view->viewport()
+            ->grab(QRect(row.left() - view->indentation(), row.top(), view->indentation(), row.height()))
+            .toImage();
+    };
+    ASSERT_TRUE(view->visualRect(at("empty")).isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return branch("empty") != branch("parent"); }, ConditionWaitMs));
 }
 
 // The right-click menu belongs to the folder under the mouse; empty space has none.

@@ -8,16 +8,21 @@
 #include <QDirIterator>
 #include <QEvent>
 #include <QFileSystemModel>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPromise>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <memory>
 
 namespace vtl {
 
@@ -83,6 +88,24 @@ int NaturalNameCompare(const QString &a, const QString &b)
     return a.compare(b);
 }
 
+// Off the window's thread: the entries of folder that the masks pass, folders always; only the first
+// when no item filter is left to judge them.
+QStringList ProbeCandidates(const QString &folder, QDir::Filters filters, const QStringList &masks,
+                            bool maskUse, bool firstOnly)
+{
+    QStringList found;
+    QDirIterator entries(folder, filters & ~QDir::Drives);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (!entry.isDir() && maskUse && !MatchesAnyMask(entry.fileName(), masks))
+            continue;
+        found << entry.filePath();
+        if (firstOnly)
+            break;
+    }
+    return found;
+}
+
 } // namespace
 
 // ---- TShellTreeProxy ----
@@ -96,6 +119,8 @@ TShellTreeProxy::TShellTreeProxy(QObject *parent)
 void TShellTreeProxy::Refresh()
 {
     FHasChildren.clear();
+    FProbing.clear();
+    ++FGeneration;
     invalidate();
     sort(0, Qt::AscendingOrder);
 }
@@ -122,23 +147,53 @@ bool TShellTreeProxy::hasChildren(const QModelIndex &parent) const
     const QString folder = model->filePath(source);
     if (const auto known = FHasChildren.constFind(folder); known != FHasChildren.cend())
         return known.value();
-    const bool any = ListsAnything(folder, model->filter());
-    FHasChildren.insert(folder, any);
-    return any;
+    StartProbe(folder, model->filter());
+    return true;
 }
 
-bool TShellTreeProxy::ListsAnything(const QString &folder, QDir::Filters filters) const
+void TShellTreeProxy::StartProbe(const QString &folder, QDir::Filters filters) const
 {
-    // Stops at the first item the tree would show.
-    QDirIterator entries(folder, filters & ~QDir::Drives);
-    while (entries.hasNext()) {
-        const QFileInfo entry(entries.next());
-        if (entry.isDir() ? !OnDirAdd || OnDirAdd(entry.filePath())
-                          : (!MaskUse || MatchesAnyMask(entry.fileName(), Masks)) &&
-                                (!OnFileAdd || OnFileAdd(entry.filePath())))
-            return true;
-    }
-    return false;
+    if (FProbing.contains(folder))
+        return;
+    FProbing.insert(folder);
+    auto *self = const_cast<TShellTreeProxy *>(this);
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    auto *watcher = new QFutureWatcher<QStringList>(self);
+    const quint64 generation = FGeneration;
+    connect(watcher, &QFutureWatcher<QStringList>::finished, self, [self, watcher, folder, generation] {
+        watcher->deleteLater();
+        const QFuture<QStringList> future = watcher->future();
+        self->ProbeAnswered(folder, future.resultCount() > 0 ? future.result() : QStringList(), generation);
+    });
+    watcher->setFuture(promise->future());
+    const bool firstOnly = !OnDirAdd && !OnFileAdd;
+    QThreadPool::globalInstance()->start(
+        [promise, folder, filters, masks = Masks, maskUse = MaskUse, firstOnly] {
+            promise->start();
+            promise->addResult(ProbeCandidates(folder, filters, masks, maskUse, firstOnly));
+            promise->finish();
+        });
+}
+
+void TShellTreeProxy::ProbeAnswered(const QString &folder, const QStringList &candidates, quint64 generation)
+{
+    if (generation != FGeneration)
+        return;
+    FProbing.remove(folder);
+    const bool any = std::any_of(candidates.cbegin(), candidates.cend(), [this](const QString &path) {
+        const QFileInfo entry(path);
+        return entry.isDir() ? !OnDirAdd || OnDirAdd(path) : !OnFileAdd || OnFileAdd(path);
+    });
+    FHasChildren.insert(folder, any);
+    if (any || FLayoutPending)
+        return;
+    // The view asks again for the buttons it shows; one pass for every answer of this turn.
+    FLayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FLayoutPending = false;
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    });
 }
 
 bool TShellTreeProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const

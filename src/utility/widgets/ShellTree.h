@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFlags>
 #include <QHash>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QWidget>
 #include <functional>
@@ -61,7 +62,9 @@ public:
     // Re-applies the filter and the order after a change of the fields above.
     void Refresh();
     // A folder the model has not read yet has children when it holds a folder (or, when files are
-    // listed, a file) that the filter passes; looked at once per folder until the next Refresh.
+    // listed, a file) that the filter passes; looked at once per folder until the next Refresh. The look
+    // runs on a worker, so a slow mount never holds up the window: until it answers the folder shows
+    // an expansion button, which goes when the folder turns out to hold nothing to list.
     bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
 
 protected:
@@ -69,9 +72,14 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    [[nodiscard]] bool ListsAnything(const QString &folder, QDir::Filters filters) const;
+    void StartProbe(const QString &folder, QDir::Filters filters) const;
+    // On the window's thread: the entries the worker found that the masks pass; the item filters decide.
+    void ProbeAnswered(const QString &folder, const QStringList &candidates, quint64 generation);
 
     mutable QHash<QString, bool> FHasChildren;
+    mutable QSet<QString> FProbing;
+    quint64 FGeneration = 0; // a Refresh drops the answers of earlier looks
+    bool FLayoutPending = false;
 };
 
 class TShellTree : public QWidget
