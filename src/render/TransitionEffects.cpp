@@ -327,9 +327,9 @@ bool IsTransparentTransition(int type)
     return type >= iettSlideInFromLeft_Transparent && type <= iettCenterZoom1_Transparent;
 }
 
-float PanZoomStationaryFraction = 0;
-bool AlternativeTransitions = false;
-TIEWordTransitionParams WordTransitionParams;
+thread_local float PanZoomStationaryFraction = 0;
+thread_local bool AlternativeTransitions = false;
+thread_local TIEWordTransitionParams WordTransitionParams;
 
 void ApplyTransitionLook(const TTransitionLook &Look)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vtl {
@@ -431,6 +432,43 @@ TEST_F(TimedRun, CurvesStayInRange)
             EXPECT_LE(step, 1024);
         }
     }
+}
+
+// A video renders on a drawing thread of its own while the window's preview may go on: the look that
+// thread sets for its frames leaves a run on the window's thread as it was started.
+TEST_F(TimedRun, KeepsTheLookSetOnItsOwnThread)
+{
+    ApplyTransitionLook(TTransitionLook());
+    PanZoomStationaryFraction = 0;
+    engine->Transition = iettLeftRight2;
+    engine->Duration = 1000;
+    engine->SetSize(32, 24);
+    engine->FromBitmap() = Solid(32, 24, qRgb(0, 0, 255));
+    engine->ToBitmap() = Solid(32, 24, qRgb(0, 255, 0));
+    engine->Start(true);
+    ASSERT_TRUE(engine->Running());
+    std::thread([] {
+        TTransitionLook look;
+        look.Alternative = true;
+        look.Word.Word = QStringLiteral("Bye");
+        ApplyTransitionLook(look);
+        PanZoomStationaryFraction = 0.5f;
+    }).join();
+    EXPECT_FALSE(AlternativeTransitions);
+    EXPECT_TRUE(WordTransitionParams.Word.isEmpty());
+    EXPECT_EQ(PanZoomStationaryFraction, 0.0f);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(clock->Step());
+    // The edge line of the plain look: red, 1 pixel.
+    int red = 0, grey = 0;
+    for (int x = 0; x < 32; ++x) {
+        red += owner.shown.pixel(x, 5) == qRgb(255, 0, 0);
+        grey += owner.shown.pixel(x, 5) == qRgb(128, 128, 128);
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(grey, 0);
+    engine->Stop();
+    ApplyTransitionLook(TTransitionLook());
 }
 
 TEST_F(TimedRun, PanZoomHoldsTheEndForTheStationaryShare)
