@@ -339,7 +339,7 @@ void ApplyTransitionLook(const TTransitionLook &Look)
 
 QImage &WorkBitmap()
 {
-    static QImage bitmap = [] {
+    thread_local QImage bitmap = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         image.fill(Qt::black);
         return image;

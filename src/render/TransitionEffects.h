@@ -336,7 +336,8 @@ struct TTransitionLook
     TIEWordTransitionParams Word;
 };
 void ApplyTransitionLook(const TTransitionLook &Look);
-// The overlay that the transparent slides move in; 1 pixel wide when no overlay is wanted.
+// The overlay that the transparent slides move in; 1 pixel wide when no overlay is wanted. One per
+// thread, like the settings above: a thread that draws for another is handed the overlay.
 QImage &WorkBitmap();
 
 // What the engine needs of the image view that hosts a timed run on screen. Every member but

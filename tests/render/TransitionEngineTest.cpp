@@ -471,6 +471,37 @@ TEST_F(TimedRun, KeepsTheLookSetOnItsOwnThread)
     ApplyTransitionLook(TTransitionLook());
 }
 
+// The objects a reveal slides in are the overlay of the thread that runs it: a video made meanwhile
+// puts its pages' objects into an overlay of its own.
+TEST_F(TimedRun, AnOverlaySlideKeepsTheOverlayOfItsOwnThread)
+{
+    QImage overlay = Solid(32, 24, qRgb(255, 0, 255));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 16; x < 32; ++x)
+            overlay.setPixel(x, y, qRgb(0, 0, 255));
+    WorkBitmap() = overlay;
+    engine->Transition = iettSlideInFromLeft_Transparent;
+    engine->Duration = 1000;
+    engine->SetSize(32, 24);
+    engine->FromBitmap() = Solid(32, 24, qRgb(0, 255, 0));
+    engine->ToBitmap() = Solid(32, 24, qRgb(255, 255, 0));
+    engine->Start(true);
+    ASSERT_TRUE(engine->Running());
+    std::thread([] { WorkBitmap() = QImage(1, 1, QImage::Format_RGB32); }).join();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(clock->Step());
+    // Most of the overlay is in: its objects over the outgoing picture, never the incoming picture.
+    int objects = 0, incoming = 0;
+    for (int x = 0; x < 32; ++x) {
+        objects += owner.shown.pixel(x, 5) == qRgb(0, 0, 255);
+        incoming += owner.shown.pixel(x, 5) == qRgb(255, 255, 0);
+    }
+    EXPECT_GT(objects, 3);
+    EXPECT_EQ(incoming, 0);
+    engine->Stop();
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
+}
+
 TEST_F(TimedRun, PanZoomHoldsTheEndForTheStationaryShare)
 {
     const QImage source = Picture(64, 48, 3);
