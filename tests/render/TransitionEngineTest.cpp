@@ -357,16 +357,23 @@ protected:
         engine->OnTransitionStop = [this] { ++stops; };
     }
 
-    void Run(TIETransitionType type, int duration, bool updateOnStop = true)
+    // Starts a run of type from one 32 x 24 picture to the other.
+    void Begin(TIETransitionType type, int duration, const QImage &from, const QImage &to,
+               bool updateOnStop = true)
     {
         engine->Transition = type;
         engine->Duration = duration;
         engine->SetSize(32, 24);
-        engine->FromBitmap() = Picture(32, 24, 1);
-        engine->ToBitmap() = Picture(32, 24, 2);
+        engine->FromBitmap() = from;
+        engine->ToBitmap() = to;
         engine->Start(updateOnStop);
         ASSERT_TRUE(engine->Running());
         EXPECT_EQ(owner.locks, 1);
+    }
+
+    void Run(TIETransitionType type, int duration, bool updateOnStop = true)
+    {
+        Begin(type, duration, Picture(32, 24, 1), Picture(32, 24, 2), updateOnStop);
         for (int i = 0; i < 100000 && clock->Step(); ++i) {
         }
     }
@@ -440,13 +447,7 @@ TEST_F(TimedRun, KeepsTheLookSetOnItsOwnThread)
 {
     ApplyTransitionLook(TTransitionLook());
     PanZoomStationaryFraction = 0;
-    engine->Transition = iettLeftRight2;
-    engine->Duration = 1000;
-    engine->SetSize(32, 24);
-    engine->FromBitmap() = Solid(32, 24, qRgb(0, 0, 255));
-    engine->ToBitmap() = Solid(32, 24, qRgb(0, 255, 0));
-    engine->Start(true);
-    ASSERT_TRUE(engine->Running());
+    Begin(iettLeftRight2, 1000, Solid(32, 24, qRgb(0, 0, 255)), Solid(32, 24, qRgb(0, 255, 0)));
     std::thread([] {
         TTransitionLook look;
         look.Alternative = true;
@@ -480,13 +481,8 @@ TEST_F(TimedRun, AnOverlaySlideKeepsTheOverlayOfItsOwnThread)
         for (int x = 16; x < 32; ++x)
             overlay.setPixel(x, y, qRgb(0, 0, 255));
     WorkBitmap() = overlay;
-    engine->Transition = iettSlideInFromLeft_Transparent;
-    engine->Duration = 1000;
-    engine->SetSize(32, 24);
-    engine->FromBitmap() = Solid(32, 24, qRgb(0, 255, 0));
-    engine->ToBitmap() = Solid(32, 24, qRgb(255, 255, 0));
-    engine->Start(true);
-    ASSERT_TRUE(engine->Running());
+    Begin(iettSlideInFromLeft_Transparent, 1000, Solid(32, 24, qRgb(0, 255, 0)),
+          Solid(32, 24, qRgb(255, 255, 0)));
     std::thread([] { WorkBitmap() = QImage(1, 1, QImage::Format_RGB32); }).join();
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(clock->Step());
