@@ -341,6 +341,9 @@ void TdlgRevealEffect::PreviewTick()
         ieMotionPreview->PrepareTransition();
         ieMotionPreview->SetImage(ieEndSelectImage->ShownImage());
         FLastTransitionMs = timing.TransitionMs;
+        // A reveal is drawn in the plain look, as in the video.
+        PanZoomStationaryFraction = 0;
+        ApplyTransitionLook(TTransitionLook());
         (void)ieMotionPreview->RunTransition(static_cast<TIETransitionType>(type), timing.TransitionMs);
         tmrTransition->start(timing.RepeatMs);
     } catch (const std::exception &) {

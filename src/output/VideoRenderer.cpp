@@ -1082,9 +1082,14 @@ void TVideoRenderer::TImpl::LoadSourceFrame(TMclSource *source, bool &handled)
         if (!ok)
             throw EError(QStringLiteral("Image with Text creation error"));
         CurrentValid = !TBurnRunState::IsEmptyBitmap(page);
-        Lane.Post([this, page = std::move(page), full = std::move(full)] {
+        // The objects a transparent reveal slides in were laid out on this thread; the lane draws the
+        // reveal with them, while this thread may already lay out the next page.
+        QImage overlay = mode == TTitlePageMode::TransparentReveal ? vtl::WorkBitmap() : QImage();
+        Lane.Post([this, page = std::move(page), full = std::move(full), overlay = std::move(overlay)] {
             L.Current = page;
             L.Full = full;
+            if (!overlay.isNull())
+                vtl::WorkBitmap() = overlay;
         });
         // The objects a transparent reveal slides in must lie where the page shows them.
         if (mode == TTitlePageMode::TransparentReveal && vtl::WorkBitmap().size() != size)

@@ -327,9 +327,9 @@ bool IsTransparentTransition(int type)
     return type >= iettSlideInFromLeft_Transparent && type <= iettCenterZoom1_Transparent;
 }
 
-float PanZoomStationaryFraction = 0;
-bool AlternativeTransitions = false;
-TIEWordTransitionParams WordTransitionParams;
+thread_local float PanZoomStationaryFraction = 0;
+thread_local bool AlternativeTransitions = false;
+thread_local TIEWordTransitionParams WordTransitionParams;
 
 void ApplyTransitionLook(const TTransitionLook &Look)
 {
@@ -339,7 +339,7 @@ void ApplyTransitionLook(const TTransitionLook &Look)
 
 QImage &WorkBitmap()
 {
-    static QImage bitmap = [] {
+    thread_local QImage bitmap = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         image.fill(Qt::black);
         return image;

@@ -320,11 +320,13 @@ struct TIEWordTransitionParams
     int16_t Size = 0;
 };
 
+// They are kept per thread: the window's previews and a video's drawing thread run transitions at the
+// same time, each with the settings it set itself.
 // Share of a timed pan and zoom run spent still at the end rectangle.
-extern float PanZoomStationaryFraction;
+extern thread_local float PanZoomStationaryFraction;
 // Selects the alternative look of many transitions (grey lines, bigger blocks, no shading...).
-extern bool AlternativeTransitions;
-extern TIEWordTransitionParams WordTransitionParams;
+extern thread_local bool AlternativeTransitions;
+extern thread_local TIEWordTransitionParams WordTransitionParams;
 
 // How the next run of a transition looks: the alternative look and the word transitions' word, font,
 // style and size. Every caller that runs a transition (the preview, the renderer) sets it through
@@ -335,7 +337,8 @@ struct TTransitionLook
     TIEWordTransitionParams Word;
 };
 void ApplyTransitionLook(const TTransitionLook &Look);
-// The overlay that the transparent slides move in; 1 pixel wide when no overlay is wanted.
+// The overlay that the transparent slides move in; 1 pixel wide when no overlay is wanted. One per
+// thread, like the settings above: a thread that draws for another is handed the overlay.
 QImage &WorkBitmap();
 
 // What the engine needs of the image view that hosts a timed run on screen. Every member but

@@ -1164,6 +1164,31 @@ TEST_F(TitlePageEditorTest, ATransparentRevealMovesOnlyThePagesObjects)
     WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
 }
 
+// A reveal is drawn in the plain look in the video: its preview too, whatever look the window's last
+// transition left behind.
+TEST_F(TitlePageEditorTest, TheRevealPreviewDrawsInThePlainLookOfTheVideo)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Holiday", false).SetRevealEffectMode(TRevealMode::EndOnly);
+    editor.DocumentToFrame();
+    TTransitionLook left;
+    left.Alternative = true;
+    left.Word.Word = QStringLiteral("Bye");
+    ApplyTransitionLook(left);
+    TRevealSettings reveal;
+    reveal.PercentStationary = 0;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 2.0);
+    dialog.show();
+    const int item = dialog.cmbTransition->findText(QString::number(iettLeftRight2 - 1));
+    ASSERT_GE(item, 0);
+    dialog.cmbTransition->setCurrentIndex(item);
+    dialog.PreviewTick();
+    EXPECT_FALSE(AlternativeTransitions);
+    EXPECT_TRUE(WordTransitionParams.Word.isEmpty());
+    dialog.reject();
+    ApplyTransitionLook(TTransitionLook());
+}
+
 // The developer menu's "Background for Alternate" items choose the alternate layout a template is
 // authored for: its free bands show hatched on the page, the menu shows the choice, and an alternate
 // save writes it (without one the save refuses).

@@ -1061,6 +1061,18 @@ TEST_F(VideoRenderTest, EachFrameComesInWithItsOwnTransition)
     EXPECT_EQ(Runs(Walk(renderer)), "S2 T75 S1 T50 S1");
 }
 
+// The look the engine drew the last frame of a transition with, on the thread that drew it (transition id
+// 200 is the heart wipe, type 201).
+std::mutex SeenLookLock;
+TTransitionLook SeenLook;
+
+void NoteLook(const TIETransitionFrame &)
+{
+    const std::lock_guard<std::mutex> lock(SeenLookLock);
+    SeenLook.Alternative = AlternativeTransitions;
+    SeenLook.Word = WordTransitionParams;
+}
+
 // The engine draws a frame's transition with the frame's look and the project's word, font and style.
 TEST_F(VideoRenderTest, TransitionsTakeTheFramesLookAndTheProjectsWord)
 {
@@ -1073,16 +1085,18 @@ TEST_F(VideoRenderTest, TransitionsTakeTheFramesLookAndTheProjectsWord)
     project.SlideshowFadeInOut = 0;
     project.WordTransitionFont = QStringLiteral("DejaVu Serif");
     project.WordTransitionStyle = TFontStyles(fsItalic);
-    ApplyTransitionLook(TTransitionLook());
+    SeenLook = TTransitionLook();
+    RegisterTransitionRoutine(iettHeartWipeOut, NoteLook);
     TResolvingHost resolving;
     auto job = Job({a, b}, project, 4, TTVFormat::PAL, {}, {}, &resolving);
     TVideoRenderer renderer(*job, &pages);
     EXPECT_EQ(Runs(Walk(renderer)), "S1 T25 S1");
-    EXPECT_TRUE(AlternativeTransitions);
-    EXPECT_EQ(WordTransitionParams.Word, QStringLiteral("Bye"));
-    EXPECT_EQ(WordTransitionParams.FontName, QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(WordTransitionParams.Style, TFontStyles(fsItalic));
-    ApplyTransitionLook(TTransitionLook());
+    RegisterTransitionRoutine(iettHeartWipeOut, nullptr);
+    const std::lock_guard<std::mutex> lock(SeenLookLock);
+    EXPECT_TRUE(SeenLook.Alternative);
+    EXPECT_EQ(SeenLook.Word.Word, QStringLiteral("Bye"));
+    EXPECT_EQ(SeenLook.Word.FontName, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(SeenLook.Word.Style, TFontStyles(fsItalic));
 }
 
 // The renderer made for a job takes the job's host, one per job: its logo is read once, whatever the

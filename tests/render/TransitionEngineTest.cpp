@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vtl {
@@ -356,16 +357,23 @@ protected:
         engine->OnTransitionStop = [this] { ++stops; };
     }
 
-    void Run(TIETransitionType type, int duration, bool updateOnStop = true)
+    // Starts a run of type from one 32 x 24 picture to the other.
+    void Begin(TIETransitionType type, int duration, const QImage &from, const QImage &to,
+               bool updateOnStop = true)
     {
         engine->Transition = type;
         engine->Duration = duration;
         engine->SetSize(32, 24);
-        engine->FromBitmap() = Picture(32, 24, 1);
-        engine->ToBitmap() = Picture(32, 24, 2);
+        engine->FromBitmap() = from;
+        engine->ToBitmap() = to;
         engine->Start(updateOnStop);
         ASSERT_TRUE(engine->Running());
         EXPECT_EQ(owner.locks, 1);
+    }
+
+    void Run(TIETransitionType type, int duration, bool updateOnStop = true)
+    {
+        Begin(type, duration, Picture(32, 24, 1), Picture(32, 24, 2), updateOnStop);
         for (int i = 0; i < 100000 && clock->Step(); ++i) {
         }
     }
@@ -431,6 +439,63 @@ TEST_F(TimedRun, CurvesStayInRange)
             EXPECT_LE(step, 1024);
         }
     }
+}
+
+// A video renders on a drawing thread of its own while the window's preview may go on: the look that
+// thread sets for its frames leaves a run on the window's thread as it was started.
+TEST_F(TimedRun, KeepsTheLookSetOnItsOwnThread)
+{
+    ApplyTransitionLook(TTransitionLook());
+    PanZoomStationaryFraction = 0;
+    Begin(iettLeftRight2, 1000, Solid(32, 24, qRgb(0, 0, 255)), Solid(32, 24, qRgb(0, 255, 0)));
+    std::thread([] {
+        TTransitionLook look;
+        look.Alternative = true;
+        look.Word.Word = QStringLiteral("Bye");
+        ApplyTransitionLook(look);
+        PanZoomStationaryFraction = 0.5f;
+    }).join();
+    EXPECT_FALSE(AlternativeTransitions);
+    EXPECT_TRUE(WordTransitionParams.Word.isEmpty());
+    EXPECT_EQ(PanZoomStationaryFraction, 0.0f);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(clock->Step());
+    // The edge line of the plain look: red, 1 pixel.
+    int red = 0, grey = 0;
+    for (int x = 0; x < 32; ++x) {
+        red += owner.shown.pixel(x, 5) == qRgb(255, 0, 0);
+        grey += owner.shown.pixel(x, 5) == qRgb(128, 128, 128);
+    }
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(grey, 0);
+    engine->Stop();
+    ApplyTransitionLook(TTransitionLook());
+}
+
+// The objects a reveal slides in are the overlay of the thread that runs it: a video made meanwhile
+// puts its pages' objects into an overlay of its own.
+TEST_F(TimedRun, AnOverlaySlideKeepsTheOverlayOfItsOwnThread)
+{
+    QImage overlay = Solid(32, 24, qRgb(255, 0, 255));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 16; x < 32; ++x)
+            overlay.setPixel(x, y, qRgb(0, 0, 255));
+    WorkBitmap() = overlay;
+    Begin(iettSlideInFromLeft_Transparent, 1000, Solid(32, 24, qRgb(0, 255, 0)),
+          Solid(32, 24, qRgb(255, 255, 0)));
+    std::thread([] { WorkBitmap() = QImage(1, 1, QImage::Format_RGB32); }).join();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(clock->Step());
+    // Most of the overlay is in: its objects over the outgoing picture, never the incoming picture.
+    int objects = 0, incoming = 0;
+    for (int x = 0; x < 32; ++x) {
+        objects += owner.shown.pixel(x, 5) == qRgb(0, 0, 255);
+        incoming += owner.shown.pixel(x, 5) == qRgb(255, 255, 0);
+    }
+    EXPECT_GT(objects, 3);
+    EXPECT_EQ(incoming, 0);
+    engine->Stop();
+    WorkBitmap() = QImage(1, 1, QImage::Format_RGB32);
 }
 
 TEST_F(TimedRun, PanZoomHoldsTheEndForTheStationaryShare)
