@@ -675,6 +675,34 @@ TEST_F(TitlePageEditorTest, AllClipArtListsOnlyTheClipArtFoldersFiles)
     EXPECT_EQ(dialog.ChosenFile(), root + "/Shapes/blue.png");
 }
 
+TEST_F(TitlePageEditorTest, ClipArtWindowTakesEachStoredSideOnItsOwnAndStaysInsideTheWorkArea)
+{
+    QDir().mkpath(path("ClipArt/Animals"));
+    const QRect area = GetWorkArea();
+    struct Case
+    {
+        TPoint Stored;
+        int Width; // 0: the default width
+        int Height;
+    };
+    const Case cases[] = {
+        {{500, 50}, 500, 0},
+        {{50, 300}, 0, 300},
+        {{40, 40}, 0, 0},
+        {{area.width() + 400, area.height() + 400}, area.width(), area.height()},
+    };
+    AppSettings().InsertClipArtDialogSettings = {};
+    const TdlgInsertClipArt defaults(path("ClipArt"), QString());
+    for (const Case &c : cases) {
+        AppSettings().InsertClipArtDialogSettings = {};
+        AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize = c.Stored;
+        TdlgInsertClipArt dialog(path("ClipArt"), QString());
+        EXPECT_EQ(dialog.width(), c.Width ? c.Width : defaults.width()) << c.Stored.X;
+        EXPECT_EQ(dialog.height(), c.Height ? c.Height : defaults.height()) << c.Stored.Y;
+        EXPECT_TRUE(area.contains(dialog.geometry())) << c.Stored.X;
+    }
+}
+
 TEST_F(TitlePageEditorTest, GrabOfTheEditorWithAMenuPage)
 {
     TdlgTitlePageEditor editor(context);
