@@ -27,10 +27,13 @@ TdlgDVDMenuButtonStyle::TdlgDVDMenuButtonStyle(const TDVDMenuButtonStyle &style,
         cmbDvdButtonStyle->addItem(DVDButtonStyleName(i));
     cmbDvdButtonStyle->setCurrentIndex(style.Shape);
     form->addRow(QStringLiteral("Button style:"), cmbDvdButtonStyle);
+    // Either colour may be "None": that mark is left out.
     cmbHighlight = new TColorComboBox(this);
+    cmbHighlight->AddNoneItem();
     cmbHighlight->SetColorValue(style.HighlightColor);
     form->addRow(QStringLiteral("Color when selected:"), cmbHighlight);
     cmbSelect = new TColorComboBox(this);
+    cmbSelect->AddNoneItem();
     cmbSelect->SetColorValue(style.SelectColor);
     form->addRow(QStringLiteral("Color after clicked:"), cmbSelect);
     FPreview = new QLabel(this);

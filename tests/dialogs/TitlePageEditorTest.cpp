@@ -1533,6 +1533,35 @@ TEST_F(TitlePageEditorTest, TextDialogOpensATextOfSeveralLinesWithoutRotation)
     dialog.reject();
 }
 
+TEST_F(TitlePageEditorTest, TheButtonColoursAndATextsBackgroundCanBeSetToNone)
+{
+    TdlgDVDMenuButtonStyle style(
+        TDVDMenuButtonStyle{.Shape = 3, .SelectColor = clNone, .HighlightColor = clRed});
+    // A style without a select colour opens on "None", not on a custom colour.
+    EXPECT_NE(style.cmbSelect->currentIndex(), kCustomColorIndex);
+    EXPECT_EQ(style.cmbSelect->currentIndex(), style.cmbSelect->findText(ColorToString(clNone)));
+    const int none = style.cmbHighlight->findText(ColorToString(clNone));
+    ASSERT_GT(none, kCustomColorIndex);
+    emit style.cmbHighlight->activated(none);
+    EXPECT_EQ(style.Style().HighlightColor, clNone);
+    EXPECT_EQ(style.Style().SelectColor, clNone);
+
+    // A text given a background colour can be made transparent again.
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    TTextDialogRequest request;
+    TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+    emit dialog.cmbBGColor->activated(dialog.cmbBGColor->findText(ColorToString(clRed)));
+    EXPECT_EQ(sunny->Label().BackgroundColor(), clRed);
+    emit dialog.cmbBGColor->activated(dialog.cmbBGColor->findText(ColorToString(clNone)));
+    EXPECT_EQ(sunny->Label().BackgroundColor(), clNone);
+    dialog.accept();
+    EXPECT_EQ(sunny->Label().BackgroundColor(), clNone);
+}
+
 TEST_F(TitlePageEditorTest, TextDialogLaughsAtLaugh)
 {
     TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
