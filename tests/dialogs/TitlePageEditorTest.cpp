@@ -1271,6 +1271,9 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         EXPECT_EQ(dialog.cbxObjectsAtEnd->isEnabled(), !c.Transparent);
         for (const char *link : {"btnEndSelectAll", "btnEndDeselectAll"})
             EXPECT_EQ(dialog.findChild<QPushButton *>(link)->isEnabled(), !c.Transparent) << link;
+        const auto *heading = dialog.findChild<QLabel *>("lblShowAtEnd");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->isEnabled(), !c.Transparent);
         EXPECT_TRUE(dialog.findChild<QPushButton *>("btnStartSelectAll")->isEnabled());
         EXPECT_EQ(dialog.Settings().Transition, c.Shown);
     }
