@@ -1536,6 +1536,19 @@ TEST_F(TitlePageEditorTest, TextDialogOpensATextOfSeveralLinesWithoutRotation)
     dialog.reject();
 }
 
+TEST_F(TitlePageEditorTest, TheButtonStylePreviewDrawsTheShapeOverTheWholeBoxUnfilled)
+{
+    TdlgDVDMenuButtonStyle style(
+        TDVDMenuButtonStyle{.Shape = 27, .SelectColor = clYellow, .HighlightColor = clRed});
+    auto *preview = style.findChild<QLabel *>("pnlPreview");
+    ASSERT_NE(preview, nullptr);
+    const QImage shown = preview->grab().toImage();
+    const int middle = shown.height() / 2;
+    EXPECT_EQ(QColor(shown.pixel(0, middle)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 1, middle)), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(shown.width() / 2, middle)), QColor(Qt::red));
+}
+
 TEST_F(TitlePageEditorTest, TheButtonColoursAndATextsBackgroundCanBeSetToNone)
 {
     TdlgDVDMenuButtonStyle style(
