@@ -56,7 +56,6 @@ public:
 
     // Adds the entry "None" (clNone, no colour) after the custom one; the box then shows clNone by it.
     void AddNoneItem();
-    bool HasNoneItem() const { return FNoneIndex >= 0; }
 
     // The colour of an item (from its text).
     TColor ItemColor(int index) const;
