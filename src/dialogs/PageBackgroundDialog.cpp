@@ -4,6 +4,7 @@
 #include "model/Globals.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/ImageRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -116,7 +117,8 @@ TdlgTitlePageBackground::TdlgTitlePageBackground(TfrmTitlePageEditor_EditFrame &
     });
     connect(browse, &QPushButton::clicked, this, [this] {
         QString file;
-        ShowOpenDialog(QStringLiteral("Select a Texture File"), QString(), BrowseStart(), file, QString());
+        ShowOpenDialog(QStringLiteral("Select a Texture File"), PictureOpenFilter(), BrowseStart(), file,
+                       QString());
         if (!file.isEmpty())
             SetTextureFile(file);
     });

@@ -41,6 +41,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -1761,6 +1762,27 @@ TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
     ASSERT_EQ(dialog.lstClipArt->count(), 1);
     EXPECT_EQ(dialog.lstClipArt->visualItemRect(dialog.lstClipArt->item(0)).height(), 30 + 4);
     dialog.reject();
+}
+
+TEST_F(TitlePageEditorTest, TheBackgroundDialogsBrowseOffersPictures)
+{
+    TdlgTitlePageEditor editor(context);
+    TdlgTitlePageBackground dialog(editor.EditFrame(), path("Textures"));
+    QPushButton *browse = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "Browse...")
+            browse = button;
+    ASSERT_NE(browse, nullptr);
+    QStringList filters;
+    OnModal<QFileDialog>([&filters](QFileDialog &files) {
+        filters = files.nameFilters();
+        files.reject();
+    });
+    browse->click();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.first().startsWith("All Supported Pictures")) << filters.first().toStdString();
+    EXPECT_TRUE(filters.first().contains("*.png")) << filters.first().toStdString();
+    EXPECT_TRUE(dialog.Choice().TextureFile.isEmpty());
 }
 
 TEST_F(TitlePageEditorTest, BackgroundDialogPreviewsTheTextureAndBrowsesTheTexturesFolder)
