@@ -27,13 +27,17 @@ TdlgDVDMenuButtonStyle::TdlgDVDMenuButtonStyle(const TDVDMenuButtonStyle &style,
         cmbDvdButtonStyle->addItem(DVDButtonStyleName(i));
     cmbDvdButtonStyle->setCurrentIndex(style.Shape);
     form->addRow(QStringLiteral("Button style:"), cmbDvdButtonStyle);
+    // Either colour may be "None": that mark is left out.
     cmbHighlight = new TColorComboBox(this);
+    cmbHighlight->AddNoneItem();
     cmbHighlight->SetColorValue(style.HighlightColor);
     form->addRow(QStringLiteral("Color when selected:"), cmbHighlight);
     cmbSelect = new TColorComboBox(this);
+    cmbSelect->AddNoneItem();
     cmbSelect->SetColorValue(style.SelectColor);
     form->addRow(QStringLiteral("Color after clicked:"), cmbSelect);
     FPreview = new QLabel(this);
+    FPreview->setObjectName(QStringLiteral("pnlPreview"));
     FPreview->setMinimumSize(160, 60);
     FPreview->installEventFilter(this);
     layout->addWidget(FPreview);
@@ -53,7 +57,8 @@ bool TdlgDVDMenuButtonStyle::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FPreview && event->type() == QEvent::Paint) {
         QPainter p(FPreview);
-        const TRect r{8, 8, FPreview->width() - 8, FPreview->height() - 8};
+        // The shape fills the whole box, unfilled, in the highlight colour.
+        const TRect r{0, 0, FPreview->width(), FPreview->height()};
         DrawDVDButtonShape(p, r, cmbDvdButtonStyle->currentIndex(), clNone, cmbHighlight->ColorValue());
         return true;
     }

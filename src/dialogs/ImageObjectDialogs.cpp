@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
+#include "utility/SystemRoutine.h"
 #include "utility/VtlImage.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -229,9 +230,10 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     layout->addWidget(lnkDownloadClipArt, 0, Qt::AlignLeft);
     layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject, .Leading = other}));
 
-    const QSize stored(AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize.X,
-                       AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize.Y);
-    resize(stored.width() >= 80 && stored.height() >= 80 ? stored : QSize(560, 400));
+    // Each kept side of at least 80 replaces the default one; the window then fits the work area.
+    resize(560, 400);
+    const TPoint stored = AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize;
+    SetFormSizeCentered(*this, QSize(stored.X, stored.Y), 80, 80);
     if (FChosen.isEmpty())
         FChosen = AppSettings().InsertClipArtDialogSettings.DefaultClipArtFilename;
     const QStringList categories = ClipArtCategories(FFolder);

@@ -88,7 +88,11 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     auto *grid = new QGridLayout;
     layout->addLayout(grid);
     grid->addWidget(new QLabel(QStringLiteral("Show at start:"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Show at end:"), this), 0, 1);
+    auto *showAtEnd = new QLabel(QStringLiteral("Show at end:"), this);
+    showAtEnd->setObjectName(QStringLiteral("lblShowAtEnd"));
+    grid->addWidget(showAtEnd, 0, 1);
+    // A transparent transition greys the end list with its heading and links.
+    FEndControls.push_back(showAtEnd);
     cbxObjectsAtStart = new QListWidget(this);
     cbxObjectsAtStart->setObjectName(QStringLiteral("cbxObjectsAtStart"));
     cbxObjectsAtEnd = new QListWidget(this);
@@ -111,7 +115,7 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
                     [this, list, atStart, check] { CheckAll(list, atStart, check); });
             row->addWidget(button);
             if (!atStart)
-                FEndLinks.push_back(button);
+                FEndControls.push_back(button);
         }
         row->addStretch();
         grid->addLayout(row, 4, column);
@@ -285,7 +289,7 @@ void TdlgRevealEffect::UpdateEnabling()
     const int type = SelectedTransition();
     const bool transparent = type > 0 && IsTransparentTransition(type);
     cbxObjectsAtEnd->setEnabled(!transparent);
-    for (QWidget *link : FEndLinks)
+    for (QWidget *link : FEndControls)
         link->setEnabled(!transparent);
 }
 

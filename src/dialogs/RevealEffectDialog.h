@@ -75,7 +75,7 @@ private:
     bool FFilling = false;
     int FLastTransitionMs = 0;
     // "Select All" and "Deselect All" under "Show at end:".
-    std::vector<QWidget *> FEndLinks;
+    std::vector<QWidget *> FEndControls;
 };
 
 // What the reveal dialog shows beside the page.

@@ -115,6 +115,8 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     cmbColor = Named(new TColorComboBox(this), "cmbColor");
     form->addRow(QStringLiteral("Color:"), cmbColor);
     cmbBGColor = Named(new TColorComboBox(this), "cmbBGColor");
+    // "None" leaves the text's background transparent.
+    cmbBGColor->AddNoneItem();
     form->addRow(QStringLiteral("Background:"), cmbBGColor);
     cmbAlignment = Named(new QComboBox(this), "cmbAlignment");
     cmbAlignment->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});

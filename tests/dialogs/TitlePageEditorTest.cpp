@@ -42,6 +42,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -676,6 +677,34 @@ TEST_F(TitlePageEditorTest, AllClipArtListsOnlyTheClipArtFoldersFiles)
     EXPECT_EQ(dialog.ChosenFile(), root + "/Shapes/blue.png");
 }
 
+TEST_F(TitlePageEditorTest, ClipArtWindowTakesEachStoredSideOnItsOwnAndStaysInsideTheWorkArea)
+{
+    QDir().mkpath(path("ClipArt/Animals"));
+    const QRect area = GetWorkArea();
+    struct Case
+    {
+        TPoint Stored;
+        int Width; // 0: the default width
+        int Height;
+    };
+    const Case cases[] = {
+        {{500, 50}, 500, 0},
+        {{50, 300}, 0, 300},
+        {{40, 40}, 0, 0},
+        {{area.width() + 400, area.height() + 400}, area.width(), area.height()},
+    };
+    AppSettings().InsertClipArtDialogSettings = {};
+    const TdlgInsertClipArt defaults(path("ClipArt"), QString());
+    for (const Case &c : cases) {
+        AppSettings().InsertClipArtDialogSettings = {};
+        AppSettings().InsertClipArtDialogSettings.InsertClipArtWindowSize = c.Stored;
+        TdlgInsertClipArt dialog(path("ClipArt"), QString());
+        EXPECT_EQ(dialog.width(), c.Width ? c.Width : defaults.width()) << c.Stored.X;
+        EXPECT_EQ(dialog.height(), c.Height ? c.Height : defaults.height()) << c.Stored.Y;
+        EXPECT_TRUE(area.contains(dialog.geometry())) << c.Stored.X;
+    }
+}
+
 TEST_F(TitlePageEditorTest, GrabOfTheEditorWithAMenuPage)
 {
     TdlgTitlePageEditor editor(context);
@@ -1276,6 +1305,9 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         EXPECT_EQ(dialog.cbxObjectsAtEnd->isEnabled(), !c.Transparent);
         for (const char *link : {"btnEndSelectAll", "btnEndDeselectAll"})
             EXPECT_EQ(dialog.findChild<QPushButton *>(link)->isEnabled(), !c.Transparent) << link;
+        const auto *heading = dialog.findChild<QLabel *>("lblShowAtEnd");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->isEnabled(), !c.Transparent);
         EXPECT_TRUE(dialog.findChild<QPushButton *>("btnStartSelectAll")->isEnabled());
         EXPECT_EQ(dialog.Settings().Transition, c.Shown);
     }
@@ -1538,6 +1570,48 @@ TEST_F(TitlePageEditorTest, TextDialogOpensATextOfSeveralLinesWithoutRotation)
     dialog.reject();
 }
 
+TEST_F(TitlePageEditorTest, TheButtonStylePreviewDrawsTheShapeOverTheWholeBoxUnfilled)
+{
+    TdlgDVDMenuButtonStyle style(
+        TDVDMenuButtonStyle{.Shape = 27, .SelectColor = clYellow, .HighlightColor = clRed});
+    auto *preview = style.findChild<QLabel *>("pnlPreview");
+    ASSERT_NE(preview, nullptr);
+    const QImage shown = preview->grab().toImage();
+    const int middle = shown.height() / 2;
+    EXPECT_EQ(QColor(shown.pixel(0, middle)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 1, middle)), QColor(Qt::red));
+    EXPECT_NE(QColor(shown.pixel(shown.width() / 2, middle)), QColor(Qt::red));
+}
+
+TEST_F(TitlePageEditorTest, TheButtonColoursAndATextsBackgroundCanBeSetToNone)
+{
+    TdlgDVDMenuButtonStyle style(
+        TDVDMenuButtonStyle{.Shape = 3, .SelectColor = clNone, .HighlightColor = clRed});
+    // A style without a select colour opens on "None", not on a custom colour.
+    EXPECT_NE(style.cmbSelect->currentIndex(), kCustomColorIndex);
+    EXPECT_EQ(style.cmbSelect->currentIndex(), style.cmbSelect->findText(ColorToString(clNone)));
+    const int none = style.cmbHighlight->findText(ColorToString(clNone));
+    ASSERT_GT(none, kCustomColorIndex);
+    emit style.cmbHighlight->activated(none);
+    EXPECT_EQ(style.Style().HighlightColor, clNone);
+    EXPECT_EQ(style.Style().SelectColor, clNone);
+
+    // A text given a background colour can be made transparent again.
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Sunny", false);
+    editor.DocumentToFrame();
+    TVtlLabelControl *sunny = LabelWithText(editor.EditFrame(), "Sunny");
+    ASSERT_NE(sunny, nullptr);
+    TTextDialogRequest request;
+    TdlgInsertText dialog(*sunny, editor.EditFrame(), request, &editor);
+    emit dialog.cmbBGColor->activated(dialog.cmbBGColor->findText(ColorToString(clRed)));
+    EXPECT_EQ(sunny->Label().BackgroundColor(), clRed);
+    emit dialog.cmbBGColor->activated(dialog.cmbBGColor->findText(ColorToString(clNone)));
+    EXPECT_EQ(sunny->Label().BackgroundColor(), clNone);
+    dialog.accept();
+    EXPECT_EQ(sunny->Label().BackgroundColor(), clNone);
+}
+
 TEST_F(TitlePageEditorTest, TextDialogLaughsAtLaugh)
 {
     TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA "/"));
@@ -1721,6 +1795,27 @@ TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
     ASSERT_EQ(dialog.lstClipArt->count(), 1);
     EXPECT_EQ(dialog.lstClipArt->visualItemRect(dialog.lstClipArt->item(0)).height(), 30 + 4);
     dialog.reject();
+}
+
+TEST_F(TitlePageEditorTest, TheBackgroundDialogsBrowseOffersPictures)
+{
+    TdlgTitlePageEditor editor(context);
+    TdlgTitlePageBackground dialog(editor.EditFrame(), path("Textures"));
+    QPushButton *browse = nullptr;
+    for (QPushButton *button : dialog.findChildren<QPushButton *>())
+        if (button->text() == "Browse...")
+            browse = button;
+    ASSERT_NE(browse, nullptr);
+    QStringList filters;
+    OnModal<QFileDialog>([&filters](QFileDialog &files) {
+        filters = files.nameFilters();
+        files.reject();
+    });
+    browse->click();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_TRUE(filters.first().startsWith("All Supported Pictures")) << filters.first().toStdString();
+    EXPECT_TRUE(filters.first().contains("*.png")) << filters.first().toStdString();
+    EXPECT_TRUE(dialog.Choice().TextureFile.isEmpty());
 }
 
 TEST_F(TitlePageEditorTest, BackgroundDialogPreviewsTheTextureAndBrowsesTheTexturesFolder)

@@ -170,6 +170,16 @@ TColorComboBox::TColorComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, &TColorComboBox::Change);
 }
 
+void TColorComboBox::AddNoneItem()
+{
+    if (FNoneIndex >= 0)
+        return;
+    FNoneIndex = count();
+    addItem(ColorToString(clNone));
+    if (FColorValue == clNone)
+        SetColorValue(clNone);
+}
+
 TColor TColorComboBox::ItemColor(int index) const
 {
     TColor color = clBlack;
@@ -213,6 +223,8 @@ void TColorComboBox::Change(int index)
 {
     if (index == kCustomColorIndex)
         PickCustomColor();
+    else if (index >= 0 && index == FNoneIndex)
+        SetColorValue(clNone);
     else if (index >= 0 && index < ColorComboEntries().size())
         SetColorValue(ColorComboEntries()[index].Value);
     Q_EMIT OnChange();
@@ -253,12 +265,19 @@ void TColorComboBox::DrawItem(QPainter &painter, int index, const QRect &r, bool
     else
         swatch = r.adjusted(1, 1, -1, -1);
     const QColor gray = pal.color(QPalette::Disabled, QPalette::Text);
+    const bool none = index >= 0 && index == FNoneIndex;
     painter.setPen(enabled ? QColor(Qt::black) : gray);
-    painter.setBrush(enabled ? ColorToQColor(ItemColor(index)) : gray);
+    // "None" is an empty swatch crossed through.
+    painter.setBrush(none ? QColor(Qt::white) : enabled ? ColorToQColor(ItemColor(index)) : gray);
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    if (none)
+        painter.drawLine(swatch.bottomLeft(), swatch.topRight());
     QString name;
     int x = r.left() + width() - nameWidth + 6;
-    if (index == kCustomColorIndex) {
+    if (none) {
+        if (FShowText)
+            name = QStringLiteral("None");
+    } else if (index == kCustomColorIndex) {
         name = FShowText ? ColorComboEntries()[index].Name + QStringLiteral("...") : QStringLiteral("...");
         if (!FShowText)
             x = r.left() + r.width() / 2 + 2;

@@ -54,6 +54,9 @@ public:
     const QString &ColorFile() const { return FColorFile; }
     void SetColorFile(const QString &v) { FColorFile = v; }
 
+    // Adds the entry "None" (clNone, no colour) after the custom one; the box then shows clNone by it.
+    void AddNoneItem();
+
     // The colour of an item (from its text).
     TColor ItemColor(int index) const;
 
@@ -74,6 +77,7 @@ private:
     QString FHTMLcolor = QStringLiteral("#000000");
     bool FShowText = true;
     QString FColorFile;
+    int FNoneIndex = -1;
 };
 
 } // namespace vtl
