@@ -942,11 +942,16 @@ void SavePageFile(const TPageSurface &surface, const QString &fileName, bool wri
 {
     if (writeAlternateGeometry && surface.Style.AlternateLayout == TAlternateLayout::None)
         throw EError(QStringLiteral("You have not selected an alternate layout!"));
-    TMemIniFile ini(fileName);
-    WritePage(surface, ini, writeAlternateGeometry);
-    ini.UpdateFile();
-    if (!QFileInfo(fileName).isFile())
-        throw EError(QStringLiteral("File not created"));
+    try {
+        TMemIniFile ini(fileName);
+        WritePage(surface, ini, writeAlternateGeometry);
+        ini.UpdateFile();
+        if (!QFileInfo(fileName).isFile())
+            throw EError(QStringLiteral("File not created"));
+    } catch (const std::exception &e) {
+        throw EError(QStringLiteral("An error was encountered saving your file: ") +
+                     QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace vtl

@@ -93,7 +93,7 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
 void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlternateGeometry);
 // Writes the page file in one atomic step over the old one (other sections of the file stay). Raises
 // EError "You have not selected an alternate layout!" for alternate geometry without a layout, and
-// the INI's error when the file cannot be written.
+// EError "An error was encountered saving your file: " with the reason when the file cannot be written.
 void SavePageFile(const TPageSurface &surface, const QString &fileName, bool writeAlternateGeometry = false);
 
 } // namespace vtl

@@ -273,6 +273,34 @@ TEST_F(PageFileTest, SavingErasesStaleItemKeysAndSectionsAboveTheNewCount)
     EXPECT_EQ(back->Objects.size(), 1u);
 }
 
+// A page that cannot be written says so in the words the user sees, with the reason; asking for the
+// alternate geometry of a page without an alternate layout is refused before anything is written.
+TEST_F(PageFileTest, ASaveThatFailsSaysSoWithItsReason)
+{
+    TPageSurface page(720, 576);
+    TVtlLabel label;
+    label.Caption = QStringLiteral("Title");
+    page.Add(std::move(label)).SetBounds(QRect(10, 10, 300, 50));
+    const QString missingFolder = path(QStringLiteral("gone/p.kvg"));
+    try {
+        SavePageFile(page, missingFolder);
+        ADD_FAILURE() << "a page was saved into a folder that does not exist";
+    } catch (const EError &e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("An error was encountered saving your file: ")))
+            << message.toStdString();
+        EXPECT_GT(message.size(), QStringLiteral("An error was encountered saving your file: ").size());
+    }
+    const QString file = path(QStringLiteral("alt.kvg"));
+    try {
+        SavePageFile(page, file, true);
+        ADD_FAILURE() << "alternate geometry was saved without an alternate layout";
+    } catch (const EError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("You have not selected an alternate layout!"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
 TEST_F(PageFileTest, OutsideValuesAreBounded)
 {
     const QString file = WriteIni(
