@@ -12,6 +12,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QDir>
 #include <QFile>
@@ -631,9 +632,35 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
         style.SourceFile = settings.BackgroundFile;
 }
 
-TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
-                        const TPageReadOptions &options, TQuestionHost &questions)
+namespace {
+
+// Shows the wait cursor while it lives, and lifts it while a question is put to the user.
+class THourglassQuestions : public TQuestionHost
 {
+public:
+    explicit THourglassQuestions(TQuestionHost &Inner)
+        : FInner(Inner)
+        , FHourglass(CreateHourglass())
+    {}
+    int AskUser(const TMessageRequest &request) override
+    {
+        FHourglass.reset();
+        const int answer = FInner.AskUser(request);
+        FHourglass = CreateHourglass();
+        return answer;
+    }
+
+private:
+    TQuestionHost &FInner;
+    IHourglass FHourglass;
+};
+
+} // namespace
+
+TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
+                        const TPageReadOptions &options, TQuestionHost &userQuestions)
+{
+    THourglassQuestions questions(userQuestions);
     TPageFileFacts facts;
     bool &hasSourcePhoto = facts.HasSourcePhoto;
     if (options.ReadMode == TPageReadMode::ApplyTemplate)

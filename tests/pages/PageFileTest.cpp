@@ -1,3 +1,4 @@
+#include "AnsweringHost.h"
 #include "PageFixtures.h"
 
 #include "pages/PageFile.h"
@@ -6,9 +7,13 @@
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -271,6 +276,44 @@ TEST_F(PageFileTest, SavingErasesStaleItemKeysAndSectionsAboveTheNewCount)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0), 1);
     const auto back = Read(file, 720, 576);
     EXPECT_EQ(back->Objects.size(), 1u);
+}
+
+// The wait cursor shows while a page is read and is gone when reading ends; a question put to the
+// user meanwhile (an object that cannot be made) shows with the normal cursor.
+TEST_F(PageFileTest, ReadingShowsTheWaitCursorButNotOverAQuestion)
+{
+    const QString file = WriteIni(QStringLiteral("busy.kvg"),
+                                  QStringLiteral("[PageInfo]\nItems=2\nAlbumVersion=-302\n"
+                                                 "[Item_1]\nItemType=Clip Art\nLeft=10\nTop=10\nWidth=50\n"
+                                                 "Height=50\nFilename=/gone/missing.png\n"
+                                                 "[Item_2]\nItemType=Label\nCaption=Title\n"));
+    const auto cursorNow = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+    };
+    std::vector<std::optional<Qt::CursorShape>> whileReading;
+    std::vector<std::optional<Qt::CursorShape>> whileAsking;
+    struct TRecordingHost : TAnsweringHost
+    {
+        std::function<void()> Asked;
+        int AskUser(const TMessageRequest &request) override
+        {
+            Asked();
+            return TAnsweringHost::AskUser(request);
+        }
+    } host;
+    host.Asked = [&] { whileAsking.push_back(cursorNow()); };
+    TPageSurface page(720, 576);
+    page.Log = [&](const QString &, const QString &) { whileReading.push_back(cursorNow()); };
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {}, host);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
+    ASSERT_EQ(host.Texts.size(), 1);
+    EXPECT_EQ(page.Objects.size(), 1u);
+    ASSERT_FALSE(whileReading.empty());
+    EXPECT_EQ(whileReading.front(), std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    EXPECT_EQ(whileAsking, std::vector<std::optional<Qt::CursorShape>>{std::nullopt});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // A page that cannot be written says so in the words the user sees, with the reason; asking for the
