@@ -632,30 +632,18 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
         style.SourceFile = settings.BackgroundFile;
 }
 
-namespace {
+THourglassQuestions::THourglassQuestions(TQuestionHost &Inner)
+    : FInner(Inner)
+    , FHourglass(CreateHourglass())
+{}
 
-// Shows the wait cursor while it lives, and lifts it while a question is put to the user.
-class THourglassQuestions : public TQuestionHost
+int THourglassQuestions::AskUser(const TMessageRequest &request)
 {
-public:
-    explicit THourglassQuestions(TQuestionHost &Inner)
-        : FInner(Inner)
-        , FHourglass(CreateHourglass())
-    {}
-    int AskUser(const TMessageRequest &request) override
-    {
-        FHourglass.reset();
-        const int answer = FInner.AskUser(request);
-        FHourglass = CreateHourglass();
-        return answer;
-    }
-
-private:
-    TQuestionHost &FInner;
-    IHourglass FHourglass;
-};
-
-} // namespace
+    FHourglass.reset();
+    const int answer = FInner.AskUser(request);
+    FHourglass = CreateHourglass();
+    return answer;
+}
 
 TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
                         const TPageReadOptions &options, TQuestionHost &userQuestions)

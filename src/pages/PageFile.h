@@ -5,7 +5,9 @@
 #pragma once
 
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 #include "platform/Result.h"
+#include "utility/SystemRoutine.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,6 @@
 namespace vtl {
 
 class TCustomIniFile;
-class TQuestionHost;
 
 // Bounds of what a page file may ask for.
 constexpr int MaxPageItems = 1000;
@@ -67,6 +68,18 @@ struct TPageFileFacts
     // The user chose not to go on after an object could not be made: the objects after it were not
     // read, and the page is not whole.
     bool Stopped = false;
+};
+
+// Shows the wait cursor while it lives, and lifts it while a question is put to the user.
+class THourglassQuestions : public TQuestionHost
+{
+public:
+    explicit THourglassQuestions(TQuestionHost &Inner);
+    int AskUser(const TMessageRequest &request) override;
+
+private:
+    TQuestionHost &FInner;
+    IHourglass FHourglass;
 };
 
 // Reads the page into the surface, replacing its objects. Fails with a text for the user when the file
