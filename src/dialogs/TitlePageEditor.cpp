@@ -615,8 +615,11 @@ bool TdlgTitlePageEditor::LoadPage(const QString &file, bool showErrors)
 {
     QString error;
     const bool ok = FDocument->LoadPage(file, &error);
-    if (!ok && showErrors && !error.isEmpty())
-        MessageDlg(error, TMsgDlgType::mtError, mbOK);
+    if (!ok) {
+        QApplication::beep();
+        if (showErrors && !error.isEmpty())
+            MessageDlg(error, TMsgDlgType::mtInformation, mbOK);
+    }
     SetEditorMode(FDocument->Mode);
     SelectStyleTemplate(AppSettings().DefaultTemplate);
     DocumentToFrame();

@@ -13,6 +13,7 @@
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QDir>
 #include <QFile>
@@ -633,9 +634,23 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
         style.SourceFile = settings.BackgroundFile;
 }
 
-TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
-                        const TPageReadOptions &options, TQuestionHost &questions)
+THourglassQuestions::THourglassQuestions(TQuestionHost &Inner)
+    : FInner(Inner)
+    , FHourglass(CreateHourglass())
+{}
+
+int THourglassQuestions::AskUser(const TMessageRequest &request)
 {
+    FHourglass.reset();
+    const int answer = FInner.AskUser(request);
+    FHourglass = CreateHourglass();
+    return answer;
+}
+
+TPageFileFacts ReadPage(TPageSurface &surface, const TCustomIniFile &ini, const QString &fileName,
+                        const TPageReadOptions &options, TQuestionHost &userQuestions)
+{
+    THourglassQuestions questions(userQuestions);
     TPageFileFacts facts;
     bool &hasSourcePhoto = facts.HasSourcePhoto;
     if (options.ReadMode == TPageReadMode::ApplyTemplate)
@@ -946,11 +961,16 @@ void SavePageFile(const TPageSurface &surface, const QString &fileName, bool wri
 {
     if (writeAlternateGeometry && surface.Style.AlternateLayout == TAlternateLayout::None)
         throw EError(QStringLiteral("You have not selected an alternate layout!"));
-    TMemIniFile ini(fileName);
-    WritePage(surface, ini, writeAlternateGeometry);
-    ini.UpdateFile();
-    if (!QFileInfo(fileName).isFile())
-        throw EError(QStringLiteral("File not created"));
+    try {
+        TMemIniFile ini(fileName);
+        WritePage(surface, ini, writeAlternateGeometry);
+        ini.UpdateFile();
+        if (!QFileInfo(fileName).isFile())
+            throw EError(QStringLiteral("File not created"));
+    } catch (const std::exception &e) {
+        throw EError(QStringLiteral("An error was encountered saving your file: ") +
+                     QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace vtl

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "pages/PageSurface.h"
+#include "platform/Dialogs.h"
 #include "platform/Result.h"
+#include "utility/SystemRoutine.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,6 @@
 namespace vtl {
 
 class TCustomIniFile;
-class TQuestionHost;
 
 // Bounds of what a page file may ask for.
 constexpr int MaxPageItems = 1000;
@@ -69,6 +70,18 @@ struct TPageFileFacts
     bool Stopped = false;
 };
 
+// Shows the wait cursor while it lives, and lifts it while a question is put to the user.
+class THourglassQuestions : public TQuestionHost
+{
+public:
+    explicit THourglassQuestions(TQuestionHost &Inner);
+    int AskUser(const TMessageRequest &request) override;
+
+private:
+    TQuestionHost &FInner;
+    IHourglass FHourglass;
+};
+
 // Reads the page into the surface, replacing its objects. Fails with a text for the user when the file
 // cannot be read or the page is refused (a legacy page, an error while reading); objects read so far
 // stay. Never raises: what went wrong also goes to the surface's log. What reading asks (an object
@@ -93,7 +106,7 @@ void ReadLegacyPage(TPageSurface &surface, const QString &fileName, bool &hasSou
 void WritePage(const TPageSurface &surface, TCustomIniFile &ini, bool writeAlternateGeometry);
 // Writes the page file in one atomic step over the old one (other sections of the file stay). Raises
 // EError "You have not selected an alternate layout!" for alternate geometry without a layout, and
-// the INI's error when the file cannot be written.
+// EError "An error was encountered saving your file: " with the reason when the file cannot be written.
 void SavePageFile(const TPageSurface &surface, const QString &fileName, bool writeAlternateGeometry = false);
 
 } // namespace vtl

@@ -395,6 +395,7 @@ QSize PagePictureSize(const QString &pageFile, QSize box)
 TPageRenderResult RenderPage(const TPageRenderInput &input, const QString &imageFile,
                              TPageRenderRequest request, int width, int height, int jpegQuality)
 {
+    const IHourglass hourglass = CreateHourglass();
     TPageRenderResult result;
     const QString file = imageFile.isEmpty() ? GetPagePreviewFileName(input.PageFile) : imageFile;
     // A picture of an earlier render never passes for this one.
@@ -472,6 +473,7 @@ TPageRenderResult RenderPageInBox(const TPageRenderInput &input, const QString &
 TPageRenderResult RenderPageToBitmap(const TPageRenderInput &input, TTitlePageMode mode, QImage &bitmap,
                                      QImage &fullBitmap, const TPageBitmapLayout &layout)
 {
+    const IHourglass hourglass = CreateHourglass();
     TPageRenderResult result;
     const std::unique_ptr<TPageSurface> surface = ReadForOutput(input, result);
     if (!surface)
@@ -527,8 +529,9 @@ bool EnsurePageTransparencyImage(const TPageRenderInput &input, int width, int h
 }
 
 TPageRenderResult RenderPageForOutput(const TPageRenderInput &input, const QString &imageFile,
-                                      TQuestionHost &questions)
+                                      TQuestionHost &userQuestions)
 {
+    THourglassQuestions questions(userQuestions);
     TPageRenderResult result;
     DeleteMenuImageFiles(imageFile);
     const bool pal = IsPALFormat(input.TVFormat);

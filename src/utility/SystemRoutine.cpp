@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 #include <QVariant>
 
@@ -192,7 +193,8 @@ bool haveGuiApplication()
 
 HourglassHandler::HourglassHandler()
 {
-    if (haveGuiApplication()) {
+    // The cursor belongs to the window's thread; work of a job running elsewhere shows none.
+    if (haveGuiApplication() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         FSet = true;
     }

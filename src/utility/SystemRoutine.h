@@ -49,7 +49,8 @@ bool IsWinNT6();
 
 // ---- Hourglass ----
 
-// Shows the wait cursor while it lives and restores the cursor before it.
+// Shows the wait cursor while it lives and restores the cursor before it; on the application's thread
+// only (elsewhere it does nothing).
 class HourglassHandler
 {
 public:

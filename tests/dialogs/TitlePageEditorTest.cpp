@@ -180,6 +180,30 @@ TEST_F(TitlePageEditorTest, OKIsRefusedForAMenuWithoutButtons)
 
 // A page whose picture cannot be found any more: opening it tells the user and asks whether to go on.
 // OK goes on without the picture, and the page is saved without it; Cancel leaves the page as it was.
+// A page that cannot be opened is told as information, with the reason, and only when asked for.
+TEST_F(TitlePageEditorTest, APageThatCannotBeOpenedIsToldAsInformation)
+{
+    const QString damaged = path("damaged.kvg");
+    ASSERT_TRUE(QDir().mkpath(damaged)); // not a file
+    for (const bool show : {true, false}) {
+        std::vector<std::pair<QString, TMsgDlgType>> told;
+        const TScopedMessageHandler answers([&](const TMessageRequest &request) {
+            told.emplace_back(request.Text, request.Type);
+            return mrOk;
+        });
+        TdlgTitlePageEditor editor(context);
+        EXPECT_FALSE(editor.LoadPage(damaged, show));
+        if (show) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told.front().first,
+                      QStringLiteral("An error was encoutered while loading this page.  It may be damaged!"));
+            EXPECT_EQ(told.front().second, TMsgDlgType::mtInformation);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+    }
+}
+
 TEST_F(TitlePageEditorTest, APageWhosePictureIsGoneIsSavedWithoutItOnlyWhenTheUserGoesOn)
 {
     const QString question =

@@ -1,3 +1,4 @@
+#include "AnsweringHost.h"
 #include "PageFixtures.h"
 
 #include "model/ProgramRole.h"
@@ -7,10 +8,14 @@
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScopeGuard>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -273,6 +278,72 @@ TEST_F(PageFileTest, SavingErasesStaleItemKeysAndSectionsAboveTheNewCount)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("PageInfo"), QStringLiteral("Items"), 0), 1);
     const auto back = Read(file, 720, 576);
     EXPECT_EQ(back->Objects.size(), 1u);
+}
+
+// The wait cursor shows while a page is read and is gone when reading ends; a question put to the
+// user meanwhile (an object that cannot be made) shows with the normal cursor.
+TEST_F(PageFileTest, ReadingShowsTheWaitCursorButNotOverAQuestion)
+{
+    const QString file = WriteIni(QStringLiteral("busy.kvg"),
+                                  QStringLiteral("[PageInfo]\nItems=2\nAlbumVersion=-302\n"
+                                                 "[Item_1]\nItemType=Clip Art\nLeft=10\nTop=10\nWidth=50\n"
+                                                 "Height=50\nFilename=/gone/missing.png\n"
+                                                 "[Item_2]\nItemType=Label\nCaption=Title\n"));
+    const auto cursorNow = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+    };
+    std::vector<std::optional<Qt::CursorShape>> whileReading;
+    std::vector<std::optional<Qt::CursorShape>> whileAsking;
+    struct TRecordingHost : TAnsweringHost
+    {
+        std::function<void()> Asked;
+        int AskUser(const TMessageRequest &request) override
+        {
+            Asked();
+            return TAnsweringHost::AskUser(request);
+        }
+    } host;
+    host.Asked = [&] { whileAsking.push_back(cursorNow()); };
+    TPageSurface page(720, 576);
+    page.Log = [&](const QString &, const QString &) { whileReading.push_back(cursorNow()); };
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const TResult<TPageFileFacts> loaded = LoadPageFile(page, file, {}, host);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Error().toStdString();
+    ASSERT_EQ(host.Texts.size(), 1);
+    EXPECT_EQ(page.Objects.size(), 1u);
+    ASSERT_FALSE(whileReading.empty());
+    EXPECT_EQ(whileReading.front(), std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    EXPECT_EQ(whileAsking, std::vector<std::optional<Qt::CursorShape>>{std::nullopt});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A page that cannot be written says so in the words the user sees, with the reason; asking for the
+// alternate geometry of a page without an alternate layout is refused before anything is written.
+TEST_F(PageFileTest, ASaveThatFailsSaysSoWithItsReason)
+{
+    TPageSurface page(720, 576);
+    TVtlLabel label;
+    label.Caption = QStringLiteral("Title");
+    page.Add(std::move(label)).SetBounds(QRect(10, 10, 300, 50));
+    const QString missingFolder = path(QStringLiteral("gone/p.kvg"));
+    try {
+        SavePageFile(page, missingFolder);
+        ADD_FAILURE() << "a page was saved into a folder that does not exist";
+    } catch (const EError &e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("An error was encountered saving your file: ")))
+            << message.toStdString();
+        EXPECT_GT(message.size(), QStringLiteral("An error was encountered saving your file: ").size());
+    }
+    const QString file = path(QStringLiteral("alt.kvg"));
+    try {
+        SavePageFile(page, file, true);
+        ADD_FAILURE() << "alternate geometry was saved without an alternate layout";
+    } catch (const EError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("You have not selected an alternate layout!"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(PageFileTest, OutsideValuesAreBounded)

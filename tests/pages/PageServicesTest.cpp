@@ -14,9 +14,11 @@
 #include "utility/FileRoutine.h"
 #include "utility/LogFile.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QThread>
 
 using namespace vtl;
@@ -276,6 +278,27 @@ TEST_F(PageServicesTest, RenderPageReportsItsResultAndLeavesNoStalePicture)
     EXPECT_FALSE(failed.Ok);
     EXPECT_FALSE(failed.Error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(image));
+}
+
+// A render shows the wait cursor until it ends, also while it reports a failure.
+TEST_F(PageServicesTest, ARenderShowsTheWaitCursorWhileItRuns)
+{
+    TPageRenderInput input;
+    input.PageFile = MenuPage();
+    std::vector<const QCursor *> whileRendering;
+    input.Log = [&](const QString &, const QString &) {
+        whileRendering.push_back(QGuiApplication::overrideCursor());
+    };
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const TPageRenderResult failed =
+        RenderPage(input, path("gone/out.jpg"), TPageRenderRequest::Page, 360, 288);
+    EXPECT_FALSE(failed.Ok);
+    ASSERT_FALSE(whileRendering.empty());
+    for (const QCursor *cursor : whileRendering) {
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(cursor->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PageServicesTest, TransparencyPictureIsReusedOnlyAtItsSizeAndWhileThePageIsUnchanged)

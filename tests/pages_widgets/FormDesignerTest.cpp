@@ -497,6 +497,53 @@ TEST_F(DesignerFixture, AlignAndSizeOperateOnTheSelection)
     EXPECT_FALSE(Designer->IsSelected(C));
 }
 
+// The Alignment dialog is a fixed frame; OK aligns the selection by the chosen sides, Cancel leaves it.
+// The Size dialog is a fixed frame too.
+TEST_F(DesignerFixture, AlignmentAndSizeDialogsAreFixedFramesAndOKAligns)
+{
+    Designer->SetControl(A); // 20, 20 .. 120, 70
+    Designer->AddControl(B); // 200, 40 .. 240, 80
+    for (const bool ok : {false, true}) {
+        bool fixed = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = test::ActiveModal<QDialog>();
+            if (!dialog)
+                return;
+            const test::TModalCloser closer(dialog);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Alignment"));
+            fixed = dialog->minimumSize() == dialog->maximumSize();
+            dialog->findChild<QGroupBox *>(QStringLiteral("Horizontal"))
+                ->findChildren<QRadioButton *>()
+                .at(3)
+                ->click(); // "&Right sides"
+            dialog->findChild<QGroupBox *>(QStringLiteral("Vertical"))
+                ->findChildren<QRadioButton *>()
+                .at(3)
+                ->click(); // "&Bottoms"
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        EXPECT_EQ(Designer->AlignDialog(), ok);
+        EXPECT_TRUE(fixed);
+        EXPECT_EQ(A->geometry(), ok ? QRect(140, 30, 100, 50) : QRect(20, 20, 100, 50)) << ok;
+        EXPECT_EQ(B->geometry(), QRect(200, 40, 40, 40)) << ok;
+    }
+    bool fixed = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = test::ActiveModal<QDialog>();
+        if (!dialog)
+            return;
+        const test::TModalCloser closer(dialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Size"));
+        fixed = dialog->minimumSize() == dialog->maximumSize();
+        dialog->reject();
+    });
+    EXPECT_FALSE(Designer->SizeDialog());
+    EXPECT_TRUE(fixed);
+}
+
 struct SizeDialogCase
 {
     const char *Typed;

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
+#include <thread>
 
 #include <atomic>
 
@@ -111,6 +112,19 @@ TEST(Screen, DpiAndHourglass)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(IsShiftDown());
     EXPECT_FALSE(IsCtrlDown());
+}
+
+// Work running off the window's thread (a job) shows no wait cursor.
+TEST(Screen, AnHourglassOffTheWindowsThreadDoesNothing)
+{
+    bool shown = true;
+    std::thread worker([&shown] {
+        const IHourglass hourglass = CreateHourglass();
+        shown = QGuiApplication::overrideCursor() != nullptr;
+    });
+    worker.join();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(Fonts, SetFontAttributesGivesExactlyTheAskedFace)

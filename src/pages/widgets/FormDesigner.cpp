@@ -1171,6 +1171,7 @@ bool TFormDesigner::AlignDialog()
     dialog.setObjectName(QStringLiteral("frmAlign"));
     dialog.setWindowTitle(QStringLiteral("Alignment"));
     auto *layout = new QGridLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog frame
     QButtonGroup groups[2];
     const QStringList captions[2] = {
         {"&No change", "&Left sides", "&Centers", "&Right sides", "&Space equally", "Center in &window"},
@@ -1204,6 +1205,7 @@ bool TFormDesigner::SizeDialog()
     dialog.setObjectName(QStringLiteral("frmSize"));
     dialog.setWindowTitle(QStringLiteral("Size"));
     auto *layout = new QGridLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog frame
     QButtonGroup groups[2];
     QLineEdit *edits[2] = {};
     const QStringList captions[2] = {{"&No change", "&Shrink to smallest", "&Grow to largest", "Width:"},
