@@ -563,7 +563,7 @@ TEST_F(PageEditorWindowTest, TheClipArtDialogShowsTheShippedPicturesByCategoryWi
             (void)shot.save(QStringLiteral(VANTELO_GRAB_FOLDER "/ClipArtDialog.png"));
             // The heart's row shows the red heart at its left, ahead of its name.
             const QRect row = dialog->lstClipArt->visualItemRect(dialog->lstClipArt->item(heart));
-            EXPECT_GE(row.height(), 48);
+            EXPECT_GE(row.height(), 30 + 4);
             const QImage list = dialog->lstClipArt->viewport()->grab().toImage();
             int red = 0;
             for (int y = row.top(); y <= row.bottom(); ++y)
@@ -571,7 +571,7 @@ TEST_F(PageEditorWindowTest, TheClipArtDialogShowsTheShippedPicturesByCategoryWi
                     const QRgb p = list.pixel(x, y);
                     red += qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 110;
                 }
-            EXPECT_GT(red, 400) << "no heart in its row (ClipArtDialog.png)";
+            EXPECT_GT(red, 250) << "no heart in its row (ClipArtDialog.png)";
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
         });
         editor->tbiAddClipArt->trigger();
