@@ -211,6 +211,11 @@ void TfrmMain::CreateFrameCommands()
     FFrameCommands = std::make_unique<TMainFrameCommands>(frame);
 }
 
+void TfrmMain::RefreshActions()
+{
+    FActionUpdater->ActionListUpdate();
+}
+
 void TfrmMain::CreateToolCommands()
 {
     const TMainActions &a = *FActions;

@@ -86,6 +86,8 @@ public:
     TMainPreviewCommands &PreviewCommands() { return *FPreviewCommands; }
     // Every command of the window; command units install their handlers here.
     TMainActions &Actions() { return *FActions; }
+    // Brings every action's enabled state up to date now, as a shortcut does before it runs one.
+    void RefreshActions();
     // The frame commands (removal, rotation, pages, chapters, the outside editor ...).
     TMainFrameCommands &FrameCommands() { return *FFrameCommands; }
     // The tool commands (printing, web pages, help, views, video information ...).

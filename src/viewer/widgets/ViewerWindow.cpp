@@ -1242,7 +1242,9 @@ void TViewerWindow::RunAction(QAction &action, TViewerActionUse use)
     case TViewerActionUse::Editor:
         break;
     }
-    // The authoring program's handler, with its questions; a disabled action does nothing.
+    // The authoring program's handler, with its questions; a disabled action does nothing. The states
+    // are brought up to date first: the event loop may not have waited since the show last moved.
+    FWindow.RefreshActions();
     if (action.isEnabled())
         action.trigger();
     if (!FClosed)
