@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <cstdlib>
 #include <exiv2/exiv2.hpp>
+#include <utility>
 
 namespace vtl::journey {
 namespace {
@@ -38,6 +39,27 @@ constexpr double WindowPhotoShare = 0.1;
 constexpr double FullScreenPhotoShare = 0.5;
 // Between two grabs of one frame, a pan or zoom changes at least this share of the watched area.
 constexpr double MovedShare = 0.01;
+
+// The longest run of white pixels along row y of an area of a grab (a list's inside): its left and
+// its width, (-1, 0) without one.
+std::pair<int, int> LongestWhiteRun(const QImage &shown, const QRect &area, int y)
+{
+    int left = -1;
+    int width = 0;
+    for (int x = area.left(), start = -1; x <= area.right() + 1; ++x) {
+        const bool on = x <= area.right() && NearColour(shown.pixel(x, y), QColor(Qt::white), 2);
+        if (on && start < 0)
+            start = x;
+        if (!on && start >= 0) {
+            if (x - start > width) {
+                left = start;
+                width = x - start;
+            }
+            start = -1;
+        }
+    }
+    return {left, width};
+}
 
 // The Home menu, opened with Alt+H, has its first item ("Properties") chosen; these are the steps
 // down to the items the journeys use, with the first frame current ("Preview from this frame" is
@@ -352,20 +374,7 @@ TEST_F(EditorJourney, ThePlayListShowsEachLengthInItsColumn)
     // The list is the longest white run across the middle of the window, up to its top edge.
     const auto white = [&shown](int x, int y) { return NearColour(shown.pixel(x, y), QColor(Qt::white), 2); };
     const int middle = area.center().y();
-    int left = -1;
-    int width = 0;
-    for (int x = area.left(), start = -1; x <= area.right() + 1; ++x) {
-        const bool on = x <= area.right() && white(x, middle);
-        if (on && start < 0)
-            start = x;
-        if (!on && start >= 0) {
-            if (x - start > width) {
-                left = start;
-                width = x - start;
-            }
-            start = -1;
-        }
-    }
+    const auto [left, width] = LongestWhiteRun(shown, area, middle);
     ASSERT_GE(width, 2 * LengthColumn) << "no play list";
     int top = middle;
     while (top > area.top() && white(left + width / 3, top - 1))
@@ -410,22 +419,8 @@ TEST_F(EditorJourney, TheMissingFilesListHasRowsOfEighteenPixels)
     ASSERT_FALSE(shown.isNull());
     KeepGrab(shown, QStringLiteral("missing-files"));
     // The list is the longest white run across the window's middle.
-    const auto white = [&shown](int x, int y) { return NearColour(shown.pixel(x, y), QColor(Qt::white), 2); };
     const int middle = area.center().y();
-    int left = -1;
-    int width = 0;
-    for (int x = area.left(), start = -1; x <= area.right() + 1; ++x) {
-        const bool on = x <= area.right() && white(x, middle);
-        if (on && start < 0)
-            start = x;
-        if (!on && start >= 0) {
-            if (x - start > width) {
-                left = start;
-                width = x - start;
-            }
-            start = -1;
-        }
-    }
+    const auto [left, width] = LongestWhiteRun(shown, area, middle);
     ASSERT_GE(width, 200) << "no list";
     // Upwards from the middle to the list's top edge (a row mostly not white): the rows of text on the
     // way are the missing files, the first of them perhaps highlighted.
