@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMovie>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -48,6 +49,18 @@ void TdlgFindBurnerProgress::hideEvent(QHideEvent *event)
 {
     FAnimation->stop();
     QDialog::hideEvent(event);
+}
+
+void TdlgFindBurnerProgress::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // A click on the window behind does not hide the search: once the window manager has brought that
+    // window up, this one comes back to the front.
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                raise();
+        });
 }
 
 void TdlgFindBurnerProgress::ShowSearching()
