@@ -510,6 +510,20 @@ TEST_F(HeldDriveJourney, TheSearchWindowComesBackInFrontOfTheWizard)
     const bool inFront = WaitUntil([&] { return StackedAbove(searching, wizard, listing); }, 10000);
     KeepGrab(GrabScreen(), QStringLiteral("after-the-click"));
     EXPECT_TRUE(inFront) << "the search window stayed behind the wizard: " << listing.toStdString();
+    // A second click into the wizard, now the active window: "Save slideshow to Folder", whose field
+    // the page enables then. The window manager has taken the click once the field shows enabled.
+    const QRect field(WindowPoint(wizard, WizardFolderField) - QPoint(40, 3), QSize(80, 6));
+    const QImage disabled = GrabScreen();
+    ASSERT_TRUE(ClickInWindow(wizard, WizardSaveToFolder));
+    EXPECT_FALSE(
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(disabled, grab, field, 8) > 0.5; }, 10000)
+            .isNull())
+        << "the folder field did not change: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-field-change")).toStdString();
+    const bool stillInFront = WaitUntil([&] { return StackedAbove(searching, wizard, listing); }, 10000);
+    KeepGrab(GrabScreen(), QStringLiteral("after-the-second-click"));
+    EXPECT_TRUE(stillInFront) << "the search window went behind the wizard at the second click: "
+                              << listing.toStdString();
     ASSERT_NO_FATAL_FAILURE(Release());
     ASSERT_TRUE(
         WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 30000))
