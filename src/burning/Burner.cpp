@@ -89,6 +89,14 @@ QString VideoCDWriteErrorText(TVideoCDKind kind, const QString &reason)
                "burn mode.  If the problem continues to occur email support@morvik.com for assistance");
 }
 
+QString VideoCDDriveRefusal(const QString &address)
+{
+    // cdrdao writes the image to a CD writer's device; a file drive has none.
+    if (!address.startsWith(QStringLiteral("stdio:")))
+        return QString();
+    return QStringLiteral("A Video CD can only be burnt in a CD writer, not to the file drive ") + address;
+}
+
 TsbBurner::TsbBurner()
     : RenameTime(QDateTime::currentDateTime())
 {}
@@ -1283,9 +1291,8 @@ TBurnResult TsbBurner::BurnCueImage(const QString &cueFile, TVideoCDKind kind)
     SetErrorText(QString());
     if (FCancelled)
         return Cancelled(QStringLiteral("Burning was cancelled"));
-    if (DeviceAddress.startsWith(QStringLiteral("stdio:")))
-        return Fail(QStringLiteral("A Video CD can only be burnt in a CD writer, not to the file drive ") +
-                    DeviceAddress);
+    if (const QString refusal = VideoCDDriveRefusal(DeviceAddress); !refusal.isEmpty())
+        return Fail(refusal);
     const QString program = FindCueImageWriter();
     if (program.isEmpty())
         return Fail(QStringLiteral("cdrdao was not found"));

@@ -146,6 +146,9 @@ inline const QString MediaErrorText = QStringLiteral(
 [[nodiscard]] bool IsMediaErrorReason(const QString &reason);
 // The text of a failed Video CD or Super Video CD burn: names the kind and points to "Advanced".
 [[nodiscard]] QString VideoCDWriteErrorText(TVideoCDKind kind, const QString &reason);
+// Why a Video CD is not burnt to the drive at address: only a CD writer writes its image (empty for
+// any other drive).
+[[nodiscard]] QString VideoCDDriveRefusal(const QString &address);
 
 // Size of the burn buffer between the image and the drive.
 constexpr int BurnCacheMB = 16;
@@ -230,6 +233,8 @@ public:
     void Cancel();
     // A new job starts uncancelled.
     void ClearCancel();
+    // The user cancelled since the last ClearCancel.
+    [[nodiscard]] bool CancelRequested() const { return FCancelled; }
     [[nodiscard]] bool Busy() const { return FBusy; }
 
     // Makes a Video CD or Super Video CD image (BIN/CUE) with vcdimager.

@@ -5,6 +5,7 @@
 #include "burning/BurnText.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <optional>
@@ -359,12 +360,16 @@ TResult<TsbDeviceItem> ExamineDevice(const QString &address)
 namespace {
 
 // Tests hold a search or a drive check open while the file named by VTL_BURN_SEARCH_HOLD exists (two
-// minutes at most), to act on the window meanwhile.
+// minutes at most), to act on the window meanwhile; the file's name + ".held" tells them a hold began.
 void HoldSearchForTests()
 {
     const QString hold = qEnvironmentVariable("VTL_BURN_SEARCH_HOLD");
     if (hold.isEmpty())
         return;
+    if (QFileInfo::exists(hold)) {
+        QFile held(hold + QStringLiteral(".held"));
+        (void)held.open(QIODevice::WriteOnly);
+    }
     QElapsedTimer held;
     held.start();
     while (QFileInfo::exists(hold) && held.elapsed() < 120000)

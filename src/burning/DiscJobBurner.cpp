@@ -224,6 +224,12 @@ bool TDiscJobBurner::ValidateSelectedDevice(TOutputAction action, QString &reaso
     }
     if (!GetSelectedDevice())
         return false; // the caller's own message: no valid burner
+    // Told before the show is made: the burn would refuse the drive only after the render.
+    if (action == TOutputAction::BurnVCD) {
+        reason = VideoCDDriveRefusal(GetSelectedDevice()->Address);
+        if (!reason.isEmpty())
+            return false;
+    }
     if (!RereadSelectedDevice(reason))
         return false;
     const QString routine = QStringLiteral("ValidateSelectedDevice");
@@ -516,6 +522,9 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
     job.Log().AddToLog(routine, QStringLiteral("Start"));
     // A cancel of an earlier job is not this one's; a cancel from now on ends this job's steps.
     FBurner.ClearCancel();
+    // The job burns from here on: a Cancel while the disc is read again below asks to stop the burn, and
+    // its "Yes" reaches the burner.
+    job.State().JobState = jsBurning;
     // The library's lines, from the look at the disc on, go into the job's log.
     QObject context;
     if (!FLogHook)
@@ -532,11 +541,15 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
         (void)RecheckDiscBeforeBurn(job, error);
     if (error.isEmpty() && !GetBurnerAndLockDrive(job, error) && error.isEmpty())
         error = QStringLiteral("No burner is available");
+    // A Cancel the user confirmed while the drive was read or taken: nothing is erased or written.
+    if (error.isEmpty() && (FBurner.CancelRequested() || job.State().Cancelled))
+        error = QStringLiteral("Burning was cancelled");
     if (!error.isEmpty()) {
         job.Log().AddToLog(routine, QStringLiteral("Burn Error: ") + error, true);
+        FBurner.DestroyGrabber();
+        job.State().JobState = jsIdle;
         return error;
     }
-    job.State().JobState = jsBurning;
     job.State().BurnWriteErrorInTrackAtOnce = false;
     FLastBurnPercent = 0;
     QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context,

@@ -370,6 +370,8 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
     switch (page) {
     case TWizardPage::wpFormat:
         ShowStepCaption(1);
+        // The pages share one window and so one default button: Enter presses the shown page's.
+        FFormatPage->btnNext1->setDefault(true);
         FFormatPage->cmbOutputFormat_->setFocus();
         break;
     case TWizardPage::wpSettings: {
@@ -402,6 +404,7 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
     }
     case TWizardPage::wpDestination:
         ShowStepCaption(3);
+        FDestinationPage->btnFinish3->setDefault(true);
         FDestinationPage->btnPreview3->setVisible(FJob->Request().GetMode() != TBurnJobMode::MultishowBurner);
         OfferSessionAtOnce();
         if (FDiscBurner && FDestinationPage->cmbBurner->count() == 0)
@@ -420,6 +423,7 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
         break;
     case TWizardPage::wpCompletion:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generation Completed"));
+        FCompletionPage->btnClose5->setDefault(true);
         break;
     }
 }

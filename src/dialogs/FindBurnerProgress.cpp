@@ -2,9 +2,11 @@
 
 #include "utility/AviResource.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMovie>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -42,12 +44,42 @@ void TdlgFindBurnerProgress::showEvent(QShowEvent *event)
     // A resource that does not play leaves the window without its animation, nothing more.
     if (FAnimation->isValid())
         FAnimation->start();
+    // Clicks into the owner are watched while the search shows.
+    qApp->installEventFilter(this);
 }
 
 void TdlgFindBurnerProgress::hideEvent(QHideEvent *event)
 {
+    qApp->removeEventFilter(this);
     FAnimation->stop();
     QDialog::hideEvent(event);
+}
+
+void TdlgFindBurnerProgress::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Losing activation to a click on the owner or a key of the window manager.
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        ComeBackToFront();
+}
+
+bool TdlgFindBurnerProgress::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click into the owner, which the window manager brings up (whether or not it was active).
+    if (event->type() == QEvent::MouseButtonPress && isVisible() && parentWidget()) {
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        if (widget && widget->window() == parentWidget()->window())
+            ComeBackToFront();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TdlgFindBurnerProgress::ComeBackToFront()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            raise();
+    });
 }
 
 void TdlgFindBurnerProgress::ShowSearching()

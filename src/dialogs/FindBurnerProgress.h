@@ -27,8 +27,14 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Back in front of the owner once the window manager has done with the click or activation that
+    // brought the owner up.
+    void ComeBackToFront();
+
     QMovie *FAnimation = nullptr;
     int FTimesShown = 0;
 };

@@ -452,6 +452,11 @@ void TCreationJob::TImpl::Run()
         CallCreationFinished(QString());
         return;
     }
+    // A Cancel that closes the wizard may come while the disc's space is looked at: nothing is burnt.
+    if (Job.State().Cancelled) {
+        AfterProcessing(TProcessingResult::Cancelled);
+        return;
+    }
     Job.Log().EnableBufferDisplay(true);
     CallCreationFinished(Burner->StartBurning(Job));
 }

@@ -209,9 +209,10 @@ TEST_F(DiscJobBurnerTest, TheChosenDriveIsCheckedBeforeABurn)
 {
     TDiscJobBurner burner;
     QString reason;
-    // The file drive's image takes a disc of every kind.
+    // The file drive's image takes a disc of every kind (a Video CD needs a CD writer, though:
+    // AVideoCDToAFileDriveIsRefusedAtFinish).
     for (const TOutputAction action :
-         {TOutputAction::BurnVideo, TOutputAction::BurnVCD, TOutputAction::BurnDVD})
+         {TOutputAction::BurnVideo, TOutputAction::BurnPC, TOutputAction::BurnDVD})
         EXPECT_TRUE(burner.ValidateSelectedDevice(action, reason, NoQuestionHost())) << reason.toStdString();
     QString media;
     EXPECT_EQ(burner.SupportedDiskTypeInserted(media), TInsertedDisc::Supported);
@@ -331,6 +332,75 @@ TEST_F(DiscJobBurnerTest, CancelDuringTheEraseBurnsNothing)
     EXPECT_TRUE(result.SuccessText.isEmpty());
     EXPECT_EQ(QFileInfo(disc).size(), 0) << "burnt after the cancel";
     EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete"))) << Log(*job).toStdString();
+}
+
+// Cancel pressed while the disc is read again at the burn's start (the user agreed at "Finish" to erase
+// its data): the job counts as burning, so the user is asked whether to cancel the burn; "Yes" leaves
+// the disc as it was, "No" goes on to erase it and burn the show.
+TEST_F(DiscJobBurnerTest, CancelWhileTheDiscIsReadAgainBeforeTheBurn)
+{
+    const QString disc = path("disc.iso");
+    const QByteArray old("an earlier image");
+    const QString question = QStringLiteral("Are you sure you want to cancel burning of your slideshow?");
+    for (const int answer : {mrYes, mrNo}) {
+        SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+        writeAll(disc, old);
+        auto job = Job(5);
+        TVideoRenderer renderer(*job);
+        TDiscJobBurner burner;
+        burner.PrepareBurner();
+        TAnsweringHost finish;
+        finish.Answer = mrYes;
+        QString reason;
+        ASSERT_TRUE(burner.ValidateSelectedDevice(TOutputAction::BurnPC, reason, finish))
+            << reason.toStdString();
+        ASSERT_TRUE(burner.EraseDisc);
+        TCreationJob creation(*job, renderer, &burner);
+        // The drive is opened on a worker while the window's events go on: the user's Cancel comes then.
+        bool pressed = false;
+        QObject context;
+        QObject::connect(&BurnLogger(), &TsbLogger::OnLog, &context, [&](const QString &text) {
+            if (!pressed && text.startsWith(QStringLiteral("CdvdBurnerGrabber_Create: "))) {
+                pressed = true;
+                (void)creation.btnCancel4Click();
+            }
+        });
+        Answers = {answer};
+        Boxes.clear();
+        const TCreationResult result = creation.Run();
+        ASSERT_TRUE(pressed) << Log(*job).toStdString();
+        EXPECT_TRUE(Boxes.join(u'\n').contains(question)) << Boxes.join(u'\n').toStdString();
+        if (answer == mrYes) {
+            EXPECT_EQ(readAll(disc), old) << "the disc was erased or written after the Cancel";
+            EXPECT_TRUE(result.SuccessText.isEmpty());
+            EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete"))) << Log(*job).toStdString();
+        } else {
+            EXPECT_TRUE(result.CreationError.isEmpty()) << result.CreationError.toStdString();
+            EXPECT_NE(readAll(disc), old);
+        }
+    }
+}
+
+// A Video CD is written by a CD writer only: "Finish" of a Video CD to the file drive is refused with the
+// reason before anything is made (the burn itself would refuse it after the render), and without
+// reading or asking about the disc's data; other burns to the file drive go on.
+TEST_F(DiscJobBurnerTest, AVideoCDToAFileDriveIsRefusedAtFinish)
+{
+    writeAll(path("disc.iso"), "an earlier image");
+    TDiscJobBurner burner;
+    burner.PrepareBurner();
+    ASSERT_NE(burner.GetSelectedDevice(), nullptr);
+    TAnsweringHost finish;
+    finish.Answer = mrYes;
+    QString reason;
+    EXPECT_FALSE(burner.ValidateSelectedDevice(TOutputAction::BurnVCD, reason, finish));
+    EXPECT_EQ(reason,
+              QStringLiteral("A Video CD can only be burnt in a CD writer, not to the file drive stdio:") +
+                  path("disc.iso"));
+    EXPECT_TRUE(finish.Texts.isEmpty());
+    EXPECT_FALSE(burner.EraseDisc);
+    EXPECT_TRUE(burner.ValidateSelectedDevice(TOutputAction::BurnVideo, reason, finish))
+        << reason.toStdString();
 }
 
 // The disc kinds a drive reports against the burns that care: a Video CD needs a CD, a DVD-Video burn

@@ -397,6 +397,37 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
     }
 }
 
+// Enter, pressed where the page's focus is, presses the button the shown page offers: "Next" on the
+// first page, "Finish" on the destination page (which answers an empty destination with its box), and
+// "Next" again once the first page is shown anew.
+TEST_F(BurnDiskDialogTest, EnterPressesTheShownPagesButton)
+{
+    TdlgBurnDisk &w = Open();
+    const auto pressEnter = [&w] {
+        QWidget *focus = w.focusWidget();
+        QTest::keyClick(focus ? focus : static_cast<QWidget *>(&w), Qt::Key_Return);
+    };
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpFormat);
+    pressEnter();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    w.DestinationPage().rdbSaveToFile->click();
+    w.DestinationPage().edtOutputFile->clear();
+    w.DestinationPage().edtOutputFile->setFocus();
+    Boxes.clear();
+    pressEnter();
+    EXPECT_EQ(Boxes,
+              QStringList{QStringLiteral("You have specified the option to output to a file or folder, "
+                                         "but have not specified one.")});
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    w.DestinationPage().btnPrevious3->click();
+    w.SettingsPage().btnPrevious2->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpFormat);
+    pressEnter();
+    EXPECT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+}
+
 TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
 {
     AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::OtherVideoFile);

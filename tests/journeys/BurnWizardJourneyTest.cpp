@@ -6,6 +6,7 @@
 #include "JourneyWizard.h"
 #include "ReadOnlyFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -359,6 +360,214 @@ TEST_F(BurnWizardJourney, AnImageFolderHasAPictureForEachPhotoInTheShowsOrder)
                             3);
     }
     EXPECT_EQ(shown, (QList<int>{0, 1, 2})) << names.join(u' ').toStdString();
+}
+
+// "Cancel" on the generation page, right of "Finish".
+const QPoint WizardCancel(-68, -52);
+
+// The md5 of a file's bytes (empty when it cannot be read).
+QByteArray FileMd5(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    (void)hash.addData(&in);
+    return hash.result().toHex();
+}
+
+// The file drive's journeys that hold the program's looks at drives open.
+class HeldDriveJourney : public DiscBurnJourney
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv("VTL_BURN_SEARCH_HOLD");
+        DiscBurnJourney::TearDown();
+    }
+
+    // The hold file: while it is there, every search for drives and every look at a drive of the programs
+    // started from now on waits (Hold makes it, Release removes it); Held tells that one waits.
+    QString HoldFile() const { return Path(QStringLiteral("drive-hold")); }
+    void UseHold() { qputenv("VTL_BURN_SEARCH_HOLD", HoldFile().toLocal8Bit()); }
+    void Hold()
+    {
+        QFile file(HoldFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    void Release() { ASSERT_TRUE(QFile::remove(HoldFile())); }
+    [[nodiscard]] bool Held() const { return QFileInfo::exists(HoldFile() + QStringLiteral(".held")); }
+
+    // Whether the window manager stacks window above below (X window ids as xdotool gives them); the
+    // stacking list in listing.
+    bool StackedAbove(const QString &window, const QString &below, QString &listing)
+    {
+        if (RunTool(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &listing) != 0)
+            return false;
+        // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600003", bottom first.
+        QList<qulonglong> order;
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+        for (QRegularExpressionMatchIterator it = id.globalMatch(listing); it.hasNext();)
+            order << it.next().captured().toULongLong(nullptr, 16);
+        const qsizetype top = order.indexOf(window.toULongLong());
+        const qsizetype bottom = order.indexOf(below.toULongLong());
+        return top >= 0 && bottom >= 0 && top > bottom;
+    }
+};
+
+// "DVD Format" to the file drive whose disc holds data, which the user agreed at "Finish" to erase;
+// "Cancel" clicked through the X server while the burn's start reads the disc again (held open here)
+// asks whether to cancel the burn, and "Yes" leaves the disc as it was: its md5 is unchanged.
+TEST_F(HeldDriveJourney, ACancelWhileTheDiscIsReadAgainLeavesItsData)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(DiscImage()).path()));
+    {
+        QFile other(DiscImage());
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(other.write(QByteArray(1 << 20, 'x')), 1 << 20);
+    }
+    const QByteArray before = FileMd5(DiscImage());
+    UseHold();
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardBurnToDisc));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    const QString erase = WaitForProgramBox(wizard, 30000);
+    ASSERT_FALSE(erase.isEmpty())
+        << "no question whether to erase the disc: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-erase-question")).toStdString();
+    // From here the next look at the drive, the burn's own, waits until the journey lets it go on.
+    ASSERT_NO_FATAL_FAILURE(Hold());
+    ASSERT_TRUE(Key(QStringLiteral("y"), erase));
+    ASSERT_TRUE(WaitUntil([&] { return Held(); }, 150000))
+        << "the burn did not read the disc again: " << WindowTitle(wizard).toStdString() << "\n"
+        << ProgramOutputs();
+    KeepGrab(GrabScreen(), QStringLiteral("reading-the-disc-again"));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardCancel));
+    const QString question = WaitForProgramBox(wizard, 20000);
+    KeepGrab(GrabScreen(), QStringLiteral("cancel-question"));
+    EXPECT_FALSE(question.isEmpty()) << "Cancel did not ask whether to cancel the burn";
+    if (!question.isEmpty()) {
+        EXPECT_TRUE(Key(QStringLiteral("y"), question));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(question); }, 10000));
+    }
+    ASSERT_NO_FATAL_FAILURE(Release());
+    // The job ends with its box ("Burning was cancelled") on the generation page, or (not asked) closes
+    // the wizard.
+    QString ended;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ended = WaitForProgramBox(wizard, 100);
+            return !ended.isEmpty() || FindWindows(QStringLiteral("Generating")).isEmpty();
+        },
+        100000))
+        << ProgramOutputs();
+    EXPECT_FALSE(ended.isEmpty()) << "the job did not end on the generation page";
+    KeepGrab(GrabScreen(), QStringLiteral("cancelled"));
+    EXPECT_EQ(FileMd5(DiscImage()), before) << "the disc was erased or written after the Cancel";
+    if (!ended.isEmpty()) {
+        EXPECT_TRUE(Key(QStringLiteral("Return"), ended));
+    }
+}
+
+// While the drives are searched for (held open here), a click on the wizard through the X server
+// brings the wizard up, and "Searching for Burners..." comes back in front of it.
+TEST_F(HeldDriveJourney, TheSearchWindowComesBackInFrontOfTheWizard)
+{
+    UseHold();
+    ASSERT_NO_FATAL_FAILURE(Hold());
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    const QString searching = WaitForWindow(QStringLiteral("^Searching for Burners"), 30000);
+    ASSERT_FALSE(searching.isEmpty()) << "no search for drives showed: "
+                                      << KeepGrab(GrabScreen(), QStringLiteral("no-search")).toStdString();
+    QString listing;
+    ASSERT_TRUE(WaitUntil([&] { return StackedAbove(searching, wizard, listing); }, 10000))
+        << "the search window did not show in front: " << listing.toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("searching"));
+    // A click on the wizard beside the search window, on the page's blank right.
+    const QRect place = WindowGeometry(searching);
+    const QPoint beside = WindowPoint(wizard, QPoint(-24, 60));
+    ASSERT_FALSE(place.contains(beside)) << "the search window covers the wizard's right edge";
+    ASSERT_TRUE(Click(beside));
+    // The window manager has taken the click once the wizard is the active window.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QString active;
+            return RunTool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &active) == 0 &&
+                   active.trimmed() == wizard;
+        },
+        10000))
+        << "the click did not reach the wizard";
+    const bool inFront = WaitUntil([&] { return StackedAbove(searching, wizard, listing); }, 10000);
+    KeepGrab(GrabScreen(), QStringLiteral("after-the-click"));
+    EXPECT_TRUE(inFront) << "the search window stayed behind the wizard: " << listing.toStdString();
+    // A second click into the wizard, now the active window: "Save slideshow to Folder", whose field
+    // the page enables then. The window manager has taken the click once the field shows enabled.
+    const QRect field(WindowPoint(wizard, WizardFolderField) - QPoint(40, 3), QSize(80, 6));
+    const QImage disabled = GrabScreen();
+    ASSERT_TRUE(ClickInWindow(wizard, WizardSaveToFolder));
+    EXPECT_FALSE(
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(disabled, grab, field, 8) > 0.5; }, 10000)
+            .isNull())
+        << "the folder field did not change: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-field-change")).toStdString();
+    const bool stillInFront = WaitUntil([&] { return StackedAbove(searching, wizard, listing); }, 10000);
+    KeepGrab(GrabScreen(), QStringLiteral("after-the-second-click"));
+    EXPECT_TRUE(stillInFront) << "the search window went behind the wizard at the second click: "
+                              << listing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(Release());
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 30000))
+        << "the search did not end";
+    EXPECT_TRUE(vantelo->Running()) << ProgramOutputs();
+}
+
+// "VCD Format" typed into the list and Enter pressed through the X server: the first page goes on to
+// the settings. On the destination page, burning to the one drive there, a file drive, Enter presses
+// "Finish", which says at once that a Video CD needs a CD writer: the box comes while the wizard stays
+// on step 3, nothing is rendered and the disc image is untouched.
+TEST_F(DiscBurnJourney, EnterGoesOnAndAVideoCDToTheFileDriveIsRefusedBeforeTheRender)
+{
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {file, QStringLiteral("/AUTO")});
+    ASSERT_TRUE(vantelo.Started()) << ProgramOutputs();
+    const QString wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
+    ASSERT_FALSE(wizard.isEmpty()) << "the burn wizard did not open";
+    ASSERT_TRUE(ActivateWindow(wizard));
+    ASSERT_TRUE(TypeText(QStringLiteral("VCD F")));
+    KeepGrab(GrabScreen(), QStringLiteral("vcd-format"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 2"), 20000, WizardBoxes).isEmpty())
+        << "Enter did not go on from the first page: " << WindowTitle(wizard).toStdString();
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes).isEmpty())
+        << WindowTitle(wizard).toStdString();
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 30000))
+        << "the search for drives did not end";
+    ASSERT_TRUE(ClickInWindow(wizard, WizardBurnToDisc));
+    KeepGrab(GrabScreen(), QStringLiteral("vcd-destination"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    const QString box = WaitForProgramBox(wizard, 30000);
+    KeepGrab(GrabScreen(), QStringLiteral("vcd-refused"));
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3")))
+        << "the wizard went on to " << WindowTitle(wizard).toStdString();
+    ASSERT_FALSE(box.isEmpty()) << "Enter on the destination page gave no box";
+    ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+    EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
+    EXPECT_LE(QFileInfo(DiscImage()).size(), 0) << "the disc image was written";
 }
 
 } // namespace

@@ -1175,6 +1175,41 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     EXPECT_TRUE(LogLines(*job).join('\n').contains("[DeleteDVDVideoFiles] Done: "));
 }
 
+// "Cancel" pressed while the disc's space is looked at, just before the burn (no burn running yet): the
+// wizard closes, and nothing is handed to the burner.
+TEST_F(CreationJobTest, ACancelJustBeforeTheBurnBurnsNothing)
+{
+    class TSpaceBurner : public TJobBurner
+    {
+    public:
+        std::function<void()> OnSpace;
+        bool Burnt = false;
+        std::int64_t DiscFreeBytes() override
+        {
+            OnSpace();
+            return std::int64_t(1) << 32;
+        }
+        QString StartBurning(TBurnDiskJob &) override
+        {
+            Burnt = true;
+            return QString();
+        }
+    };
+    auto job = Job(TSlideshowFormat::PC, TTVFormat::PAL, QString());
+    job->Request().Pages().SaveToFile = false;
+    ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnPC);
+    TVideoRenderer renderer(*job);
+    TSpaceBurner burner;
+    TCreationJob creation(*job, renderer, &burner);
+    int pressed = -1;
+    burner.OnSpace = [&] { pressed = creation.btnCancel4Click(); };
+    const TCreationResult result = creation.Run();
+    ASSERT_EQ(pressed, mrCancel) << "the disc's space was not looked at";
+    EXPECT_FALSE(burner.Burnt) << "burnt after the Cancel";
+    EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
+    EXPECT_TRUE(result.SuccessText.isEmpty());
+}
+
 TEST_F(CreationJobTest, AnExistingDVDFolderIsReplacedOnlyWhenTheUserAgrees)
 {
     const QString folder = path("dvd/");
