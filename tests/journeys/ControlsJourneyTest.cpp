@@ -3,6 +3,7 @@
 #include "JourneySupport.h"
 #include "JourneyWizard.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRect>
 
@@ -59,6 +60,45 @@ TEST_F(ControlsJourney, TheStyleButtonOpensClosesAndOpensTheListClickByClick)
         KeepGrab(still, QString::fromLatin1(click.Name));
     }
     ASSERT_TRUE(Key(QStringLiteral("Escape")));
+}
+
+// Options' "megapixels" box, from the window's top left corner.
+const QPoint OptionsMegapixels(339, 163);
+
+// Enter is no key a spin box takes: "30" and Enter typed into Options' "megapixels" leave Options open,
+// and Escape then closes it with nothing stored.
+TEST_F(ControlsJourney, EnterInASpinBoxLeavesOptionsOpenAndEscapeStoresNothing)
+{
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QImage opened;
+    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
+    // File > Options..., the third item from the menu's end.
+    ASSERT_TRUE(Key(QStringLiteral("alt+f"), window));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 500, 10000).isNull());
+    for (const char *key : {"Up", "Up", "Up", "Return"})
+        ASSERT_TRUE(Key(QString::fromLatin1(key)));
+    const QString options = WaitForWindow(QStringLiteral("^Options$"), 20000);
+    ASSERT_FALSE(options.isEmpty()) << "Options did not open: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-options")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(options), 500, 20000).isNull());
+
+    ASSERT_TRUE(ClickInWindow(options, OptionsMegapixels));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(TypeText(QStringLiteral("30")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QImage after = WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 1000, 20000);
+    ASSERT_FALSE(after.isNull());
+    KeepGrab(after, QStringLiteral("after-enter"));
+    EXPECT_FALSE(FindWindows(QStringLiteral("^Options$")).isEmpty()) << "Enter closed Options";
+
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), options));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Options$")).isEmpty(); }, 20000))
+        << "Escape did not close Options";
+    QFile registry(RegistryFile());
+    const QByteArray stored = registry.open(QIODevice::ReadOnly) ? registry.readAll() : QByteArray();
+    EXPECT_FALSE(stored.contains("DownsizeLargePhotos=30")) << stored.toStdString();
 }
 
 } // namespace
