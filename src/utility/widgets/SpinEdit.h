@@ -38,7 +38,9 @@ enum class TSpinKeyVerdict
 [[nodiscard]] TSpinKeyVerdict SpinKeyVerdict(const QKeyEvent &event, const TSpinKeyRules &rules);
 
 // Gives every spin box of the platform's (QSpinBox, QDoubleSpinBox) in the application the spin
-// edit's keys, so that all spin boxes of the programs take the same keys.
+// edit's keys, so that all spin boxes of the programs take the same keys: a refused character is
+// dropped before the box sees it; Enter reaches the box and what handles it there (an editor in
+// place ends its edit with it) but never goes on to the dialog's default button.
 void InstallSpinBoxKeys(QCoreApplication &application);
 
 class TQSpinEdit;
