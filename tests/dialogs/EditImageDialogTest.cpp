@@ -206,6 +206,36 @@ TEST_F(EditImageDialogTest, ViewOnlyHasNoOKNoEditingAndNeverAsksToSave)
     EXPECT_EQ(readAll(png), bytes);
 }
 
+// Enter is no key a crop box takes: typed after a value, it neither asks OK's question nor closes the
+// editor; the typed edge is the selection's.
+TEST_F(EditImageDialogTest, EnterInACropBoxNeitherAsksNorCloses)
+{
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
+    const QString png = WritePicture(QStringLiteral("enter.png"), Picture(200, 100));
+    QStringList asked;
+    TScopedMessageHandler answers([&asked](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrNo;
+    });
+    WhenEditorLoaded([&asked](TEditImageDialog &editor) {
+        editor.actCrop->trigger();
+        editor.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
+        editor.SpnCroptop->setFocus();
+        editor.SpnCroptop->selectAll();
+        QTest::keyClicks(editor.SpnCroptop, QStringLiteral("20"));
+        QTest::keyClick(editor.SpnCroptop, Qt::Key_Return);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_TRUE(editor.Session().CropMode());
+        EXPECT_EQ(editor.Session().Selection().Top, 20);
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+}
+
 TEST_F(EditImageDialogTest, CropModeAppliesTheFittedSelection)
 {
     const TSettingsScope settings;

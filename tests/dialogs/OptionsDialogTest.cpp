@@ -165,6 +165,33 @@ TEST_F(OptionsDialogTest, RefusedOKLeavesTheStoreUntouched)
     EXPECT_EQ(readAll(TRegistry::StoreFileName()), stored);
 }
 
+// Enter is no key a spin box takes: "30" and Enter in "megapixels" leave Options open with nothing
+// stored, and Cancel keeps the setting as it was.
+TEST_F(OptionsDialogTest, EnterInASpinBoxNeitherClosesOptionsNorStores)
+{
+    AppSettings().DownsizeLargePhotos = 20;
+    TdlgOptions dialog(Settings, Hooks);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, ConditionWaitMs));
+    QSpinBox *spin = dialog.spnDownsizeLargePhotos;
+    for (int page = 0; page < dialog.PageControl->count() && !spin->isVisible(); ++page)
+        dialog.PageControl->setCurrentIndex(page);
+    ASSERT_TRUE(spin->isVisible());
+    ASSERT_TRUE(spin->isEnabled());
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("30"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(spin->value(), 30);
+    EXPECT_EQ(Writes, 0);
+    EXPECT_EQ(AppSettings().DownsizeLargePhotos, 20);
+    QTest::mouseClick(Button(dialog, "CancelBtn"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrCancel);
+    EXPECT_EQ(AppSettings().DownsizeLargePhotos, 20);
+}
+
 // Advanced Options opens its own help from its "Help" button (and so from F1), and offers no choice of
 // the disk burning communication, which nothing here reads.
 // The safe areas are decimal spin boxes of one decimal, 0 to 30 in steps of 0.5, enabled with their

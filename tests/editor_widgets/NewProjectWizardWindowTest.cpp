@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -127,6 +128,37 @@ TEST_F(NewProjectWizardWindowTest, WalksToFinishWithoutAddingFiles)
     EXPECT_EQ(window->Session().Files().ProjectFileName(), folder + QStringLiteral("/My Slideshow.vtl"));
     EXPECT_TRUE(window->Session().Project().MotionEffects.isEmpty());
     EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
+// Enter is no key a spin box takes: "7" and Enter in step 3's "Display each image for" keep the wizard
+// on step 3, with the typed time the show's default.
+TEST_F(NewProjectWizardWindowTest, EnterInTheDisplayTimeStaysOnItsStep)
+{
+    auto window = Start({});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    TScopedMessageHandler handler(
+        [](const TMessageRequest &request) { return request.Text == DiscardNewProjectText ? mrYes : mrNo; });
+    int stepAfterEnter = 0;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.btnNext->click();
+        wizard.rdbAddNothing->setChecked(true);
+        wizard.btnNext->click();
+        QSpinBox *spin = wizard.spnImageDisplayTime;
+        if (wizard.Step() == 3 && spin->isEnabled()) {
+            wizard.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&wizard, ConditionWaitMs));
+            spin->setFocus();
+            spin->selectAll();
+            QTest::keyClicks(spin, QStringLiteral("7"));
+            QTest::keyClick(spin, Qt::Key_Return);
+            stepAfterEnter = wizard.Step();
+        }
+        wizard.reject();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    EXPECT_EQ(stepAfterEnter, 3);
 }
 
 // Step 4's "Select Transitions..." opens the transitions page switched on as the ticked box shows it,

@@ -1,5 +1,7 @@
 #include "JourneyWizard.h"
 
+#include "JourneyProjects.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -101,6 +103,33 @@ QImage WizardJourney::VideoFrameAt(const QString &video, double seconds)
                  QStringLiteral("1"), picture}) != 0)
         return {};
     return QImage(picture);
+}
+
+void WizardJourney::StartOnASavedShow(TJourneyProcess *&vantelo, QString &file, QString &window,
+                                      QImage &opened)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
+    file = Path(QStringLiteral("photos/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    vantelo = &StartProgram(TJourneyProgram::Vantelo, {file});
+    ASSERT_TRUE(vantelo->Started());
+    window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+    ASSERT_FALSE(opened.isNull());
+}
+
+void WizardJourney::OpenTitlePageEditor(TJourneyProcess *&vantelo, QString &file, QString &window,
+                                        QString &page, QImage &shown)
+{
+    QImage opened;
+    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+t"), window));
+    page = WaitForWindow(QStringLiteral("^Create Title Frame$"), 20000);
+    ASSERT_FALSE(page.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
+    shown = WaitForStillScreen(WindowGeometry(page), 1000, 20000);
+    ASSERT_FALSE(shown.isNull());
 }
 
 QString WizardJourney::WaitForProgramBox(const QString &besides, int ms)

@@ -68,6 +68,14 @@ protected:
     // shows its circle as a circle on the TV set, half the picture's height (the photo fills the frame).
     void ExpectCircleShape(const QImage &frame);
 
+    // Vantelo started on a saved show of two photos, "Trip" (file), until its main window (window)
+    // holds still (opened).
+    void StartOnASavedShow(TJourneyProcess *&vantelo, QString &file, QString &window, QImage &opened);
+    // The same, then Title Frame (Ctrl+T) in the main window opens the page editor ("Create Title
+    // Frame", page) on the show's title page, until it holds still (shown).
+    void OpenTitlePageEditor(TJourneyProcess *&vantelo, QString &file, QString &window, QString &page,
+                             QImage &shown);
+
     // Finish on the destination page, then Close once "Generation Completed" shows (the boxes on the
     // way answered).
     void FinishAndClose(const QString &wizard, int generationMs);

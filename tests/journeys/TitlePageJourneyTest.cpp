@@ -21,22 +21,6 @@ protected:
         WizardJourney::SetUp();
         WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
     }
-
-    // Vantelo started on a saved show of two photos, "Trip" (file), until its main window (window)
-    // holds still (opened).
-    void StartOnASavedShow(TJourneyProcess *&vantelo, QString &file, QString &window, QImage &opened)
-    {
-        TJourneyProject project;
-        project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 4);
-        file = Path(QStringLiteral("photos/Trip.vtl"));
-        ASSERT_TRUE(WriteProject(file, project));
-        vantelo = &StartProgram(TJourneyProgram::Vantelo, {file});
-        ASSERT_TRUE(vantelo->Started());
-        window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
-        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-        opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
-        ASSERT_FALSE(opened.isNull());
-    }
 };
 
 // The page's black and the title text's white.
@@ -158,14 +142,10 @@ TEST_F(TitlePageJourney, HoveringOverTheStyleListLeavesThePageAsItWas)
     TJourneyProcess *vantelo = nullptr;
     QString file;
     QString window;
-    QImage opened;
-    ASSERT_NO_FATAL_FAILURE(StartOnASavedShow(vantelo, file, window, opened));
-    ASSERT_TRUE(Key(QStringLiteral("ctrl+t"), window));
-    const QString page = WaitForWindow(QStringLiteral("^Create Title Frame$"), 20000);
-    ASSERT_FALSE(page.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
+    QString page;
+    QImage before;
+    ASSERT_NO_FATAL_FAILURE(OpenTitlePageEditor(vantelo, file, window, page, before));
     const QRect editorArea = WindowGeometry(page);
-    const QImage before = WaitForStillScreen(editorArea, 1000, 20000);
-    ASSERT_FALSE(before.isNull());
     KeepGrab(before, QStringLiteral("page-before"));
     // The page in the middle of the editor, below its tool bar and above its buttons.
     const QRect pageArea = editorArea.adjusted(20, 80, -20, -80);

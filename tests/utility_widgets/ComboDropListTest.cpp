@@ -2,11 +2,14 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace vtl;
@@ -173,6 +176,37 @@ TEST_F(ComboDropListTest, ButtonWhileOpenClosesWithoutReopening)
     QTest::qWait(150);
     QTest::mouseClick(edit->Button(), Qt::LeftButton);
     EXPECT_TRUE(edit->Dropped());
+}
+
+// The button clicked as a user clicks it, through the window: the open list's pop-up holds the mouse,
+// so the click that closes the list lands on the pop-up first, whether or not the platform then
+// passes its press on to the button. Open, close and open take three clicks, and the first click
+// gives the edit the focus.
+TEST_F(ComboDropListTest, ThreeClicksOnTheButtonOpenCloseAndOpenTheList)
+{
+    auto *other = new QLineEdit(&form);
+    other->setGeometry(10, 60, 150, 24);
+    other->show();
+    other->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, vtl::test::ConditionWaitMs));
+    QWindow *window = form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = edit->Button()->mapTo(&form, edit->Button()->rect().center());
+    QCursor::setPos(form.mapToGlobal(at));
+    const auto click = [&] {
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        // What the press set off (a press passed on by the platform) comes before the release.
+        QCoreApplication::processEvents();
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const bool expected[] = {true, false, true};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        click();
+        EXPECT_EQ(edit->Dropped(), expected[i]);
+        EXPECT_EQ(form.focusWidget(), edit);
+    }
 }
 
 TEST_F(ComboDropListTest, ClickOnEditTogglesList)

@@ -2,8 +2,11 @@
 #include "TestSupport.h"
 
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +111,58 @@ TEST(QSpinInDialogTest, EnterIsDroppedAndNeverPressesTheDefaultButton)
         EXPECT_EQ(taken, 10);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
+}
+
+// Every spin box of the programs takes the spin edit's keys, the platform's spin boxes too (the
+// programs' application gives them to all): Enter never presses the dialog's default button, digits
+// and a decimal value's separator are taken, refused characters leave the text alone.
+TEST(SpinBoxKeysTest, EveryKindOfSpinBoxDropsEnterAndKeepsWhatWasTyped)
+{
+    QDialog dialog;
+    auto *edit = new TQSpinEdit(&dialog);
+    edit->SetMaxValue(100);
+    auto *whole = new QSpinBox(&dialog);
+    whole->setRange(0, 100);
+    auto *real = new QDoubleSpinBox(&dialog);
+    real->setRange(0, 30);
+    real->setDecimals(1);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    for (QWidget *w : std::initializer_list<QWidget *>{edit, whole, real, ok})
+        layout->addWidget(w);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    const QString point = real->locale().decimalPoint();
+    const struct
+    {
+        QWidget *Box;
+        QString Typed;
+        QString Shown;
+    } cases[] = {
+        {edit, QStringLiteral("2x5"), QStringLiteral("25")},
+        {whole, QStringLiteral("2x5"), QStringLiteral("25")},
+        {real, QStringLiteral("2") + point + QStringLiteral("x5"),
+         QStringLiteral("2") + point + QStringLiteral("5")},
+    };
+    for (const auto &c : cases)
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(c.Box->metaObject()->className());
+            SCOPED_TRACE(key);
+            auto *line = qobject_cast<QLineEdit *>(c.Box) ? qobject_cast<QLineEdit *>(c.Box)
+                                                          : c.Box->findChild<QLineEdit *>();
+            ASSERT_NE(line, nullptr);
+            c.Box->setFocus();
+            line->selectAll();
+            QTest::keyClicks(c.Box, c.Typed);
+            QTest::keyClick(c.Box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+            EXPECT_EQ(line->text(), c.Shown);
+            EXPECT_TRUE(c.Box->hasFocus());
+        }
 }
 
 TEST_F(QSpinTest, ArrowKeysAndButtonsStep)

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -302,6 +303,8 @@ void TComboDropList::CloseUp()
 
 void TComboDropList::ButtonClick()
 {
+    if (focusPolicy() != Qt::NoFocus && !hasFocus() && isEnabled())
+        setFocus(Qt::MouseFocusReason);
     if (!FDropped && !FClickedOnButton) {
         Q_EMIT OnClickBtn();
         DropDown(true);
@@ -341,8 +344,17 @@ void TComboDropList::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TComboDropList::NotePress(const QMouseEvent &press)
+{
+    // The click that closed the list is over once another press comes (the platform may not pass the
+    // closing press on to the button at all): the flag lasts for that one click.
+    if (press.timestamp() != FClosingPress)
+        FClickedOnButton = false;
+}
+
 void TComboDropList::mousePressEvent(QMouseEvent *event)
 {
+    NotePress(*event);
     QLineEdit::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -384,6 +396,9 @@ void TComboDropList::changeEvent(QEvent *event)
 
 bool TComboDropList::eventFilter(QObject *watched, QEvent *event)
 {
+    // The pop-up holds the mouse while it is open: the press that closes it comes here first.
+    if (watched == FPopup && event->type() == QEvent::MouseButtonPress)
+        FClosingPress = static_cast<QMouseEvent *>(event)->timestamp();
     if (watched == FPopup && event->type() == QEvent::Hide && FDropped) {
         // The pop-up went away by itself (a click outside it): remember whether that click was on the
         // button, so that the same click does not open the list again.
@@ -391,9 +406,13 @@ bool TComboDropList::eventFilter(QObject *watched, QEvent *event)
         FClickedOnButton = rect().contains(pos) && pos.x() >= width() - 16;
         CloseUp();
     }
-    if (watched == FButton && event->type() == QEvent::MouseButtonPress && FDropped) {
-        CloseUp();
-        FClickedOnButton = true;
+    if (watched == FButton && event->type() == QEvent::MouseButtonPress) {
+        if (FDropped) {
+            CloseUp();
+            FClickedOnButton = true;
+        } else {
+            NotePress(*static_cast<QMouseEvent *>(event));
+        }
     }
     return QLineEdit::eventFilter(watched, event);
 }

@@ -136,6 +136,7 @@ protected:
 private:
     friend class TInplaceListBox;
     void ListClick();
+    void NotePress(const QMouseEvent &press);
     void PlaceButton();
 
     bool FAutoDropWidthSize = false;
@@ -158,7 +159,10 @@ private:
     TInplaceListBox *FList = nullptr;
     bool FDropped = false;
     bool FOpenedUpwards = false;
+    // The list closed because the user clicked the button: that click does not open it again.
     bool FClickedOnButton = false;
+    // When the last press on the open list's pop-up came.
+    quint64 FClosingPress = 0;
     QElapsedTimer FLastClose;
 };
 

@@ -2,16 +2,112 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
 
 namespace vtl {
+
+namespace {
+
+// The spin edit's keys for the platform's spin boxes, through a filter on the application, which sees
+// a key before the box does and again on each parent the box passes it on to. A refused character is
+// dropped before the box; Enter first goes to the box and what handles it there (an editor in place
+// ends its edit with it), and is dropped where the box passes it on, before the dialog's default button.
+class TSpinBoxKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *box = SpinBox(QApplication::focusWidget());
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!box || (widget != box && !widget->isAncestorOf(box)))
+            return false;
+        const auto &key = *static_cast<QKeyEvent *>(event);
+        const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (enter == (widget == box))
+            return false;
+        TSpinKeyRules rules;
+        rules.EditorEnabled = !box->isReadOnly();
+        if (const auto *real = qobject_cast<QDoubleSpinBox *>(box); real && real->decimals() > 0)
+            rules.DecimalSeparator = box->locale().decimalPoint();
+        if (SpinKeyVerdict(key, rules) == TSpinKeyVerdict::Pass)
+            return false;
+        QApplication::beep();
+        event->accept();
+        return true;
+    }
+
+private:
+    // The integer and decimal spin boxes; nullptr for any other widget.
+    static QAbstractSpinBox *SpinBox(QWidget *widget)
+    {
+        if (qobject_cast<QSpinBox *>(widget) || qobject_cast<QDoubleSpinBox *>(widget))
+            return static_cast<QAbstractSpinBox *>(widget);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+bool IsAcceptedSpinKey(QChar key, const TSpinKeyRules &rules)
+{
+    if (key == QLatin1Char('\r') || key == QLatin1Char('\n'))
+        return false;
+    const bool control = key.category() == QChar::Other_Control;
+    if (!rules.EditorEnabled)
+        return control && key != QLatin1Char('\b');
+    if (control)
+        return true;
+    if (key == QLatin1Char('+') || key == QLatin1Char('-') ||
+        (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
+        return true;
+    if (rules.DecimalSeparator.size() == 1 && key == rules.DecimalSeparator.at(0))
+        return true;
+    return !rules.ZeroText.isEmpty() && key == rules.ZeroText.at(0);
+}
+
+TSpinKeyVerdict SpinKeyVerdict(const QKeyEvent &event, const TSpinKeyRules &rules)
+{
+    const int key = event.key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return TSpinKeyVerdict::Refuse;
+    // Backspace and Delete count as typed characters: no change while the editor is off.
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return rules.EditorEnabled ? TSpinKeyVerdict::Pass : TSpinKeyVerdict::Refuse;
+    const QString typed = event.text();
+    if (typed.size() != 1 || (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0)
+        return TSpinKeyVerdict::Pass;
+    const QChar c = typed.at(0);
+    if (c.category() == QChar::Other_Control)
+        return TSpinKeyVerdict::Pass;
+    if (!IsAcceptedSpinKey(c, rules))
+        return TSpinKeyVerdict::Refuse;
+    if (!rules.ZeroText.isEmpty()) {
+        const QChar first = rules.ZeroText.at(0);
+        const bool plain = c == QLatin1Char('+') || c == QLatin1Char('-') || c.isDigit() ||
+                           (rules.DecimalSeparator.size() == 1 && c == rules.DecimalSeparator.at(0));
+        if (!plain && (c == first.toLower() || c == first.toUpper()))
+            return TSpinKeyVerdict::ZeroText;
+    }
+    return TSpinKeyVerdict::Pass;
+}
+
+void InstallSpinBoxKeys(QCoreApplication &application)
+{
+    application.installEventFilter(new TSpinBoxKeys(&application));
+}
 
 TQSpinEdit::TQSpinEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -99,21 +195,6 @@ void TQSpinEdit::StepDown()
     Step(-FIncrement);
 }
 
-bool TQSpinEdit::IsAcceptedKey(QChar key) const
-{
-    if (key == QLatin1Char('\r') || key == QLatin1Char('\n'))
-        return false;
-    const bool control = key.category() == QChar::Other_Control;
-    if (!FEditorEnabled)
-        return control && key != QLatin1Char('\b');
-    if (control)
-        return true;
-    if (key == QLatin1Char('+') || key == QLatin1Char('-') ||
-        (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
-        return true;
-    return !FZeroText.isEmpty() && key == FZeroText.at(0);
-}
-
 void TQSpinEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Up) {
@@ -134,42 +215,17 @@ void TQSpinEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // Backspace and Delete count as typed characters: no change while the editor is off.
-    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-        if (!FEditorEnabled) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    // Enter is no character the field takes: it is dropped here, so it never reaches the dialog's
-    // default button with a value typed past the bounds.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    switch (SpinKeyVerdict(*event, KeyRules())) {
+    case TSpinKeyVerdict::Refuse:
         QApplication::beep();
         event->accept();
         return;
-    }
-    const QString typed = event->text();
-    if (typed.size() == 1 && (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-        const QChar c = typed.at(0);
-        if (c.category() != QChar::Other_Control) {
-            if (!IsAcceptedKey(c)) {
-                QApplication::beep();
-                event->accept();
-                return;
-            }
-            if (!FZeroText.isEmpty()) {
-                const QChar first = FZeroText.at(0);
-                const bool plain = c == QLatin1Char('+') || c == QLatin1Char('-') || c.isDigit();
-                if (!plain && (c == first.toLower() || c == first.toUpper())) {
-                    SetValue(0);
-                    event->accept();
-                    return;
-                }
-            }
-        }
+    case TSpinKeyVerdict::ZeroText:
+        SetValue(0);
+        event->accept();
+        return;
+    case TSpinKeyVerdict::Pass:
+        break;
     }
     QLineEdit::keyPressEvent(event);
 }

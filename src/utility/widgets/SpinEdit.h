@@ -7,9 +7,41 @@
 
 #include <functional>
 
+class QCoreApplication;
+class QKeyEvent;
 class QToolButton;
 
 namespace vtl {
+
+// What a spin box takes from the keyboard.
+struct TSpinKeyRules
+{
+    // Off: nothing is typed, pasted or erased; the arrows still step.
+    bool EditorEnabled = true;
+    QString ZeroText;
+    // The decimal separator of a value with decimals; empty for an integer value.
+    QString DecimalSeparator;
+};
+
+// Whether a typed character may enter a spin box's text: signs, digits, control characters except
+// Enter, the decimal separator of a value with decimals and the first character of the zero text.
+[[nodiscard]] bool IsAcceptedSpinKey(QChar key, const TSpinKeyRules &rules);
+
+enum class TSpinKeyVerdict
+{
+    Pass,    // the box handles the key as usual
+    Refuse,  // dropped with a beep
+    ZeroText // the value becomes 0, shown as the zero text
+};
+// What a spin box does with a key before its own handling. Enter is refused: a spin box takes no
+// Enter, so the dialog's default button never takes a value half typed.
+[[nodiscard]] TSpinKeyVerdict SpinKeyVerdict(const QKeyEvent &event, const TSpinKeyRules &rules);
+
+// Gives every spin box of the platform's (QSpinBox, QDoubleSpinBox) in the application the spin
+// edit's keys, so that all spin boxes of the programs take the same keys: a refused character is
+// dropped before the box sees it; Enter reaches the box and what handles it there (an editor in
+// place ends its edit with it) but never goes on to the dialog's default button.
+void InstallSpinBoxKeys(QCoreApplication &application);
 
 class TQSpinEdit;
 // Supplies the value to step from while the text shows the zero text.
@@ -50,9 +82,9 @@ public:
 
     void StepUp();
     void StepDown();
-    // Whether a typed character may enter the text: signs, digits, control characters except Enter,
-    // and the first character of the zero text. A decimal separator is refused: the value is an integer.
-    bool IsAcceptedKey(QChar key) const;
+    // Whether a typed character may enter the text (IsAcceptedSpinKey). A decimal separator is
+    // refused: the value is an integer.
+    [[nodiscard]] bool IsAcceptedKey(QChar key) const { return IsAcceptedSpinKey(key, KeyRules()); }
 
     TNotifyGetDefaultValue OnGetDefaultValue;
 
@@ -78,6 +110,7 @@ private:
     void ButtonClick(bool up);
     void PlaceButtons();
     bool CanEdit() const { return FEditorEnabled && !isReadOnly(); }
+    TSpinKeyRules KeyRules() const { return {FEditorEnabled, FZeroText, QString()}; }
 
     int FMinValue = 0;
     int FMaxValue = 0;

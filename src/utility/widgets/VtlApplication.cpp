@@ -4,6 +4,7 @@
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/MessageBoxes.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -62,6 +63,7 @@ TVtlApplication::TVtlApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     installEventFilter(new TKindGlyphs(this));
+    InstallSpinBoxKeys(*this);
 }
 
 TVtlApplication::TErrorReport TVtlApplication::SetErrorReport(TErrorReport report)
