@@ -346,6 +346,38 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetEffectEndRect(key))) << "no end area is kept";
 }
 
+// The "Advanced" row (its label too) is open only for an effect that moves: a named one or custom.
+TEST_F(FramePropertiesWindowTest, TheAdvancedRowGreysWholeWithItsEffect)
+{
+    Open(2);
+    Select({0}, 0);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+        TFrameMotionPage &page = dialog.MotionPage();
+        const struct
+        {
+            TMotionEffectId Effect;
+            bool Open;
+        } cases[] = {{TMotionEffectId::None, false},
+                     {static_cast<TMotionEffectId>(3), true},
+                     {TMotionEffectId::ProjectDefault, false},
+                     {TMotionEffectId::Custom, true}};
+        for (const auto &c : cases) {
+            const int index = page.cmbFMotionEffect->findText(QString::number(MotionEffectIdCode(c.Effect)));
+            ASSERT_GE(index, 0);
+            page.cmbFMotionEffect->setCurrentIndex(index);
+            emit page.cmbFMotionEffect->activated(index);
+            const int code = MotionEffectIdCode(c.Effect);
+            EXPECT_EQ(page.spnPercentStationary->isEnabled(), c.Open) << code;
+            for (const QWidget *label : {static_cast<QWidget *>(page.lblAdvanced),
+                                         static_cast<QWidget *>(page.lblPercentStationary1),
+                                         static_cast<QWidget *>(page.lblPercentStationary2)})
+                EXPECT_EQ(label->isEnabled(), c.Open) << code << " " << label->objectName().toStdString();
+        }
+        dialog.reject();
+    });
+}
+
 // A named effect's areas follow the zoom level chosen in Slideshow Properties, as the preview plays it:
 // "Zoom in to Center" ends on a smaller area at "Extreme" than at "Minimal".
 TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
