@@ -437,7 +437,7 @@ void TdlgFrameProperties::showEvent(QShowEvent *event)
 
 TMotionEffectId TdlgFrameProperties::MotionEffectId() const
 {
-    return GetComboMotionEffect(*FMotionPage->cmbFMotionEffect, DefaultRevealTransition);
+    return GetComboMotionEffect(*FMotionPage->cmbFMotionEffect, AppSettings().DefaultRevealEffect.Transition);
 }
 
 int TdlgFrameProperties::TransitionId() const

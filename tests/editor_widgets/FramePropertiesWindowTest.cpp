@@ -523,6 +523,45 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     EXPECT_FALSE(QFileInfo::exists(ProgramTempFolder().FilePath("_kv_reveal.bmp"))) << "no picture is left";
 }
 
+// "Reveal Effect" chosen for a page without one takes the default reveal transition of the settings, as
+// the frame panel does; a setting of 0 reads as transition 5.
+TEST_F(FramePropertiesWindowTest, AChosenRevealTakesTheDefaultRevealTransition)
+{
+    const QString page = path("title.kvg");
+    writeAll(page, "[PageInfo]\r\nItems=0\r\nPageDesignWidth=320\r\nPageDesignHeight=240\r\n");
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {page})}});
+    window->show();
+    ASSERT_TRUE(SettleStart(*window));
+    Select({0}, 0);
+    TMainSession &session = window->Session();
+    const TSettingsScope settings;
+    TPCSlideshowHost *previousHost = &PCSlideshowHost();
+    TRevealPageHost host;
+    SetPCSlideshowHost(&host);
+    const struct
+    {
+        int Setting;
+        int Stored;
+    } cases[] = {{12, 9012}, {0, 9005}};
+    for (const auto &c : cases) {
+        session.FrameRecords().SetEffectID(session.GetCurrentFrameKey(), TMotionEffectId::None);
+        AppSettings().DefaultRevealEffect.Transition = static_cast<std::int16_t>(c.Setting);
+        RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+            dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+            QComboBox &effects = *dialog.MotionPage().cmbFMotionEffect;
+            const int item = effects.findText(QStringLiteral("9000"));
+            ASSERT_GE(item, 0);
+            effects.setCurrentIndex(item);
+            emit effects.activated(item);
+            dialog.btnOK->click();
+        });
+        EXPECT_EQ(MotionEffectIdCode(session.FrameRecords().GetEffectID(session.GetCurrentFrameKey())),
+                  c.Stored)
+            << c.Setting;
+    }
+    SetPCSlideshowHost(previousHost);
+}
+
 TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)
 {
     Open(4);
