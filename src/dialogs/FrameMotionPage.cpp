@@ -77,15 +77,18 @@ TFrameMotionPage::TFrameMotionPage(QWidget *parent)
     previewBox->addStretch();
     m->addLayout(previewBox, 2, 2);
     auto *advanced = new QHBoxLayout;
-    advanced->addWidget(new QLabel(QStringLiteral("Advanced"), this));
-    lblPercentStationary1 = new QLabel(QStringLiteral("Remain stationary for"), this);
+    lblAdvanced = Named(new QLabel(QStringLiteral("Advanced"), this), "lblAdvanced");
+    advanced->addWidget(lblAdvanced);
+    lblPercentStationary1 =
+        Named(new QLabel(QStringLiteral("Remain stationary for"), this), "lblPercentStationary1");
     advanced->addWidget(lblPercentStationary1);
     spnPercentStationary = Named(new QSpinBox(this), "spnPercentStationary");
     spnPercentStationary->setRange(0, 99);
     spnPercentStationary->setSingleStep(5);
     spnPercentStationary->setValue(20);
     advanced->addWidget(spnPercentStationary);
-    lblPercentStationary2 = new QLabel(QStringLiteral("% of the display time (after effect)"), this);
+    lblPercentStationary2 = Named(new QLabel(QStringLiteral("% of the display time (after effect)"), this),
+                                  "lblPercentStationary2");
     advanced->addWidget(lblPercentStationary2);
     advanced->addStretch();
     m->addLayout(advanced, 3, 0, 1, 3);

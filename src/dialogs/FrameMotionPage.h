@@ -35,6 +35,7 @@ public:
     QLabel *lnkSetCustomSize = nullptr;
     QLabel *lblMotionPreview = nullptr;
     TImageView *ieMotionPreview = nullptr;
+    QLabel *lblAdvanced = nullptr;
     QLabel *lblPercentStationary1 = nullptr;
     QSpinBox *spnPercentStationary = nullptr;
     QLabel *lblPercentStationary2 = nullptr;

@@ -437,7 +437,7 @@ void TdlgFrameProperties::showEvent(QShowEvent *event)
 
 TMotionEffectId TdlgFrameProperties::MotionEffectId() const
 {
-    return GetComboMotionEffect(*FMotionPage->cmbFMotionEffect, DefaultRevealTransition);
+    return GetComboMotionEffect(*FMotionPage->cmbFMotionEffect, AppSettings().DefaultRevealEffect.Transition);
 }
 
 int TdlgFrameProperties::TransitionId() const
@@ -801,9 +801,10 @@ void TdlgFrameProperties::UpdateMotionControls()
         SetMotionEffect(shown, true);
     }
     const bool advanced = positions && !reveal;
-    FMotionPage->lblPercentStationary1->setEnabled(advanced);
-    FMotionPage->lblPercentStationary2->setEnabled(advanced);
-    FMotionPage->spnPercentStationary->setEnabled(advanced);
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             FMotionPage->lblAdvanced, FMotionPage->lblPercentStationary1, FMotionPage->spnPercentStationary,
+             FMotionPage->lblPercentStationary2})
+        control->setEnabled(advanced);
     FMotionPage->btnRevealEffect->setVisible(reveal);
     FLoading = loading;
 }

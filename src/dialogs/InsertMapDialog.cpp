@@ -199,14 +199,10 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
 
     connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnZoomIn, &QPushButton::clicked, this, [this] {
-        FMap->SetZoom(FMap->Zoom() + 1);
-        UpdateToolbarItems();
-    });
+    connect(btnZoomIn, &QPushButton::clicked, this, [this] { ZoomMap(FMap->Zoom() + 1); });
     connect(btnZoomOut, &QPushButton::clicked, this, [this] {
         if (FMap->Zoom() > 0)
-            FMap->SetZoom(FMap->Zoom() - 1);
-        UpdateToolbarItems();
+            ZoomMap(FMap->Zoom() - 1);
     });
     connect(btnAddPin, &QPushButton::clicked, this, [this] { AddPin(FMap->Latitude(), FMap->Longitude()); });
     connect(btnUndoPin, &QPushButton::clicked, this, &TdlgInsertMap::UndoPin);
@@ -273,6 +269,14 @@ void TdlgInsertMap::ScrollMap(int dx, int dy)
 {
     const QSize size = FMap->ViewSize();
     FMap->SetCenter(FMap->YToLatitude(size.height() / 2.0 + dy), FMap->XToLongitude(size.width() / 2.0 + dx));
+    ievMap->update();
+}
+
+void TdlgInsertMap::ZoomMap(int zoom)
+{
+    FMap->SetZoom(zoom);
+    UpdateToolbarItems();
+    // The view draws the map anew at the new level, fetching the tiles it lacks.
     ievMap->update();
 }
 

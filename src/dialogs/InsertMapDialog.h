@@ -53,6 +53,8 @@ public:
     // Saves the picture; false (and a message) when it could not be written.
     [[nodiscard]] bool SaveMapImage(const QString &fileName);
     void UpdateToolbarItems();
+    // Sets the zoom level (limited by the map) and redraws ("Zoom In" and "Zoom Out").
+    void ZoomMap(int zoom);
     // Moves the centre by the picture pixels given (64 for each scroll button).
     void ScrollMap(int dx, int dy);
     // The design size and "Design for:" of an output format (-1 none, 0 to 4).

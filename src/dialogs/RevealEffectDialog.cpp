@@ -281,7 +281,7 @@ int TdlgRevealEffect::SelectedTransition() const
         return -1;
     bool ok = false;
     const int number = text.toInt(&ok);
-    return ok ? number + 1 : 5;
+    return RevealTransitionType(ok ? number : RevealTransitionUnset);
 }
 
 void TdlgRevealEffect::UpdateEnabling()

@@ -15,6 +15,7 @@
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
 #include "render/IEFunctions.h"
+#include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/StoredCodes.h"
 #include "utility/StringListUtils.h"
@@ -32,7 +33,6 @@ namespace vtl {
 
 namespace {
 
-constexpr int DefaultRevealTransition = 5;
 constexpr int RotateAnimation = 1000;
 // The launch of this number asks first whether to go on.
 constexpr int LaunchQuestionAt = 5;
@@ -42,11 +42,6 @@ constexpr int GPSTestLimit = 20;
 QString BareFileName(const QString &file)
 {
     return QFileInfo(file).fileName();
-}
-
-int RevealTransitionOf(int transition)
-{
-    return transition <= 0 ? DefaultRevealTransition : transition;
 }
 
 // The grid's update lock for one command, released (with a repaint) on every way out.
@@ -591,7 +586,7 @@ TRevealSettings TFrameCommands::GetFrameRevealProps()
     if (!IsRevealMotionEffect(effect)) {
         reveal.Enabled = false;
         reveal.Transition =
-            static_cast<std::int16_t>(RevealTransitionOf(AppSettings().DefaultRevealEffect.Transition));
+            static_cast<std::int16_t>(GetRevealTransition(AppSettings().DefaultRevealEffect.Transition));
         reveal.PercentStationary = AppSettings().DefaultPhotoWithTextRevealEffect.PercentStationary;
     } else {
         reveal.Enabled = true;
@@ -613,7 +608,7 @@ void TFrameCommands::SetFrameRevealEffect(const QString &file, const TRevealSett
     const QString key = d->Session.GetFrameKeyFor(d->Session.GetCurrentFrameIndex(), file);
     TMotionEffectId stored = motionEffect;
     if (reveal.Enabled) {
-        stored = RevealMotionEffect(RevealTransitionOf(reveal.Transition));
+        stored = RevealMotionEffect(GetRevealTransition(reveal.Transition));
         records.SetEffectID(key, stored);
         records.SetEffectPercentStationary(key, reveal.PercentStationary);
     } else {

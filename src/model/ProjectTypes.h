@@ -271,7 +271,7 @@ struct TCurrentMotionEffectRecord
     TRect EndRect;
     TRect CustomEndRect;
     float PercentStationary = 0;
-    // -1: unset, the default reveal transition (0 is Cross Fade).
+    // -1 (unset) and 0: the default reveal transition.
     std::int16_t RevealTransition = -1;
     QString RevealImageFile;
     bool RectsGiven = false;
@@ -438,7 +438,7 @@ struct TShapeStyle
 // The reveal effect of a page frame.
 struct TRevealSettings
 {
-    // -1: unset, the default reveal transition (0 is Cross Fade).
+    // -1 (unset) and 0: the default reveal transition.
     std::int16_t Transition = -1;
     bool Enabled = false;
     float PercentStationary = 0;

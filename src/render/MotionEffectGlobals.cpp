@@ -115,9 +115,7 @@ uint8_t MotionEffectToPanZoomTypeEx(TMotionEffectId Id, const QString &Allowed, 
     Reveal = 1;
     if (IsRevealMotionEffect(Id)) {
         // Id - RevealBase cannot wrap: the ids are at least RevealBase.
-        const int transition = RevealEffectTransition(Id);
-        Reveal = int16_t(
-            GetRevealTransition(transition <= LastTransitionEntry ? transition : RevealTransitionUnset));
+        Reveal = int16_t(GetRevealTransition(RevealEffectTransition(Id)));
         return PanZoomKindReveal;
     }
     if (Id == TMotionEffectId::None)
@@ -160,7 +158,7 @@ TMotionEffectParams MotionEffectToPanZoomParams(TMotionEffectId EffectID, const 
 
 int GetRevealTransition(int Transition)
 {
-    if (Transition >= 0 && Transition <= LastTransitionEntry)
+    if (Transition > 0 && Transition <= LastTransitionEntry)
         return Transition;
     return DefaultRevealTransition;
 }

@@ -35,10 +35,10 @@ inline constexpr int TransitionEntryCount = 259;
 inline constexpr int TransitionCategoryWordEffects = 17;
 inline constexpr int TransitionCategoryUnused = 19;
 
-// A reveal transition that is not set. It is no transition id, so that transition 0 ("Cross Fade")
-// can be chosen and kept as a reveal effect.
+// A reveal transition that is not set.
 inline constexpr int RevealTransitionUnset = -1;
-// The reveal transition used where none is set.
+// The reveal transition used where none is set, and for transition 0: a reveal setting or effect
+// (9000) of 0 reads as this one wherever it is previewed, stored or rendered.
 inline constexpr int DefaultRevealTransition = 5;
 
 // ---- Names ----
@@ -86,8 +86,8 @@ TMotionEffectParams MotionEffectToPanZoomParams(TMotionEffectId EffectID, const 
                                                 const TRect &EndRect, float PercentStationary,
                                                 const QString &Allowed);
 
-// The reveal transition of a reveal setting: a transition id 0 to 258 as it stands, anything else
-// (RevealTransitionUnset) the default.
+// The reveal transition of a reveal setting: a transition id 1 to 258 as it stands, anything else (0,
+// RevealTransitionUnset, beyond the table) the default.
 int GetRevealTransition(int Transition);
 // The engine transition type a reveal setting runs: its transition id (as GetRevealTransition) + 1.
 [[nodiscard]] int RevealTransitionType(int Transition);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -257,6 +258,54 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
     SetDesktopLauncher(nullptr);
     ASSERT_EQ(opener.Opened.size(), 1);
     EXPECT_TRUE(opener.Opened[0].toLocalFile().endsWith("/Help/index.htm"));
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// "Zoom In" and "Zoom Out" draw the map anew at the new level: its tiles are asked for and the view
+// paints, without any other event to force it.
+TEST_F(InsertMapDialogTest, ZoomInAndOutRedrawTheMapAtTheNewLevel)
+{
+    TdlgInsertMap dialog(request);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(WaitFor([&] { return !server.Paths.filter(QRegularExpression("^/4/")).isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Map().Busy(); }));
+    auto *view = dialog.findChild<QWidget *>(QStringLiteral("ievMap"));
+    ASSERT_NE(view, nullptr);
+    auto *painted = new PaintCounter(view);
+    const struct
+    {
+        QPushButton *Button;
+        int Zoom;
+    } steps[] = {{dialog.btnZoomIn, 5}, {dialog.btnZoomIn, 6}, {dialog.btnZoomOut, 5}};
+    for (const auto &step : steps) {
+        painted->Count = 0;
+        step.Button->click();
+        EXPECT_EQ(dialog.Map().Zoom(), step.Zoom);
+        ASSERT_TRUE(WaitFor([&] { return painted->Count > 0; })) << "no redraw at zoom " << step.Zoom;
+        const QRegularExpression level(QStringLiteral("^/%1/").arg(step.Zoom));
+        EXPECT_TRUE(WaitFor([&] { return !server.Paths.filter(level).isEmpty(); }))
+            << "no tile asked for at zoom " << step.Zoom;
+    }
 }
 
 TEST_F(InsertMapDialogTest, TilesThatCannotBeFetchedAreSaid)

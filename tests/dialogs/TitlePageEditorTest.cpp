@@ -683,6 +683,33 @@ TEST_F(TitlePageEditorTest, RevealDialogTimesItsPreviewAndCancelRestoresTheModes
     EXPECT_EQ(objects[1]->RevealEffectMode(), mode1);
 }
 
+// The preview runs the transition the dialog hands back: "Cross Fade" (0) chosen reads as the default
+// reveal transition (5) in both, as everywhere a reveal of 0 is stored or played.
+TEST_F(TitlePageEditorTest, TheRevealDialogPreviewsTheTransitionItKeeps)
+{
+    TdlgTitlePageEditor editor(context);
+    editor.Document().AddText("Holiday", false).SetRevealEffectMode(TRevealMode::EndOnly);
+    editor.DocumentToFrame();
+    TRevealSettings reveal;
+    reveal.PercentStationary = 0;
+    TdlgRevealEffect dialog(editor.EditFrame(), reveal, 2.0);
+    dialog.show();
+    const struct
+    {
+        int Item;
+        int Kept;
+    } cases[] = {{0, 5}, {7, 7}, {5, 5}};
+    for (const auto &c : cases) {
+        const int item = dialog.cmbTransition->findText(QString::number(c.Item));
+        ASSERT_GE(item, 0) << c.Item;
+        dialog.cmbTransition->setCurrentIndex(item);
+        dialog.PreviewTick();
+        EXPECT_EQ(dialog.Settings().Transition, c.Kept) << c.Item;
+        EXPECT_EQ(int(dialog.ieMotionPreview->Engine().Transition), c.Kept + 1) << c.Item;
+    }
+    dialog.reject();
+}
+
 TEST_F(TitlePageEditorTest, AllClipArtListsOnlyTheClipArtFoldersFiles)
 {
     const QString root = path("ClipArt");
@@ -1308,7 +1335,7 @@ TEST_F(TitlePageEditorTest, BackgroundForAlternateChoosesTheTemplatesLayout)
 }
 
 // The dialog opens on the frame's own transition and hands the same one back: the first transparent
-// transition stays transparent, Cross Fade stays Cross Fade, an unset one is the default.
+// transition stays transparent, and 0 reads as the default reveal transition (5) as an unset one does.
 TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
 {
     TdlgTitlePageEditor editor(context);
@@ -1319,7 +1346,7 @@ TEST_F(TitlePageEditorTest, RevealDialogKeepsTheFramesTransition)
         int Stored;
         int Shown;
         bool Transparent;
-    } cases[] = {{249, 249, true}, {258, 258, true}, {248, 248, false}, {0, 0, false}, {-1, 5, false}};
+    } cases[] = {{249, 249, true}, {258, 258, true}, {248, 248, false}, {0, 5, false}, {-1, 5, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Stored);
         TRevealSettings reveal;

@@ -228,7 +228,7 @@ TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
     Session->Project().SlideshowFadeInOut = 3;
     Session->Project().FadeInOutDuration = 1;
     AddFrame(QStringLiteral("a.jpg"), Record(5, 0, -2, 0));            // pan and zoom, kind 1
-    AddFrame(QStringLiteral("page.kvg"), Record(4, 9000, 0, 1, 0.5f)); // reveal, cross fade in
+    AddFrame(QStringLiteral("page.kvg"), Record(4, 9000, 0, 1, 0.5f)); // reveal 0: the default wipe
     AddFrame(QStringLiteral("c.jpg"), Record(3, -2, 0, 2));            // no effect, 2 s cross fade
     Session->SelectFrame(0);
 
@@ -258,7 +258,7 @@ TEST_F(PreviewTest, ThreeFramesRunThroughMotionRevealAndFinalFade)
     View.Finish();
     Pump();
     // 4 s shown: half of it reveals, the other half stands still on the timer.
-    EXPECT_EQ(View.Calls.last(), QStringLiteral("reveal 1 _kv_show_Initial.bmp _kv_show.bmp 2000"));
+    EXPECT_EQ(View.Calls.last(), QStringLiteral("reveal 6 _kv_show_Initial.bmp _kv_show.bmp 2000"));
     EXPECT_EQ(View.RevealFolder + QStringLiteral("/"), GetTempFolder());
     EXPECT_EQ(Preview->State().FTransitionStage, 3);
     Clock.Advance(2000);

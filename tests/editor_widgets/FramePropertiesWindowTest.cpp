@@ -346,6 +346,38 @@ TEST_F(FramePropertiesWindowTest, TheCaptionNamesTheAreasAndTheMotionLabelsAnswe
     EXPECT_TRUE(IsPanZoomRectEmpty(session.FrameRecords().GetEffectEndRect(key))) << "no end area is kept";
 }
 
+// The "Advanced" row (its label too) is open only for an effect that moves: a named one or custom.
+TEST_F(FramePropertiesWindowTest, TheAdvancedRowGreysWholeWithItsEffect)
+{
+    Open(2);
+    Select({0}, 0);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+        TFrameMotionPage &page = dialog.MotionPage();
+        const struct
+        {
+            TMotionEffectId Effect;
+            bool Open;
+        } cases[] = {{TMotionEffectId::None, false},
+                     {static_cast<TMotionEffectId>(3), true},
+                     {TMotionEffectId::ProjectDefault, false},
+                     {TMotionEffectId::Custom, true}};
+        for (const auto &c : cases) {
+            const int index = page.cmbFMotionEffect->findText(QString::number(MotionEffectIdCode(c.Effect)));
+            ASSERT_GE(index, 0);
+            page.cmbFMotionEffect->setCurrentIndex(index);
+            emit page.cmbFMotionEffect->activated(index);
+            const int code = MotionEffectIdCode(c.Effect);
+            EXPECT_EQ(page.spnPercentStationary->isEnabled(), c.Open) << code;
+            for (const QWidget *label : {static_cast<QWidget *>(page.lblAdvanced),
+                                         static_cast<QWidget *>(page.lblPercentStationary1),
+                                         static_cast<QWidget *>(page.lblPercentStationary2)})
+                EXPECT_EQ(label->isEnabled(), c.Open) << code << " " << label->objectName().toStdString();
+        }
+        dialog.reject();
+    });
+}
+
 // A named effect's areas follow the zoom level chosen in Slideshow Properties, as the preview plays it:
 // "Zoom in to Center" ends on a smaller area at "Extreme" than at "Minimal".
 TEST_F(FramePropertiesWindowTest, ANamedEffectsAreasFollowTheZoomLevel)
@@ -489,6 +521,45 @@ TEST_F(FramePropertiesWindowTest, ARevealShowsThePageBeforeAndAfterItsReveal)
     EXPECT_EQ(QColor(start.pixel(start.width() / 2, start.height() / 2)), QColor(Qt::red));
     EXPECT_EQ(QColor(end.pixel(end.width() / 2, end.height() / 2)), QColor(Qt::green));
     EXPECT_FALSE(QFileInfo::exists(ProgramTempFolder().FilePath("_kv_reveal.bmp"))) << "no picture is left";
+}
+
+// "Reveal Effect" chosen for a page without one takes the default reveal transition of the settings, as
+// the frame panel does; a setting of 0 reads as transition 5.
+TEST_F(FramePropertiesWindowTest, AChosenRevealTakesTheDefaultRevealTransition)
+{
+    const QString page = path("title.kvg");
+    writeAll(page, "[PageInfo]\r\nItems=0\r\nPageDesignWidth=320\r\nPageDesignHeight=240\r\n");
+    window = std::make_unique<TfrmMain>(TMainWindowOptions{{SaveProject("Show", {page})}});
+    window->show();
+    ASSERT_TRUE(SettleStart(*window));
+    Select({0}, 0);
+    TMainSession &session = window->Session();
+    const TSettingsScope settings;
+    TPCSlideshowHost *previousHost = &PCSlideshowHost();
+    TRevealPageHost host;
+    SetPCSlideshowHost(&host);
+    const struct
+    {
+        int Setting;
+        int Stored;
+    } cases[] = {{12, 9012}, {0, 9005}};
+    for (const auto &c : cases) {
+        session.FrameRecords().SetEffectID(session.GetCurrentFrameKey(), TMotionEffectId::None);
+        AppSettings().DefaultRevealEffect.Transition = static_cast<std::int16_t>(c.Setting);
+        RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+            dialog.pgcFrameProps->setCurrentIndex(FramePropsMotionPage);
+            QComboBox &effects = *dialog.MotionPage().cmbFMotionEffect;
+            const int item = effects.findText(QStringLiteral("9000"));
+            ASSERT_GE(item, 0);
+            effects.setCurrentIndex(item);
+            emit effects.activated(item);
+            dialog.btnOK->click();
+        });
+        EXPECT_EQ(MotionEffectIdCode(session.FrameRecords().GetEffectID(session.GetCurrentFrameKey())),
+                  c.Stored)
+            << c.Setting;
+    }
+    SetPCSlideshowHost(previousHost);
 }
 
 TEST_F(FramePropertiesWindowTest, ThreeSelectedFramesGetTheNewTimeAfterTheQuestionUnderOneUndoStep)

@@ -1269,21 +1269,11 @@ TEST_F(EditorJourney, FramePropertiesOkShowsTheChangedFrameInThePreview)
     ASSERT_GT(before, 2000) << KeepGrab(settled, QStringLiteral("opened")).toStdString();
     KeepGrab(settled, QStringLiteral("opened"));
 
-    ASSERT_TRUE(Key(QStringLiteral("alt+Return"), window));
-    const QString dialog = WaitForWindow(QStringLiteral("^Frame Properties$"), 15000);
-    ASSERT_FALSE(dialog.isEmpty()) << "Frame Properties did not open\n" << ProgramOutputs();
     // Ctrl+Tab steps through the pages to "Borders", the fourth.
+    QString dialog;
+    QImage page;
+    ASSERT_NO_FATAL_FAILURE(OpenFrameProperties(window, 3, QStringLiteral("borders-page"), dialog, page));
     const QRect dialogArea = WindowGeometry(dialog);
-    QImage page = WaitForStillScreen(dialogArea, 500, 10000);
-    for (int step = 0; step < 3; ++step) {
-        ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab"), dialog));
-        page = WaitForGrab([&](const QImage &grab) { return ChangedShare(page, grab, dialogArea) > 0.02; },
-                           5000);
-        ASSERT_FALSE(page.isNull()) << "Ctrl+Tab did not change the page";
-    }
-    page = WaitForStillScreen(dialogArea, 500, 10000);
-    ASSERT_FALSE(page.isNull());
-    KeepGrab(page, QStringLiteral("borders-page"));
     // The page shows the photo twice: the area to choose from on the left, its preview on the right.
     const QRect leftHalf(dialogArea.topLeft(), QSize(dialogArea.width() / 2, dialogArea.height()));
     const QRect area = ColourBounds(page, leftHalf, PhotoColour(0));
@@ -1291,11 +1281,7 @@ TEST_F(EditorJourney, FramePropertiesOkShowsTheChangedFrameInThePreview)
     // An area in the middle of the photo, drawn with the mouse.
     const QPoint from = area.center() - QPoint(area.width() / 4, area.height() / 4);
     const QPoint to = area.center() + QPoint(area.width() / 8, area.height() / 4);
-    ASSERT_TRUE(MouseMove(from));
-    ASSERT_EQ(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")}), 0);
-    ASSERT_TRUE(MouseMove((from + to) / 2));
-    ASSERT_TRUE(MouseMove(to));
-    ASSERT_EQ(RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}), 0);
+    ASSERT_TRUE(Drag(from, to));
     KeepGrab(WaitForStillScreen(dialogArea, 500, 10000), QStringLiteral("area-chosen"));
     ASSERT_TRUE(Key(QStringLiteral("Return"), dialog));
     ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Frame Properties$")).isEmpty(); }, 10000))

@@ -682,6 +682,18 @@ bool JourneyTest::DoubleClick(QPoint at)
                                                QStringLiteral("2"), QStringLiteral("1")}) == 0;
 }
 
+bool JourneyTest::Drag(QPoint from, QPoint to)
+{
+    constexpr int Steps = 4;
+    if (!MouseMove(from) ||
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")}) != 0)
+        return false;
+    for (int step = 1; step <= Steps; ++step)
+        if (!MouseMove(from + (to - from) * step / Steps))
+            return false;
+    return RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")}) == 0;
+}
+
 // ---- Screen ----
 
 QImage JourneyTest::GrabScreen()
@@ -791,6 +803,25 @@ std::string JourneyTest::ProgramOutputs()
     for (const auto &program : FPrograms)
         add(program.get());
     return text;
+}
+
+void JourneyTest::OpenFrameProperties(const QString &window, int page, const QString &pageName,
+                                      QString &dialog, QImage &shown)
+{
+    ASSERT_TRUE(Key(QStringLiteral("alt+Return"), window));
+    dialog = WaitForWindow(QStringLiteral("^Frame Properties$"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Frame Properties did not open\n" << ProgramOutputs();
+    const QRect dialogArea = WindowGeometry(dialog);
+    shown = WaitForStillScreen(dialogArea, 500, 10000);
+    for (int step = 0; step < page; ++step) {
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab"), dialog));
+        shown = WaitForGrab([&](const QImage &grab) { return ChangedShare(shown, grab, dialogArea) > 0.02; },
+                            5000);
+        ASSERT_FALSE(shown.isNull()) << "Ctrl+Tab did not change the page";
+    }
+    shown = WaitForStillScreen(dialogArea, 500, 10000);
+    ASSERT_FALSE(shown.isNull()) << "the page kept changing";
+    KeepGrab(shown, pageName);
 }
 
 } // namespace vtl::journey

@@ -189,6 +189,9 @@ protected:
     // Clicks a mouse button (1 left, 2 middle, 3 right) at a screen position.
     bool Click(QPoint at, int button = 1);
     bool DoubleClick(QPoint at);
+    // Presses the left button at from, moves through a few steps to to and releases it there, as a
+    // user drags.
+    bool Drag(QPoint from, QPoint to);
 
     // ---- Screen ----
     // The whole screen as the X server holds it (the root window's pixels); a null image when it
@@ -206,6 +209,11 @@ protected:
     // Grabs until the screen holds still: two grabs stillMs apart with (almost) nothing changed in
     // area. The later grab, or a null image when the screen kept changing for ms.
     [[nodiscard]] QImage WaitForStillScreen(const QRect &area, int stillMs, int ms);
+    // Opens Frame Properties (Alt+Return) over the authoring program's main window and steps with
+    // Ctrl+Tab to page (0 the first), each page waited for: the dialog's id and the still grab of that
+    // page (kept as pageName). A failure when a step does not come.
+    void OpenFrameProperties(const QString &window, int page, const QString &pageName, QString &dialog,
+                             QImage &shown);
     // Seconds since the journey started.
     [[nodiscard]] double Elapsed() const { return double(FClock.elapsed()) / 1000.0; }
 

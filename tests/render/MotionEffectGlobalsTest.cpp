@@ -89,35 +89,38 @@ TEST(EffectIds, TurnIntoEngineKindsAndTypes)
     EXPECT_EQ(TransitionIdToType(-1, noTransitions), 0);
 }
 
-TEST(EffectIds, CrossFadeIsKeptAsRevealTransition)
+// A reveal of transition 0 (effect 9000, or a setting of 0) runs the default reveal transition 5 on
+// every road: the engine, the preview, the panel's choice and what is stored.
+TEST(EffectIds, RevealTransitionZeroReadsAsTheDefault)
 {
     int16_t reveal = 0;
     EXPECT_EQ(MotionEffectToPanZoomTypeEx(TMotionEffectId::RevealBase, QString(), reveal), 48);
-    EXPECT_EQ(reveal, 0);
+    EXPECT_EQ(reveal, 5);
     const TMotionEffectParams params =
         MotionEffectToPanZoomParams(TMotionEffectId::RevealBase, {}, {}, 0.25f, QString());
     EXPECT_EQ(params.Kind, 48);
-    EXPECT_EQ(params.RevealTransition, 0);
-    EXPECT_EQ(GetTransitionName(params.RevealTransition), "Cross Fade");
+    EXPECT_EQ(params.RevealTransition, 5);
+    EXPECT_EQ(GetTransitionName(params.RevealTransition), "Wipe Left to Right 2");
 
-    // Unset is no transition id and reads as the default; every real id stays as it is.
+    // Unset and 0 read as the default; every other id of the table stays as it is.
     EXPECT_LT(RevealTransitionUnset, 0);
     EXPECT_EQ(GetRevealTransition(RevealTransitionUnset), 5);
-    EXPECT_EQ(GetRevealTransition(0), 0);
+    EXPECT_EQ(GetRevealTransition(0), 5);
+    EXPECT_EQ(GetRevealTransition(1), 1);
     EXPECT_EQ(GetRevealTransition(7), 7);
     EXPECT_EQ(GetRevealTransition(258), 258);
     EXPECT_EQ(GetRevealTransition(259), 5);
 
-    // The combo's reveal item keeps a chosen Cross Fade and otherwise answers the default reveal.
+    // The combo's reveal item keeps the frame's reveal and otherwise answers the default reveal.
     EXPECT_EQ(ComboMotionEffect(Id(9000), Id(9000), 5), Id(9000));
     EXPECT_EQ(ComboMotionEffect(Id(9000), Id(9012), 5), Id(9012));
     EXPECT_EQ(ComboMotionEffect(Id(9000), Id(-1), RevealTransitionUnset), Id(9005));
-    EXPECT_EQ(ComboMotionEffect(Id(9000), Id(-1), 0), Id(9000));
+    EXPECT_EQ(ComboMotionEffect(Id(9000), Id(-1), 0), Id(9005));
     EXPECT_EQ(ComboMotionEffect(Id(12), Id(9012), 5), Id(12));
 }
 
-// A reveal keeps transition ids: the engine runs id + 1, and the transparent ones are the ids whose
-// type is 250 to 259.
+// A reveal keeps transition ids 1 to 258: the engine runs id + 1, and the transparent ones are the ids
+// whose type is 250 to 259; 0 and ids beyond run the default (type 6).
 TEST(EffectIds, RevealTransitionTypesAndTheTransparentOnes)
 {
     const struct
@@ -125,13 +128,8 @@ TEST(EffectIds, RevealTransitionTypesAndTheTransparentOnes)
         int Transition;
         int Type;
         bool Transparent;
-    } cases[] = {{0, 1, false},
-                 {248, 249, false},
-                 {249, 250, true},
-                 {250, 251, true},
-                 {258, 259, true},
-                 {259, 6, false},
-                 {RevealTransitionUnset, 6, false}};
+    } cases[] = {{0, 6, false},    {1, 2, false},    {248, 249, false}, {249, 250, true},
+                 {250, 251, true}, {258, 259, true}, {259, 6, false},   {RevealTransitionUnset, 6, false}};
     for (const auto &c : cases) {
         EXPECT_EQ(RevealTransitionType(c.Transition), c.Type) << c.Transition;
         EXPECT_EQ(IsTransparentRevealTransition(c.Transition), c.Transparent) << c.Transition;
