@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace vtl {
@@ -101,6 +102,17 @@ void TdlgProgress::Update(const TProgressRequest &request)
     }
     if (!isVisible())
         show();
+}
+
+void TdlgProgress::StayAbove(QWidget *window)
+{
+    QWindow *above = window ? window->window()->windowHandle() : nullptr;
+    if (!above)
+        return;
+    // Only the native window carries the link; the window stays owned by its creator.
+    (void)winId();
+    if (windowHandle()->transientParent() != above)
+        windowHandle()->setTransientParent(above);
 }
 
 void TdlgProgress::reject()

@@ -300,12 +300,12 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &p
 
 TIEPrinting::~TIEPrinting()
 {
-    EndJob(false);
+    EndJob();
 }
 
 bool TIEPrinting::BeginJob(const QString &docTitle)
 {
-    EndJob(false);
+    EndJob();
     if (FPrinter.printerState() == QPrinter::Active)
         return false;
     FPrinter.setDocName(docTitle);
@@ -322,12 +322,10 @@ bool TIEPrinting::JobActive() const
     return FJob && FJob->isActive();
 }
 
-void TIEPrinting::EndJob(bool abort)
+void TIEPrinting::EndJob()
 {
     if (!FJob)
         return;
-    if (abort && FJob->isActive())
-        FPrinter.abort();
     if (FJob->isActive())
         FJob->end();
     FJob.reset();
@@ -361,10 +359,15 @@ bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &opt
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         ok = false;
     }
-    if (!inJob)
+    if (!inJob) {
+        // A picture of its own aborted leaves nothing half printed; in a job of several pictures the
+        // pages printed before it stay.
+        if (FAborted)
+            FPrinter.abort();
         painter.end();
-    else if (FAborted)
-        EndJob(false); // the printer dropped the job already
+    } else if (FAborted) {
+        EndJob();
+    }
     return ok;
 }
 
@@ -391,10 +394,8 @@ bool TIEPrinting::PrintImagePages(QPainter &painter, const QImage &bitmap, const
                 abortDialog->setLabelText(
                     QStringLiteral("Printing Page %1 of %2").arg((i - 1) * across + j).arg(across * down));
                 QApplication::processEvents();
-                if (abortDialog->wasCanceled()) {
-                    FPrinter.abort();
+                if (abortDialog->wasCanceled())
                     return false;
-                }
             }
             const QPoint shift(-(j - 1) * page.width(), -(i - 1) * page.height());
             const QRect pic = layout.Picture.translated(shift);

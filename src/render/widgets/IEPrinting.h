@@ -89,15 +89,16 @@ public:
     // Loads the file and prints it as PrintImage does; a failure shows its message when showWarning.
     bool PrintImageFile(const QString &fileName, int pageIndex, bool showProgress, bool showWarning,
                         const TPrintImageOptions &options);
-    // Whether the last PrintImage stopped because the user aborted it (the printer dropped the job).
+    // Whether the last PrintImage stopped because the user aborted it: a document of its own is dropped
+    // by the printer; an open job ends with the pages printed before.
     [[nodiscard]] bool Aborted() const { return FAborted; }
 
     // One document for several pictures: while a job is open, PrintImage and PrintImageFile add their
     // pages to it. False when the printer cannot start a document.
     [[nodiscard]] bool BeginJob(const QString &docTitle);
     [[nodiscard]] bool JobActive() const;
-    // Ends the job; with abort the printer drops what it was sent.
-    void EndJob(bool abort);
+    // Ends the job: the printer keeps every page it was sent.
+    void EndJob();
 
     // Draws the picture stretched into dest, with the resolution reduction and banding of the settings.
     // Raises EError "Bitmap load error" for a picture that cannot be drawn.
@@ -109,8 +110,8 @@ private:
                        const QString &docTitle);
     int DPIFactor() const;
     // The pages of one picture on the begun document; a new page is started before each one unless
-    // first is set, which is then cleared. False when the user aborted through abortDialog (the
-    // printer's job is then aborted). Raises EError when a page cannot be printed.
+    // first is set, which is then cleared. False when the user aborted through abortDialog. Raises
+    // EError when a page cannot be printed.
     bool PrintImagePages(QPainter &painter, const QImage &bitmap, const TPrintImageOptions &options,
                          bool &first, QProgressDialog *abortDialog);
 
