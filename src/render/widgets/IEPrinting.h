@@ -59,7 +59,8 @@ TPrintLayout CalcPrintImageLayout(const QSize &page, const QSize &picture, const
                                   int captionHeight, const QSize &dpi);
 
 // The page of PrintBitmap: margins in percent of the page, the picture centred across and down or
-// not, the title above it, the caption below it, and the print job's name.
+// not, the title above it, the caption below it, the print job's name, and how many copies of the
+// page the job holds.
 struct TPrintBitmapOptions
 {
     int HMarginPercent = 0;
@@ -69,7 +70,12 @@ struct TPrintBitmapOptions
     QString Title{};
     QString Caption{};
     QString DocTitle{};
+    int Copies = 1;
 };
+
+// The copies a printer was asked for (in its print dialog), which the program prints itself as pages:
+// the printer is set to make one copy of the job, so that it does not multiply them again.
+[[nodiscard]] int TakeCopyCount(QPrinter &printer);
 
 // The printing operations of one TIEFunctions (its resolution and banding settings) on one printer.
 class TIEPrinting
@@ -81,7 +87,8 @@ public:
     TIEPrinting(const TIEPrinting &) = delete;
     TIEPrinting &operator=(const TIEPrinting &) = delete;
 
-    // One page: the picture fitted between the margins, title above, caption below.
+    // One page for each copy, in one document: the picture fitted between the margins, title above,
+    // caption below.
     bool PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &options);
     // One picture on one page, or a poster over several; with ShowAbortDialog a dialog shows "Printing
     // Page %d of %d" and lets the user abort the print. Its own document, unless a job is open.
