@@ -111,8 +111,12 @@ void TdlgProgress::StayAbove(QWidget *window)
         return;
     // Only the native window carries the link; the window stays owned by its creator.
     (void)winId();
-    if (windowHandle()->transientParent() != above)
-        windowHandle()->setTransientParent(above);
+    QWindow *own = windowHandle();
+    // A box of this window's own (its cancel question) stays above it, never the other way round.
+    if (above == own || own->isAncestorOf(above, QWindow::IncludeTransients))
+        return;
+    if (own->transientParent() != above)
+        own->setTransientParent(above);
 }
 
 void TdlgProgress::reject()

@@ -523,11 +523,23 @@ TEST_F(MainWindowTest, ProgressOfWorkFromAModalDialogTakesItsCancel)
         progress = progress ? progress : qobject_cast<TdlgProgress *>(w);
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+    EXPECT_EQ(progress->windowHandle()->transientParent(), print.windowHandle());
+    // A box the progress window opens (as its cancel question) while the work reports on stays above
+    // it: the progress window keeps the dialog it stands on.
+    {
+        QDialog box(progress);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        ASSERT_TRUE(session.Progress().ShowCancellableProgress(
+            2, 20, 0, QStringLiteral("Printing file, b.jpg"), QStringLiteral("Printing Project")));
+        EXPECT_EQ(progress->windowHandle()->transientParent(), print.windowHandle());
+    }
     const QPoint cancel =
         progress->AfterStartCancel->mapTo(progress, progress->AfterStartCancel->rect().center());
     QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, cancel);
     EXPECT_EQ(asked.count(CancelProcessingQuestion), 1) << asked.join(u'|').toStdString();
-    EXPECT_FALSE(session.Progress().ShowCancellableProgress(2, 20, 0, QStringLiteral("Printing file, b.jpg"),
+    EXPECT_FALSE(session.Progress().ShowCancellableProgress(3, 20, 0, QStringLiteral("Printing file, c.jpg"),
                                                             QStringLiteral("Printing Project")));
     session.Progress().HideProgress();
 }
