@@ -725,13 +725,12 @@ void TEditImageDialog::Print()
         return;
     TIEFunctions functions;
     functions.Options.PrinterOutputDPI = FPrinterOutputDPI;
+    // Each copy asked for is a page of the one job; the printer makes no copies of its own on top.
+    const int copies = TakeCopyCount(printer);
     TIEPrinting printing(functions, printer);
     const QString job = QFileInfo(FSession.FileName()).fileName();
-    bool ok = true;
-    for (int copy = 0; copy < std::max(1, printer.copyCount()) && ok; ++copy)
-        ok = printing.PrintBitmap(FSession.Picture(),
-                                  {.HMarginPercent = 3, .VMarginPercent = 3, .DocTitle = job});
-    if (!ok)
+    if (!printing.PrintBitmap(FSession.Picture(),
+                              {.HMarginPercent = 3, .VMarginPercent = 3, .DocTitle = job, .Copies = copies}))
         MessageDlg(QStringLiteral("An error was encountered printing the image."), TMsgDlgType::mtWarning,
                    mbOK);
 }

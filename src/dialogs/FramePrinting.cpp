@@ -322,7 +322,7 @@ TFramePrintResult PrintFrames(QPrinter &printer, TIEFunctions &functions, TPrint
                  copy < std::max(1, options.Copies) && result.Outcome != TPrintOutcome::Cancelled; ++copy) {
                 if (printing.PrintImageFile(picture, 0, false, false, print))
                     continue;
-                // Aborted in the poster's dialog: the printer dropped the job, the print ends.
+                // Aborted in the poster's dialog: the print ends with the pages printed before.
                 if (!printing.Aborted())
                     throw EError(QStringLiteral("USER_ABORT_OR_OTHER_ERROR!"));
                 result.Outcome = TPrintOutcome::Cancelled;
@@ -342,7 +342,8 @@ TFramePrintResult PrintFrames(QPrinter &printer, TIEFunctions &functions, TPrint
             }
         }
     }
-    printing.EndJob(result.Outcome == TPrintOutcome::Cancelled);
+    // A cancel ends the job as a finished print does: the pages already printed are kept.
+    printing.EndJob();
     source.HideProgress();
     if (!result.Videos.isEmpty() && result.Outcome != TPrintOutcome::Cancelled)
         MessageDlg(

@@ -1,6 +1,6 @@
 // Printing a slideshow's frames: one picture per page at the chosen print size, or thumbnail sheets of
-// every frame in a grid with a heading on each sheet. A job is one printer document; a cancel aborts
-// it (QPrinter::abort), and title pages are drawn to a temporary file of the job in the program's
+// every frame in a grid with a heading on each sheet. A job is one printer document; a cancel ends it
+// with the pages printed so far, and title pages are drawn to a temporary file of the job in the program's
 // private temporary folder, removed afterwards.
 #pragma once
 
@@ -114,7 +114,7 @@ struct TFramePrintOptions
 enum class TPrintOutcome
 {
     Printed,
-    Cancelled, // the job was aborted
+    Cancelled, // the user cancelled; the pages printed before stay printed
     Failed,    // the user stopped after an error
 };
 

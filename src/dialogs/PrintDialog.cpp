@@ -283,10 +283,15 @@ TdlgPrinter::TdlgPrinter(QPrinter &printer, TIEFunctions &functions, TPrintFrame
     cmbOutputQuality = new QComboBox(this);
     cmbOutputQuality->addItems(GetPrinterDPIList());
     form->addRow(QStringLiteral("Output quality:"), cmbOutputQuality);
+    lblPageMargin = new QLabel(QStringLiteral("Page margin:"), this);
     spnHorzBorder = new QSpinBox(this);
     spnHorzBorder->setRange(0, 20);
-    spnHorzBorder->setSuffix(QStringLiteral(" %"));
-    form->addRow(QStringLiteral("Page margin:"), spnHorzBorder);
+    lblPerc1 = new QLabel(QStringLiteral("%"), this);
+    auto *margin = new QHBoxLayout;
+    margin->addWidget(spnHorzBorder);
+    margin->addWidget(lblPerc1);
+    margin->addStretch();
+    form->addRow(lblPageMargin, margin);
     left->addLayout(form);
     left->addStretch();
     left->addLayout(CreateOKCancelRow(
@@ -372,8 +377,9 @@ void TdlgPrinter::UpdateControls()
     const bool poster = size == TPrintSize::Poster;
     const bool thumbs = size == TPrintSize::Thumbnails;
     const bool video = FPreviewPicture.isNull();
-    spnHorzBorder->setEnabled(!poster);
-    chkAddFilename->setEnabled(!poster);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblPageMargin, spnHorzBorder, lblPerc1, chkAddFilename})
+        w->setEnabled(!poster);
     btnThumbSheetOptions->setVisible(thumbs);
     chkAutoOrient->setVisible(!thumbs);
     const bool printWhat = !video && !thumbs;
@@ -584,9 +590,9 @@ void TdlgPrinter::ShowThumbnailSheetPreview(QWidget *owner)
     const QScreen *screen = QApplication::primaryScreen();
     const QSize box = screen ? screen->availableGeometry().size() * 0.66 : QSize(800, 600);
     QImage sheet;
+    // A cancel, or No to a thumbnail's error, ends the preview before its window opens.
     if (!PrintThumbnailSheets(FPrinter, FFunctions, FSource, ThumbOptions->Options(), layout, &sheet, box)
-             .Done &&
-        sheet.isNull())
+             .Done)
         return;
     const int pageWidth =
         std::max(1, FPrinter.pageLayout().fullRectPixels(FPrinter.resolution()).width() / 3);

@@ -112,7 +112,9 @@ public:
     QCheckBox *chkAddFilename = nullptr;
     QPushButton *btnThumbSheetOptions = nullptr;
     QComboBox *cmbOutputQuality = nullptr;
+    QLabel *lblPageMargin = nullptr;
     QSpinBox *spnHorzBorder = nullptr;
+    QLabel *lblPerc1 = nullptr;
     QGroupBox *grpPreview = nullptr;
     TPrintPreviewPanel *pnlPreview = nullptr;
     QLabel *lblPrintSize = nullptr;

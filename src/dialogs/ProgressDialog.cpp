@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace vtl {
@@ -101,6 +102,21 @@ void TdlgProgress::Update(const TProgressRequest &request)
     }
     if (!isVisible())
         show();
+}
+
+void TdlgProgress::StayAbove(QWidget *window)
+{
+    QWindow *above = window ? window->window()->windowHandle() : nullptr;
+    if (!above)
+        return;
+    // Only the native window carries the link; the window stays owned by its creator.
+    (void)winId();
+    QWindow *own = windowHandle();
+    // A box of this window's own (its cancel question) stays above it, never the other way round.
+    if (above == own || own->isAncestorOf(above, QWindow::IncludeTransients))
+        return;
+    if (own->transientParent() != above)
+        own->setTransientParent(above);
 }
 
 void TdlgProgress::reject()

@@ -49,6 +49,9 @@ public:
 
     // Caption, message, bar and whether Cancel shows.
     void Update(const TProgressRequest &request);
+    // Keeps the window above window (a modal dialog whose work it reports), where its Cancel stays
+    // in reach: the dialog's modality would hold any other window under it. Null leaves it as it is.
+    void StayAbove(QWidget *window);
     // The bar's paused look while the question is asked (and after Yes).
     [[nodiscard]] bool Paused() const { return FPaused; }
 

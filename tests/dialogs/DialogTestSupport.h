@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -27,6 +30,24 @@ template <class T> void WhenModal(std::function<void(T &)> action)
         const TModalCloser closer(dialog, TModalClose::AfterFatalFailure);
         action(*dialog);
     });
+}
+
+// The text a poppler tool prints for a PDF.
+inline QString PopplerOutput(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The number of pages of a PDF; -1 when it cannot be read.
+inline int PdfPages(const QString &pdf)
+{
+    const auto match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(PopplerOutput("pdfinfo", {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // Saves a grab of the window when VTL_GRAB_DIR names a folder (for looking at the window).

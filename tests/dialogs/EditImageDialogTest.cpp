@@ -27,9 +27,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -176,6 +178,46 @@ TEST_F(EditImageDialogTest, SepiaThenCancelRestoresThePixels)
     QString file = png;
     EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
     EXPECT_TRUE(asked); // the turn left is a change: "Save changes to your image?"
+}
+
+// Print with 3 copies asked for in the print dialog (its "Print to File (PDF)"): one job of 3 pages,
+// the printer left to make one copy of it, so 3 copies come out, not 3 jobs of 3.
+TEST_F(EditImageDialogTest, PrintMakesTheCopiesAskedForOnce)
+{
+    const QString png = WritePicture(QStringLiteral("print.png"), Picture(50, 40));
+    const QString pdf = path(QStringLiteral("copies.pdf"));
+    QStringList boxes;
+    TScopedMessageHandler answers([&boxes](const TMessageRequest &request) {
+        boxes << request.Text;
+        return mrOk;
+    });
+    bool asked = false;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        WhenModal<QPrintDialog>([&](QPrintDialog &dialog) {
+            asked = true;
+            auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *copies = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
+            ASSERT_NE(printers, nullptr);
+            ASSERT_NE(file, nullptr);
+            ASSERT_NE(copies, nullptr);
+            // Never a real printer: the print goes to the PDF file.
+            const int toFile = printers->count() - 1;
+            ASSERT_TRUE(printers->itemText(toFile).contains(QStringLiteral("PDF")))
+                << printers->itemText(toFile).toStdString();
+            printers->setCurrentIndex(toFile);
+            file->setText(pdf);
+            copies->setValue(3);
+            dialog.accept();
+        });
+        editor.actPrint->trigger();
+        editor.actClose->trigger();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), false));
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(PdfPages(pdf), 3);
 }
 
 TEST_F(EditImageDialogTest, ViewOnlyHasNoOKNoEditingAndNeverAsksToSave)

@@ -13,7 +13,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -21,26 +25,10 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <climits>
 
 namespace vtl::test {
 namespace {
-
-// The text a poppler tool prints for a PDF.
-QString PopplerOutput(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << tool.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << tool.toStdString() << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PdfPages(const QString &pdf)
-{
-    const auto match =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(PopplerOutput("pdfinfo", {pdf}));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
 
 // A slideshow of files; title pages are drawn as a plain picture.
 class TFakeShow : public TPrintFrameSource
@@ -75,6 +63,104 @@ public:
         LastMaximum = maximum;
         return position != CancelAt;
     }
+};
+
+// A printer that keeps no page but counts them, and tells whether its job was ended or aborted.
+class TRecordingEngine : public QPaintEngine, public QPrintEngine
+{
+public:
+    TRecordingEngine()
+        : QPaintEngine(QPaintEngine::AllFeatures)
+    {}
+    int Pages = 0;
+    bool Aborted = false;
+    bool Ended = false;
+
+    bool begin(QPaintDevice *) override
+    {
+        FState = QPrinter::Active;
+        Pages = 1;
+        return true;
+    }
+    bool end() override
+    {
+        Ended = FState == QPrinter::Active;
+        FState = QPrinter::Idle;
+        return true;
+    }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant &value) override { FProperties[key] = value; }
+    QVariant property(PrintEnginePropertyKey key) const override
+    {
+        if (key == PPK_Resolution)
+            return Dpi;
+        if (key == PPK_QPageLayout)
+            return QVariant::fromValue(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+        return FProperties.value(key);
+    }
+    bool newPage() override
+    {
+        ++Pages;
+        return true;
+    }
+    bool abort() override
+    {
+        Aborted = true;
+        FState = QPrinter::Aborted;
+        return true;
+    }
+    int metric(QPaintDevice::PaintDeviceMetric id) const override
+    {
+        switch (id) {
+        case QPaintDevice::PdmWidth:
+            return 210 * Dpi * 10 / 254;
+        case QPaintDevice::PdmHeight:
+            return 297 * Dpi * 10 / 254;
+        case QPaintDevice::PdmWidthMM:
+            return 210;
+        case QPaintDevice::PdmHeightMM:
+            return 297;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY:
+            return Dpi;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        }
+        return 0;
+    }
+    QPrinter::PrinterState printerState() const override { return FState; }
+
+private:
+    static constexpr int Dpi = 150;
+    QPrinter::PrinterState FState = QPrinter::Idle;
+    QMap<PrintEnginePropertyKey, QVariant> FProperties;
+};
+
+// The engine lives longer than the printer that uses it.
+struct TRecordingEngineHolder
+{
+    TRecordingEngine Engine;
+};
+
+class TRecordingPrinter : public TRecordingEngineHolder, public QPrinter
+{
+public:
+    TRecordingPrinter() { setEngines(&Engine, &Engine); }
 };
 
 class FramePrintingTest : public TempDirTest
@@ -195,13 +281,31 @@ TEST_F(FramePrintingTest, SelectedFramesOnly)
     EXPECT_EQ(PdfPages(Pdf), 1);
 }
 
-TEST_F(FramePrintingTest, CancelAbortsTheJob)
+// A cancel ends the print, and the pages printed before it stay printed: the job ends as a finished
+// one does, never aborted (which makes a printer drop every page of it).
+TEST_F(FramePrintingTest, CancelKeepsThePagesPrintedBefore)
 {
-    Show.Files = PhotoFiles(3);
-    Show.CancelAt = 2;
-    const TFramePrintResult result = PrintFrames(Printer, Functions, Show, {});
-    EXPECT_EQ(result.Outcome, TPrintOutcome::Cancelled);
-    EXPECT_TRUE(Messages.isEmpty());
+    struct Case
+    {
+        int CancelAt;
+        int Copies;
+        int Pages;
+    };
+    const Case cases[] = {{2, 1, 1}, {4, 1, 3}, {3, 2, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.CancelAt);
+        TRecordingPrinter printer;
+        Show.Files = PhotoFiles(5);
+        Show.CancelAt = c.CancelAt;
+        TFramePrintOptions options;
+        options.Copies = c.Copies;
+        const TFramePrintResult result = PrintFrames(printer, Functions, Show, options);
+        EXPECT_EQ(result.Outcome, TPrintOutcome::Cancelled);
+        EXPECT_FALSE(printer.Engine.Aborted) << "the pages printed were dropped";
+        EXPECT_TRUE(printer.Engine.Ended);
+        EXPECT_EQ(printer.Engine.Pages, c.Pages);
+        EXPECT_TRUE(Messages.isEmpty());
+    }
 }
 
 TEST_F(FramePrintingTest, UnreadableFrameAsksAndStopsOnNo)
@@ -519,6 +623,68 @@ TEST_F(FramePrintingTest, DialogCancelKeepsTheChoices)
     EXPECT_EQ(LoadPrintSettings(0).PrintSize, static_cast<int>(TPrintSize::Thumbnails));
     EXPECT_EQ(LoadPrintSettings(0).PrintX, 3);
     EXPECT_FALSE(QFileInfo::exists(Pdf));
+    SavePrintSettings({});
+}
+
+// The page margin, its label and its "%" are off for a poster (which has no margins) and on for every
+// other size.
+TEST_F(FramePrintingTest, DialogTurnsTheMarginOffForAPoster)
+{
+    Show.Files = PhotoFiles(1);
+    TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+    dialog.show();
+    QList<QLabel *> marginLabels;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Page margin:") || label->text() == QStringLiteral("%"))
+            marginLabels << label;
+    ASSERT_FALSE(marginLabels.isEmpty());
+    for (int size = 0; size < dialog.cmbPrintSize->count(); ++size) {
+        SCOPED_TRACE(size);
+        dialog.cmbPrintSize->setCurrentIndex(size);
+        const bool on = static_cast<TPrintSize>(size) != TPrintSize::Poster;
+        EXPECT_EQ(dialog.spnHorzBorder->isEnabled(), on);
+        for (QLabel *label : marginLabels)
+            EXPECT_EQ(label->isEnabled(), on) << label->text().toStdString();
+    }
+    SavePrintSettings({});
+}
+
+// The sheet preview's window opens only for a sheet drawn to its end: a cancel of its progress, or No
+// to a thumbnail that cannot be made, ends the preview without a window.
+TEST_F(FramePrintingTest, SheetPreviewStaysClosedAfterCancelOrNo)
+{
+    writeAll(path("broken.jpg"), "not a picture");
+    struct Case
+    {
+        const char *Name;
+        int CancelAt;
+        int Answer;
+        bool Opens;
+    };
+    const Case cases[] = {
+        {"drawn", -1, mrYes, true}, {"cancelled", 2, mrYes, false}, {"no", -1, mrNo, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Show.Files = PhotoFiles(2);
+        Show.Files.insert(1, path("broken.jpg"));
+        Show.CancelAt = c.CancelAt;
+        TScopedMessageHandler answer{[&c](const TMessageRequest &) { return c.Answer; }};
+        TdlgPrinter dialog(Printer, Functions, Show, Picture(400, 300));
+        dialog.show();
+        dialog.cmbPrintSize->setCurrentIndex(static_cast<int>(TPrintSize::Thumbnails));
+        bool opened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *preview = qobject_cast<TdlgPrintThumbPreview *>(QApplication::activeModalWidget())) {
+                opened = true;
+                preview->reject();
+            }
+        });
+        watch.start(10);
+        QTest::mouseClick(dialog.btnThumbSheetPreview, Qt::LeftButton);
+        watch.stop();
+        EXPECT_EQ(opened, c.Opens);
+    }
     SavePrintSettings({});
 }
 

@@ -4,6 +4,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "dialogs/AboutBox.h"
+#include "dialogs/ProgressDialog.h"
 #include "editor/SessionDetails.h"
 #include "editor/widgets/MainWindow.h"
 #include "editor/widgets/MainWindowLayout.h"
@@ -19,6 +20,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTest>
 #include <QToolButton>
 
 namespace vtl::test {
@@ -491,6 +494,54 @@ TEST_F(MainWindowTest, LoadGaugeAndStatusBarProgress)
     EXPECT_TRUE(Named<QProgressBar>(*window, "pbrload")->isHidden());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_NE(w->objectName(), "dlgProgress") << "the progress window goes with the progress display";
+}
+
+// Work started from a modal dialog (a print from the print dialog) shows its progress window above that
+// dialog, where a click through the window system reaches its Cancel: the question comes, and Yes
+// cancels the work.
+TEST_F(MainWindowTest, ProgressOfWorkFromAModalDialogTakesItsCancel)
+{
+    const QString project = MakeProject(QStringLiteral("Progress"), 1);
+    auto window = Start({project});
+    TMainSession &session = window->Session();
+    session.Settings().FShowDlgProgress = true;
+    QDialog print(window.get());
+    print.setWindowTitle(QStringLiteral("Print Slideshow"));
+    print.setWindowModality(Qt::ApplicationModal);
+    print.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&print));
+    QStringList asked;
+    TScopedMessageHandler answers([&asked](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    session.Progress().ClearCancel();
+    ASSERT_TRUE(session.Progress().ShowCancellableProgress(1, 20, 0, QStringLiteral("Printing file, a.jpg"),
+                                                           QStringLiteral("Printing Project")));
+    TdlgProgress *progress = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        progress = progress ? progress : qobject_cast<TdlgProgress *>(w);
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+    EXPECT_EQ(progress->windowHandle()->transientParent(), print.windowHandle());
+    // A box the progress window opens (as its cancel question) while the work reports on stays above
+    // it: the progress window keeps the dialog it stands on.
+    {
+        QDialog box(progress);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        ASSERT_TRUE(session.Progress().ShowCancellableProgress(
+            2, 20, 0, QStringLiteral("Printing file, b.jpg"), QStringLiteral("Printing Project")));
+        EXPECT_EQ(progress->windowHandle()->transientParent(), print.windowHandle());
+    }
+    const QPoint cancel =
+        progress->AfterStartCancel->mapTo(progress, progress->AfterStartCancel->rect().center());
+    QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, cancel);
+    EXPECT_EQ(asked.count(CancelProcessingQuestion), 1) << asked.join(u'|').toStdString();
+    EXPECT_FALSE(session.Progress().ShowCancellableProgress(3, 20, 0, QStringLiteral("Printing file, c.jpg"),
+                                                            QStringLiteral("Printing Project")));
+    session.Progress().HideProgress();
 }
 
 // A recent project's entry shows its title and its path shortened to the sub-menu's width; the entry

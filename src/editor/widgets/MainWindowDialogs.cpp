@@ -22,6 +22,7 @@
 #include "render/IEFunctions.h"
 #include "utility/widgets/DialogUtils.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -156,6 +157,8 @@ void TMainWindowDialogs::ShowProgress(const TProgressRequest &request)
     if (!FProgressWindow)
         FProgressWindow =
             std::make_unique<TdlgProgress>([this] { FWindow.Session().Progress().CancelProgress(); });
+    // Work started from a modal dialog (printing from the print dialog) shows its progress above it.
+    FProgressWindow->StayAbove(QApplication::activeModalWidget());
     FProgressWindow->Update(request);
 }
 

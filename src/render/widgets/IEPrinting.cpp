@@ -258,38 +258,42 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &p
         return false;
     bool ok = true;
     try {
-        TPainterState state(painter);
-        const int W = painter.device()->width();
-        const int H = painter.device()->height();
-        painter.setClipRect(QRect(0, 0, W, H));
-        const int m = PercentOf(W, page.HMarginPercent);
-        const int t = PercentOf(H, page.VMarginPercent);
-        const int titleBand = title.isEmpty() ? 0 : PercentOf(H, 4);
-        int d = 0;
-        if (!caption.isEmpty()) {
-            d = PercentOf(H, 6);
-            d = std::max(d, PercentOf(CaptionTextHeight(caption, W - 2 * m, &FPrinter), 108));
-            d = std::min(d, H / 2);
+        for (int copy = 0; copy < std::max(1, page.Copies); ++copy) {
+            if (copy > 0 && !FPrinter.newPage())
+                throw EError(QStringLiteral("USER_ABORT_OR_OTHER_ERROR!"));
+            TPainterState state(painter);
+            const int W = painter.device()->width();
+            const int H = painter.device()->height();
+            painter.setClipRect(QRect(0, 0, W, H));
+            const int m = PercentOf(W, page.HMarginPercent);
+            const int t = PercentOf(H, page.VMarginPercent);
+            const int titleBand = title.isEmpty() ? 0 : PercentOf(H, 4);
+            int d = 0;
+            if (!caption.isEmpty()) {
+                d = PercentOf(H, 6);
+                d = std::max(d, PercentOf(CaptionTextHeight(caption, W - 2 * m, &FPrinter), 108));
+                d = std::min(d, H / 2);
+            }
+            const int boxTop = t + titleBand;
+            TFitOptions options;
+            options.CentreH = page.CentreH;
+            options.CentreV = page.CentreV;
+            TRect fit;
+            GetFitRect(bitmap.width(), bitmap.height(), QSize(W - 2 * m, H - d - t - boxTop),
+                       QPoint(m, boxTop), options, fit);
+            const QRect pic(QPoint(fit.Left, fit.Top), QSize(fit.Width(), fit.Height()));
+            PrintBitmapToDC(painter, QSize(W, H), pic, bitmap);
+            if (titleBand > 0)
+                DrawTitle(painter,
+                          QRect(QPoint(m, pic.top() - titleBand),
+                                QPoint(W - m - 1, pic.top() - PercentOf(titleBand, 8) - 1)),
+                          title);
+            if (d > 0)
+                DrawPrintCaption(
+                    painter,
+                    QRect(QPoint(m, pic.bottom() + 1 + PercentOf(d, 8)), QPoint(W - m - 1, pic.bottom() + d)),
+                    caption);
         }
-        const int boxTop = t + titleBand;
-        TFitOptions options;
-        options.CentreH = page.CentreH;
-        options.CentreV = page.CentreV;
-        TRect fit;
-        GetFitRect(bitmap.width(), bitmap.height(), QSize(W - 2 * m, H - d - t - boxTop), QPoint(m, boxTop),
-                   options, fit);
-        const QRect pic(QPoint(fit.Left, fit.Top), QSize(fit.Width(), fit.Height()));
-        PrintBitmapToDC(painter, QSize(W, H), pic, bitmap);
-        if (titleBand > 0)
-            DrawTitle(painter,
-                      QRect(QPoint(m, pic.top() - titleBand),
-                            QPoint(W - m - 1, pic.top() - PercentOf(titleBand, 8) - 1)),
-                      title);
-        if (d > 0)
-            DrawPrintCaption(
-                painter,
-                QRect(QPoint(m, pic.bottom() + 1 + PercentOf(d, 8)), QPoint(W - m - 1, pic.bottom() + d)),
-                caption);
     } catch (const std::exception &e) {
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         ok = false;
@@ -298,14 +302,21 @@ bool TIEPrinting::PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &p
     return ok;
 }
 
+int TakeCopyCount(QPrinter &printer)
+{
+    const int copies = std::max(1, printer.copyCount());
+    printer.setCopyCount(1);
+    return copies;
+}
+
 TIEPrinting::~TIEPrinting()
 {
-    EndJob(false);
+    EndJob();
 }
 
 bool TIEPrinting::BeginJob(const QString &docTitle)
 {
-    EndJob(false);
+    EndJob();
     if (FPrinter.printerState() == QPrinter::Active)
         return false;
     FPrinter.setDocName(docTitle);
@@ -322,12 +333,10 @@ bool TIEPrinting::JobActive() const
     return FJob && FJob->isActive();
 }
 
-void TIEPrinting::EndJob(bool abort)
+void TIEPrinting::EndJob()
 {
     if (!FJob)
         return;
-    if (abort && FJob->isActive())
-        FPrinter.abort();
     if (FJob->isActive())
         FJob->end();
     FJob.reset();
@@ -361,10 +370,15 @@ bool TIEPrinting::PrintImage(const QImage &bitmap, const TPrintImageOptions &opt
         MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
         ok = false;
     }
-    if (!inJob)
+    if (!inJob) {
+        // A picture of its own aborted leaves nothing half printed; in a job of several pictures the
+        // pages printed before it stay.
+        if (FAborted)
+            FPrinter.abort();
         painter.end();
-    else if (FAborted)
-        EndJob(false); // the printer dropped the job already
+    } else if (FAborted) {
+        EndJob();
+    }
     return ok;
 }
 
@@ -391,10 +405,8 @@ bool TIEPrinting::PrintImagePages(QPainter &painter, const QImage &bitmap, const
                 abortDialog->setLabelText(
                     QStringLiteral("Printing Page %1 of %2").arg((i - 1) * across + j).arg(across * down));
                 QApplication::processEvents();
-                if (abortDialog->wasCanceled()) {
-                    FPrinter.abort();
+                if (abortDialog->wasCanceled())
                     return false;
-                }
             }
             const QPoint shift(-(j - 1) * page.width(), -(i - 1) * page.height());
             const QRect pic = layout.Picture.translated(shift);

@@ -59,7 +59,8 @@ TPrintLayout CalcPrintImageLayout(const QSize &page, const QSize &picture, const
                                   int captionHeight, const QSize &dpi);
 
 // The page of PrintBitmap: margins in percent of the page, the picture centred across and down or
-// not, the title above it, the caption below it, and the print job's name.
+// not, the title above it, the caption below it, the print job's name, and how many copies of the
+// page the job holds.
 struct TPrintBitmapOptions
 {
     int HMarginPercent = 0;
@@ -69,7 +70,12 @@ struct TPrintBitmapOptions
     QString Title{};
     QString Caption{};
     QString DocTitle{};
+    int Copies = 1;
 };
+
+// The copies a printer was asked for (in its print dialog), which the program prints itself as pages:
+// the printer is set to make one copy of the job, so that it does not multiply them again.
+[[nodiscard]] int TakeCopyCount(QPrinter &printer);
 
 // The printing operations of one TIEFunctions (its resolution and banding settings) on one printer.
 class TIEPrinting
@@ -81,7 +87,8 @@ public:
     TIEPrinting(const TIEPrinting &) = delete;
     TIEPrinting &operator=(const TIEPrinting &) = delete;
 
-    // One page: the picture fitted between the margins, title above, caption below.
+    // One page for each copy, in one document: the picture fitted between the margins, title above,
+    // caption below.
     bool PrintBitmap(const QImage &bitmap, const TPrintBitmapOptions &options);
     // One picture on one page, or a poster over several; with ShowAbortDialog a dialog shows "Printing
     // Page %d of %d" and lets the user abort the print. Its own document, unless a job is open.
@@ -89,15 +96,16 @@ public:
     // Loads the file and prints it as PrintImage does; a failure shows its message when showWarning.
     bool PrintImageFile(const QString &fileName, int pageIndex, bool showProgress, bool showWarning,
                         const TPrintImageOptions &options);
-    // Whether the last PrintImage stopped because the user aborted it (the printer dropped the job).
+    // Whether the last PrintImage stopped because the user aborted it: a document of its own is dropped
+    // by the printer; an open job ends with the pages printed before.
     [[nodiscard]] bool Aborted() const { return FAborted; }
 
     // One document for several pictures: while a job is open, PrintImage and PrintImageFile add their
     // pages to it. False when the printer cannot start a document.
     [[nodiscard]] bool BeginJob(const QString &docTitle);
     [[nodiscard]] bool JobActive() const;
-    // Ends the job; with abort the printer drops what it was sent.
-    void EndJob(bool abort);
+    // Ends the job: the printer keeps every page it was sent.
+    void EndJob();
 
     // Draws the picture stretched into dest, with the resolution reduction and banding of the settings.
     // Raises EError "Bitmap load error" for a picture that cannot be drawn.
@@ -109,8 +117,8 @@ private:
                        const QString &docTitle);
     int DPIFactor() const;
     // The pages of one picture on the begun document; a new page is started before each one unless
-    // first is set, which is then cleared. False when the user aborted through abortDialog (the
-    // printer's job is then aborted). Raises EError when a page cannot be printed.
+    // first is set, which is then cleared. False when the user aborted through abortDialog. Raises
+    // EError when a page cannot be printed.
     bool PrintImagePages(QPainter &painter, const QImage &bitmap, const TPrintImageOptions &options,
                          bool &first, QProgressDialog *abortDialog);
 
