@@ -491,11 +491,13 @@ QString SaveErrorAdvice(const QString &error)
             return QStringLiteral(
                 "Please ensure that the file is not read-only and that you may write to its "
                 "folder, or save the project under another name.");
-    // A full disk, or a file size limit (a quota) reached.
-    if (error.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
-        error.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
-        return QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
-    return QStringLiteral("Please ensure that the folder exists and can be written to.");
+    // A folder that is not there (or a file standing in its place).
+    static const char *const noFolder[] = {"Cannot create", "No such file or directory", "Not a directory"};
+    for (const char *text : noFolder)
+        if (error.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return QStringLiteral("Please ensure that the folder exists and can be written to.");
+    // Any other failure: a full disk, a file size limit (a quota) reached, and what else a drive says.
+    return QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
 }
 
 void TProjectFiles::WriteProjectFile(const QString &file, bool toSnapshot)

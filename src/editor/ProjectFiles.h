@@ -29,7 +29,7 @@ struct TProjectLoadHooks
 // The error of a project that is not saved because its file is marked read-only.
 inline const QString ReadOnlyFileText = QStringLiteral("The file is read-only");
 // What the box of a failed save asks the user to check, by the error's cause: a read-only file or
-// folder, a full drive, or the folder itself.
+// folder, a folder that is not there, else the free space of the drive.
 [[nodiscard]] QString SaveErrorAdvice(const QString &error);
 
 class TProjectFiles

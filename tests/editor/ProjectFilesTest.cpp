@@ -230,6 +230,32 @@ TEST_F(ProjectFilesTest, ReadOnlyTargetFolderNamesTheCauseNotDiskSpace)
     EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
 }
 
+// The advice of a failed save follows its cause; a cause of no other kind gets the disk-space advice.
+TEST(SaveErrorAdviceTable, EachCauseHasItsAdvice)
+{
+    const QString readOnly = QStringLiteral(
+        "Please ensure that the file is not read-only and that you may write to its folder, or save the "
+        "project under another name.");
+    const QString folder = QStringLiteral("Please ensure that the folder exists and can be written to.");
+    const QString space =
+        QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
+    const struct
+    {
+        const char *Error;
+        const QString &Advice;
+    } cases[] = {
+        {"The file is read-only", readOnly},
+        {"Cannot create file \"/a/show.vtl\". Permission denied", readOnly},
+        {"Cannot create file \"/a/show.vtl\". Not a directory", folder},
+        {"Cannot create folder /a/show/", folder},
+        {"/p/pic.jpg: No space left on device", space},
+        {"/p/pic.jpg: File too large", space},
+        {"/p/pic.jpg: Input/output error", space},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SaveErrorAdvice(QString::fromUtf8(c.Error)), c.Advice) << c.Error;
+}
+
 TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
 {
     ScriptedMessages messages;
