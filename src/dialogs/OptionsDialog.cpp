@@ -151,7 +151,10 @@ TdlgOptions::TdlgOptions(TMainSettings &settings, TOptionsDialogHooks hooks, QWi
             FHooks.ShowHelpTopic(PageHelpTopic(PageControl->currentIndex()));
     });
 
-    ShowValues(ReadApplicationOptions(FSettings));
+    TApplicationOptions shown = ReadApplicationOptions(FSettings);
+    if (FHooks.VideosFolder)
+        shown.VideoFilesFolder = FHooks.VideosFolder();
+    ShowValues(shown);
     PageControl->setCurrentIndex(LastOptionsPage);
 }
 

@@ -33,10 +33,12 @@ struct TOptionsDialogHooks
     // The clean-up dialog.
     std::function<void(QWidget *owner)> CleanUp;
     std::function<void(const QString &topic)> ShowHelpTopic;
-    // Sweeps the work files of the temporary folders (default: DeleteWorkFiles of the private one).
+    // Sweeps the work files of the temporary folders (default: DeleteWorkFiles of every such folder).
     std::function<void()> DeleteWorkFiles;
     // The advanced options were confirmed and stored in memory: what they change applies now.
     std::function<void()> AdvancedOptionsStored;
+    // The folder the videos for multiple slideshow discs go into now (default: the stored setting).
+    std::function<QString()> VideosFolder;
 };
 
 class TdlgOptions : public QDialog

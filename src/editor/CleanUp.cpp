@@ -1,5 +1,6 @@
 #include "editor/CleanUp.h"
 
+#include "model/Globals.h"
 #include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
 #include "utility/RegistryUtils.h"
@@ -36,7 +37,8 @@ bool ReadChoice(const QString &name)
 
 void DeleteWorkFiles()
 {
-    DeleteWorkFiles(GetTempFolder());
+    for (const QString &folder : WorkFileFolders(AppSettings().TemporaryFolder))
+        DeleteWorkFiles(folder);
 }
 
 QStringList WorkFileFolders(const QString &temporaryFolder)

@@ -12,7 +12,8 @@
 
 namespace vtl {
 
-// DeleteWorkFiles (utility) in the program's private temporary folder.
+// DeleteWorkFiles (utility) in every folder that holds work files: the temporary folder the settings
+// name and the program's private one.
 void DeleteWorkFiles();
 // The folders that hold work files: the user's temporary folder (the "TemporaryFolder" setting given,
 // the private one when it is empty) and the program's private one.

@@ -28,10 +28,13 @@
 #include "utility/Routine.h"
 #include "utility/ThumbnailLayout.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSet>
 
 namespace vtl {
 
@@ -439,10 +442,19 @@ bool TProjectFiles::SaveProject(bool saveAs, bool toSnapshot)
                         "content?\r\n\r\nYes: I want another copy of my project\r\nNo: I only want "
                         "to rename the project file"),
                     TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes) {
-                const QString folder = GetDefaultWorkFolder(target, true, FSession.Project().Title);
-                if (folder.isEmpty())
+                const QString folder = GetDefaultWorkFolder(target, false, FSession.Project().Title);
+                const bool folderExisted = SafeDirectoryExists(folder);
+                if (GetDefaultWorkFolder(target, true, FSession.Project().Title).isEmpty())
                     throw Exception(QStringLiteral("Cannot create the project's folder"));
-                CopyProjectFilesToFolder(folder);
+                // A folder made for copies that did not come goes again (only while it is empty).
+                auto dropNewFolder = qScopeGuard([&] {
+                    if (!folderExisted)
+                        QDir().rmdir(folder);
+                });
+                // The user's Cancel is no error: nothing is saved and nothing said.
+                if (!CopyProjectFilesToFolder(folder))
+                    return false;
+                dropNewFolder.dismiss();
             }
             WriteProjectFile(target, false);
             FProjectFileName = target;
@@ -479,11 +491,13 @@ QString SaveErrorAdvice(const QString &error)
             return QStringLiteral(
                 "Please ensure that the file is not read-only and that you may write to its "
                 "folder, or save the project under another name.");
-    // A full disk, or a file size limit (a quota) reached.
-    if (error.contains(QLatin1String("No space left"), Qt::CaseInsensitive) ||
-        error.contains(QLatin1String("File too large"), Qt::CaseInsensitive))
-        return QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
-    return QStringLiteral("Please ensure that the folder exists and can be written to.");
+    // A folder that is not there (or a file standing in its place).
+    static const char *const noFolder[] = {"Cannot create", "No such file or directory", "Not a directory"};
+    for (const char *text : noFolder)
+        if (error.contains(QLatin1String(text), Qt::CaseInsensitive))
+            return QStringLiteral("Please ensure that the folder exists and can be written to.");
+    // Any other failure: a full disk, a file size limit (a quota) reached, and what else a drive says.
+    return QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
 }
 
 void TProjectFiles::WriteProjectFile(const QString &file, bool toSnapshot)
@@ -504,37 +518,62 @@ void TProjectFiles::WriteProjectFile(const QString &file, bool toSnapshot)
     AddToRecentProjects(file);
 }
 
-void TProjectFiles::CopyProjectFilesToFolder(const QString &folder)
+bool TProjectFiles::CopyProjectFilesToFolder(const QString &folder)
 {
     const TProgressRun run(FSession.Progress());
     TBusyCursor busy(FSession.View());
     FSession.View().CheckImageChanges();
+    // Only what the copying adds to the folder is ever taken back.
+    const QDir dir(folder);
+    const auto names = [&dir] {
+        const QStringList list =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        return QSet<QString>(list.begin(), list.end());
+    };
+    const QSet<QString> before = names();
+    const auto takeBack = [&] {
+        for (const QString &name : names() - before)
+            QFile::remove(dir.filePath(name));
+    };
     const int frames = FSession.GetFrameCount();
     const int total = frames + static_cast<int>(FSession.MusicList().size());
+    bool cancelled = false;
     auto copyOne = [&](const QString &file, int position) {
-        if (!SafeFileExists(file) || !ShouldCopyToWorkFolder(file, true))
+        if (cancelled || !SafeFileExists(file) || !ShouldCopyToWorkFolder(file, true))
             return file;
         if (!FSession.Progress().ShowCancellableProgress(
                 position, total, 1005, QStringLiteral("Copying ") + QFileInfo(file).fileName(),
-                QStringLiteral("Copying Project Files")))
-            throw Exception(QStringLiteral("Saving aborted"));
+                QStringLiteral("Copying Project Files"))) {
+            cancelled = true;
+            return file;
+        }
         return CopyFileToWorkFolder(file, folder);
     };
-    // Every file is copied before anything is re-pointed: a copy that fails half way (a full disk)
-    // leaves the project on its own files, none in the half-made folder.
+    // Every file is copied before anything is re-pointed: a copy that fails half way (a full disk) or
+    // a cancel leaves the project on its own files, none in the half-made folder.
     QStringList frameCopies;
-    for (int i = 0; i < frames; ++i)
-        frameCopies << copyOne(FSession.GetFrameFilename(i), i);
     QStringList musicCopies;
-    for (int j = 0; j < FSession.MusicList().size(); ++j) {
-        const QString file = FSession.MusicList().at(j);
-        musicCopies << (IsSilenceEntry(file) ? file : copyOne(file, frames + j));
+    try {
+        for (int i = 0; i < frames; ++i)
+            frameCopies << copyOne(FSession.GetFrameFilename(i), i);
+        for (int j = 0; j < FSession.MusicList().size(); ++j) {
+            const QString file = FSession.MusicList().at(j);
+            musicCopies << (IsSilenceEntry(file) ? file : copyOne(file, frames + j));
+        }
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    if (cancelled) {
+        takeBack();
+        return false;
     }
     for (int i = 0; i < frames; ++i) {
         if (frameCopies.at(i) != FSession.GetFrameFilename(i))
             ReplaceFrameFile(i, frameCopies.at(i));
     }
     FSession.MusicList() = musicCopies;
+    return true;
 }
 
 QString TProjectFiles::CopyFileToWorkFolder(const QString &file, const QString &folder)
@@ -829,6 +868,8 @@ void TProjectFiles::ResetProjectToBlank(const QString &fileName, bool makeUnique
     FSession.AddToSlideshowLog(routine, QStringLiteral("Check background music"));
     FSession.Music().SetDefaultMusicIfNone();
     FSession.View().ClearCurrentFile();
+    // A new project plays its videos' own sound, whatever the project before chose.
+    FSession.Project().UseVideoSoundTrack = true;
     UpdateAllDisplay();
     FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
 }

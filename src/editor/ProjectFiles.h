@@ -29,7 +29,7 @@ struct TProjectLoadHooks
 // The error of a project that is not saved because its file is marked read-only.
 inline const QString ReadOnlyFileText = QStringLiteral("The file is read-only");
 // What the box of a failed save asks the user to check, by the error's cause: a read-only file or
-// folder, a full drive, or the folder itself.
+// folder, a folder that is not there, else the free space of the drive.
 [[nodiscard]] QString SaveErrorAdvice(const QString &error);
 
 class TProjectFiles
@@ -55,7 +55,10 @@ public:
     void ReadProjectIntoSession(const QString &file, bool merge, bool fromSnapshot);
     [[nodiscard]] bool SaveProject(bool saveAs, bool toSnapshot);
     void WriteProjectFile(const QString &file, bool toSnapshot);
-    void CopyProjectFilesToFolder(const QString &folder);
+    // Copies the project's files into folder for a full-copy Save As and points the project at the
+    // copies; false when the user cancelled. A cancel or a failure (raised) leaves the project on its
+    // own files and takes every copy made back out of the folder.
+    [[nodiscard]] bool CopyProjectFilesToFolder(const QString &folder);
     void ReplaceFrameFile(int index, const QString &newFile);
     void RelocateProjectFile(const QString &oldFile, const QString &newFile);
     void ReplaceCurrentFrameFile(const QString &newFile);

@@ -313,7 +313,7 @@ void TProjectOptions::AddDroppedFiles(const QStringList &files)
 
 void TProjectOptions::AddMadeSound(const QString &file)
 {
-    FCopies << file;
+    // No copy of anything: the only one there is stays, whatever the dialog's answer.
     AddFileToPlaylist(FState.Music, file, FSession.View());
     ValidateMusicList();
 }

@@ -1,8 +1,9 @@
 // The slideshow properties without their window: the working state the dialog edits (a copy of the
 // project record, the effect selections, background, zoom level and play list), loading it from the
 // session, the play-list checks, the checks and the write-back of OK, and "Use as Default..." per page.
-// Nothing reaches the project before OK; files the dialog copied are removed again on Cancel, and files
-// the user removed from the play list are deleted only on OK and only inside the project's work folder.
+// Nothing reaches the project before OK; copies the dialog made of files found elsewhere are removed
+// again on Cancel (what it recorded or grabbed stays), and files the user removed from the play list are
+// deleted only on OK and only inside the project's work folder.
 #pragma once
 
 #include "editor/ProjectDialogs.h"
@@ -199,7 +200,7 @@ public:
     // where needed); any other file is named and skipped, and Cancel there ends the drop.
     void AddDroppedFiles(const QStringList &files);
     // A sound the dialog made in the work folder (a recording, a track grabbed from a CD) joins the
-    // play list; like a copy it stays only when the dialog ends with OK.
+    // play list. It is no copy: the file stays whatever the dialog's answer.
     void AddMadeSound(const QString &file);
     // The file a new recording goes into; empty when the project has no work folder.
     [[nodiscard]] QString RecordingFileName() const;
@@ -221,8 +222,8 @@ public:
     // step, deletes the removed files inside the work folder and keeps the copies. Nothing is written
     // when a check fails.
     [[nodiscard]] std::optional<TOptionsRefusal> Confirm();
-    // Cancel (and the narration result): removes the copies, recordings and grabbed tracks made,
-    // leaves every other file.
+    // Cancel (and the narration result): removes the copies made of files found elsewhere, leaves
+    // every other file (recordings and grabbed tracks too).
     void Discard();
     // "Use as Default..." for the page; true when something was written.
     [[nodiscard]] bool WriteDefaults(int page);
@@ -244,7 +245,7 @@ private:
     TStretchedTimesCalculation FCalculateStretchedTimes;
     TProjectOptionsHooks FHooks;
     TProjectOptionsState FState;
-    QStringList FCopies;       // files copied, recorded or grabbed into the work folder in this run
+    QStringList FCopies;       // files copied into the work folder in this run
     QStringList FRemovedFiles; // removed entries' files, deleted on OK
     bool FFinished = false;
 };

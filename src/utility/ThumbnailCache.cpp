@@ -340,6 +340,12 @@ void TThumbnailDiskCache::Clear()
     WriteIndex();
 }
 
+void TThumbnailDiskCache::Purge()
+{
+    Clear();
+    DeleteCacheFiles(d->Folder);
+}
+
 bool TThumbnailDiskCache::WriteIndex()
 {
     d->SaveCount = 0;

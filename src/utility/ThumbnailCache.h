@@ -111,6 +111,8 @@ public:
     bool Save(const QImage &image, const QString &source, const QSize &box);
     void Remove(const QString &source);
     void Clear();
+    // Clear, then every cache file of the folder and its index, also those other grids wrote.
+    void Purge();
     // Writes the index (merged with the file on disk), or deletes it when empty.
     bool WriteIndex();
 

@@ -36,6 +36,16 @@ protected:
             session->Files().AppendFrame(Touch(QStringLiteral("%1/pic%2.jpg").arg(folder).arg(i)));
         session->Files().SetProjectHasChanged(true);
     }
+    // A title page (pages/Title.kvg) on photo, with the preview picture "preview picture"; the page.
+    QString MakeTitlePage(const QString &photo)
+    {
+        const QString page = path(QStringLiteral("pages/Title.kvg"));
+        QDir().mkpath(path(QStringLiteral("pages")));
+        SavePageFile(TPageSurface(720, 576), page);
+        SetPageSourceFile(page, photo);
+        writeAll(GetPagePreviewFileName(page), "preview picture");
+        return page;
+    }
     // Saves the session as name through the save dialog.
     bool SaveAs(const QString &name, int filter = 1)
     {
@@ -218,6 +228,32 @@ TEST_F(ProjectFilesTest, ReadOnlyTargetFolderNamesTheCauseNotDiskSpace)
         << messages.Texts.at(0).toStdString();
     EXPECT_TRUE(session->Files().ProjectChanged());
     EXPECT_TRUE(session->Files().ProjectFileName().isEmpty());
+}
+
+// The advice of a failed save follows its cause; a cause of no other kind gets the disk-space advice.
+TEST(SaveErrorAdviceTable, EachCauseHasItsAdvice)
+{
+    const QString readOnly = QStringLiteral(
+        "Please ensure that the file is not read-only and that you may write to its folder, or save the "
+        "project under another name.");
+    const QString folder = QStringLiteral("Please ensure that the folder exists and can be written to.");
+    const QString space =
+        QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.");
+    const struct
+    {
+        const char *Error;
+        const QString &Advice;
+    } cases[] = {
+        {"The file is read-only", readOnly},
+        {"Cannot create file \"/a/show.vtl\". Permission denied", readOnly},
+        {"Cannot create file \"/a/show.vtl\". Not a directory", folder},
+        {"Cannot create folder /a/show/", folder},
+        {"/p/pic.jpg: No space left on device", space},
+        {"/p/pic.jpg: File too large", space},
+        {"/p/pic.jpg: Input/output error", space},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SaveErrorAdvice(QString::fromUtf8(c.Error)), c.Advice) << c.Error;
 }
 
 TEST_F(ProjectFilesTest, FullDiskLeavesTheOldProjectWhole)
@@ -488,7 +524,9 @@ TEST_F(ProjectFilesTest, ACopyingSaveAsThatFailsHalfWayRepointsNothing)
     bool saved = true;
     WithFileSizeLimit(100000, [&] { saved = SaveAs(QStringLiteral("elsewhere/second.vtl")); });
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("elsewhere/second/photo01.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere/second/photo01.jpg"))))
+        << "the copy made before the failure is taken back";
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere/second"))));
     EXPECT_EQ(session->FrameList().Items(), frames);
     EXPECT_EQ(session->MusicList(), music);
     EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("first.vtl")));
@@ -503,6 +541,61 @@ TEST_F(ProjectFilesTest, ACopyingSaveAsThatFailsHalfWayRepointsNothing)
     EXPECT_TRUE(box.endsWith(
         QStringLiteral("Please ensure that there is sufficient disk space on the selected drive.")))
         << box.toStdString();
+}
+
+// Cancel in the progress of a copying Save As is the user's choice, no error: no box, nothing saved, the
+// project on its own files, and every copy made so far (a page's photo and preview too) taken back out of
+// the new folder, which goes as well; a file the folder held before stays.
+TEST_F(ProjectFilesTest, ACancelledCopyingSaveAsLeavesNoCopiesAndNoError)
+{
+    AppSettings().SourceFileCopying.Images = true;
+    session->Settings().FShowDlgProgress = true;
+    const QString photo = Touch(QStringLiteral("pics/beach.jpg"));
+    const QString page = MakeTitlePage(photo);
+    session->Files().AppendFrame(Touch(QStringLiteral("pics/pic0.jpg")));
+    session->Files().AppendFrame(page);
+    session->Files().AppendFrame(Touch(QStringLiteral("pics/pic2.jpg")));
+    session->Files().SetProjectHasChanged(true);
+    {
+        ScriptedMessages messages;
+        ASSERT_TRUE(SaveAs(QStringLiteral("first.vtl")));
+    }
+    session->Files().SetProjectHasChanged(true);
+    const QStringList frames = session->FrameList().Items();
+    struct Case
+    {
+        const char *Target;
+        const char *Present; // a file the new folder held before; none when empty
+    };
+    for (const Case c : {Case{"copy/second.vtl", ""}, Case{"copy/third.vtl", "copy/third/notes.txt"}}) {
+        SCOPED_TRACE(c.Target);
+        const QString present = *c.Present ? Touch(QString::fromUtf8(c.Present), "mine") : QString();
+        // Cancel comes while the last photo is about to be copied.
+        View.OnProgressDialog = [this](const TProgressRequest &request) {
+            if (request.Position == 2)
+                session->Progress().CancelProgress();
+        };
+        ScriptedMessages messages({mrYes});
+        EXPECT_FALSE(SaveAs(QString::fromUtf8(c.Target)));
+        View.OnProgressDialog = nullptr;
+        EXPECT_EQ(messages.Texts.size(), 1) << messages.Texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(messages.Count(QStringLiteral("Error encountered saving")), 0);
+        EXPECT_EQ(session->FrameList().Items(), frames);
+        EXPECT_EQ(session->Files().ProjectFileName(), path(QStringLiteral("first.vtl")));
+        EXPECT_TRUE(session->Files().ProjectChanged());
+        const QString target = path(QString::fromUtf8(c.Target));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        const QString folder = target.chopped(4) + u'/';
+        if (present.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        } else {
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("notes.txt")});
+            EXPECT_EQ(readAll(present), QByteArray("mine"));
+        }
+        EXPECT_TRUE(QFileInfo::exists(photo));
+        EXPECT_EQ(GetPageSourceFile(page, false), photo);
+    }
 }
 
 // A cancel answered in an earlier progress window leaves the next copying Save As whole: its one file
@@ -527,11 +620,7 @@ TEST_F(ProjectFilesTest, ACancelFromEarlierWorkStopsNoCopyingSaveAs)
 TEST_F(ProjectFilesTest, SaveAsWithCopyTakesAPagesPhotoAndPreviewAlong)
 {
     const QString photo = Touch(QStringLiteral("pics/beach.jpg"));
-    const QString page = path(QStringLiteral("pages/Title.kvg"));
-    QDir().mkpath(path(QStringLiteral("pages")));
-    SavePageFile(TPageSurface(720, 576), page);
-    SetPageSourceFile(page, photo);
-    writeAll(GetPagePreviewFileName(page), "preview picture");
+    const QString page = MakeTitlePage(photo);
     session->Files().AppendFrame(page);
     session->Files().SetProjectHasChanged(true);
     {

@@ -391,6 +391,51 @@ TEST_F(ProjectOptionsTest, CopiesOfACancelledDialogAreRemovedAndAStaleCancelIsFo
     EXPECT_EQ(session->Project().BackgroundMusicLength, 30);
 }
 
+// A recording or a grabbed track is the only copy there is: no answer of the dialog removes it, while a
+// copy of a file found elsewhere still goes with Cancel.
+TEST_F(ProjectOptionsTest, MadeSoundsStayWhateverTheDialogsAnswer)
+{
+    AppSettings().SourceFileCopying.Music = true;
+    const QString song = Touch(QStringLiteral("music/tune.mp3"));
+    const QString copy = work + QStringLiteral("tune.mp3");
+    lengths[song] = lengths[copy] = 12;
+    enum class TEnd
+    {
+        Cancel,
+        Destroyed,
+        OK
+    };
+    for (const TEnd end : {TEnd::Cancel, TEnd::Destroyed, TEnd::OK}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        session->MusicList().clear();
+        QString made;
+        {
+            TProjectOptionsHooks hooks = FixedLengths();
+            hooks.UniqueWorkFilename = [this](const QString &name) { return work + name; };
+            TProjectOptions options(*session, StretchAnything, std::move(hooks));
+            options.Load(false);
+            made = options.RecordingFileName();
+            ASSERT_TRUE(made.startsWith(work)) << made.toStdString();
+            writeAll(made, "RIFF recorded narration");
+            lengths[made] = 6;
+            options.AddMadeSound(made);
+            options.AddSoundFiles({song});
+            EXPECT_EQ(options.State().Music, (QStringList{made, copy}));
+            if (end == TEnd::Cancel) {
+                options.Discard();
+            } else if (end == TEnd::OK) {
+                ASSERT_FALSE(options.Confirm());
+            }
+        }
+        EXPECT_TRUE(QFile::exists(made));
+        EXPECT_EQ(readAll(made), QByteArray("RIFF recorded narration"));
+        EXPECT_EQ(QFile::exists(copy), end == TEnd::OK);
+        EXPECT_TRUE(QFile::exists(song));
+        QFile::remove(made);
+        QFile::remove(copy);
+    }
+}
+
 TEST_F(ProjectOptionsTest, DuplicatesAskButSilenceNever)
 {
     QStringList list{QStringLiteral("/m/a.mp3"), QStringLiteral("Silence~5")};

@@ -10,6 +10,7 @@
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -274,26 +275,39 @@ TEST_F(MainSessionTest, ASessionStartedWithoutTheWizardHasTransitionsAndKnowsIma
     SetModelServices(before);
 }
 
-// A new version of the program sweeps the work files of the last one from its temporary folder.
+// A new version of the program sweeps the work files of the last one from the temporary folder the
+// settings name, where they are written, and from its private one; files of other names stay.
 TEST_F(MainSessionTest, ANewVersionDeletesTheWorkFilesOfTheLastOne)
 {
+    const QString stored = path(QStringLiteral("usertemp/"));
+    ASSERT_TRUE(QDir().mkpath(stored));
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
         reg.WriteString(QStringLiteral("Version"), QStringLiteral("0.0.1"));
+        reg.WriteString(QStringLiteral("TemporaryFolder"), stored);
     }
-    const QString workFile = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("_kv_undo_7.tmp");
-    const QString ownFile = IncludeTrailingSlash(GetTempFolder()) + QStringLiteral("notes.txt");
-    for (const QString &file : {workFile, ownFile}) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    struct Case
+    {
+        QString File;
+        bool Swept;
+    };
+    const QString own = IncludeTrailingSlash(GetTempFolder());
+    const QList<Case> cases = {{own + QStringLiteral("_kv_undo_7.tmp"), true},
+                               {own + QStringLiteral("notes.txt"), false},
+                               {stored + QStringLiteral("_kv_test.tmp"), true},
+                               {stored + QStringLiteral("~kvt1.tmp"), true},
+                               {stored + QStringLiteral("holiday.jpg"), false}};
+    for (const Case &c : cases) {
+        QFile f(c.File);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.File.toStdString();
     }
     ScriptedMessages messages;
     auto s = MakeSession();
     s->StartUp().Setup();
-    EXPECT_FALSE(QFileInfo::exists(workFile));
-    EXPECT_TRUE(QFileInfo::exists(ownFile)) << "only names the program made go";
-    QFile::remove(ownFile);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.File), !c.Swept) << c.File.toStdString();
+    QFile::remove(own + QStringLiteral("notes.txt"));
 }
 
 TEST_F(MainSessionTest, FolderMap)
@@ -437,6 +451,8 @@ TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
     auto s = MakeSession();
     s->Project().TransitionDuration = 4;
     s->Project().Transitions = QStringLiteral("11");
+    // The project before had music replace its videos' sound.
+    s->Project().UseVideoSoundTrack = false;
     {
         TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
@@ -446,6 +462,7 @@ TEST_F(MainSessionTest, BlankProjectTakesTheUsersDefaults)
     s->MusicList().clear();
     s->Files().ResetProjectToBlank(path(QStringLiteral("new.vtl")), false, QStringLiteral("New"));
     EXPECT_EQ(s->Project().TransitionDuration, 4) << "no transition selection stored: the duration stays";
+    EXPECT_TRUE(s->Project().UseVideoSoundTrack) << "a new project plays its videos' sound";
     EXPECT_EQ(s->Project().FrameCaptions.CaptionType, 2);
     EXPECT_EQ(s->MusicList(), QStringList{music});
     EXPECT_EQ(s->Project().BackgroundMusicLength, 8);

@@ -42,6 +42,8 @@ public:
     {
         ++DialogCalls;
         LastProgress = request;
+        if (OnProgressDialog)
+            OnProgressDialog(request);
     }
     void HideProgressDialog() override { ++DialogHides; }
     void ReleaseThumbGrid() override { ++GridReleases; }
@@ -71,6 +73,8 @@ public:
     int DialogCalls = 0;
     int DialogHides = 0;
     TProgressRequest LastProgress;
+    // Runs at each step the progress window shows (a user's Cancel there, say).
+    std::function<void(const TProgressRequest &)> OnProgressDialog;
     int GridReleases = 0;
     int DetailsShown = 0;
     TSlideshowDetails Details;

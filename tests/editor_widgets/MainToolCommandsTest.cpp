@@ -38,6 +38,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPrinter>
@@ -316,6 +317,31 @@ TEST_F(MainToolCommandsTest, OptionsOKSweepsTheUsersTemporaryFolder)
     EXPECT_FALSE(QFileInfo::exists(chosen + "~kvt7"));
     for (const QString &file : kept)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// "Temporary Video Folder" shows the folder the videos for multiple slideshow discs go into: the one
+// stored, else the projects folder's "Videos" the program uses when none is.
+TEST_F(MainToolCommandsTest, TheOptionsShowTheVideoFolderInUse)
+{
+    Window->ToolCommands().SetHost(nullptr);
+    const TSettingsScope settings;
+    const QString chosen = path(QStringLiteral("clips/"));
+    for (const QString &stored : {QString(), chosen}) {
+        SCOPED_TRACE(stored.toStdString());
+        AppSettings().VideoFilesFolder = stored;
+        const QString inUse = Window->Session().Folders().GetFolder(TFolderKind::Videos);
+        ASSERT_FALSE(inUse.isEmpty());
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            auto *options = ActiveModal<TdlgOptions>();
+            if (!options)
+                return;
+            shown = options->edtVideoFilesFolder->text();
+            options->CancelBtn->click();
+        });
+        Window->ToolCommands().ShowOptionsDialog();
+        EXPECT_EQ(shown, stored.isEmpty() ? inUse : stored);
+    }
 }
 
 TEST_F(MainToolCommandsTest, ThumbnailSizeChosenInTheOptionsChangesTheGridAtOnce)

@@ -12,6 +12,7 @@
 #include "model/MainSettings.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "utility/ThumbnailCache.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
@@ -240,6 +243,47 @@ TEST_F(MainWindowTest, ClosingWritesTheSettings)
     // The next start places the window where the last one was.
     auto again = Start({project});
     EXPECT_EQ(again->geometry().size(), QSize(610, 450));
+}
+
+// "No Permanent Storage" (a disk cache of 537 entries) leaves no thumbnail on disk once the program
+// closes, those of other grids in the folder included; any other size keeps them for the next start.
+TEST_F(MainWindowTest, NoPermanentStorageEmptiesTheDiskCacheAtClose)
+{
+    const QString project = MakeProject(QStringLiteral("Trip"), 2);
+    struct Case
+    {
+        int MaxCount;
+        bool Kept;
+    };
+    for (const Case c : {Case{500, true}, Case{537, false}}) {
+        SCOPED_TRACE(c.MaxCount);
+        {
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(VtlRegistryKey, true));
+            reg.WriteString(QStringLiteral("DiskCacheMaxCount"), QString::number(c.MaxCount));
+        }
+        QString folder;
+        {
+            auto window = Start({project});
+            TThumbnailDiskCache &cache = window->ThumbGrid().DiskCache();
+            ASSERT_EQ(cache.Settings.MaxCount, c.MaxCount);
+            folder = cache.Directory();
+            ASSERT_FALSE(folder.isEmpty());
+            QImage thumb(40, 30, QImage::Format_RGB32);
+            thumb.fill(Qt::red);
+            ASSERT_TRUE(cache.Save(thumb, window->Session().GetFrameFilename(0), QSize(40, 30)));
+            // One another grid left there.
+            QFile other(folder + QStringLiteral("~xother"));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(window->close());
+        }
+        const QStringList files = QDir(folder).entryList({QStringLiteral("~x*")}, QDir::Files | QDir::Hidden);
+        if (c.Kept)
+            EXPECT_GE(files.size(), 2) << files.join(u' ').toStdString();
+        else
+            EXPECT_TRUE(files.isEmpty()) << files.join(u' ').toStdString();
+        TThumbnailDiskCache::DeleteCacheFiles(folder);
+    }
 }
 
 // Start, close, start again: the preview side comes back as wide as it was left, and the window where

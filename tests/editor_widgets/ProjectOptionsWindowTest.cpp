@@ -569,8 +569,9 @@ TEST_F(ProjectOptionsWindowTest, RecordNowAddsTheRecordingToThePlayList)
     EXPECT_EQ(QFileInfo(music.first()).size(), 44 + 4 * 44100);
 }
 
-// What the dialog made in the work folder goes with Cancel: a recording and a track grabbed from a CD
-// (here a disc image the test writes).
+// What the dialog made in the work folder stays with Cancel, only the play list is left as it was: a
+// recording and a track grabbed from a CD (here a disc image the test writes) are the only copies there
+// are.
 enum class TMadeSound
 {
     Recording,
@@ -580,7 +581,7 @@ enum class TMadeSound
 class MadeSoundCancelTest : public ProjectOptionsWindowTest, public testing::WithParamInterface<TMadeSound>
 {};
 
-TEST_P(MadeSoundCancelTest, CancelRemovesTheSoundTheDialogMade)
+TEST_P(MadeSoundCancelTest, CancelKeepsTheSoundTheDialogMade)
 {
     SetPcmSourceFactory([] { return std::make_unique<QuietSource>(); });
     std::vector<QByteArray> samples;
@@ -625,7 +626,7 @@ TEST_P(MadeSoundCancelTest, CancelRemovesTheSoundTheDialogMade)
     SetPcmSourceFactory(nullptr);
     qunsetenv("VTL_BURN_DRIVES");
     ASSERT_GT(madeDuringTheDialog.size(), before.size()) << "nothing was made";
-    EXPECT_EQ(QDir(work).entryList(QDir::Files), before);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), madeDuringTheDialog);
     EXPECT_TRUE(window->Session().MusicList().isEmpty());
 }
 

@@ -516,6 +516,18 @@ TJourneyProcess &JourneyTest::StartProgram(TJourneyProgram program, const QStrin
     return *FPrograms.back();
 }
 
+QString JourneyTest::StartEditorOn(const QString &project, const QString &title, TJourneyProcess *&editor)
+{
+    editor = &StartProgram(TJourneyProgram::Vantelo, {project});
+    if (!editor->Started())
+        return {};
+    const QString window =
+        WaitForWindow(QStringLiteral("^DVD Vantelo - ") + QRegularExpression::escape(title), 30000);
+    if (!window.isEmpty() && WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
+        return {};
+    return window;
+}
+
 TJourneyProcess &JourneyTest::StartTool(const QString &program, const QStringList &arguments)
 {
     const QString found = QStandardPaths::findExecutable(program);

@@ -150,6 +150,11 @@ protected:
     [[nodiscard]] QProcessEnvironment ProgramEnvironment() const;
     // Starts a program of the project with arguments; the journey owns it and ends it in TearDown.
     TJourneyProcess &StartProgram(TJourneyProgram program, const QStringList &arguments);
+    // Starts Vantelo on a project file and waits until its main window, titled after the project, has
+    // drawn everything (nothing changes in it for a second); the window's id, empty when it did not come.
+    // editor is the program started.
+    [[nodiscard]] QString StartEditorOn(const QString &project, const QString &title,
+                                        TJourneyProcess *&editor);
     // Starts any other program (a tool) the same way.
     TJourneyProcess &StartTool(const QString &program, const QStringList &arguments);
     // Runs a tool to its end (at most ms) with the programs' environment; its exit code (-1 when it

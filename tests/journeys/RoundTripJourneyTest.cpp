@@ -33,20 +33,6 @@ protected:
         WriteUsageTipsOff();
     }
 
-    // Starts Vantelo on the project file and waits for its settled main window; the window's id.
-    QString StartOn(const QString &project, const QString &title)
-    {
-        TJourneyProcess &editor = StartProgram(TJourneyProgram::Vantelo, {project});
-        if (!editor.Started())
-            return {};
-        FEditor = &editor;
-        const QString window =
-            WaitForWindow(QStringLiteral("^DVD Vantelo - ") + QRegularExpression::escape(title), 30000);
-        if (!window.isEmpty() && WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
-            return {};
-        return window;
-    }
-
     // Ctrl+P in the main window, OK (the default button) in the print dialog, and pdf typed into the
     // question for the PDF file that the printer "PDF file" asks; true once the file is written and both
     // windows are gone.
@@ -111,7 +97,7 @@ TEST_F(RoundTripJourney, AReopenedTitlePageKeepsItsColour)
     const QString file = Path(QStringLiteral("show/Cover.vtl"));
     ASSERT_TRUE(WriteProject(file, project));
 
-    const QString window = StartOn(file, QStringLiteral("Cover"));
+    const QString window = StartEditorOn(file, QStringLiteral("Cover"), FEditor);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     // The title frame is the current frame: Edit Text (Alt+T) opens it in the page editor.
     ASSERT_TRUE(Key(QStringLiteral("alt+t"), window));
@@ -151,7 +137,7 @@ TEST_F(RoundTripJourney, ThePrinterChosenStaysChosenForTheNextPrint)
     project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 1, 4);
     const QString file = Path(QStringLiteral("show/Prints.vtl"));
     ASSERT_TRUE(WriteProject(file, project));
-    const QString window = StartOn(file, QStringLiteral("Prints"));
+    const QString window = StartEditorOn(file, QStringLiteral("Prints"), FEditor);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
 
     const QStringList pdfs{Path(QStringLiteral("out/first.pdf")), Path(QStringLiteral("out/second.pdf"))};
@@ -190,7 +176,7 @@ TEST_F(RoundTripJourney, SmallPhotosPrintOnThumbnailSheetsWithFrameLineAndShadow
     WriteSetting(QStringLiteral("PrintSize"), QStringLiteral("6"), printing);
     WriteSetting(QStringLiteral("PrintX"), QStringLiteral("2"), printing);
     WriteSetting(QStringLiteral("PrintY"), QStringLiteral("1"), printing);
-    const QString window = StartOn(file, QStringLiteral("Sheets"));
+    const QString window = StartEditorOn(file, QStringLiteral("Sheets"), FEditor);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
 
     const QString pdf = Path(QStringLiteral("out/sheets.pdf"));

@@ -142,11 +142,7 @@ void TMainToolCommands::ShowOptionsDialog()
     TOptionsDialogHooks hooks;
     hooks.ShowHelpTopic = [this](const QString &topic) { FTools->Host().ShowHelpTopic(topic); };
     hooks.CleanUp = [this](QWidget *owner) { (void)RunCleanUp(owner, CleanUpTargets()); };
-    // OK sweeps the work files of the temporary folder the options now name, and of the private one.
-    hooks.DeleteWorkFiles = [] {
-        for (const QString &folder : WorkFileFolders(AppSettings().TemporaryFolder))
-            DeleteWorkFiles(folder);
-    };
+    hooks.VideosFolder = [this] { return FWidgets.Session->Folders().GetFolder(TFolderKind::Videos); };
     hooks.ViewWorkFolder = [this] {
         const QString folder = FWidgets.Session->Files().GetWorkFolder(true);
         if (folder.isEmpty())
@@ -292,8 +288,7 @@ TCleanUpTargets TMainToolCommands::CleanUpTargets()
 void TMainToolCommands::ClearThumbnailCaches()
 {
     TQThumbnailGrid &grid = *FWidgets.ThumbGrid;
-    grid.DiskCache().Clear();
-    TThumbnailDiskCache::DeleteCacheFiles(grid.DiskCache().Directory());
+    grid.DiskCache().Purge();
     // Drops the memory cache too and draws the thumbnails afresh.
     grid.ReloadThumbnails();
 }

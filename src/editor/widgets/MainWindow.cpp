@@ -2,6 +2,7 @@
 
 #include "editor/ActionStates.h"
 #include "editor/AddFiles.h"
+#include "editor/ApplicationOptions.h"
 #include "editor/FrameSelection.h"
 #include "editor/MainMusic.h"
 #include "editor/Preview.h"
@@ -50,6 +51,17 @@
 #include <functional>
 
 namespace vtl {
+
+namespace {
+
+// Stops the grid's loading; with "No Permanent Storage" chosen its disk cache goes with the run.
+void ShutdownGridThumbnailing(TQThumbnailGrid &grid)
+{
+    grid.ShutdownThumbnailing(grid.DiskCache().Settings.MaxCount ==
+                              DiskCacheCountOfChoice(TDiskCacheChoice::NoPermanentStorage));
+}
+
+} // namespace
 
 // ---- Creation ----
 
@@ -114,7 +126,7 @@ TfrmMain::~TfrmMain()
     preview->disconnect(this);
     preview->StopTransition();
     FPreview.reset();
-    ThumbGrid().ShutdownThumbnailing(false);
+    ShutdownGridThumbnailing(ThumbGrid());
     ThumbGrid().SetAttachedFileControl(nullptr);
     FSession->SetView(nullptr);
 }
@@ -484,7 +496,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     FClosed = true;
     FKeepAwake.Release();
-    ThumbGrid().ShutdownThumbnailing(false);
+    ShutdownGridThumbnailing(ThumbGrid());
     event->accept();
 }
 

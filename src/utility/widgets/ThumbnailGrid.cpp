@@ -709,7 +709,7 @@ void TQThumbnailGrid::ShutdownThumbnailing(bool clearDiskCache)
     // The worker is joined here: it only finishes reading one file, so this never hangs for long.
     FLoader.Shutdown();
     if (clearDiskCache)
-        FDiskCache.Clear();
+        FDiskCache.Purge();
 }
 
 TThumbnailDiskCache &TQThumbnailGrid::ThumbnailDiskCache()
