@@ -825,10 +825,11 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
     const int total = static_cast<int>(files.size());
     for (int i = 0; i < total; ++i) {
         QString file = files.at(i);
-        // Frames being repositioned are in the list already: they are neither converted nor copied.
+        // Frames being repositioned are in the list already: they are neither converted nor copied. A
+        // clip that cannot be converted is named and left out; the files after it are still added.
         if (!reposition && !ConvertVideoIfNeeded(file, false)) {
             WarnNotConverted(d->Session.View(), file);
-            return frames;
+            continue;
         }
         if (checksupportedformat(file, {.VideoCheck = true, .AcceptPages = true})) {
             int existing = session.IndexOfFrame(file);

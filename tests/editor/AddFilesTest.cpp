@@ -6,6 +6,7 @@
 
 #include "editor/AddFiles.h"
 #include "editor/FrameTransfer.h"
+#include "editor/InstanceHandOver.h"
 #include "editor/MainMusic.h"
 #include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
@@ -621,6 +622,24 @@ TEST_F(AddFilesTest, ClipsTheRendererReadsAreAddedAsTheyAreAndConversionsUseTheS
     EXPECT_EQ(probe.VideoCodec, "mpeg4");
     EXPECT_EQ(probe.AudioCodec, "mp3");
     EXPECT_GT(GetMediaVideoLength(converted, false), 0.5);
+}
+
+// A second start hands over photos around a clip that cannot be converted: the clip is named and left
+// out, and each photo is added in the order given, wherever it stands.
+TEST_F(AddFilesTest, AClipThatCannotBeConvertedLeavesTheHandedOverFilesAfterItToBeAdded)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
+    const QString first = Photo("in/photo3.jpg");
+    const QString broken = Touch("in/trunc.mp4", "not a video at all");
+    const QString last = Photo("in/photo4.jpg");
+    const QString more = Photo("in/photo5.jpg");
+
+    ScriptedMessages messages;
+    EXPECT_EQ(AddHandedOverFiles(*Add, {first, broken, last, broken, more}, Session->GetFrameCount()), 3);
+    EXPECT_EQ(Frames(), (QStringList{first, last, more}));
+    EXPECT_EQ(
+        messages.Count("The video file, " + broken + ", could not be converted.  It will not be added."), 2);
+    EXPECT_EQ(Session->FrameList().ItemIndex(), 2);
 }
 
 // Without the conversion program the user is told what to install on this system, once per clip
