@@ -34,6 +34,7 @@
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MenuRoutine.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
@@ -606,7 +607,8 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
         const QString title = QFileInfo(file).completeBaseName();
         const int room =
             RecentProjectsMenuWidth - RecentProjectsNoteMargin - metrics.horizontalAdvance(title);
-        QAction *item = menu->addAction(title + u'\t' + ShortenPathToWidth(metrics, file, room));
+        QAction *item =
+            menu->addAction(LiteralMenuText(title + u'\t' + ShortenPathToWidth(metrics, file, room)));
         item->setToolTip(file);
         item->setStatusTip(file);
         item->setData(file);
