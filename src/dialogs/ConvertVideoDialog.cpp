@@ -88,6 +88,7 @@ void TdlgConvertVideo::customEvent(QEvent *event)
 // "Cancel" and Escape stop a running conversion; the dialog closes when the tool has ended.
 void TdlgConvertVideo::btnCancelClick()
 {
+    FCancelled = true;
     if (FJob.IsRunning())
         FJob.Cancel();
     else
@@ -99,11 +100,15 @@ void TdlgConvertVideo::reject()
     btnCancelClick();
 }
 
-bool ConvertVideoFile(QWidget *owner, const QString &source, const QString &target, const QString &formatName)
+bool ConvertVideoFile(QWidget *owner, const QString &source, const QString &target, const QString &formatName,
+                      bool *cancelled)
 {
     TdlgConvertVideo dialog(owner);
     dialog.Prepare(source, target, formatName);
-    return dialog.exec() == QDialog::Accepted;
+    const bool converted = dialog.exec() == QDialog::Accepted;
+    if (cancelled)
+        *cancelled = !converted && dialog.Cancelled();
+    return converted;
 }
 
 } // namespace vtl

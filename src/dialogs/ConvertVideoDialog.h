@@ -27,6 +27,8 @@ public:
     // Stores the files and the format and clears the log.
     void Prepare(const QString &source, const QString &target, const QString &formatName);
     TConvertVideoJob &Job() { return FJob; }
+    // "Cancel" or Escape stopped the work.
+    [[nodiscard]] bool Cancelled() const { return FCancelled; }
 
     QLabel *lblHeading = nullptr;
     QLabel *lblProcessing = nullptr;
@@ -42,14 +44,16 @@ private:
     void btnCancelClick();
 
     TConvertVideoJob FJob;
+    bool FCancelled = false;
     QString FSource;
     QString FTarget;
     QString FFormatName;
 };
 
 // Converts the file with the dialog shown modally over owner; true when the target was made. A failed
-// or cancelled conversion leaves an existing target as it was.
+// or cancelled conversion leaves an existing target as it was; cancelled (when given) says whether the
+// user's Cancel stopped it.
 [[nodiscard]] bool ConvertVideoFile(QWidget *owner, const QString &source, const QString &target,
-                                    const QString &formatName);
+                                    const QString &formatName, bool *cancelled = nullptr);
 
 } // namespace vtl

@@ -1016,7 +1016,12 @@ bool TEditImageDialog::EditImageFile(QWidget *parent, QString &fileName, const Q
     TEditImageDialog dialog(parent, fileName, copyFileName, allowEditing);
     dialog.SetRotateBackground(options.RotateBackground);
     dialog.SetPrinterOutputDPI(options.PrinterOutputDPI);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = dialog.exec();
+    // A question answered as the editor closed (the crop, saving) can leave the keyboard with no window
+    // at all: it goes back to the window the editor was opened over.
+    if (parent)
+        parent->activateWindow();
+    if (result != QDialog::Accepted)
         return false;
     return dialog.SaveOnClose(fileName);
 }

@@ -82,6 +82,8 @@ TdlgStartUp::TdlgStartUp(QWidget *owner, TMainSession &session)
     layout->addWidget(chkDisplayStartUpDialog);
     popOpen = new QMenu(this);
     popOpen->setObjectName(QStringLiteral("popOpen"));
+    // The hints (full paths) tell projects of the same name apart.
+    popOpen->setToolTipsVisible(true);
     connect(btnNew, &QToolButton::clicked, this, [this] { btnNewClick(); });
     connect(btnOpen, &QToolButton::clicked, this,
             [this] { popOpen->popup(btnOpen->mapToGlobal(QPoint(0, btnOpen->height()))); });
@@ -101,7 +103,8 @@ void TdlgStartUp::BuildOpenMenu()
     ClearMenu(popOpen);
     for (const TRecentMenuEntry &entry : RecentMenuEntries(FSession.Files().RecentProjects()))
         AddMenuItemSimple(
-            popOpen, entry.Caption, -1, [this](QAction &item) { MRUClick(item.toolTip()); }, entry.Hint, 0);
+            popOpen, LiteralMenuText(entry.Caption), -1, [this](QAction &item) { MRUClick(item.toolTip()); },
+            entry.Hint, 0);
     AddMenuSeparator(popOpen);
     QAction *browse = AddMenuItemSimple(
         popOpen, BrowseForProjectCaption, 11, [this](QAction &) { TBItem1Click(); }, QString(), 0);

@@ -311,9 +311,12 @@ bool TAddFilesHost::IsConversionPlugInInstalled(bool tellUser)
     return tellUser ? vtl::IsConversionPlugInInstalled(*this) : vtl::IsConversionPlugInInstalled();
 }
 
-bool TAddFilesHost::ConvertVideoFile(const QString &source, const QString &target, const QString &formatName)
+TConversionEnd TAddFilesHost::ConvertVideoFile(const QString &source, const QString &target,
+                                               const QString &formatName)
 {
-    return ConvertVideoToAVI(source, target, GetConversionLogFile(), formatName, *this).Succeeded;
+    return ConvertVideoToAVI(source, target, GetConversionLogFile(), formatName, *this).Succeeded
+               ? TConversionEnd::Converted
+               : TConversionEnd::Failed;
 }
 
 QString TAddFilesHost::GetPageSourceFile(const QString &pageFile)
@@ -352,6 +355,7 @@ struct TAddFiles::TPrivate
     TAddFilesHost DefaultTools;
     TAddFilesHost *Tools = nullptr;
     bool FAddAllDuplicates = false;
+    bool FConversionCancelled = false;
 };
 
 TAddFiles::TAddFiles(TMainSession &session, TAddFilesHost *tools)
@@ -489,6 +493,9 @@ bool TAddFiles::AddFileToProject(QString fileName, const QString &undoDescriptio
     const bool videoBefore = CanUseVideoSoundtrack(&frames);
 
     if (!ConvertVideoIfNeeded(fileName, false)) {
+        // The user's Cancel of the conversion ends a multi-file add.
+        if (ConversionCancelled())
+            return false;
         WarnNotConverted(d->Session.View(), fileName);
         return true;
     }
@@ -570,8 +577,14 @@ bool TAddFiles::ConvertVideoIfNeeded(QString &fileName, bool force)
     return ConvertVideoToWorkFolder(fileName);
 }
 
+bool TAddFiles::ConversionCancelled() const
+{
+    return d->FConversionCancelled;
+}
+
 bool TAddFiles::ConvertVideoToWorkFolder(QString &fileName)
 {
+    d->FConversionCancelled = false;
     if (d->Session.Files().GetWorkFolder(true).isEmpty())
         return false;
     const QString base = QFileInfo(fileName).completeBaseName();
@@ -586,10 +599,12 @@ bool TAddFiles::ConvertVideoToWorkFolder(QString &fileName)
     }
     if (target.isEmpty())
         return false;
-    const bool ok = Tools().ConvertVideoFile(fileName, target, format);
-    if (ok)
-        fileName = target;
-    return ok;
+    const TConversionEnd end = Tools().ConvertVideoFile(fileName, target, format);
+    d->FConversionCancelled = end == TConversionEnd::Cancelled;
+    if (end != TConversionEnd::Converted)
+        return false;
+    fileName = target;
+    return true;
 }
 
 bool TAddFiles::CopyFileToWorkFolder(const QString &fileName, bool raiseOnError, QString &newName,
@@ -825,10 +840,14 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
     const int total = static_cast<int>(files.size());
     for (int i = 0; i < total; ++i) {
         QString file = files.at(i);
-        // Frames being repositioned are in the list already: they are neither converted nor copied.
+        // Frames being repositioned are in the list already: they are neither converted nor copied. A
+        // clip that cannot be converted is named and left out; the files after it are still added. The
+        // user's Cancel of the conversion ends the whole add.
         if (!reposition && !ConvertVideoIfNeeded(file, false)) {
+            if (ConversionCancelled())
+                return frames;
             WarnNotConverted(d->Session.View(), file);
-            return frames;
+            continue;
         }
         if (checksupportedformat(file, {.VideoCheck = true, .AcceptPages = true})) {
             int existing = session.IndexOfFrame(file);

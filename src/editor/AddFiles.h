@@ -25,6 +25,14 @@ struct TDownsizedPhoto;
 // many megapixels (of 1048576 pixels); 20 gives 5608.
 [[nodiscard]] int GetDownsizeLimit(int megapixels);
 
+// How a video's conversion ended: the user's Cancel is told apart from a clip the tool could not convert.
+enum class TConversionEnd
+{
+    Converted,
+    Failed,
+    Cancelled
+};
+
 // The add-images dialog's answer.
 struct TAddImagesAnswer
 {
@@ -53,8 +61,9 @@ public:
     // The conversion program and its settings are there; when not and tellUser is set, says what is
     // missing.
     virtual bool IsConversionPlugInInstalled(bool tellUser);
-    // Converts (or with "Copy_File_Only" copies) source to target; true when the target was made.
-    virtual bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName);
+    // Converts (or with "Copy_File_Only" copies) source to target; Converted when the target was made.
+    virtual TConversionEnd ConvertVideoFile(const QString &source, const QString &target,
+                                            const QString &formatName);
     // The source photo a page file names; "" when it names none.
     virtual QString GetPageSourceFile(const QString &pageFile);
     // Points a page file at another source photo; false when the page could not be written.
@@ -96,6 +105,8 @@ public:
     // folder; false when that was needed and failed.
     [[nodiscard]] bool ConvertVideoIfNeeded(QString &fileName, bool force);
     [[nodiscard]] bool ConvertVideoToWorkFolder(QString &fileName);
+    // The last conversion asked for was stopped by the user's Cancel.
+    [[nodiscard]] bool ConversionCancelled() const;
     // Copies a file (a page with its source photo and preview) into targetFolder (empty: the work
     // folder) under a free name. On failure newName is fileName and, with raiseOnError, EError
     // "Copy Error" is raised.

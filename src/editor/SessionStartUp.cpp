@@ -119,6 +119,7 @@ void TSessionStartUp::Setup()
                     if (cl.HasDelay)
                         FSession.Project().DefaultDelay = cl.Delay;
                     FStartupFileHandled = true;
+                    ShowBlankProject();
                 } catch (const std::exception &) {
                     FSession.View().Ask(QStringLiteral("Error encountered on start up"), TMsgDlgType::mtError,
                                         mbOK);
@@ -138,6 +139,14 @@ void TSessionStartUp::Setup()
     FFirstShow = false;
     if (!FShowStartupDialog && AppSettings().ShowTipOfTheDay)
         FShowTipOfDay = true;
+}
+
+void TSessionStartUp::ShowBlankProject()
+{
+    if (FSession.GetFrameCount() > 0)
+        return;
+    FSession.Files().UpdateAllDisplay();
+    FSession.Details().UpdateSlideshowDetails();
 }
 
 bool TSessionStartUp::FormCloseQuery()
@@ -179,12 +188,8 @@ bool TSessionStartUp::HandleMessage(TMainMessage message)
         if (!IsAutoMode())
             FSession.Dialogs().ShowStartUpDialog(FSession);
         FStartupFileHandled = true;
-        // Closed without a choice: the start's blank project is shown as it stands (its settings, its
-        // music) and the empty grid gets its hint.
-        if (FSession.GetFrameCount() == 0) {
-            FSession.Files().UpdateAllDisplay();
-            FSession.Details().UpdateSlideshowDetails();
-        }
+        // Closed without a choice: the empty grid gets its hint too.
+        ShowBlankProject();
         if (AppSettings().ShowTipOfTheDay)
             FShowTipOfDay = true;
         break;

@@ -64,6 +64,10 @@ public:
     bool IsMediaStatusCheckPending() const { return FMediaStatusPending; }
 
 private:
+    // When the start left the project blank (nothing chosen, a file that is no project or could not be
+    // read), its settings and music are shown as they stand and its details counted.
+    void ShowBlankProject();
+
     TMainSession &FSession;
     bool FSettingUp = true;
     bool FFirstShow = true;

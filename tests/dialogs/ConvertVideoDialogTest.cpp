@@ -61,6 +61,7 @@ TEST_F(ConvertVideoDialogTest, CancelStopsTheToolAndKeepsTheTarget)
     EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); })) << "the dialog stays open";
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(dialog.Job().WasCancelled());
+    EXPECT_TRUE(dialog.Cancelled());
     EXPECT_TRUE(Boxes.isEmpty());
     EXPECT_EQ(readAll(path("clip.mp4")), "the user's video");
 }
@@ -94,6 +95,11 @@ TEST_F(ConvertVideoDialogTest, EndsWithTheConversionsResult)
     }
     EXPECT_TRUE(ConvertVideoFile(nullptr, path("clip.avi"), path("copy.avi"), CopyFileOnlyFormat));
     EXPECT_EQ(readAll(path("copy.avi")), "source");
+    // A tool that fails is no Cancel of the user's.
+    Tool("exit 1\n");
+    bool cancelled = true;
+    EXPECT_FALSE(ConvertVideoFile(nullptr, path("clip.avi"), path("clip.mp4"), "MPEG-4", &cancelled));
+    EXPECT_FALSE(cancelled);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "editor/AddFiles.h"
 #include "editor/FrameTransfer.h"
+#include "editor/InstanceHandOver.h"
 #include "editor/MainMusic.h"
 #include "editor/SessionFolders.h"
 #include "output/ConvertVideo.h"
@@ -26,6 +27,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace vtl::test {
@@ -50,7 +52,14 @@ public:
             files.replaceInStrings(from, to);
     }
 
+    TConversionEnd ConvertVideoFile(const QString &source, const QString &target,
+                                    const QString &formatName) override
+    {
+        return ConversionEnd ? *ConversionEnd : TAddFilesHost::ConvertVideoFile(source, target, formatName);
+    }
+
     TAddImagesAnswer Answer;
+    std::optional<TConversionEnd> ConversionEnd; // how every conversion ends; unset: the tool runs
     bool HiddenInsertPosition = false;
     int Dialogs = 0;
     QStringList Rotated;
@@ -621,6 +630,50 @@ TEST_F(AddFilesTest, ClipsTheRendererReadsAreAddedAsTheyAreAndConversionsUseTheS
     EXPECT_EQ(probe.VideoCodec, "mpeg4");
     EXPECT_EQ(probe.AudioCodec, "mp3");
     EXPECT_GT(GetMediaVideoLength(converted, false), 0.5);
+}
+
+// Photos around a clip whose conversion fails or is cancelled, handed over by a second start or added
+// from the add-images dialog: a clip that cannot be converted is named and left out and each photo after
+// it is added all the same, in the order given; the user's Cancel of the conversion ends the add.
+TEST_F(AddFilesTest, AClipThatCannotBeConvertedIsLeftOutAndACancelEndsTheAdd)
+{
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
+    const QString first = Photo("in/photo3.jpg");
+    const QString broken = Touch("in/trunc.mp4", "not a video at all");
+    const QString last = Photo("in/photo4.jpg");
+    const QString more = Photo("in/photo5.jpg");
+    const QString warning = "The video file, " + broken + ", could not be converted.  It will not be added.";
+    struct TCase
+    {
+        const char *Name;
+        std::optional<TConversionEnd> End;
+        bool HandedOver;
+        QStringList Frames;
+        int Warnings;
+    };
+    const TCase cases[] = {
+        {"tool fails, handed over", std::nullopt, true, {first, last, more}, 2},
+        {"tool fails, from the dialog", std::nullopt, false, {first, last, more}, 2},
+        {"cancelled, handed over", TConversionEnd::Cancelled, true, {first}, 0},
+        {"cancelled, from the dialog", TConversionEnd::Cancelled, false, {first}, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session->FrameList().Clear();
+        Tools.ConversionEnd = c.End;
+        ScriptedMessages messages;
+        const QStringList files{first, broken, last, broken, more};
+        if (c.HandedOver)
+            EXPECT_EQ(AddHandedOverFiles(*Add, files, Session->GetFrameCount()), c.Frames.size());
+        else
+            Add->AddFilesToProject(files, false, false);
+        EXPECT_EQ(Frames(), c.Frames);
+        EXPECT_EQ(messages.Count(warning), c.Warnings);
+        // The drop road makes the last frame it added current.
+        if (c.HandedOver) {
+            EXPECT_EQ(Session->FrameList().ItemIndex(), c.Frames.size() - 1);
+        }
+    }
 }
 
 // Without the conversion program the user is told what to install on this system, once per clip

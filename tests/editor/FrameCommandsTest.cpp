@@ -1058,13 +1058,13 @@ class ConvertingTools : public TAddFilesHost
 {
 public:
     int AskUser(const TMessageRequest &request) override { return ShowMessageRequest(request); }
-    bool ConvertVideoFile(const QString &source, const QString &target, const QString &) override
+    TConversionEnd ConvertVideoFile(const QString &source, const QString &target, const QString &) override
     {
         Conversions << source;
         if (Fail)
-            return false;
+            return TConversionEnd::Failed;
         writeAll(target, "converted");
-        return true;
+        return TConversionEnd::Converted;
     }
     QStringList Conversions;
     bool Fail = false;

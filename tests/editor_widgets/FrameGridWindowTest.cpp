@@ -5,6 +5,7 @@
 // results folder.
 #include "MainWindowTestSupport.h"
 
+#include "editor/GridTexts.h"
 #include "editor/MainSession.h"
 #include "editor/SessionFolders.h"
 #include "editor/widgets/MainFramePanel.h"
@@ -25,8 +26,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace vtl::test {
 namespace {
@@ -80,6 +83,17 @@ protected:
         int row = 0;
         window->ThumbGrid().Layout().CellOfItem(item, col, row);
         return window->ThumbGrid().RenderCell(col, row);
+    }
+    // The frame's cell as the screen shows it: what the grid last painted, not drawn anew.
+    QImage ShownCell(int item)
+    {
+        int col = 0;
+        int row = 0;
+        TQThumbnailGrid &grid = window->ThumbGrid();
+        grid.Layout().CellOfItem(item, col, row);
+        const QRect cell = grid.Layout().CellRect(col, row);
+        const QPoint at = grid.viewport()->mapTo(window.get(), cell.topLeft());
+        return window->screen()->grabWindow(window->winId()).toImage().copy(QRect(at, cell.size()));
     }
     void Grab(const char *name)
     {
@@ -326,6 +340,46 @@ TEST_F(FrameGridWindowTest, ADisplayTimeTypedInThePanelShowsInTheGridsLabels)
         EXPECT_FALSE(Cell(0) == before[0]) << "the frame's cell keeps its old time";
         if (c.startTimes) {
             EXPECT_FALSE(Cell(1) == before[1]) << "the next frame's cell keeps its old start";
+        }
+    }
+}
+
+// Ctrl with the wheel turns the grid from the thumbnails view (no times) to one with the frames' times;
+// a display time typed afterwards shows in the cells, and the mode is the one the settings keep.
+TEST_F(FrameGridWindowTest, ATimeTypedAfterCtrlWheelChangedTheViewShowsInTheGridsLabels)
+{
+    StartWith(3);
+    TQThumbnailGrid &grid = window->ThumbGrid();
+    TQSpinEdit *edit = window->FramePanel().spnImageDisplayTime;
+    View("actViewThumbnails");
+    struct Case
+    {
+        int turn; // angle of the wheel: up is positive
+        TThumbnailDisplayMode mode;
+    };
+    const Case cases[] = {{120, _stlSmallThumbs}, {-120, _stlThumbnails}, {-120, _stlBigThumbs}};
+    int seconds = 11;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QWidget *viewport = grid.viewport();
+        const QPointF at = QPointF(viewport->rect().center());
+        QWheelEvent turn(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, c.turn), Qt::NoButton,
+                         Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &turn);
+        ASSERT_EQ(grid.DisplayMode(), c.mode);
+        EXPECT_EQ(window->Session().Settings().ThumbGrid.DisplayMode, c.mode);
+        ASSERT_TRUE(RunUntil([&] { return !grid.Loading(); }));
+        QApplication::processEvents();
+        const QImage before = ShownCell(0);
+
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::number(++seconds));
+        grid.setFocus();
+        ASSERT_EQ(window->Session().FrameRecords().GetDisplayTime(window->Session().GetFrameKey(0)), seconds);
+        if (ModeShowsFrameTexts(c.mode)) {
+            EXPECT_TRUE(RunUntil([&] { return !(ShownCell(0) == before); }))
+                << "the frame's cell on the screen keeps its old time";
         }
     }
 }

@@ -194,6 +194,32 @@ TEST_F(ImageEditorEffectsWindowTest, FFTPageSmoothsRemovesABandAndCancelKeepsThe
         << "the photo is untouched";
 }
 
+// A crop set in the editor, OK, and the question whether to apply it answered with Escape (No): the
+// editor closes and the main window has the keyboard again, at the control that had it.
+TEST_F(ImageEditorEffectsWindowTest, EscapeToTheCropQuestionGivesTheKeyboardBackToTheMainWindow)
+{
+    Start(CheckerboardOverStripes());
+    window->activateWindow();
+    ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    QWidget *grid = Named<QWidget>(*window, "ThumbGrid");
+    grid->setFocus();
+    ASSERT_TRUE(RunUntil([&] { return QApplication::focusWidget() == grid; }));
+    QStringList asked;
+    TScopedMessageHandler answers([&](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrNo;
+    });
+    EditImage([](TEditImageDialog &editor) {
+        editor.actCrop->trigger();
+        editor.SpnCroptop->setValue(10);
+        editor.btnok->click();
+    });
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to apply the specified crop before closing?")});
+    EXPECT_TRUE(RunUntil([&] { return QApplication::activeWindow() == window.get(); }, 5000))
+        << "no window has the keyboard";
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+}
+
 TEST_F(ImageEditorEffectsWindowTest, SoftShadowFallsOnTheSlideshowBackground)
 {
     QImage source(160, 120, QImage::Format_RGB32);

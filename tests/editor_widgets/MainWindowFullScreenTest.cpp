@@ -90,6 +90,43 @@ TEST_F(MainWindowFullScreenTest, FullScreenStepsByKeyAndEscReturnsToTheGrid)
     EXPECT_EQ(view->viewport()->pos(), pictureBefore);
 }
 
+// The images over the full-screen preview can be seen as they stand, usable or not: their writing stands
+// out from what lies under them.
+TEST_F(MainWindowFullScreenTest, TheImagesOverTheFullScreenPreviewStandOut)
+{
+    const QString folder = path(QStringLiteral("tall"));
+    QDir().mkpath(folder);
+    QStringList pictures;
+    for (int n = 1; n <= 3; ++n)
+        pictures << MakeJpeg(folder, n, QSize(120, 480));
+    TMainWindowOptions options;
+    options.Parameters = {SaveProject(QStringLiteral("Steps"), pictures)};
+    TfrmMain window(options);
+    window.show();
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
+    window.Session().SelectFrame(0);
+    Named<QAction>(window, "actFullScreen")->trigger();
+    TFullScreenWindow &screen = window.FullScreen();
+    ASSERT_TRUE(RunUntil([&] { return screen.imgNextFrame->isVisible(); }));
+    QApplication::processEvents();
+    ASSERT_FALSE(screen.imgPreviousFrame->isEnabled());
+    ASSERT_TRUE(screen.imgNextFrame->isEnabled());
+    for (QToolButton *image : {screen.imgCloseFS, screen.imgNextFrame, screen.imgPreviousFrame}) {
+        SCOPED_TRACE(image->objectName().toStdString());
+        const QImage shown = image->parentWidget()->grab(image->geometry()).toImage();
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const int grey = qGray(shown.pixel(x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
+            }
+        EXPECT_GT(lightest - darkest, 100) << "the image's writing is lost in what lies under it";
+    }
+    Key(window, Qt::Key_Escape);
+}
+
 // A frame whose chosen area (Remove Borders) is the 4:3 middle of a wide photo: full screen shows the area
 // as the videos and the player do, as high as the 16:10 screen and in its middle.
 TEST_F(MainWindowFullScreenTest, FullScreenShowsTheChosenAreaFullHeightAndCentred)

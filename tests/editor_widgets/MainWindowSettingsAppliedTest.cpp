@@ -12,6 +12,7 @@
 
 #include "editor/MainSession.h"
 #include "editor/SessionFolders.h"
+#include "editor/SessionStartUp.h"
 #include "editor/widgets/MainFramePanel.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
@@ -26,9 +27,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -113,6 +116,36 @@ TEST_F(MainWindowSettingsAppliedTest, ANewShowStartsWithTheProgramsMusic)
     window = Start({});
     EXPECT_TRUE(window->Session().MusicList().contains(music));
     window.reset();
+    TSessionFolders::SetProgramFolder(oldProgram);
+}
+
+// A first start with a file that opens no project (a photo, a project that is gone or unreadable) says
+// so and shows the blank project's own settings: its display time, transitions and music.
+TEST_F(MainWindowSettingsAppliedTest, AStartWhoseFileOpensNoProjectShowsTheBlankProjectsSettings)
+{
+    const QString oldProgram = TSessionFolders::GetProgramFolder();
+    TSessionFolders::SetProgramFolder(QStringLiteral(VTL_SHIPPED_DATA));
+    QFile broken(path(QStringLiteral("Broken.vtl")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x01\x02 not a project");
+    broken.close();
+    QDir().mkpath(path(QStringLiteral("in")));
+    const QString files[] = {MakeJpeg(path(QStringLiteral("in")), 1), path(QStringLiteral("Gone.vtl")),
+                             broken.fileName()};
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        window = Start({file});
+        ASSERT_TRUE(RunUntil([&] { return window->Session().StartUp().IsStartupFileHandled(); }));
+        QApplication::processEvents();
+        const TVtlProject &project = window->Session().Project();
+        EXPECT_EQ(Named<TQSpinEdit>(*window, "spnSSDelay_")->Value(), project.DefaultDelay);
+        EXPECT_GT(project.DefaultDelay, 0);
+        EXPECT_FALSE(Named<QLineEdit>(*window, "edtTransitionEffects")->text().isEmpty());
+        EXPECT_TRUE(
+            Named<QLineEdit>(*window, "edtBGMusicList")->text().contains(QStringLiteral("Background")))
+            << Named<QLineEdit>(*window, "edtBGMusicList")->text().toStdString();
+        window.reset();
+    }
     TSessionFolders::SetProgramFolder(oldProgram);
 }
 

@@ -613,6 +613,21 @@ TEST_F(MainWindowTest, RecentProjectsShowTheirPathsShortenedToTheMenusWidth)
     EXPECT_EQ(items[1]->text(), QStringLiteral("Recent\t") + project);
 }
 
+// A project named with "&" is listed under its name as it stands, path and all.
+TEST_F(MainWindowTest, RecentProjectsShowAnAmpersandAsItStands)
+{
+    const QString project = MakeProject(QStringLiteral("Recent"), 1);
+    auto window = Start({project});
+    const QString fish = QStringLiteral("/home/user/R&D/Fish & Chips.vtl");
+    window->Session().Files().RecentProjects() = {fish};
+    window->RebuildRecentProjectsMenu(false);
+    const QList<QAction *> items = Named<QMenu>(*window, "mnuRecentProjects")->actions();
+    ASSERT_EQ(items.size(), 1);
+    // The text as the menu draws it: shortcut marks taken out.
+    EXPECT_EQ(items[0]->iconText(), QStringLiteral("Fish & Chips\t") + fish);
+    EXPECT_EQ(items[0]->data().toString(), fish);
+}
+
 TEST_F(MainWindowTest, MissingRecentProjectIsReportedAndDropped)
 {
     const QString project = MakeProject(QStringLiteral("Recent"), 1);

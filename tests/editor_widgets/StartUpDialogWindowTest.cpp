@@ -14,11 +14,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace vtl::test {
 namespace {
@@ -139,6 +142,39 @@ TEST_F(StartUpDialogWindowTest, UntickedAndEscapeStillStoresOff)
     window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
     EXPECT_FALSE(ShowStartUpDialogSetting());
     SetShowStartUpDialogSetting(true);
+}
+
+// A recent project named with "&" shows its name as it stands; resting the pointer on an entry shows
+// its full path, which tells projects of the same name apart.
+TEST_F(StartUpDialogWindowTest, RecentProjectsShowTheirNamesAsTheyStandAndTheirPathsAsHints)
+{
+    const QString fish = MakeProject(QStringLiteral("Fish & Chips"), 1);
+    const QString other = path(QStringLiteral("other/Fish & Chips.vtl"));
+    auto window = Start({});
+    ASSERT_TRUE(RunUntil([&] { return window->Session().StartUp().IsStartupFileHandled(); }));
+    CloseWelcomeWindow = false;
+    window->Session().Files().RecentProjects() = {fish, other};
+    QStringList shown;
+    QStringList hints;
+    WhenShown([&](TdlgStartUp &dialog) {
+        QMenu &menu = *dialog.popOpen;
+        QTest::mouseClick(dialog.btnOpen, Qt::LeftButton);
+        EXPECT_TRUE(menu.isVisible());
+        for (QAction *item : menu.actions().mid(0, 2)) {
+            // The text as the menu draws it: shortcut marks taken out.
+            shown << item->iconText();
+            const QPoint at = menu.actionGeometry(item).center();
+            QHelpEvent rest(QEvent::ToolTip, at, menu.mapToGlobal(at));
+            QApplication::sendEvent(&menu, &rest);
+            hints << QToolTip::text();
+            QToolTip::hideText();
+        }
+        menu.hide();
+        dialog.reject();
+    });
+    window->WizardCommands().ProjectDialogs().ShowStartUpDialog();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Fish & Chips"), QStringLiteral("Fish & Chips")}));
+    EXPECT_EQ(hints, (QStringList{fish, other}));
 }
 
 TEST(MenuRoutineTest, OnlyMenusTakeItems)

@@ -65,10 +65,13 @@ TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPositio
     return answer;
 }
 
-bool TAddFilesWindowHost::ConvertVideoFile(const QString &source, const QString &target,
-                                           const QString &formatName)
+TConversionEnd TAddFilesWindowHost::ConvertVideoFile(const QString &source, const QString &target,
+                                                     const QString &formatName)
 {
-    return vtl::ConvertVideoFile(FOwner, source, target, formatName);
+    bool cancelled = false;
+    if (vtl::ConvertVideoFile(FOwner, source, target, formatName, &cancelled))
+        return TConversionEnd::Converted;
+    return cancelled ? TConversionEnd::Cancelled : TConversionEnd::Failed;
 }
 
 void TAddFilesWindowHost::AutoRotateImages(QStringList &files, bool checkDimensions,

@@ -23,7 +23,8 @@ public:
     void SetSettingsGrid(TQThumbnailGrid *grid) { FSettingsGrid = grid; }
 
     TAddImagesAnswer ShowAddImagesDialog(bool hideInsertPosition) override;
-    bool ConvertVideoFile(const QString &source, const QString &target, const QString &formatName) override;
+    TConversionEnd ConvertVideoFile(const QString &source, const QString &target,
+                                    const QString &formatName) override;
     // The "Automatic Photo Rotation" dialog when a photo needs turning, with "Never prompt" offered.
     void AutoRotateImages(QStringList &files, bool checkDimensions, const QString &workFolder) override;
     // What the tools tell the user: the program's message boxes.

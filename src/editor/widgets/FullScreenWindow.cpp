@@ -33,6 +33,8 @@ namespace vtl {
 
 namespace {
 
+const QColor OverlayPlateColour(0, 0, 0, 150);
+
 QToolButton *MakeOverlayButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
 {
     auto *button = new QToolButton(parent);
@@ -41,6 +43,15 @@ QToolButton *MakeOverlayButton(QWidget *parent, const QString &name, const QStri
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // The images stand on the preview, whatever its background: light writing on a dark plate, grey
+    // while they cannot be used.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Window, OverlayPlateColour);
+    palette.setColor(QPalette::Button, OverlayPlateColour.lighter(300));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::gray);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
     button->resize(button->sizeHint());
     button->hide();
     return button;

@@ -54,6 +54,11 @@ TMainToolCommands::TMainToolCommands(const TMainToolsWidgets &widgets, TMainTool
                                         FWidgets.ThumbGrid->Options.HideFileExtensions);
     };
     SetUpGridPictures();
+    // The stored mode is the grid's, however it changed (a View action, Ctrl with the wheel): what
+    // repaints the cells' texts and the settings written go by it.
+    QObject::connect(
+        w.ThumbGrid, &TQThumbnailGrid::DisplayModeChanged, &a,
+        [this](TThumbnailDisplayMode mode) { FWidgets.Session->Settings().ThumbGrid.DisplayMode = mode; });
     QObject::connect(&a, &TMainActions::keyCommand, &a, [this](const TKeyAction &action) {
         switch (action.Command) {
         case TKeyCommand::ShowVideoDetails:
@@ -147,7 +152,6 @@ void TMainToolCommands::ViewActionExecute(QAction *sender)
     if (!mode)
         return;
     FWidgets.ThumbGrid->SetDisplayMode(*mode);
-    FWidgets.Session->Settings().ThumbGrid.DisplayMode = *mode;
 }
 
 void TMainToolCommands::actGridColumnsExecute()

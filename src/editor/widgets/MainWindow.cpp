@@ -35,6 +35,7 @@
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/MenuRoutine.h"
 #include "utility/widgets/ThumbnailGrid.h"
 
 #include <QAction>
@@ -618,7 +619,8 @@ void TfrmMain::RebuildRecentProjectsMenu(bool dropMissing)
         const QString title = QFileInfo(file).completeBaseName();
         const int room =
             RecentProjectsMenuWidth - RecentProjectsNoteMargin - metrics.horizontalAdvance(title);
-        QAction *item = menu->addAction(title + u'\t' + ShortenPathToWidth(metrics, file, room));
+        QAction *item =
+            menu->addAction(LiteralMenuText(title + u'\t' + ShortenPathToWidth(metrics, file, room)));
         item->setToolTip(file);
         item->setStatusTip(file);
         item->setData(file);

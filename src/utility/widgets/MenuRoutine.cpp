@@ -88,4 +88,10 @@ void ClearMenu(QObject *menu)
     }
 }
 
+QString LiteralMenuText(const QString &text)
+{
+    QString literal = text;
+    return literal.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace vtl

@@ -35,5 +35,8 @@ QAction *AddMenuItemSimple(QObject *menu, const QString &caption, int imageIndex
                            std::function<void(QAction &)> onClick, const QString &hint, int tag);
 QAction *AddMenuSeparator(QObject *menu);
 void ClearMenu(QObject *menu);
+// Text that a menu item shows as it stands: each "&" doubled, so that none turns into a shortcut mark
+// (a file name such as "Fish & Chips").
+[[nodiscard]] QString LiteralMenuText(const QString &text);
 
 } // namespace vtl

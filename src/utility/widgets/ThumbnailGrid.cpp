@@ -169,11 +169,14 @@ void TQThumbnailGrid::SyncLayout()
 
 void TQThumbnailGrid::SetDisplayMode(TThumbnailDisplayMode mode)
 {
+    const bool changed = mode != FDisplayMode;
     FDisplayMode = mode;
     BeginUpdate();
     TThumbnailLayout::ApplyDisplayMode(FLayout.Settings, mode);
     UpdateCellSizes();
     EndUpdate(true, true);
+    if (changed)
+        emit DisplayModeChanged(mode);
 }
 
 void TQThumbnailGrid::SetShowCheckboxes(bool show)

@@ -230,6 +230,8 @@ signals:
     void CellRedrawn(int item);
     // Whether a file is drawn greyed.
     void GrayBitmap(const QString &fileName, bool &grey);
+    // The display mode changed, by a call or by Ctrl with the wheel.
+    void DisplayModeChanged(vtl::TThumbnailDisplayMode mode);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

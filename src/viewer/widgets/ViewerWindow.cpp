@@ -225,6 +225,9 @@ void TViewerWindow::CreateNavigationButtons()
     for (std::size_t i = 0; i < FButtons.size(); ++i) {
         QToolButton *button = own[i];
         QObject::disconnect(button, &QToolButton::clicked, &fullScreen, nullptr);
+        // The player's pictures carry their own look: no plate behind them.
+        button->setAutoFillBackground(false);
+        button->setPalette(QPalette());
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(NavigationPictureSize, NavigationPictureSize));
         button->setFixedSize(NavigationPictureSize, NavigationPictureSize);
