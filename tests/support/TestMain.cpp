@@ -27,12 +27,14 @@ extern "C" const char *__ubsan_default_options()
 // start, which the fast unwinder sees without the library that keeps it; the copies of a file name that
 // libcdio's CUE parser loses when it rejects a sheet). The guard count of a QPointer that Qt's input
 // dispatch holds while an error crosses it on its way to the application's guard: Qt is built without
-// exception cleanups, so its frames unwind without their destructors.
+// exception cleanups, so its frames unwind without their destructors. The C library's resolver buffer
+// of a name lookup that a system plugin (the printing or proxy support Qt loads) started and left when
+// Qt unloaded it at exit: its stack ends in that unloaded module, which no other suppression can name.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libfontconfig\nleak:libpulse.so\nleak:libglib-2.0.so\nleak:libgphoto2\nleak:libusb-1."
            "0\nleak:libsane\nleak:__vasprintf_internal\nleak:libcdio.so\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\nleak:res_context_send\n";
 }
 
 int main(int argc, char **argv)
