@@ -926,10 +926,7 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
         geometry.ZoomInLevel = S.MotionEffectZoomInLevel;
         // A picture padded to the video's shape shows the project's background around it, as in the
         // preview.
-        const TImageViewBackground look = Host->BackgroundLook(Job.Request().GetProject().Background);
-        geometry.PadColour = look.Colour;
-        if (look.Style == TImageViewBackgroundStyle::Wallpaper)
-            geometry.PadWallpaper = look.Wallpaper;
+        geometry.Pad = Host->BackgroundLook(Job.Request().GetProject().Background);
         // The motion's window is scaled as finely as the output quality asks (the two highest alike).
         const TResampleFilter filter = QualityToResampleFilter(std::min(Job.Request().GetOutputQuality(), 2));
         // The motion's first step is the picture the transition into the frame goes to.
