@@ -464,6 +464,12 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     for (const QString &file : files)
         EXPECT_TRUE(lines.contains("[ConvertToMultipleVideoFiles] Added: " + file)) << file.toStdString();
     EXPECT_EQ(lines.count("[ConvertToMultipleVideoFiles] Converted Single Video File"), 2);
+    // Each part says it is a part: the slideshow is not complete until the parts are joined or authored.
+    const QStringList shown = job->Log().ProcessLog();
+    EXPECT_TRUE(shown.contains("Slideshow part 1 completed")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("Slideshow part 2 completed")) << shown.join('\n').toStdString();
+    EXPECT_FALSE(shown.join('\n').contains("Slideshow generation completed"))
+        << shown.join('\n').toStdString();
 }
 
 // A low disk the user will not go on with stops the conversion as Cancel does, with its log line.
