@@ -1135,7 +1135,7 @@ void TdlgBurnDisk::RunJob()
     if (FJob->State().BurnWriteErrorInTrackAtOnce)
         AppSettings().StarBurnSettings.LastBurnGaveTAOError = true;
     // The owner's caption no longer counts percents once the job has ended.
-    FJob->Host().RestoreApplicationTitle();
+    FJob->Log().RestoreApplicationTitle();
     FGenerationPage->btnPrevious4->setEnabled(true);
     FGenerationPage->btnFinish4->setEnabled(true);
     Q_EMIT JobEnded();
@@ -1155,8 +1155,14 @@ void TdlgBurnDisk::RunJob()
         ShowPage(FStartPage);
         return;
     }
-    if (!result.Finished)
+    if (!result.Finished) {
+        // The page stays: its caption says how the generation ended.
+        if (result.Processing == TProcessingResult::Cancelled)
+            setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generation Cancelled"));
+        else if (result.Processing == TProcessingResult::Error)
+            setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generation Failed"));
         return;
+    }
     const TBurnJobMode mode = FJob->Request().GetMode();
     if (mode == TBurnJobMode::MultishowVideo || mode == TBurnJobMode::MultishowProject) {
         done(MultishowStepResult(*FJob, result));
@@ -1227,8 +1233,22 @@ void TdlgBurnDisk::SetProgressBarState(int state)
 
 void TdlgBurnDisk::SetApplicationTitle(const QString &title)
 {
-    if (QWidget *owner = parentWidget())
-        owner->window()->setWindowTitle(title);
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    if (FTitledWindow != owner) {
+        RestoreApplicationTitle();
+        FTitledWindow = owner;
+        FTitledWindowCaption = owner->windowTitle();
+    }
+    owner->setWindowTitle(title);
+}
+
+void TdlgBurnDisk::RestoreApplicationTitle()
+{
+    if (FTitledWindow)
+        FTitledWindow->setWindowTitle(FTitledWindowCaption);
+    FTitledWindow = nullptr;
 }
 
 void TdlgBurnDisk::ProcessLogChanged(const QStringList &lines)

@@ -8,6 +8,7 @@
 #include "output/BurnJobHost.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -98,6 +99,7 @@ public:
                       int totalMaximum) override;
     void SetProgressBarState(int state) override;
     void SetApplicationTitle(const QString &title) override;
+    void RestoreApplicationTitle() override;
     void ProcessLogChanged(const QStringList &lines) override;
     void ProcessMessages() override;
     void ShowLengthAndSize(const QString &displayTime, const QString &displaySize,
@@ -212,6 +214,9 @@ private:
     int FCloseAfterRun = 0; // the result to close with once the running job returns
     bool FUpdating = false;
     bool FRunning = false;
+    // The owner window's caption before the progress wrote into it; put back when the run ends.
+    QPointer<QWidget> FTitledWindow;
+    QString FTitledWindowCaption;
     bool FSearchingBurners = false;
     // Whether Cancel, Finish, Previous and Test were enabled when the search began.
     std::array<bool, 4> FEnabledBeforeSearch{};

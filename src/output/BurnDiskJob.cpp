@@ -162,7 +162,7 @@ bool TBurnDiskJob::FormClose(int modalResult)
         }
     }
     FFolders->SetWizardShown(false);
-    FHost->RestoreApplicationTitle();
+    FLog->RestoreApplicationTitle();
     return true;
 }
 

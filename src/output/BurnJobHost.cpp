@@ -5,6 +5,7 @@ namespace vtl {
 void TBurnJobHost::ShowProgress(const QString &, int, int, int) {}
 void TBurnJobHost::SetProgressBarState(int) {}
 void TBurnJobHost::SetApplicationTitle(const QString &) {}
+void TBurnJobHost::RestoreApplicationTitle() {}
 void TBurnJobHost::ProcessLogChanged(const QStringList &) {}
 void TBurnJobHost::ProcessMessages() {}
 void TBurnJobHost::ShowLengthAndSize(const QString &, const QString &, bool) {}

@@ -21,6 +21,8 @@ public:
                               int totalMaximum);
     virtual void SetProgressBarState(int state);
     virtual void SetApplicationTitle(const QString &title);
+    // What SetApplicationTitle changed, as it was before.
+    virtual void RestoreApplicationTitle();
     // The process log after a change.
     virtual void ProcessLogChanged(const QStringList &lines);
     // Lets the window handle what is pending (so that "Cancel" can stop a running conversion).

@@ -189,10 +189,10 @@ void TBurnJobLog::Close()
 void TBurnJobLog::UpdateProgress(const QString &caption, const QString &titleText, int offset, int share,
                                  std::int64_t position, std::int64_t maximum)
 {
-    const int current = CalcPercent(position, maximum, true);
+    FCurrentPercent = CalcPercent(position, maximum, true);
     FTotalMaximum = FBurnsDisc() ? 100 : 65;
-    FTotalPosition = std::min(FTotalMaximum, offset + PercentOf(current, share));
-    FView.ShowProgress(caption, current, FTotalPosition, FTotalMaximum);
+    FTotalPosition = std::min(FTotalMaximum, offset + PercentOf(FCurrentPercent, share));
+    FView.ShowProgress(caption, FCurrentPercent, FTotalPosition, FTotalMaximum);
     FView.SetProgressBarState(1);
     FView.SetApplicationTitle(QStringLiteral("%1  - %2% Complete (%3)")
                                   .arg(ProductTitle)
@@ -200,20 +200,31 @@ void TBurnJobLog::UpdateProgress(const QString &caption, const QString &titleTex
                                   .arg(titleText));
 }
 
+void TBurnJobLog::RestoreApplicationTitle()
+{
+    FView.RestoreApplicationTitle();
+    FHost.RestoreApplicationTitle();
+}
+
 void TBurnJobLog::ResetProgress(const QString &caption)
 {
     UpdateProgress(caption, caption, 0, 0, 0, 1);
-    FHost.RestoreApplicationTitle();
+    RestoreApplicationTitle();
     EnableBufferDisplay(true);
 }
 
-void TBurnJobLog::EndProgress(bool failed)
+void TBurnJobLog::EndProgress(TProcessingResult result)
 {
-    FHost.RestoreApplicationTitle();
-    if (!failed)
+    RestoreApplicationTitle();
+    if (result != TProcessingResult::Error && result != TProcessingResult::Cancelled)
         return;
-    FView.SetProgressBarState(2);
-    LogOut(QStringLiteral("Slideshow creation failed"), true, false);
+    // The bars stay where the run stopped; the label no longer names a task that still runs.
+    const bool failed = result == TProcessingResult::Error;
+    const QString text =
+        failed ? QStringLiteral("Slideshow creation failed") : QStringLiteral("Slideshow creation cancelled");
+    FView.ShowProgress(text, FCurrentPercent, FTotalPosition, FTotalMaximum);
+    FView.SetProgressBarState(failed ? 2 : 3);
+    LogOut(text, true, false);
 }
 
 void TBurnJobLog::SetSubTask(const QString &caption, int index, int count)

@@ -2,6 +2,8 @@
 // summary, the process log of the generation page, and the task and total progress bars.
 #pragma once
 
+#include "output/CreationResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -64,9 +66,11 @@ public:
     void UpdateProgress(const QString &caption, const QString &titleText, int offset, int share,
                         std::int64_t position, std::int64_t maximum);
     void ResetProgress(const QString &caption);
-    // The end of a run: the application title back to the product's; a failed run turns the bars to
-    // the error look and says so in the process log.
-    void EndProgress(bool failed);
+    // The end of a run: the titles back to what they were; a failed or cancelled run turns the bars to
+    // the error or paused look where they stopped and says so in the task label and the process log.
+    void EndProgress(TProcessingResult result);
+    // The owner's caption that the progress wrote into, and the application title, as before the run.
+    void RestoreApplicationTitle();
     void SetSubTask(const QString &caption, int index, int count);
     void UpdateSubTaskProgress(std::int64_t position, std::int64_t maximum);
     // A multi-slideshow build has shared task 2 out over its slideshows.
@@ -106,6 +110,7 @@ private:
     int FSubTaskIndex = 0;
     int FSubTaskCount = 0;
     bool FExtraBurnDetails = false;
+    int FCurrentPercent = 0;
     int FTotalPosition = 0;
     int FTotalMaximum = 100;
 };

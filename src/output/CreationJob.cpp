@@ -168,7 +168,7 @@ void TCreationJob::TImpl::AfterProcessing(TProcessingResult result)
     Job.Log().StopDVDStatusTimer();
     Job.Log().EnableBufferDisplay(false);
     // No title goes on showing a share of a run that has ended.
-    Job.Log().EndProgress(result == TProcessingResult::Error);
+    Job.Log().EndProgress(result);
     if (Job.State().Cancelled)
         Job.Folders().SetOutputChanged(true);
     Job.State().JobState = jsIdle;

@@ -272,6 +272,8 @@ public:
     QString SourceVideoList;
     int LastFrameIndex = -1;
     int SegmentFrameOffset = 0;
+    // The parts of a segmented run made so far.
+    int PartsDone = 0;
     int LastOutputFrame = 0;
     int EncodedFrameCount = 0;
     double FrameRate = 25;
@@ -346,7 +348,8 @@ public:
     void SetUpOutputFile(const QString &outputFile, bool singleVideo);
     TConversionRun RunConversion(const QString &outputFile);
     // Raises when the run made no usable file; warns of a split output.
-    void CheckOutputFile(const QString &outputFile, const TConversionRun &run);
+    // A part of a segmented run says which part it made; the whole slideshow's video says that.
+    void CheckOutputFile(const QString &outputFile, const TConversionRun &run, bool part);
 
     void AudioSourceCBF(TMclSource *source, int index);
     void ProgressCBF(int status, int frames, float percent);
@@ -926,10 +929,7 @@ bool TVideoRenderer::TImpl::CreateMotionFrames(TMclSource *source, int step, int
         geometry.ZoomInLevel = S.MotionEffectZoomInLevel;
         // A picture padded to the video's shape shows the project's background around it, as in the
         // preview.
-        const TImageViewBackground look = Host->BackgroundLook(Job.Request().GetProject().Background);
-        geometry.PadColour = look.Colour;
-        if (look.Style == TImageViewBackgroundStyle::Wallpaper)
-            geometry.PadWallpaper = look.Wallpaper;
+        geometry.Pad = Host->BackgroundLook(Job.Request().GetProject().Background);
         // The motion's window is scaled as finely as the output quality asks (the two highest alike).
         const TResampleFilter filter = QualityToResampleFilter(std::min(Job.Request().GetOutputQuality(), 2));
         // The motion's first step is the picture the transition into the frame goes to.
@@ -1910,7 +1910,7 @@ TConversionRun TVideoRenderer::TImpl::RunConversion(const QString &outputFile)
     return run;
 }
 
-void TVideoRenderer::TImpl::CheckOutputFile(const QString &outputFile, const TConversionRun &run)
+void TVideoRenderer::TImpl::CheckOutputFile(const QString &outputFile, const TConversionRun &run, bool part)
 {
     // A failed conversion never counts as a video, whatever the error callback answered.
     if (run.Code != 0) {
@@ -1933,7 +1933,9 @@ void TVideoRenderer::TImpl::CheckOutputFile(const QString &outputFile, const TCo
             QStringLiteral("Your video file may have truncated.  Check it plays to completion!"),
             TMsgDlgType::mtWarning, mbOK);
     }
-    Job.Log().LogOut(QStringLiteral("Slideshow generation completed"), true, false);
+    Job.Log().LogOut(part ? QStringLiteral("Slideshow part %1 completed").arg(++PartsDone)
+                          : QStringLiteral("Slideshow generation completed"),
+                     true, false);
     Job.Log().LogOut(QString(), false, false);
 }
 
@@ -1971,7 +1973,7 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoF
         if (job.State().Cancelled) {
             job.Log().AddToLog(ConvertRoutine, QStringLiteral("CONVERSION WAS CANCELED!"), true);
         } else {
-            d->CheckOutputFile(outputFile, run);
+            d->CheckOutputFile(outputFile, run, conversion.Continuation);
             result = true;
         }
     } catch (const std::exception &e) {
@@ -2057,6 +2059,7 @@ bool TVideoRenderer::ConvertToMultipleVideoFiles(QStringList &videoFiles, QStrin
     resetTimes(-1);
     d->Audio.RestartMusic();
     d->SegmentFrameOffset = 0;
+    d->PartsDone = 0;
     // Every segment continues the walk, the music and the frame count that this routine reset.
     const bool continuation = true;
     const auto convertSegment = [&](int from, int to, float segmentLength) {

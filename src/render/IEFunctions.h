@@ -9,6 +9,7 @@
 #include "platform/ImageIO.h"
 #include "platform/SysUtils.h"
 #include "platform/Types.h"
+#include "render/ImageViewBackground.h"
 #include "utility/FileRoutine.h"
 
 #include <QColor>
@@ -158,14 +159,13 @@ struct TImageViewState
 {
     QImage Picture;
     QSize ClientSize;
-    QColor BackgroundColor = Qt::black;
-    QImage Wallpaper; // tiled behind the picture when set
+    TImageViewBackground Background; // what the view shows around its picture
     bool HasSelection = false;
     TRect Selection;
     int UpdateLocks = 0;
 
-    // Fills picture with the view's background: the wallpaper tiled, or the background colour.
-    void PaintBackground(QImage &picture) const;
+    // Fills target with the view's background: its colour, gradient, tiled texture, or source blurred.
+    void PaintBackground(QImage &target, const QImage &source) const;
 };
 
 // A zero rectangle removes the selection, any other selects it.

@@ -70,13 +70,9 @@ private:
 
 // ---- Image view and dialog helpers ----
 
-void TImageViewState::PaintBackground(QImage &picture) const
+void TImageViewState::PaintBackground(QImage &target, const QImage &source) const
 {
-    picture.fill(BackgroundColor);
-    if (!Wallpaper.isNull()) {
-        QPainter p(&picture);
-        TileInto(p, Wallpaper, picture.rect());
-    }
+    PaintImageViewBackground(target, Background, source);
 }
 
 void SelectViewRect(TImageViewState &View, const TRect &Rect)

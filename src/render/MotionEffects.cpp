@@ -425,8 +425,7 @@ void GetMotionEffectRects(TImageViewState *View, int W, int H, QImage *Bitmap,
     if ((Bitmap || View) && (IsRectOutsidePicture(StartRect, pic.width(), pic.height()) ||
                              IsRectOutsidePicture(EndRect, pic.width(), pic.height()))) {
         TImageViewState pad;
-        pad.BackgroundColor = Effect.PadColour;
-        pad.Wallpaper = Effect.PadWallpaper;
+        pad.Background = Effect.Pad;
         const QPoint d = PadImageToAspectRatio(View ? View : &pad, Bitmap, W, H);
         for (TRect *r : {&StartRect, &EndRect, &disp})
             if (!IsPanZoomRectEmpty(*r))
@@ -461,9 +460,11 @@ QPoint PadImageToAspectRatio(TImageViewState *View, QImage *Bitmap, int W, int H
     const int dy = RoundInt((target.height() - picture->height()) / 2.0);
     if (dx == 0 && dy == 0)
         return {};
+    // The new area shows what the view shows around a still picture: a gradient runs over the whole
+    // padded picture, a blurred background is made from the picture itself.
     QImage padded(target, QImage::Format_RGB32);
     if (View)
-        View->PaintBackground(padded);
+        View->PaintBackground(padded, *picture);
     else
         padded.fill(Qt::black);
     {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "render/ImageViewBackground.h"
 #include "render/TransitionEffects.h"
 #include "utility/StoredCodes.h"
 
@@ -114,10 +115,9 @@ struct TMotionEffectGeometry
     TRect DisplayRect;
     int Crop = 0;
     int ZoomInLevel = DefaultMotionEffectZoomInLevel;
-    // Without a view, what a picture padded to the output's shape shows around itself: this colour with
-    // the wallpaper tiled over it when there is one, as a view pads with its own background.
-    QColor PadColour = Qt::black;
-    QImage PadWallpaper;
+    // Without a view, what a picture padded to the output's shape shows around itself, as a view pads
+    // with its own background.
+    TImageViewBackground Pad;
 };
 
 // The full computation for any kind, in pixels of Bitmap (or of the view's picture when Bitmap is

@@ -1675,6 +1675,11 @@ TEST_F(BurnDiskDialogTest, CancellingARunningConversionKeepsTheWindow)
     EXPECT_TRUE(w.Job().State().Cancelled);
     EXPECT_TRUE(w.Job().Folders().GetOutputChanged());
     EXPECT_TRUE(w.GenerationPage().btnPrevious4->isEnabled());
+    // The page no longer reads as if the generation went on.
+    EXPECT_EQ(w.windowTitle(), "Slideshow Creation Wizard - Generation Cancelled");
+    EXPECT_EQ(w.GenerationPage().lblCurrentTask->text(), "Slideshow creation cancelled");
+    EXPECT_TRUE(w.GenerationPage().memLog->toPlainText().endsWith("Slideshow creation cancelled"))
+        << w.GenerationPage().memLog->toPlainText().toStdString();
     // Once stopped the window closes on "Cancel".
     w.GenerationPage().btnCancel4->click();
     EXPECT_FALSE(w.isVisible());

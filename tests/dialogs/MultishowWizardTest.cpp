@@ -439,6 +439,8 @@ TEST_F(MultishowWizardTest, OneFinishBuildsTheWholeDVDWithItsProgress)
         << run.Tasks.join(" | ").toStdString();
     EXPECT_FALSE(run.Completed.isEmpty());
     EXPECT_EQ(ReadDVD(path("dvd")).Titles, 2);
+    // The progress the burn wizard wrote into its owner's caption is gone with the build.
+    EXPECT_EQ(wizard->windowTitle(), "Burn Multiple Slideshows to Disk");
 }
 
 // The videos a build makes are recorded in the project's file: the wizard opened again on it builds

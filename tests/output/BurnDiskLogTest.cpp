@@ -197,6 +197,46 @@ TEST_F(BurnDiskLogTest, SubTasksShareTheSlideshowTask)
     EXPECT_EQ(host.RestoredTitles, 1);
 }
 
+// A run that ends failed or cancelled keeps its bars where it stopped, in the error or paused look, and
+// its label and process log say how it ended; every end gives the titles back.
+TEST_F(BurnDiskLogTest, TheEndOfARunSaysHowItEnded)
+{
+    struct TCase
+    {
+        TProcessingResult Result;
+        QString Caption; // the label afterwards (empty: as the last task left it)
+        int BarState;
+    };
+    const TCase cases[] = {
+        {TProcessingResult::OK, QString(), 1},
+        {TProcessingResult::Cancelled, QStringLiteral("Slideshow creation cancelled"), 3},
+        {TProcessingResult::Error, QStringLiteral("Slideshow creation failed"), 2},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(int(c.Result));
+        auto job = MakeJob();
+        job->Request().Pages().SaveToFile = true;
+        job->Log().UpdateProgress("Creating Slideshow (Task 2 of 3)", "Creating Slideshow", 5, 55, 74, 100);
+        const int total = view.TotalPosition;
+        ASSERT_EQ(view.CurrentPercent, 74);
+        ASSERT_FALSE(view.Title.isEmpty());
+        const int restored = host.RestoredTitles;
+        job->Log().EndProgress(c.Result);
+        EXPECT_TRUE(view.Title.isEmpty()) << view.Title.toStdString();
+        EXPECT_EQ(host.RestoredTitles, restored + 1);
+        EXPECT_EQ(view.BarState, c.BarState);
+        EXPECT_EQ(view.CurrentPercent, 74);
+        EXPECT_EQ(view.TotalPosition, total);
+        const QString caption =
+            c.Caption.isEmpty() ? QStringLiteral("Creating Slideshow (Task 2 of 3)") : c.Caption;
+        EXPECT_EQ(view.Caption, caption);
+        if (!c.Caption.isEmpty()) {
+            EXPECT_EQ(job->Log().ProcessLog().value(job->Log().ProcessLog().size() - 1), c.Caption);
+        }
+        view.BarState = 1;
+    }
+}
+
 TEST_F(BurnDiskLogTest, ExtraBurnDetailsFollowTheSetting)
 {
     AppSettings().BurnDefaults.DisplayExtraBurnDetails = false;

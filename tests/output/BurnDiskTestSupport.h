@@ -100,6 +100,10 @@ public:
         TotalMaximum = maximum;
     }
     void SetApplicationTitle(const QString &title) override { Title = title; }
+    // The title as it was before the progress wrote it: none here.
+    void RestoreApplicationTitle() override { Title.clear(); }
+    int BarState = 1;
+    void SetProgressBarState(int state) override { BarState = state; }
     void ShowLengthAndSize(const QString &time, const QString &size, bool tooLarge) override
     {
         DisplayTime = time;

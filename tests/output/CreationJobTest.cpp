@@ -1089,6 +1089,10 @@ TEST_F(CreationJobTest, NoToTheQuestionOnAnUnreadableSourceCancelsAndKeepsTheOld
         EXPECT_TRUE(job->Log().ProcessLog().join('\n').contains("CONVERSION CANCELED!"))
             << job->Log().ProcessLog().join('\n').toStdString();
         EXPECT_TRUE(LogLines(*job).join('\n').contains("CONVERSION WAS CANCELED!"));
+        // The page's last word is the cancel, and nothing claims a finished video.
+        EXPECT_EQ(job->Log().ProcessLog().value(job->Log().ProcessLog().size() - 1),
+                  "Slideshow creation cancelled");
+        EXPECT_FALSE(job->Log().ProcessLog().join('\n').contains("Slideshow generation completed"));
         EXPECT_EQ(readAll(output), QByteArray("the old video"));
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList({"show.mp4"}));

@@ -464,6 +464,12 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     for (const QString &file : files)
         EXPECT_TRUE(lines.contains("[ConvertToMultipleVideoFiles] Added: " + file)) << file.toStdString();
     EXPECT_EQ(lines.count("[ConvertToMultipleVideoFiles] Converted Single Video File"), 2);
+    // Each part says it is a part: the slideshow is not complete until the parts are joined or authored.
+    const QStringList shown = job->Log().ProcessLog();
+    EXPECT_TRUE(shown.contains("Slideshow part 1 completed")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("Slideshow part 2 completed")) << shown.join('\n').toStdString();
+    EXPECT_FALSE(shown.join('\n').contains("Slideshow generation completed"))
+        << shown.join('\n').toStdString();
 }
 
 // A low disk the user will not go on with stops the conversion as Cancel does, with its log line.
@@ -1430,35 +1436,56 @@ TEST_F(VideoRenderTest, TheMotionIsScaledAsTheOutputQualitySays)
 }
 
 // A full-zoom effect on a picture of another shape than the video pads the picture to the video's
-// shape with the project's background, as the preview does, not with black.
+// shape with the project's background, as the preview does: its colour, its gradient from top to
+// bottom, or the picture blurred, never black nor only the first colour.
 TEST_F(VideoRenderTest, APaddedMotionPictureShowsTheProjectsBackground)
 {
+    const QColor green(0, 200, 0);
+    const QColor blue(30, 60, 220);
+    const QColor yellow(230, 220, 20);
     QImage picture(800, 200, QImage::Format_RGB32);
-    picture.fill(QColor(0, 200, 0));
+    picture.fill(green);
     const QString photo = path("wide.jpg");
     ASSERT_TRUE(picture.save(photo, "JPEG", 95));
     const int fullZoomToCentre = 32; // from the whole picture padded to the video's shape
     records.SetMotionEffectID(photo, fullZoomToCentre);
-    TVtlProject project = ShortShowProject();
-    project.SlideshowFadeInOut = 0;
-    project.AutoCropPercent = 0;
-    project.Background.BGColor = RGB(30, 60, 220);
-    project.Background.BGColor2 = project.Background.BGColor;
-    project.Background.BGTextureFile.clear();
-    auto job = Job({photo}, project);
-    TVideoRenderer renderer(*job, &pages);
-    const QList<QImage> steps = MotionPictures(renderer);
-    ASSERT_FALSE(steps.isEmpty());
-    const QImage first = steps.first();
+    struct TCase
+    {
+        const char *Name;
+        QColor Second;
+        QString Texture;
+        QColor Top;    // expected at the top of the padding
+        QColor Bottom; // and at its bottom
+    };
+    const TCase cases[] = {
+        {"solid", blue, QString(), blue, blue},
+        {"gradient", yellow, QString(), blue, yellow},
+        {"blurred", blue, BlurredImageBackground, green, green},
+    };
     const auto near = [](QRgb p, QColor c) {
         return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) <
                60;
     };
-    const int x = first.width() / 2;
-    EXPECT_TRUE(near(first.pixel(x, first.height() / 2), QColor(0, 200, 0)));
-    for (const int y : {4, first.height() - 5})
-        EXPECT_TRUE(near(first.pixel(x, y), QColor(30, 60, 220)))
-            << y << ": " << QColor(first.pixel(x, y)).name().toStdString();
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVtlProject project = ShortShowProject();
+        project.SlideshowFadeInOut = 0;
+        project.AutoCropPercent = 0;
+        project.Background.BGColor = QColorToColor(blue);
+        project.Background.BGColor2 = QColorToColor(c.Second);
+        project.Background.BGTextureFile = c.Texture;
+        auto job = Job({photo}, project);
+        TVideoRenderer renderer(*job, &pages);
+        const QList<QImage> steps = MotionPictures(renderer);
+        ASSERT_FALSE(steps.isEmpty());
+        const QImage first = steps.first();
+        const int x = first.width() / 2;
+        EXPECT_TRUE(near(first.pixel(x, first.height() / 2), green));
+        EXPECT_TRUE(near(first.pixel(x, 4), c.Top)) << QColor(first.pixel(x, 4)).name().toStdString();
+        const int bottom = first.height() - 5;
+        EXPECT_TRUE(near(first.pixel(x, bottom), c.Bottom))
+            << QColor(first.pixel(x, bottom)).name().toStdString();
+    }
 }
 
 } // namespace

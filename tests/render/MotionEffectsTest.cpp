@@ -311,6 +311,57 @@ TEST(MotionFrames, TimedRunOnAView)
     EXPECT_FALSE(PlayMotionEffectEx(view, engine, QString(), run));
 }
 
+// The padding shows what the view shows around a still picture: a gradient runs from the top of the
+// padded picture to its bottom, a blurred background is the picture's own colours.
+TEST(MotionFrames, PaddingPaintsTheViewsGradientAndBlurredBackground)
+{
+    const QColor top(20, 40, 200);
+    const QColor bottom(220, 210, 30);
+    const QColor picture(200, 30, 30);
+    struct TCase
+    {
+        const char *Name;
+        TImageViewBackgroundStyle Style;
+        QColor AtTop;
+        QColor AtBottom;
+    };
+    const TCase cases[] = {
+        {"solid", TImageViewBackgroundStyle::Solid, top, top},
+        {"gradient", TImageViewBackgroundStyle::Gradient, top, bottom},
+        {"blurred", TImageViewBackgroundStyle::BlurredImage, picture, picture},
+    };
+    const auto near = [](QRgb p, QColor c) {
+        return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green()) + std::abs(qBlue(p) - c.blue()) <
+               30;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TImageViewState view;
+        view.ClientSize = QSize(320, 240);
+        view.Picture = QImage(300, 300, QImage::Format_RGB32);
+        view.Picture.fill(picture);
+        view.Background.Style = c.Style;
+        view.Background.Colour = top;
+        view.Background.Colour2 = bottom;
+        ASSERT_EQ(PadImageToAspectRatio(&view, nullptr, 0, 0), QPoint(50, 0));
+        EXPECT_TRUE(near(view.Picture.pixel(10, 1), c.AtTop))
+            << QColor(view.Picture.pixel(10, 1)).name().toStdString();
+        EXPECT_TRUE(near(view.Picture.pixel(10, 298), c.AtBottom))
+            << QColor(view.Picture.pixel(10, 298)).name().toStdString();
+        // Without a view the effect's pad serves the same way.
+        QImage bitmap(300, 300, QImage::Format_RGB32);
+        bitmap.fill(picture);
+        TMotionEffectGeometry geometry;
+        geometry.Kind = 33; // full zoom in to centre
+        geometry.Pad = view.Background;
+        TRect start, end;
+        GetMotionEffectRects(nullptr, 320, 240, &bitmap, geometry, start, end);
+        ASSERT_EQ(bitmap.size(), QSize(400, 300));
+        EXPECT_TRUE(near(bitmap.pixel(10, 1), c.AtTop));
+        EXPECT_TRUE(near(bitmap.pixel(10, 298), c.AtBottom));
+    }
+}
+
 TEST(MotionFrames, PaddingUsesTheViewsBackground)
 {
     // A square picture for a 4:3 view: the full zoom starts letterboxed, so the view's picture grows
@@ -318,7 +369,7 @@ TEST(MotionFrames, PaddingUsesTheViewsBackground)
     TImageViewState view;
     view.ClientSize = QSize(320, 240);
     view.Picture = Picture(300, 300);
-    view.BackgroundColor = Qt::green;
+    view.Background.Colour = Qt::green;
     TIETransitionEffects engine;
     TMotionEffectRun run;
     run.Effect.Kind = 33; // full zoom in to centre
@@ -333,7 +384,8 @@ TEST(MotionFrames, PaddingUsesTheViewsBackground)
 
     QImage wallpaper(2, 2, QImage::Format_RGB32);
     wallpaper.fill(Qt::yellow);
-    view.Wallpaper = wallpaper;
+    view.Background.Style = TImageViewBackgroundStyle::Wallpaper;
+    view.Background.Wallpaper = wallpaper;
     view.Picture = Picture(300, 300);
     EXPECT_EQ(PadImageToAspectRatio(&view, nullptr, 0, 0), QPoint(50, 0));
     EXPECT_EQ(view.Picture.pixel(10, 150), QColor(Qt::yellow).rgb());

@@ -246,9 +246,7 @@ void TImageView::SetBackground(const TImageViewBackground &Background)
     if (FBackground == Background)
         return;
     FBackground = Background;
-    FState.BackgroundColor = Background.Colour;
-    FState.Wallpaper =
-        Background.Style == TImageViewBackgroundStyle::Wallpaper ? Background.Wallpaper : QImage();
+    FState.Background = Background;
     Invalidate();
 }
 
