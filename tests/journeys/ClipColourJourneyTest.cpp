@@ -48,29 +48,29 @@ protected:
     void MakeBars(const QString &clip, const char *pixelFormat, const TTagging &tagging)
     {
         QStringList arguments = {"-v", "error", "-y"};
-        for (const QColor &bar : Bars)
+        // Even widths (the colour source's own layout halves them) that fill the clip's width.
+        const int widths[] = {428, 426, 426};
+        for (int index = 0; index < 3; ++index)
             arguments << "-f"
                       << "lavfi"
                       << "-i"
                       << QString("color=c=0x%1:s=%2x%3:r=25")
-                             .arg(bar.name().mid(1))
-                             .arg(BarsClipSize.width() / 3 + 1)
+                             .arg(Bars[index].name().mid(1))
+                             .arg(widths[index])
                              .arg(BarsClipSize.height());
-        arguments << "-filter_complex"
-                  << QString("[0][1][2]hstack=3,crop=%1:%2:0:0,format=rgb24,scale=%3,format=%4[v]")
-                         .arg(BarsClipSize.width())
-                         .arg(BarsClipSize.height())
-                         .arg(tagging.Scale, pixelFormat)
-                  << "-map"
-                  << "[v]"
-                  << "-t"
-                  << "8"
-                  << "-c:v"
-                  << "libx264"
-                  << "-preset"
-                  << "ultrafast"
-                  << "-crf"
-                  << "4" << tagging.Tags << clip;
+        arguments
+            << "-filter_complex"
+            << QString("[0][1][2]hstack=3,format=rgb24,scale=%1,format=%2[v]").arg(tagging.Scale, pixelFormat)
+            << "-map"
+            << "[v]"
+            << "-t"
+            << "8"
+            << "-c:v"
+            << "libx264"
+            << "-preset"
+            << "ultrafast"
+            << "-crf"
+            << "4" << tagging.Tags << clip;
         QString made;
         ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"), arguments, &made, 120000), 0) << made.toStdString();
     }
@@ -190,22 +190,20 @@ TEST_F(ClipColourJourney, ATinyClipShowsItsPicture)
         const char *Size;
         QStringList Codec;
     } clips[] = {
-        {"ffv1-1x1", "1x1", {"-c:v", "ffv1"}},
-        {"ffv1-2x2", "2x2", {"-c:v", "ffv1"}},
-        {"h264-444-2x2",
-         "2x2",
-         {"-c:v", "libx264", "-pix_fmt", "yuv444p", "-preset", "ultrafast", "-crf", "4"}},
+        {"ffv1-1x1.avi", "1:1", {"-c:v", "ffv1"}},
+        {"ffv1-2x2.avi", "2:2", {"-c:v", "ffv1"}},
+        {"h264-444-2x2.mp4", "2:2,format=yuv444p", {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "4"}},
     };
     const QColor made(0xFF, 0x80, 0x20);
     const QRect middle(ScreenSize.width() / 2 - 100, ScreenSize.height() / 2 - 100, 200, 200);
     for (const auto &clip : clips) {
         SCOPED_TRACE(clip.Name);
-        const QString file = Path(QStringLiteral("clips/%1.mkv").arg(clip.Name));
+        const QString file = Path(QStringLiteral("clips/%1").arg(clip.Name));
         QString out;
         ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
                           QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                                      QString("color=c=0x%1:s=%2:r=25").arg(made.name().mid(1), clip.Size),
-                                      "-t", "8"}
+                                      QString("color=c=0x%1:s=16x16:r=25").arg(made.name().mid(1)), "-vf",
+                                      QString("scale=%1").arg(clip.Size), "-t", "8"}
                               << clip.Codec << file,
                           &out, 60000),
                   0)
