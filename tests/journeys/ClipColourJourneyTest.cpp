@@ -135,6 +135,8 @@ protected:
                                   QString::fromStdString(ColourText(inRender)),
                                   QString::fromStdString(ColourText(Bars[index])), kept)
                              .toStdString());
+            std::cout << name.toStdString() << " bar " << index << ": shown " << ColourText(onScreen)
+                      << ", rendered " << ColourText(inRender) << std::endl;
             EXPECT_NEAR(onScreen.red(), inRender.red(), SameColourLevels);
             EXPECT_NEAR(onScreen.green(), inRender.green(), SameColourLevels);
             EXPECT_NEAR(onScreen.blue(), inRender.blue(), SameColourLevels);
