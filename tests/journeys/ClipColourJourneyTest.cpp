@@ -228,5 +228,47 @@ TEST_F(ClipColourJourney, ATinyClipShowsItsPicture)
     }
 }
 
+// A clip whose pictures index a palette: the renderer draws it, the media framework plays it black.
+// The player tells the user over the black screen.
+TEST_F(ClipColourJourney, APaletteClipIsToldOverTheBlackScreen)
+{
+    const QString file = Path(QStringLiteral("clips/palette.avi"));
+    QString out;
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=320x240:r=25", "-t", "8",
+                       "-pix_fmt", "pal8", "-c:v", "rawvideo", file},
+                      &out, 60000),
+              0)
+        << out.toStdString();
+    QImage rendered;
+    ASSERT_EQ(MclGrabFrame(file, 0.0, 0, 0, rendered), 0) << "the renderer reads the clip";
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(PlayerTitle, 60000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+    // The message: a line of light letters where the player writes its captions (a quarter down),
+    // wider than half the screen; the clip's name alone, which the player shows while it plays, is a
+    // short word.
+    const QRect messageArea(0, ScreenSize.height() / 4, ScreenSize.width(), 150);
+    const auto lineWidth = [&](const QImage &grab) {
+        int left = ScreenSize.width();
+        int right = -1;
+        for (int y = messageArea.top(); y <= messageArea.bottom(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                if (qGray(grab.pixel(x, y)) > 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left;
+    };
+    const QImage told =
+        WaitForGrab([&](const QImage &grab) { return lineWidth(grab) > ScreenSize.width() / 2; }, 30000);
+    ASSERT_FALSE(told.isNull()) << "nothing was told: " << KeepGrab(GrabScreen(), "untold").toStdString()
+                                << "\n"
+                                << ProgramOutputs();
+    KeepGrab(told, QStringLiteral("told"));
+    EndPlayer(player, window);
+}
+
 } // namespace
 } // namespace vtl::journey
