@@ -43,6 +43,8 @@ const TLayout Layouts[] = {{"4:2:0", "yuv420p", true},
                            {"4:2:2", "yuv422p", true},
                            {"4:4:4", "yuv444p", true},
                            {"10-bit 4:2:0", "yuv420p10le", true},
+                           {"10-bit 4:2:2", "yuv422p10le", true},
+                           {"10-bit 4:4:4", "yuv444p10le", true},
                            {"grey", "gray", false}};
 
 // How the clip's YUV is written and tagged: the RGB bars through the scaler's matrix and range.
