@@ -964,7 +964,8 @@ void TMMDisplayCore::Debug(const QString &Routine, const QString &Text)
 
 bool TMMDisplayCore::VideoShows() const
 {
-    return !S->Silence && !OwnVideoWindow && VideoWidth >= 3 && VideoHeight > 0 && S->Device &&
+    // A clip of a single pixel's width is a picture too: it shows, scaled as any other.
+    return !S->Silence && !OwnVideoWindow && VideoWidth > 0 && VideoHeight > 0 && S->Device &&
            !S->Device->FileName().isEmpty();
 }
 
@@ -1001,7 +1002,7 @@ void TMMDisplayCore::SetZoom(int Percent)
 
 void TMMDisplayCore::LayoutVideo()
 {
-    if (S->Silence || VideoWidth < 3 || VideoHeight <= 0)
+    if (S->Silence || VideoWidth <= 0 || VideoHeight <= 0)
         return;
     if (FStretchToFit || FShrinkToFit)
         Zoom = DefaultZoom;

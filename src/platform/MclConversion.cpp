@@ -115,7 +115,7 @@ private:
     void EncodePicture(bool key);
     // Encodes held frames until at most keep are left.
     void ReleaseHeldFrames(std::size_t keep);
-    void FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target);
+    void FitFrame(const AVFrame *frame, const TMclClipColours &colours, SwsPtr &sws, QImage &target);
 
     void PumpAudio(int64_t targetSamples);
     bool FillAudio(int64_t wanted);
@@ -738,7 +738,7 @@ void TRun::HandlePicture(const TMclSource &source)
 }
 
 // Scales a decoded frame into Target (the output size, black bars), keeping its display shape.
-void TRun::FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target)
+void TRun::FitFrame(const AVFrame *frame, const TMclClipColours &colours, SwsPtr &sws, QImage &target)
 {
     const int w = FVideoCtx->width;
     const int h = FVideoCtx->height;
@@ -759,7 +759,7 @@ void TRun::FitFrame(const AVFrame *frame, SwsPtr &sws, QImage &target)
                                    rw, rh, AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot scale the video"};
-    MclUseFrameColours(sws.get(), frame);
+    MclUseClipColours(sws.get(), colours, frame->format);
     target = QImage(w, h, QImage::Format_RGB32);
     target.fill(Qt::black);
     uint8_t *dst[1] = {target.bits() + y * target.bytesPerLine() + x * 4};
@@ -799,6 +799,7 @@ void TRun::HandleVideoFile(const QString &fileName)
     bool havePicture = false;
     QImage picture;
     SwsPtr sws;
+    const TMclClipColours colours = MclStreamColours(*stream->codecpar);
     PacketPtr packet = MclNewPacket();
     FramePtr frame = MclNewFrame();
 
@@ -827,7 +828,7 @@ void TRun::HandleVideoFile(const QString &fileName)
             EmitUntil(picture, std::llround(base + t * fps));
         if (havePicture && t <= lastTime)
             return; // a repeated or out-of-order time: keep the first picture
-        FitFrame(f, sws, picture);
+        FitFrame(f, colours, sws, picture);
         if (f->pkt_duration > 0)
             lastSeconds = double(f->pkt_duration) * tb;
         lastTime = t;

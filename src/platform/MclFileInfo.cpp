@@ -471,7 +471,8 @@ namespace {
 constexpr int MaxGrabPackets = 5000;
 
 // The frame as a picture of its display shape fitted inside the box.
-bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHeight, QImage &image)
+bool FrameToImage(const AVFrame *frame, const TMclClipColours &colours, AVRational sar, int maxWidth,
+                  int maxHeight, QImage &image)
 {
     if (frame->width <= 0 || frame->height <= 0 || int64_t(frame->width) * frame->height > MclMaxVideoPixels)
         return false;
@@ -489,7 +490,7 @@ bool FrameToImage(const AVFrame *frame, AVRational sar, int maxWidth, int maxHei
                                   AV_PIX_FMT_BGR0, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
         return false;
-    MclUseFrameColours(sws.get(), frame);
+    MclUseClipColours(sws.get(), colours, frame->format);
     QImage out(outW, outH, QImage::Format_RGB32);
     if (out.isNull())
         return false;
@@ -539,6 +540,7 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
     if (!decoder)
         return fail(error);
     const AVRational sar = av_guess_sample_aspect_ratio(input.get(), stream, nullptr);
+    const TMclClipColours colours = MclStreamColours(*stream->codecpar);
     // A clip stored on its side is shown upright, as the player shows it: the box holds the turned
     // picture.
     const int rotation = StreamRotation(stream);
@@ -546,7 +548,7 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
     const int boxWidth = sideways ? maxHeight : maxWidth;
     const int boxHeight = sideways ? maxWidth : maxHeight;
     const auto toImage = [&](const AVFrame *decoded) {
-        if (!FrameToImage(decoded, sar, boxWidth, boxHeight, image))
+        if (!FrameToImage(decoded, colours, sar, boxWidth, boxHeight, image))
             return false;
         if (rotation != 0)
             image = image.transformed(QTransform().rotate(rotation));

@@ -2,10 +2,14 @@
 #include "platform/MclStreams.h"
 
 extern "C" {
+#include <libavcodec/codec_par.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include <vector>
 
 namespace vtl {
 
@@ -20,6 +24,8 @@ AVPixelFormat PlanePixelFormat(TMclPlaneFormat format)
         return AV_PIX_FMT_YUV422P;
     case TMclPlaneFormat::Yuv444P:
         return AV_PIX_FMT_YUV444P;
+    case TMclPlaneFormat::Yuv420P10:
+        return AV_PIX_FMT_YUV420P10LE;
     case TMclPlaneFormat::Nv12:
         return AV_PIX_FMT_NV12;
     case TMclPlaneFormat::Nv21:
@@ -36,6 +42,8 @@ AVPixelFormat PlanePixelFormat(TMclPlaneFormat format)
         return AV_PIX_FMT_GRAY8;
     case TMclPlaneFormat::Gray16:
         return AV_PIX_FMT_GRAY16LE;
+    case TMclPlaneFormat::Ayuv: // unpacked to 4:4:4 first
+        return AV_PIX_FMT_YUV444P;
     case TMclPlaneFormat::Argb:
         return AV_PIX_FMT_ARGB;
     case TMclPlaneFormat::Xrgb:
@@ -56,49 +64,62 @@ AVPixelFormat PlanePixelFormat(TMclPlaneFormat format)
     return AV_PIX_FMT_NONE;
 }
 
-AVColorSpace PlaneColourSpace(TMclColourMatrix matrix)
+int ScalerMatrix(TMclColourMatrix matrix)
 {
     switch (matrix) {
-    case TMclColourMatrix::BT601:
-        return AVCOL_SPC_SMPTE170M;
     case TMclColourMatrix::BT709:
-        return AVCOL_SPC_BT709;
+        return SWS_CS_ITU709;
     case TMclColourMatrix::BT2020:
-        return AVCOL_SPC_BT2020_NCL;
+        return SWS_CS_BT2020;
+    case TMclColourMatrix::Smpte240M:
+        return SWS_CS_SMPTE240M;
+    case TMclColourMatrix::Fcc:
+        return SWS_CS_FCC;
+    case TMclColourMatrix::BT601:
     case TMclColourMatrix::Unspecified:
         break;
     }
-    return AVCOL_SPC_UNSPECIFIED;
+    return SWS_CS_ITU601;
 }
 
-AVColorRange PlaneColourRange(TMclColourRange range)
-{
-    switch (range) {
-    case TMclColourRange::Studio:
-        return AVCOL_RANGE_MPEG;
-    case TMclColourRange::Full:
-        return AVCOL_RANGE_JPEG;
-    case TMclColourRange::Unspecified:
-        break;
-    }
-    return AVCOL_RANGE_UNSPECIFIED;
-}
-
-int ScalerMatrix(AVColorSpace space)
+TMclColourMatrix MatrixOf(AVColorSpace space)
 {
     switch (space) {
     case AVCOL_SPC_BT709:
-        return SWS_CS_ITU709;
+        return TMclColourMatrix::BT709;
     case AVCOL_SPC_BT2020_NCL:
     case AVCOL_SPC_BT2020_CL:
-        return SWS_CS_BT2020;
+        return TMclColourMatrix::BT2020;
     case AVCOL_SPC_SMPTE240M:
-        return SWS_CS_SMPTE240M;
+        return TMclColourMatrix::Smpte240M;
     case AVCOL_SPC_FCC:
-        return SWS_CS_FCC;
+        return TMclColourMatrix::Fcc;
     default:
-        // BT.601 (BT470BG, SMPTE170M) and untagged pictures.
-        return SWS_CS_ITU601;
+        // BT.601 (BT470BG, SMPTE170M), untagged streams and tags no scaler knows.
+        return TMclColourMatrix::BT601;
+    }
+}
+
+TMclColourTransfer TransferOf(AVColorTransferCharacteristic transfer)
+{
+    switch (transfer) {
+    case AVCOL_TRC_BT709:
+    case AVCOL_TRC_SMPTE170M:
+    case AVCOL_TRC_BT2020_10:
+    case AVCOL_TRC_BT2020_12:
+        return TMclColourTransfer::BT709;
+    case AVCOL_TRC_IEC61966_2_1:
+        return TMclColourTransfer::Srgb;
+    case AVCOL_TRC_SMPTE2084:
+        return TMclColourTransfer::Pq;
+    case AVCOL_TRC_ARIB_STD_B67:
+        return TMclColourTransfer::Hlg;
+    case AVCOL_TRC_UNSPECIFIED:
+    case AVCOL_TRC_RESERVED:
+    case AVCOL_TRC_RESERVED0:
+        return TMclColourTransfer::Unspecified;
+    default:
+        return TMclColourTransfer::Other;
     }
 }
 
@@ -116,11 +137,74 @@ bool IsJpegPixelFormat(AVPixelFormat format)
     }
 }
 
-void UseColours(SwsContext *scaler, AVColorSpace space, AVColorRange range, AVPixelFormat format)
+// Packed A, Y, U, V bytes as the three planes of 4:4:4.
+struct TUnpackedAyuv
 {
+    std::vector<uchar> Y, U, V;
+    TMclPlanes Planes;
+};
+
+std::optional<TUnpackedAyuv> UnpackAyuv(const TMclPlanes &packed)
+{
+    const int width = packed.Size.width();
+    const int height = packed.Size.height();
+    if (packed.Stride[0] < width * 4)
+        return std::nullopt;
+    TUnpackedAyuv out;
+    const size_t count = size_t(width) * height;
+    out.Y.resize(count);
+    out.U.resize(count);
+    out.V.resize(count);
+    for (int row = 0; row < height; ++row) {
+        const uchar *source = packed.Data[0] + ptrdiff_t(row) * packed.Stride[0];
+        const size_t first = size_t(row) * width;
+        for (int column = 0; column < width; ++column, source += 4) {
+            out.Y[first + column] = source[1];
+            out.U[first + column] = source[2];
+            out.V[first + column] = source[3];
+        }
+    }
+    out.Planes = packed;
+    out.Planes.Format = TMclPlaneFormat::Yuv444P;
+    out.Planes.Data = {out.Y.data(), out.U.data(), out.V.data(), nullptr};
+    out.Planes.Stride = {width, width, width, 0};
+    return out;
+}
+
+} // namespace
+
+TMclClipColours MclStreamColours(const AVCodecParameters &Stream)
+{
+    TMclClipColours colours;
+    colours.Matrix = MatrixOf(Stream.color_space);
+    const bool full =
+        Stream.color_range == AVCOL_RANGE_JPEG ||
+        (Stream.color_range != AVCOL_RANGE_MPEG && IsJpegPixelFormat(AVPixelFormat(Stream.format)));
+    colours.Range = full ? TMclColourRange::Full : TMclColourRange::Studio;
+    colours.Transfer = TransferOf(Stream.color_trc);
+    return colours;
+}
+
+std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName)
+{
+    QString error;
+    const TMclInput input = MclOpenInput(FileName, error);
+    if (!input)
+        return std::nullopt;
+    const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0)
+        return std::nullopt;
+    const AVCodecParameters &stream = *input->streams[video]->codecpar;
+    const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(AVPixelFormat(stream.format));
+    return TMclClipFacts{MclStreamColours(stream), description && (description->flags & AV_PIX_FMT_FLAG_PAL)};
+}
+
+void MclUseClipColours(SwsContext *Scaler, const TMclClipColours &Colours, int SourceFormat)
+{
+    const auto format = AVPixelFormat(SourceFormat);
     const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(format);
     // RGB sources have no matrix to choose.
-    if (!scaler || !description || (description->flags & AV_PIX_FMT_FLAG_RGB))
+    if (!Scaler || !description || (description->flags & AV_PIX_FMT_FLAG_RGB))
         return;
     int *inverse = nullptr;
     int *table = nullptr;
@@ -129,21 +213,13 @@ void UseColours(SwsContext *scaler, AVColorSpace space, AVColorRange range, AVPi
     int brightness = 0;
     int contrast = 0;
     int saturation = 0;
-    if (sws_getColorspaceDetails(scaler, &inverse, &sourceFull, &table, &targetFull, &brightness, &contrast,
+    if (sws_getColorspaceDetails(Scaler, &inverse, &sourceFull, &table, &targetFull, &brightness, &contrast,
                                  &saturation) < 0)
         return;
-    const bool full =
-        range == AVCOL_RANGE_JPEG || (range == AVCOL_RANGE_UNSPECIFIED && IsJpegPixelFormat(format));
-    (void)sws_setColorspaceDetails(scaler, sws_getCoefficients(ScalerMatrix(space)), full ? 1 : 0, table,
-                                   targetFull, brightness, contrast, saturation);
-}
-
-} // namespace
-
-void MclUseFrameColours(SwsContext *Scaler, const AVFrame *Frame)
-{
-    if (Frame)
-        UseColours(Scaler, Frame->colorspace, Frame->color_range, AVPixelFormat(Frame->format));
+    const bool full = Colours.Range == TMclColourRange::Full ||
+                      (Colours.Range == TMclColourRange::Unspecified && IsJpegPixelFormat(format));
+    (void)sws_setColorspaceDetails(Scaler, sws_getCoefficients(ScalerMatrix(Colours.Matrix)), full ? 1 : 0,
+                                   table, targetFull, brightness, contrast, saturation);
 }
 
 QImage MclPlanesToPicture(const TMclPlanes &Planes)
@@ -152,12 +228,16 @@ QImage MclPlanesToPicture(const TMclPlanes &Planes)
     const int height = Planes.Size.height();
     if (width <= 0 || height <= 0 || int64_t(width) * height > MclMaxVideoPixels || !Planes.Data[0])
         return {};
+    if (Planes.Format == TMclPlaneFormat::Ayuv) {
+        const std::optional<TUnpackedAyuv> unpacked = UnpackAyuv(Planes);
+        return unpacked ? MclPlanesToPicture(unpacked->Planes) : QImage();
+    }
     const AVPixelFormat format = PlanePixelFormat(Planes.Format);
     TMclScaler scaler(sws_getContext(width, height, format, width, height, AV_PIX_FMT_BGR0, SWS_BICUBIC,
                                      nullptr, nullptr, nullptr));
     if (!scaler)
         return {};
-    UseColours(scaler.get(), PlaneColourSpace(Planes.Matrix), PlaneColourRange(Planes.Range), format);
+    MclUseClipColours(scaler.get(), Planes.Colours, format);
     QImage picture(width, height, QImage::Format_RGB32);
     if (picture.isNull())
         return {};

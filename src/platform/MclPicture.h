@@ -5,9 +5,11 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 #include <array>
+#include <optional>
 
-struct AVFrame;
+struct AVCodecParameters;
 struct SwsContext;
 
 namespace vtl {
@@ -18,6 +20,7 @@ enum class TMclPlaneFormat
     Yuv420P,
     Yuv422P,
     Yuv444P,
+    Yuv420P10, // 16-bit little-endian samples
     Nv12,
     Nv21,
     Uyvy,
@@ -26,6 +29,8 @@ enum class TMclPlaneFormat
     P016,
     Gray8,
     Gray16,
+    // Packed 4:4:4, the bytes of a pixel in the order A, Y, U, V.
+    Ayuv,
     // Packed RGB, named by the order of its bytes in memory.
     Argb,
     Xrgb,
@@ -43,7 +48,9 @@ enum class TMclColourMatrix
     Unspecified,
     BT601,
     BT709,
-    BT2020
+    BT2020,
+    Smpte240M,
+    Fcc
 };
 
 // Unspecified is the studio range (16-235), except for the JPEG pixel formats, which are full.
@@ -54,6 +61,41 @@ enum class TMclColourRange
     Full
 };
 
+// The transfer the clip states. Pictures are shown as their values stand (no tone mapping), in
+// every view and output alike; it is kept with the clip's other colour facts.
+enum class TMclColourTransfer
+{
+    Unspecified,
+    BT709,
+    Srgb,
+    Pq,
+    Hlg,
+    Other
+};
+
+// A clip's colours: one set for the whole clip, read from the file's video stream once, and used by
+// every view and output that converts its pictures, whatever layout they arrive in.
+struct TMclClipColours
+{
+    TMclColourMatrix Matrix = TMclColourMatrix::BT601;
+    TMclColourRange Range = TMclColourRange::Studio;
+    TMclColourTransfer Transfer = TMclColourTransfer::Unspecified;
+    friend bool operator==(const TMclClipColours &, const TMclClipColours &) = default;
+};
+
+// The colours of a video stream as the probe of its file states them: an untagged stream is BT.601,
+// studio range, except the JPEG pixel formats, which are full range.
+[[nodiscard]] TMclClipColours MclStreamColours(const AVCodecParameters &Stream);
+// What a file's probe tells of the pictures of its video stream.
+struct TMclClipFacts
+{
+    TMclClipColours Colours;
+    // The pictures are indices into a palette (pal8).
+    bool Paletted = false;
+};
+// The facts of the file's video stream; none when the file cannot be read or has no video.
+[[nodiscard]] std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName);
+
 // A decoded picture in memory the caller owns: Data and Stride per plane (Yuv420P: Y, U, V).
 struct TMclPlanes
 {
@@ -61,15 +103,14 @@ struct TMclPlanes
     QSize Size;
     std::array<const uchar *, 4> Data{};
     std::array<int, 4> Stride{};
-    TMclColourMatrix Matrix = TMclColourMatrix::Unspecified;
-    TMclColourRange Range = TMclColourRange::Unspecified;
+    TMclClipColours Colours;
 };
 
 // The picture as QImage::Format_RGB32 of its own size; null when it cannot be converted.
 [[nodiscard]] QImage MclPlanesToPicture(const TMclPlanes &Planes);
 
-// Sets Scaler (made for Frame's pixel format) to read Frame's YUV with its own colour matrix and range.
-// Call it after every sws_getContext / sws_getCachedContext, before sws_scale.
-void MclUseFrameColours(SwsContext *Scaler, const AVFrame *Frame);
+// Sets Scaler (made for pictures of the FFmpeg pixel format SourceFormat) to read their YUV with the
+// clip's colours. Call it after every sws_getContext / sws_getCachedContext, before sws_scale.
+void MclUseClipColours(SwsContext *Scaler, const TMclClipColours &Colours, int SourceFormat);
 
 } // namespace vtl

@@ -388,6 +388,25 @@ TEST_F(MMDisplayCoreTest, VideoLayout)
     }
 }
 
+// A clip of one or two pixels is a picture like any other: stretched to the panel, it shows.
+TEST_F(MMDisplayCoreTest, ATinyClipIsLaidOutAndShown)
+{
+    const struct
+    {
+        QSize video;
+        QRect rect;
+    } cases[] = {{{1, 1}, {1, 1, 400, 400}}, {{2, 2}, {1, 1, 400, 400}}, {{2, 1}, {1, 1, 800, 400}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.video.width());
+        script.VideoSize = c.video;
+        TMMDisplayCore p;
+        p.SetPanelSize({802, 402});
+        p.SetStretchToFit(true);
+        p.PlayFile("/media/tiny.mp4");
+        EXPECT_EQ(p.VideoRect(), c.rect);
+    }
+}
+
 // SetZoom lays out again; a size that arrives late (while loading) lays out then.
 TEST_F(MMDisplayCoreTest, ZoomAndLateVideoSize)
 {

@@ -1,6 +1,7 @@
 // A clip's colours as the players show them: colour bars made by ffmpeg, played through the real
-// player, come out as the colours they were made of, whatever colour matrix and range the clip is
-// tagged with. Frame grabs and the renderer read them through the same conversion.
+// player, come out as the colours they were made of and as the renderer's frame of the same clip,
+// whatever colour matrix and range the clip is tagged with and whatever layout its pictures have.
+// Frame grabs and the renderer read them through the same conversion.
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "output/widgets/QtMediaDevice.h"
@@ -18,10 +19,33 @@ namespace {
 class ClipColoursTest : public TempDirTest
 {};
 
-// The bars, left to right, each 64 pixels wide.
+// The bars, left to right.
 const QColor Bars[] = {QColor(0xFD, 0x00, 0x00), QColor(0x00, 0xFE, 0x00), QColor(0x00, 0xFF, 0xFF)};
-constexpr int BarWidth = 64;
-constexpr int BarHeight = 96;
+
+// The bars' size: small, and an HD picture, for which the media framework guesses other colours than
+// for a small one when the clip does not tag its own.
+struct TBarSize
+{
+    int Width;
+    int Height;
+};
+constexpr TBarSize SmallBars{64, 96};
+constexpr TBarSize HdBars{400, 720};
+
+// The layout the clip's pictures are stored in.
+struct TLayout
+{
+    const char *Name;
+    const char *PixelFormat;
+    bool Colour; // false: grey, the bars' colours are gone
+};
+const TLayout Layouts[] = {{"4:2:0", "yuv420p", true},
+                           {"4:2:2", "yuv422p", true},
+                           {"4:4:4", "yuv444p", true},
+                           {"10-bit 4:2:0", "yuv420p10le", true},
+                           {"10-bit 4:2:2", "yuv422p10le", true},
+                           {"10-bit 4:4:4", "yuv444p10le", true},
+                           {"grey", "gray", false}};
 
 // How the clip's YUV is written and tagged: the RGB bars through the scaler's matrix and range.
 struct TTagging
@@ -32,16 +56,19 @@ struct TTagging
 };
 
 // An H.264 clip of the three bars, one second long; true when ffmpeg made it.
-bool MakeBars(const QString &file, const TTagging &tagging)
+bool MakeBars(const QString &file, const TTagging &tagging, const TBarSize &size = SmallBars,
+              const char *pixelFormat = "yuv420p")
 {
     QStringList arguments = {"-v", "error", "-y"};
     for (const QColor &bar : Bars)
-        arguments << "-f"
-                  << "lavfi"
-                  << "-i"
-                  << QString("color=c=0x%1:s=%2x%3:r=25").arg(bar.name().mid(1)).arg(BarWidth).arg(BarHeight);
+        arguments
+            << "-f"
+            << "lavfi"
+            << "-i"
+            << QString("color=c=0x%1:s=%2x%3:r=25").arg(bar.name().mid(1)).arg(size.Width).arg(size.Height);
     arguments << "-filter_complex"
-              << "[0][1][2]hstack=3,format=rgb24," + tagging.Convert.join(',') + "[v]"
+              << "[0][1][2]hstack=3,format=rgb24," + tagging.Convert.join(',') + ",format=" + pixelFormat +
+                     "[v]"
               << "-map"
               << "[v]"
               << "-frames:v"
@@ -59,27 +86,65 @@ bool MakeBars(const QString &file, const TTagging &tagging)
 }
 
 const TTagging Taggings[] = {
-    {"untagged BT.601 studio range", {"scale=out_color_matrix=bt601:out_range=tv", "format=yuv420p"}, {}},
+    {"untagged BT.601 studio range", {"scale=out_color_matrix=bt601:out_range=tv"}, {}},
     {"BT.709 studio range",
-     {"scale=out_color_matrix=bt709:out_range=tv", "format=yuv420p"},
+     {"scale=out_color_matrix=bt709:out_range=tv"},
      {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"}},
     {"BT.601 full range",
-     {"scale=out_color_matrix=bt601:out_range=pc", "format=yuv420p"},
+     {"scale=out_color_matrix=bt601:out_range=pc"},
      {"-colorspace", "smpte170m", "-color_range", "pc"}},
 };
 
-// Each bar's middle in the picture is its colour, within the rounding of a YUV round trip.
-void ExpectBars(const QImage &picture)
+// The colour in the middle of bar Index.
+QColor BarColour(const QImage &picture, int index, const TBarSize &size)
 {
-    ASSERT_EQ(picture.size(), QSize(BarWidth * 3, BarHeight));
+    return picture.pixelColor(size.Width * index + size.Width / 2, size.Height / 2);
+}
+
+// Each bar's middle in the picture is its colour, within the rounding of a YUV round trip.
+void ExpectBars(const QImage &picture, const TBarSize &size = SmallBars)
+{
+    ASSERT_EQ(picture.size(), QSize(size.Width * 3, size.Height));
     for (int i = 0; i < 3; ++i) {
-        const QColor shown = picture.pixelColor(BarWidth * i + BarWidth / 2, BarHeight / 2);
+        const QColor shown = BarColour(picture, i, size);
         const QColor &made = Bars[i];
         SCOPED_TRACE(QString("bar %1 made %2 shown %3").arg(i).arg(made.name(), shown.name()).toStdString());
         EXPECT_NEAR(shown.red(), made.red(), 6);
         EXPECT_NEAR(shown.green(), made.green(), 6);
         EXPECT_NEAR(shown.blue(), made.blue(), 6);
     }
+}
+
+// Each bar's middle is the same colour in both pictures, within 3 levels.
+void ExpectSameBars(const QImage &shown, const QImage &rendered, const TBarSize &size)
+{
+    ASSERT_EQ(shown.size(), rendered.size());
+    for (int i = 0; i < 3; ++i) {
+        const QColor a = BarColour(shown, i, size);
+        const QColor b = BarColour(rendered, i, size);
+        SCOPED_TRACE(QString("bar %1 shown %2 rendered %3").arg(i).arg(a.name(), b.name()).toStdString());
+        EXPECT_NEAR(a.red(), b.red(), 3);
+        EXPECT_NEAR(a.green(), b.green(), 3);
+        EXPECT_NEAR(a.blue(), b.blue(), 3);
+    }
+}
+
+// The player's first picture of the clip; null (with a failure) when none came.
+QImage PlayedPicture(const QString &clip)
+{
+    TQtMediaDevice device;
+    QStringList errors;
+    int frames = 0;
+    device.OnError = [&](const QString &text) { errors << text; };
+    device.OnFrame = [&] { ++frames; };
+    device.Open(clip);
+    device.Play();
+    const bool came = WaitFor([&] { return frames > 0 || !errors.isEmpty(); }, 60000);
+    EXPECT_TRUE(came) << "no frame came";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    QImage picture = came && errors.isEmpty() ? device.CurrentFrame() : QImage();
+    device.Close();
+    return picture;
 }
 
 } // namespace
@@ -90,17 +155,28 @@ TEST_F(ClipColoursTest, ThePlayerShowsTheColoursTheClipWasMadeOf)
         SCOPED_TRACE(tagging.Name);
         const QString clip = path(QString("bars-%1.mp4").arg(&tagging - Taggings));
         ASSERT_TRUE(MakeBars(clip, tagging));
-        TQtMediaDevice device;
-        QStringList errors;
-        int frames = 0;
-        device.OnError = [&](const QString &text) { errors << text; };
-        device.OnFrame = [&] { ++frames; };
-        device.Open(clip);
-        device.Play();
-        ASSERT_TRUE(WaitFor([&] { return frames > 0 || !errors.isEmpty(); }, 60000)) << "no frame came";
-        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-        ExpectBars(device.CurrentFrame());
-        device.Close();
+        ExpectBars(PlayedPicture(clip));
+    }
+}
+
+// An HD clip in every layout it can have, untagged or tagged: the player shows the colours the
+// renderer's frame of it has, and for a colour layout the colours it was made of.
+TEST_F(ClipColoursTest, ThePlayerShowsTheRenderersColoursInEveryLayout)
+{
+    int index = 0;
+    for (const TLayout &layout : Layouts) {
+        for (const TTagging &tagging : Taggings) {
+            SCOPED_TRACE(QString("%1, %2").arg(layout.Name, tagging.Name).toStdString());
+            const QString clip = path(QString("hd-%1.mp4").arg(index++));
+            ASSERT_TRUE(MakeBars(clip, tagging, HdBars, layout.PixelFormat));
+            QImage rendered;
+            ASSERT_EQ(MclGrabFrame(clip, 0.0, 0, 0, rendered), 0);
+            const QImage shown = PlayedPicture(clip);
+            ASSERT_FALSE(shown.isNull());
+            ExpectSameBars(shown, rendered, HdBars);
+            if (layout.Colour)
+                ExpectBars(shown, HdBars);
+        }
     }
 }
 
@@ -115,4 +191,28 @@ TEST_F(ClipColoursTest, AFrameGrabReadsTheColoursTheClipWasMadeOf)
         ASSERT_EQ(MclGrabFrame(clip, 0.0, 0, 0, picture), 0);
         ExpectBars(picture);
     }
+}
+
+// A clip whose pictures index a palette, which the renderer draws and the media framework plays black
+// with only warnings: the player says it cannot show it, and shows no black picture for it.
+TEST_F(ClipColoursTest, APaletteClipIsToldNotShownBlack)
+{
+    const QString clip = path("palette.avi");
+    QString out;
+    ASSERT_EQ(runTool("ffmpeg",
+                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x120:r=25", "-t", "2",
+                       "-pix_fmt", "pal8", "-c:v", "rawvideo", clip},
+                      out, 60000),
+              0)
+        << out.toStdString();
+    QImage rendered;
+    ASSERT_EQ(MclGrabFrame(clip, 0.0, 0, 0, rendered), 0) << "the renderer reads the clip";
+    TQtMediaDevice device;
+    QStringList errors;
+    device.OnError = [&](const QString &text) { errors << text; };
+    device.Open(clip);
+    device.Play();
+    ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }, 60000)) << "the player told nothing";
+    EXPECT_EQ(errors, QStringList{PalettedClipText});
+    EXPECT_TRUE(device.CurrentFrame().isNull());
 }

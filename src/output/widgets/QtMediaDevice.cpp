@@ -4,6 +4,7 @@
 #include "output/widgets/MediaPipelineTuning.h"
 #include "output/widgets/PcmAudioDevice.h"
 #include "output/widgets/VideoFramePicture.h"
+#include "platform/MclColourProbe.h"
 #include "platform/MclStreams.h"
 #include "utility/Routine.h"
 
@@ -77,6 +78,9 @@ struct TQtMediaDevice::TParts
     // Sound files play through our own decoder where the machine has an audio output.
     std::unique_ptr<TPcmAudioDevice> Pcm;
     bool UsePcm = false;
+    // The current clip's colours, read from its file: its frames are shown only once they are known,
+    // so that no picture shows in other colours than the renders give.
+    std::unique_ptr<TMclColourProbe> Colours;
 
     // Ends the current file's player; nothing it still reports reaches the hooks.
     void DropSource()
@@ -101,6 +105,7 @@ TQtMediaDevice::~TQtMediaDevice()
     OnFrame = nullptr;
     ++P->Generation;
     P->DropSource();
+    P->Colours.reset();
 }
 
 void TQtMediaDevice::Connect(TSource &source)
@@ -155,7 +160,7 @@ void TQtMediaDevice::Connect(TSource &source)
                          P->VideoFrame = frame;
                          P->Frame = QImage();
                          noteSize(frame.size());
-                         if (OnFrame)
+                         if (OnFrame && P->Colours && P->Colours->Known())
                              OnFrame();
                      });
 }
@@ -195,7 +200,35 @@ void TQtMediaDevice::Open(const QString &FileName)
                                                           qEnvironmentVariable("QT_MEDIA_BACKEND"),
                                                           IsSupportedVideoFile(FileName)));
     Connect(*P->Source);
+    const quint64 generation = P->Generation;
+    P->Colours = std::make_unique<TMclColourProbe>(FileName, [this, generation] {
+        QMetaObject::invokeMethod(
+            &P->Context,
+            [this, generation] {
+                if (generation == P->Generation)
+                    ColoursKnown();
+            },
+            Qt::QueuedConnection);
+    });
     P->Source->Player.setSource(QUrl::fromLocalFile(FileName));
+}
+
+void TQtMediaDevice::ColoursKnown()
+{
+    if (P->File.isEmpty() || P->Failed)
+        return;
+    // The media framework plays a palette clip black, reporting only warnings: the user is told.
+    if (P->Colours->Paletted()) {
+        P->Failed = true;
+        P->VideoFrame = QVideoFrame();
+        P->Frame = QImage();
+        if (OnError)
+            OnError(PalettedClipText);
+        return;
+    }
+    // A frame that came before is shown now.
+    if (P->VideoFrame.isValid() && OnFrame)
+        OnFrame();
 }
 
 bool TQtMediaDevice::HasSoundOutput() const
@@ -240,6 +273,7 @@ void TQtMediaDevice::Close()
     P->VideoFrame = QVideoFrame();
     P->Failed = false;
     P->DropSource();
+    P->Colours.reset();
 }
 
 QString TQtMediaDevice::FileName() const
@@ -338,8 +372,8 @@ QSize TQtMediaDevice::VideoSize() const
 
 QImage TQtMediaDevice::CurrentFrame() const
 {
-    if (P->Frame.isNull() && P->VideoFrame.isValid())
-        P->Frame = VideoFramePicture(P->VideoFrame);
+    if (P->Frame.isNull() && P->VideoFrame.isValid() && P->Colours && P->Colours->Known())
+        P->Frame = VideoFramePicture(P->VideoFrame, P->Colours->Colours());
     return P->Frame;
 }
 

@@ -24,6 +24,11 @@ bool WantAudioOutput(bool OutputListed, const QString &Backend, bool Video);
 // A player from the installed factory, else one on Qt Multimedia.
 std::unique_ptr<TMediaDevice> MakeMediaDevice();
 
+// What the player reports for a clip whose pictures are indices into a palette, which the media
+// framework cannot show.
+inline const QString PalettedClipText = QStringLiteral(
+    "This video cannot be played: its pictures use a colour palette, which the player cannot show.");
+
 class TQtMediaDevice : public TMediaDevice
 {
 public:
@@ -58,6 +63,8 @@ private:
     bool OpenSound(const QString &FileName);
     // A picture over the players' bound is never drawn: the clip fails with its size (true then).
     bool RefusedFrame(const QVideoFrame &Frame);
+    // The probe of the clip's file has answered.
+    void ColoursKnown();
     std::unique_ptr<TParts> P;
 };
 

@@ -19,6 +19,11 @@ std::optional<TMclPlaneFormat> PlaneFormatOf(QVideoFrameFormat::PixelFormat form
         return TMclPlaneFormat::Yuv420P;
     case QVideoFrameFormat::Format_YUV422P:
         return TMclPlaneFormat::Yuv422P;
+    case QVideoFrameFormat::Format_YUV420P10:
+        return TMclPlaneFormat::Yuv420P10;
+    case QVideoFrameFormat::Format_AYUV:
+    case QVideoFrameFormat::Format_AYUV_Premultiplied:
+        return TMclPlaneFormat::Ayuv;
     case QVideoFrameFormat::Format_NV12:
         return TMclPlaneFormat::Nv12;
     case QVideoFrameFormat::Format_NV21:
@@ -58,35 +63,9 @@ std::optional<TMclPlaneFormat> PlaneFormatOf(QVideoFrameFormat::PixelFormat form
     }
 }
 
-TMclColourMatrix MatrixOf(QVideoFrameFormat::ColorSpace space)
-{
-    switch (space) {
-    case QVideoFrameFormat::ColorSpace_BT601:
-        return TMclColourMatrix::BT601;
-    case QVideoFrameFormat::ColorSpace_BT709:
-        return TMclColourMatrix::BT709;
-    case QVideoFrameFormat::ColorSpace_BT2020:
-        return TMclColourMatrix::BT2020;
-    default:
-        return TMclColourMatrix::Unspecified;
-    }
-}
-
-TMclColourRange RangeOf(QVideoFrameFormat::ColorRange range)
-{
-    switch (range) {
-    case QVideoFrameFormat::ColorRange_Video:
-        return TMclColourRange::Studio;
-    case QVideoFrameFormat::ColorRange_Full:
-        return TMclColourRange::Full;
-    default:
-        return TMclColourRange::Unspecified;
-    }
-}
-
 } // namespace
 
-QImage VideoFramePicture(const QVideoFrame &Frame)
+QImage VideoFramePicture(const QVideoFrame &Frame, const TMclClipColours &Colours)
 {
     if (!Frame.isValid())
         return {};
@@ -97,9 +76,7 @@ QImage VideoFramePicture(const QVideoFrame &Frame)
     TMclPlanes planes;
     planes.Format = *format;
     planes.Size = mapped.size();
-    const QVideoFrameFormat surface = mapped.surfaceFormat();
-    planes.Matrix = MatrixOf(surface.colorSpace());
-    planes.Range = RangeOf(surface.colorRange());
+    planes.Colours = Colours;
     const int count = std::min(mapped.planeCount(), int(planes.Data.size()));
     for (int plane = 0; plane < count; ++plane) {
         planes.Data[plane] = mapped.bits(plane);
@@ -111,7 +88,7 @@ QImage VideoFramePicture(const QVideoFrame &Frame)
     }
     QImage picture = MclPlanesToPicture(planes);
     mapped.unmap();
-    return picture.isNull() ? Frame.toImage() : picture;
+    return picture;
 }
 
 } // namespace vtl

@@ -1,0 +1,36 @@
+// A clip's colours read from its file on a worker thread, so that a window never waits on a slow file
+// for them.
+#pragma once
+
+#include "platform/MclPicture.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vtl {
+
+class TMclColourProbe
+{
+public:
+    // Starts reading FileName; Done is called once on the worker when the answer is there.
+    TMclColourProbe(const QString &FileName, std::function<void()> Done);
+    // Never waits for the worker: one that still reads ends by itself and keeps its answer to itself.
+    ~TMclColourProbe();
+    TMclColourProbe(const TMclColourProbe &) = delete;
+    TMclColourProbe &operator=(const TMclColourProbe &) = delete;
+
+    // Whether the worker has answered.
+    [[nodiscard]] bool Known() const;
+    // The clip's colours once known; the colours of an untagged clip when its file cannot be read.
+    [[nodiscard]] TMclClipColours Colours() const;
+    // The file was read and its pictures are indices into a palette.
+    [[nodiscard]] bool Paletted() const;
+
+private:
+    struct TShared;
+    std::shared_ptr<TShared> FShared;
+};
+
+} // namespace vtl
