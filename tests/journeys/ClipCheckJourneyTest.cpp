@@ -1,0 +1,120 @@
+// The player on a clip whose file answers slowly or not at all (a slow or stalled mount, made here by a
+// library preloaded into the player): the check of the clip's frames, which reads the file ahead of the
+// player, keeps neither the window nor the process from ending, and a clip that cannot be read is told.
+#include "JourneySupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <iostream>
+#include <memory>
+
+namespace vtl::journey {
+namespace {
+
+const QString PlayerTitle = QStringLiteral("^VTL Viewer");
+// How long the process may take from Alt+F4 to its end: the window closes and nothing waits for the
+// disk (a player that waited for the read in hand lived on for seconds, or for ever).
+constexpr int CloseMs = 1000;
+
+// How the clip's file answers.
+struct TMount
+{
+    const char *Name;
+    // How long each read takes; negative: it never ends.
+    int ReadMs;
+};
+
+class ClipCheckJourney : public JourneyTest
+{
+protected:
+    // A short clip of moving pictures, made once per journey.
+    [[nodiscard]] QString MakeClip()
+    {
+        const QString clip = Path(QStringLiteral("mount/Slow clip.mp4"));
+        QString made;
+        const int result =
+            RunTool(QStringLiteral("ffmpeg"),
+                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25", "-t", "10", "-c:v",
+                     "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip},
+                    &made, 60000);
+        EXPECT_EQ(result, 0) << made.toStdString();
+        return result == 0 ? clip : QString();
+    }
+
+    // The player started on clip with every read of the clip's file answering as mount says; it tells
+    // when the first read starts to wait by making report.
+    TJourneyProcess &StartBehindMount(const QString &clip, const TMount &mount, const QString &report)
+    {
+        QProcessEnvironment environment = ProgramEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLING_READS_LIBRARY));
+        environment.insert(QStringLiteral("VTL_STALLED_FILE"), clip);
+        environment.insert(QStringLiteral("VTL_STALL_REPORT"), report);
+        // The window reads the clip's length itself before the player opens it (a wait of its own, not
+        // the check's): the mount stalls for the readers behind the window.
+        environment.insert(QStringLiteral("VTL_STALL_WORKERS"), QStringLiteral("1"));
+        if (mount.ReadMs >= 0)
+            environment.insert(QStringLiteral("VTL_STALL_MS"), QString::number(mount.ReadMs));
+        // The preloaded library comes before the sanitizer's runtime (where the programs have one).
+        QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+        FPlayer = std::make_unique<TJourneyProcess>(QStringLiteral("VanteloViewer"),
+                                                    QStringLiteral(VANTELO_VIEWER_PROGRAM), QStringList{clip},
+                                                    environment, Path(QString()));
+        return *FPlayer;
+    }
+
+    void TearDown() override
+    {
+        FPlayer.reset();
+        JourneyTest::TearDown();
+    }
+
+    std::unique_ptr<TJourneyProcess> FPlayer;
+};
+
+class ClosingBehindMount : public ClipCheckJourney, public ::testing::WithParamInterface<TMount>
+{};
+
+// Alt+F4 while the player waits for the check, which sits in a read of the clip: the process is gone
+// within a second.
+TEST_P(ClosingBehindMount, AltF4EndsThePlayerWhileTheCheckSitsInARead)
+{
+    const QString clip = MakeClip();
+    ASSERT_FALSE(clip.isEmpty());
+    const QString report = Path(QStringLiteral("read-waits"));
+    TJourneyProcess &player = StartBehindMount(clip, GetParam(), report);
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(PlayerTitle, 60000);
+    ASSERT_FALSE(window.isEmpty()) << player.Output().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(report); }, 30000))
+        << "no read of the clip waited: " << player.Output().toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("waiting-for-the-read"));
+
+    QElapsedTimer asked;
+    asked.start();
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    const bool ended = player.WaitForExit(CloseMs);
+    const qint64 took = asked.elapsed();
+    EXPECT_TRUE(ended) << "the player lived on for over " << CloseMs << " ms after Alt+F4 "
+                       << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
+    if (!ended) {
+        // How long it lived on, for the record (for ever when it waits for a read that never ends).
+        if (player.WaitForExit(15000))
+            std::cout << GetParam().Name << ": the player ended " << asked.elapsed() << " ms after Alt+F4"
+                      << std::endl;
+        return;
+    }
+    EXPECT_EQ(player.ExitCode(), 0) << player.Output().toStdString();
+    std::cout << GetParam().Name << ": the player ended " << took << " ms after Alt+F4" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, ClosingBehindMount,
+                         ::testing::Values(TMount{"EachReadTwoSeconds", 2000}, TMount{"ReadsNeverEnd", -1}),
+                         [](const ::testing::TestParamInfo<TMount> &info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
+} // namespace vtl::journey
