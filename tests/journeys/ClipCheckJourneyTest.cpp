@@ -16,6 +16,11 @@ const QString PlayerTitle = QStringLiteral("^VTL Viewer");
 // How long the process may take from Alt+F4 to its end: the window closes and nothing waits for the
 // disk (a player that waited for the read in hand lived on for seconds, or for ever).
 constexpr int CloseMs = 1000;
+// How long the player may hold on a clip whose reads never end before the user is told: the fifteen
+// seconds it waits for the reader to move on, and room for a busy machine.
+constexpr int TellMs = 45000;
+// White pixels of text: the clip's name alone has hundreds.
+constexpr int TextPixels = 100;
 
 // How the clip's file answers.
 struct TMount
@@ -115,6 +120,37 @@ INSTANTIATE_TEST_SUITE_P(Mounts, ClosingBehindMount,
                          [](const ::testing::TestParamInfo<TMount> &info) {
                              return std::string(info.param.Name);
                          });
+
+// A clip whose reads never end (a mount that stopped answering): the player is not held for ever, the
+// user is told over the screen that the clip cannot be read, and the player still ends at Alt+F4.
+TEST_F(ClipCheckJourney, AClipThatCannotBeReadIsToldNotWaitedFor)
+{
+    const QString clip = MakeClip();
+    ASSERT_FALSE(clip.isEmpty());
+    const QString report = Path(QStringLiteral("read-waits"));
+    TJourneyProcess &player = StartBehindMount(clip, TMount{"ReadsNeverEnd", -1}, report);
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(PlayerTitle, 60000);
+    ASSERT_FALSE(window.isEmpty()) << player.Output().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(report); }, 30000))
+        << "no read of the clip waited: " << player.Output().toStdString();
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    const QImage holding = WaitForStillScreen(screen, 500, 20000);
+    ASSERT_FALSE(holding.isNull());
+    KeepGrab(holding, QStringLiteral("holding"));
+    // While it holds, the clip's name stands alone; the text that tells the user is some lines of it.
+    const int named = CountColour(holding, screen, Qt::white, 60);
+    ASSERT_GT(named, TextPixels) << "the clip's name does not show while the player holds";
+    const QImage told = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, screen, Qt::white, 60) > 3 * named; }, TellMs);
+    ASSERT_FALSE(told.isNull()) << "nothing was told within " << TellMs << " ms: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("not-told")).toStdString();
+    KeepGrab(told, QStringLiteral("told"));
+
+    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+    EXPECT_TRUE(player.WaitForExit(CloseMs))
+        << "the player lived on for over " << CloseMs << " ms after Alt+F4 (the read still waits)";
+}
 
 } // namespace
 } // namespace vtl::journey
