@@ -237,10 +237,12 @@ int main(int argc, char **argv)
     const qint64 close = MeasureClose(checked);
     if (close < 0) {
         std::printf("closing the player while %s is checked failed\n", clips[2].Name);
+        std::fflush(stdout);
         return 1;
     }
     std::printf("%-10s Alt+F4 to the end of the player's process while the clip is checked: %5lld ms "
                 "(goal: under 1000 ms)\n",
                 clips[2].Name, static_cast<long long>(close));
+    std::fflush(stdout);
     return 0;
 }

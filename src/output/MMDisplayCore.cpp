@@ -30,6 +30,8 @@ constexpr int SmallFontSize = 11;
 constexpr std::int64_t CheckLeadMs = 3000;
 // How often a player waiting for the check looks whether its reader stalled.
 constexpr int StallLookMs = 1000;
+// How often a checked clip looks whether the player's media backend has started.
+constexpr int BackendLookMs = 20;
 
 // The text over the panel for a clip whose picture is larger than the players show.
 QString SizeRefusalText(const QString &refusal)
@@ -151,6 +153,8 @@ struct TMMDisplayCore::TState
     // Looks, while the player waits for the check, whether its reader stalled (a mount that does not
     // answer): the clip is then given up and told, not waited for.
     QTimer StallWatch;
+    // Looks, while a checked clip waits for the player's media backend to start, whether it has.
+    QTimer BackendWait;
     quint64 SizeCheckGeneration = 0;
     QString CheckedFile;
     // The clip waits for its first seconds to be checked before the player opens it.
@@ -201,6 +205,8 @@ TMMDisplayCore::TMMDisplayCore()
     S->Elapsed.start();
     S->StallWatch.setInterval(StallLookMs);
     QObject::connect(&S->StallWatch, &QTimer::timeout, [this] { LookForStalledRead(); });
+    S->BackendWait.setInterval(BackendLookMs);
+    QObject::connect(&S->BackendWait, &QTimer::timeout, [this] { SizeChecked(); });
 }
 
 TMMDisplayCore::~TMMDisplayCore()
@@ -535,9 +541,13 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
         }
         if (!S->SizeCheck->Finished())
             S->StallWatch.start();
-        if (!CheckedAhead(0)) {
+        // The window never waits for the media backend to start: the clip opens once it has.
+        const bool ready = S->Device->VideoReady();
+        if (!CheckedAhead(0) || !ready) {
             S->OpenPending = true;
             S->PendingPaused = false;
+            if (!ready)
+                S->BackendWait.start();
             return true;
         }
     }
@@ -605,6 +615,9 @@ void TMMDisplayCore::SizeChecked()
         return;
     }
     if (S->OpenPending) {
+        if (!S->Device->VideoReady())
+            return;
+        S->BackendWait.stop(); // the check's news opens it from now on
         if (!CheckedAhead(std::max(S->PendingStartMs, 0)))
             return;
         S->OpenPending = false;
@@ -872,6 +885,7 @@ void TMMDisplayCore::Close()
     StopTimer();
     ++S->SizeCheckGeneration;
     S->StallWatch.stop();
+    S->BackendWait.stop();
     S->SizeCheck.reset();
     S->OpenPending = false;
     S->Held = false;

@@ -4,7 +4,6 @@
 #include "JourneySupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <iostream>
 #include <memory>
@@ -33,16 +32,18 @@ struct TMount
 class ClipCheckJourney : public JourneyTest
 {
 protected:
-    // A short clip of moving pictures, made once per journey.
-    [[nodiscard]] QString MakeClip()
+    // A clip of seconds of moving pictures of size ("640x360") in H.264, made as name in the journey's
+    // scratch folder.
+    [[nodiscard]] QString MakeClip(const QString &name, const char *size, int seconds)
     {
-        const QString clip = Path(QStringLiteral("mount/Slow clip.mp4"));
+        const QString clip = Path(QStringLiteral("mount/") + name);
         QString made;
-        const int result =
-            RunTool(QStringLiteral("ffmpeg"),
-                    {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25", "-t", "10", "-c:v",
-                     "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip},
-                    &made, 60000);
+        const int result = RunTool(QStringLiteral("ffmpeg"),
+                                   {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                    QStringLiteral("testsrc2=s=%1:r=25").arg(QString::fromLatin1(size)), "-t",
+                                    QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast",
+                                    "-pix_fmt", "yuv420p", clip},
+                                   &made, 60000);
         EXPECT_EQ(result, 0) << made.toStdString();
         return result == 0 ? clip : QString();
     }
@@ -86,7 +87,7 @@ class ClosingBehindMount : public ClipCheckJourney, public ::testing::WithParamI
 // within a second.
 TEST_P(ClosingBehindMount, AltF4EndsThePlayerWhileTheCheckSitsInARead)
 {
-    const QString clip = MakeClip();
+    const QString clip = MakeClip(QStringLiteral("Slow clip.mp4"), "640x360", 10);
     ASSERT_FALSE(clip.isEmpty());
     const QString report = Path(QStringLiteral("read-waits"));
     TJourneyProcess &player = StartBehindMount(clip, GetParam(), report);
@@ -97,22 +98,14 @@ TEST_P(ClosingBehindMount, AltF4EndsThePlayerWhileTheCheckSitsInARead)
         << "no read of the clip waited: " << player.Output().toStdString();
     KeepGrab(GrabScreen(), QStringLiteral("waiting-for-the-read"));
 
-    QElapsedTimer asked;
-    asked.start();
-    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
-    const bool ended = player.WaitForExit(CloseMs);
-    const qint64 took = asked.elapsed();
-    EXPECT_TRUE(ended) << "the player lived on for over " << CloseMs << " ms after Alt+F4 "
+    const qint64 took = CloseWithAltF4(player, window, CloseMs);
+    EXPECT_GE(took, 0) << "the player lived on for over " << CloseMs << " ms after Alt+F4 "
                        << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
-    if (!ended) {
-        // How long it lived on, for the record (for ever when it waits for a read that never ends).
-        if (player.WaitForExit(15000))
-            std::cout << GetParam().Name << ": the player ended " << asked.elapsed() << " ms after Alt+F4"
-                      << std::endl;
-        return;
+    if (took >= 0) {
+        EXPECT_EQ(player.ExitCode(), 0) << player.Output().toStdString();
     }
-    EXPECT_EQ(player.ExitCode(), 0) << player.Output().toStdString();
-    std::cout << GetParam().Name << ": the player ended " << took << " ms after Alt+F4" << std::endl;
+    std::cout << GetParam().Name << ": the player ended " << took << " ms after Alt+F4 (-1: not within "
+              << CloseMs << " ms)" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosingBehindMount,
@@ -121,11 +114,31 @@ INSTANTIATE_TEST_SUITE_P(Mounts, ClosingBehindMount,
                              return std::string(info.param.Name);
                          });
 
+// Alt+F4 as soon as the player's window shows a clip from a mount that answers as usual, while the
+// media backend of a new user (no list of its plugins cached yet) starts and the check reads the clip:
+// the process is gone at once (the window's thread had waited seconds for the backend to start).
+TEST_F(ClipCheckJourney, AltF4EndsThePlayerWhileAClipOpens)
+{
+    const QString clip = MakeClip(QStringLiteral("Five seconds.mp4"), "1920x1080", 5);
+    ASSERT_FALSE(clip.isEmpty());
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {clip});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(PlayerTitle, 60000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+    // The player that plays has more to end than one that holds (its pipeline and, in a sanitized
+    // build, the leak check of a larger heap): room beside the second a user waits at most.
+    constexpr int PlayingCloseMs = CloseMs * 3 / 2;
+    const qint64 took = CloseWithAltF4(player, window, PlayingCloseMs);
+    EXPECT_GE(took, 0) << "the player lived on for over " << PlayingCloseMs << " ms after Alt+F4";
+    std::cout << "the player ended " << took << " ms after Alt+F4 (-1: not within " << PlayingCloseMs
+              << " ms)" << std::endl;
+}
+
 // A clip whose reads never end (a mount that stopped answering): the player is not held for ever, the
 // user is told over the screen that the clip cannot be read, and the player still ends at Alt+F4.
 TEST_F(ClipCheckJourney, AClipThatCannotBeReadIsToldNotWaitedFor)
 {
-    const QString clip = MakeClip();
+    const QString clip = MakeClip(QStringLiteral("Slow clip.mp4"), "640x360", 10);
     ASSERT_FALSE(clip.isEmpty());
     const QString report = Path(QStringLiteral("read-waits"));
     TJourneyProcess &player = StartBehindMount(clip, TMount{"ReadsNeverEnd", -1}, report);
@@ -147,8 +160,7 @@ TEST_F(ClipCheckJourney, AClipThatCannotBeReadIsToldNotWaitedFor)
                                 << KeepGrab(GrabScreen(), QStringLiteral("not-told")).toStdString();
     KeepGrab(told, QStringLiteral("told"));
 
-    ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
-    EXPECT_TRUE(player.WaitForExit(CloseMs))
+    EXPECT_GE(CloseWithAltF4(player, window, CloseMs), 0)
         << "the player lived on for over " << CloseMs << " ms after Alt+F4 (the read still waits)";
 }
 
