@@ -240,8 +240,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         return 1;
     }
-    std::printf("%-10s Alt+F4 to the end of the player's process while the clip is checked: %5lld ms "
-                "(goal: under 1000 ms)\n",
+    std::printf("%-10s window closed (as by Alt+F4) to the end of the player's process while the clip is "
+                "checked: %5lld ms (goal: under 1000 ms)\n",
                 clips[2].Name, static_cast<long long>(close));
     std::fflush(stdout);
     return 0;
