@@ -6,7 +6,9 @@
 // takes (what the window waited before the first picture when the clip was checked up front).
 //
 // The first line is a clip of small pictures that starts the media backend, which the first clip of a
-// process waits for.
+// process waits for. The last line is the time from closing a player's window to the end of its process
+// while the 1080p VP9 clip is still being checked (the goal: under a second): the player is this program
+// run again with "--close-child", whose window closes as a user's Alt+F4 closes it.
 //
 // Usage: ClipOpenBench [seconds played after the first picture]   (default 3)
 #include "output/widgets/MMDisplay2.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -159,12 +162,50 @@ void Measure(const TClip &clip, const QString &file, int playSeconds)
     std::fflush(stdout);
 }
 
+// The player's side of the close: the panel as a window of its own plays the clip and says "checking"
+// once PlayFile returned; any line on its standard input closes the window, which ends the program.
+int RunClosingChild(const QString &file)
+{
+    TMMDisplay2 panel;
+    panel.resize(960, 540);
+    panel.show();
+    panel.PlayFile(file);
+    std::printf("checking\n");
+    std::fflush(stdout);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &panel, [&] {
+        input.setEnabled(false);
+        panel.close();
+    });
+    return QApplication::exec();
+}
+
+// Milliseconds from the close of the child's window to the end of its process; -1 when it failed.
+qint64 MeasureClose(const QString &file)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--close-child"), file});
+    if (!child.waitForStarted(30000))
+        return -1;
+    while (!child.canReadLine())
+        if (!child.waitForReadyRead(60000))
+            return -1;
+    QElapsedTimer clock;
+    clock.start();
+    child.write("close\n");
+    if (!child.waitForFinished(120000))
+        return -1;
+    return clock.elapsed();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--close-child")
+        return RunClosingChild(QString::fromLocal8Bit(argv[2]));
     const int playSeconds = argc > 1 ? std::max(std::atoi(argv[1]), 0) : 3;
     const QDir folder(QDir::temp().filePath(QStringLiteral("vtl-clip-open-bench")));
     if (!folder.mkpath(QStringLiteral(".")))
@@ -192,5 +233,16 @@ int main(int argc, char **argv)
             return 1;
         Measure(clip, file, playSeconds);
     }
+    const QString checked = MakeClip(folder, clips[2]);
+    const qint64 close = MeasureClose(checked);
+    if (close < 0) {
+        std::printf("closing the player while %s is checked failed\n", clips[2].Name);
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("%-10s window closed (as by Alt+F4) to the end of the player's process while the clip is "
+                "checked: %5lld ms (goal: under 1000 ms)\n",
+                clips[2].Name, static_cast<long long>(close));
+    std::fflush(stdout);
     return 0;
 }

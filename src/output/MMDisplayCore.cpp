@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -27,11 +28,22 @@ constexpr int SmallFontSize = 11;
 // How far the size check of a clip's frames keeps ahead of its player, in milliseconds: more than the
 // player reads and decodes ahead of the picture it shows.
 constexpr std::int64_t CheckLeadMs = 3000;
+// How often a player waiting for the check looks whether its reader stalled.
+constexpr int StallLookMs = 1000;
+// How often a checked clip looks whether the player's media backend has started.
+constexpr int BackendLookMs = 20;
 
 // The text over the panel for a clip whose picture is larger than the players show.
 QString SizeRefusalText(const QString &refusal)
 {
     return QStringLiteral("This video cannot be played: ") + refusal + u'.';
+}
+
+// The text over the panel for a clip whose file stopped answering while it was read.
+QString StalledReadText()
+{
+    return SizeRefusalText(QStringLiteral("its file could not be read for %1 seconds")
+                               .arg(std::chrono::seconds(MclReadStallLimit).count()));
 }
 
 QString UpperExt(const QString &fileName)
@@ -138,6 +150,11 @@ struct TMMDisplayCore::TState
     // The open clip's frames held to the players' bound by a worker that reads the clip ahead of the
     // player: no frame over the bound reaches the player, and the window never waits for the read.
     std::unique_ptr<TMclSizeWatch> SizeCheck;
+    // Looks, while the player waits for the check, whether its reader stalled (a mount that does not
+    // answer): the clip is then given up and told, not waited for.
+    QTimer StallWatch;
+    // Looks, while a checked clip waits for the player's media backend to start, whether it has.
+    QTimer BackendWait;
     quint64 SizeCheckGeneration = 0;
     QString CheckedFile;
     // The clip waits for its first seconds to be checked before the player opens it.
@@ -186,6 +203,10 @@ TMMDisplayCore::TMMDisplayCore()
     : S(std::make_unique<TState>())
 {
     S->Elapsed.start();
+    S->StallWatch.setInterval(StallLookMs);
+    QObject::connect(&S->StallWatch, &QTimer::timeout, [this] { LookForStalledRead(); });
+    S->BackendWait.setInterval(BackendLookMs);
+    QObject::connect(&S->BackendWait, &QTimer::timeout, [this] { SizeChecked(); });
 }
 
 TMMDisplayCore::~TMMDisplayCore()
@@ -518,9 +539,15 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
             LoadFailed(Name, SizeRefusalText(*refusal));
             return false;
         }
-        if (!CheckedAhead(0)) {
+        if (!S->SizeCheck->Finished())
+            S->StallWatch.start();
+        // The window never waits for the media backend to start: the clip opens once it has.
+        const bool ready = S->Device->VideoReady();
+        if (!CheckedAhead(0) || !ready) {
             S->OpenPending = true;
             S->PendingPaused = false;
+            if (!ready)
+                S->BackendWait.start();
             return true;
         }
     }
@@ -568,6 +595,17 @@ void TMMDisplayCore::HoldForCheck(std::int64_t Position, bool Seek)
     S->Device->Pause();
 }
 
+void TMMDisplayCore::LookForStalledRead()
+{
+    if (!S->SizeCheck || S->SizeCheck->Finished()) {
+        S->StallWatch.stop();
+        return;
+    }
+    // A player that still plays what was checked does not wait: it is told once it reaches the stall.
+    if ((S->OpenPending || S->Held) && S->SizeCheck->Stalled())
+        LoadFailed(S->CheckedFile, StalledReadText());
+}
+
 void TMMDisplayCore::SizeChecked()
 {
     if (!S->SizeCheck)
@@ -577,6 +615,9 @@ void TMMDisplayCore::SizeChecked()
         return;
     }
     if (S->OpenPending) {
+        if (!S->Device->VideoReady())
+            return;
+        S->BackendWait.stop(); // the check's news opens it from now on
         if (!CheckedAhead(std::max(S->PendingStartMs, 0)))
             return;
         S->OpenPending = false;
@@ -843,6 +884,8 @@ void TMMDisplayCore::Close()
         return;
     StopTimer();
     ++S->SizeCheckGeneration;
+    S->StallWatch.stop();
+    S->BackendWait.stop();
     S->SizeCheck.reset();
     S->OpenPending = false;
     S->Held = false;

@@ -156,6 +156,8 @@ private:
     void StartPlaying(int StartMs);
     // The clip's size check moved on: it refuses the clip, opens it or lets a held player go on.
     void SizeChecked();
+    // Gives the clip up, told over the panel, when the player waits for a check whose reader stalled.
+    void LookForStalledRead();
     // Whether the size check is far enough ahead of the player to play from Position.
     [[nodiscard]] bool CheckedAhead(std::int64_t Position) const;
     // Holds the player until the check is ahead of Position (a seek there waits too when Seek).

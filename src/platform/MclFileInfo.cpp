@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -77,14 +78,15 @@ struct TSpan
 class TSizeScan
 {
 public:
-    TSizeScan(const QString &fileName, TMclPictureBound bound)
+    // Control (when given) stops the reads and tells how they move on; it outlives the scan.
+    TSizeScan(const QString &fileName, TMclPictureBound bound, TMclReadControl *control = nullptr)
         : FBound(bound)
         , FPacket(av_packet_alloc())
         , FFrame(av_frame_alloc())
     {
         bool tooLarge = false;
         QString reason;
-        FInput = MclOpenInput(fileName, reason, &tooLarge);
+        FInput = MclOpenInput(fileName, reason, &tooLarge, control);
         if (tooLarge)
             FRefusal = reason;
         FEnded = !FInput || !FPacket || !FFrame;
@@ -284,8 +286,10 @@ private:
 
 TVerdictCache &Verdicts()
 {
-    static TVerdictCache cache;
-    return cache;
+    // Never destroyed: a check's worker that sat in a read may still store its verdict while the
+    // program ends.
+    static TVerdictCache *const cache = new TVerdictCache;
+    return *cache;
 }
 
 } // namespace
@@ -304,11 +308,12 @@ std::optional<QString> MclVideoSizeRefusal(const QString &fileName, TMclPictureB
 
 struct TMclSizeWatch::TShared
 {
+    // Held while the worker tells its news: once the owner set Stop under it, no news comes.
     mutable std::mutex Mutex;
     double Checked = 0;
     bool Finished = false;
     std::optional<QString> Refusal;
-    std::atomic<bool> Stop{false};
+    TMclReadControl Read;
 };
 
 TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, std::function<void()> progress)
@@ -321,37 +326,47 @@ TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, st
         FShared->Checked = std::numeric_limits<double>::infinity();
         return;
     }
-    FWorker = std::thread([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
+    // The worker owns what it uses (the shared state and its scan), so that it may outlive the watch.
+    std::thread([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
         // Progress is told in steps of this much media time: the player needs no finer news.
         constexpr double ProgressStep = 0.25;
-        TSizeScan scan(fileName, bound);
+        TSizeScan scan(fileName, bound, &shared->Read);
         double told = 0;
         bool more = true;
-        while (more && !shared->Stop.load()) {
+        while (more && !shared->Read.StopRequested()) {
             more = scan.Step();
+            shared->Read.Stamp();
             const double checked = scan.CheckedSeconds();
             if (more && checked < told + ProgressStep)
                 continue;
             told = checked;
-            {
-                std::lock_guard lock(shared->Mutex);
-                shared->Checked = scan.Refusal() ? 0 : checked;
-                shared->Refusal = scan.Refusal();
-                shared->Finished = !more;
-            }
+            std::lock_guard lock(shared->Mutex);
+            // A stopped read ended early: it is no verdict, and nobody listens any more.
+            if (shared->Read.StopRequested())
+                return;
+            shared->Checked = scan.Refusal() ? 0 : checked;
+            shared->Refusal = scan.Refusal();
+            shared->Finished = !more;
             if (!more)
                 Verdicts().Store(file, scan.Refusal());
             if (progress)
                 progress();
         }
-    });
+    }).detach();
 }
 
 TMclSizeWatch::~TMclSizeWatch()
 {
-    FShared->Stop = true;
-    if (FWorker.joinable())
-        FWorker.join();
+    // The worker may sit in a read of a stalled mount: it is told to stop and left to end by itself,
+    // so that no close waits for the disk.
+    std::lock_guard lock(FShared->Mutex);
+    FShared->Read.RequestStop();
+}
+
+bool TMclSizeWatch::Stalled() const
+{
+    std::lock_guard lock(FShared->Mutex);
+    return !FShared->Finished && FShared->Read.SinceLastMove() > MclReadStallLimit;
 }
 
 double TMclSizeWatch::CheckedSeconds() const

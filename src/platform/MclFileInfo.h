@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace vtl {
 
@@ -50,14 +50,20 @@ double MclMpegGetAspectRatio(const QString &FileName);
 [[nodiscard]] std::optional<QString> MclVideoSizeRefusal(const QString &FileName, TMclPictureBound Bound);
 constexpr int MclMaxSizeVerdicts = 8192;
 
+// How long a clip's reader may sit in one read (a stalled or unplugged mount) before the clip is
+// given up as unreadable.
+constexpr std::chrono::seconds MclReadStallLimit{15};
+
 // The same check on a worker thread that reads the clip from its start while a player plays it: the
 // player takes only frames up to CheckedSeconds. A verdict known from before is there at once, with no
-// thread. Progress is called on the worker thread each time the check moved on and when it ends.
+// thread. Progress is called on the worker thread each time the check moved on and when it ends, never
+// after the watch is gone.
 class TMclSizeWatch
 {
 public:
     TMclSizeWatch(const QString &FileName, TMclPictureBound Bound, std::function<void()> Progress);
-    // Stops the worker and waits for it.
+    // Stops the worker without waiting for it: a read it sits in ends by itself, the rest of its reads
+    // are refused, and it tells nothing more.
     ~TMclSizeWatch();
     TMclSizeWatch(const TMclSizeWatch &) = delete;
     TMclSizeWatch &operator=(const TMclSizeWatch &) = delete;
@@ -69,11 +75,12 @@ public:
     [[nodiscard]] bool Finished() const;
     // Why the clip is refused, once a frame over the bound was found.
     [[nodiscard]] std::optional<QString> Refusal() const;
+    // The check is not finished and its reader has not moved on for MclReadStallLimit.
+    [[nodiscard]] bool Stalled() const;
 
 private:
     struct TShared;
     std::shared_ptr<TShared> FShared;
-    std::thread FWorker;
 };
 
 } // namespace vtl

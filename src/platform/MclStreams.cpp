@@ -116,9 +116,17 @@ bool VideoStreamsAllowed(const AVFormatContext &input, QString &error)
     return true;
 }
 
+// FFmpeg's interrupt callback: asked before every read and between packets.
+int ReadInterrupted(void *control)
+{
+    auto *hold = static_cast<TMclReadControl *>(control);
+    hold->Stamp();
+    return hold->StopRequested() ? 1 : 0;
+}
+
 } // namespace
 
-TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge)
+TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge, TMclReadControl *control)
 {
     if (tooLarge)
         *tooLarge = false;
@@ -126,6 +134,14 @@ TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge)
     if (!CheckOutsideFile(fileName, UnlimitedFileBytes, error))
         return nullptr;
     AVFormatContext *raw = nullptr;
+    if (control) {
+        raw = avformat_alloc_context();
+        if (!raw) {
+            error = MclAvErrorText(AVERROR(ENOMEM));
+            return nullptr;
+        }
+        raw->interrupt_callback = {&ReadInterrupted, control};
+    }
     AVDictionary *opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     const QByteArray url = MclLocalFileUrl(fileName);

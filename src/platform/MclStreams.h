@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,11 +28,38 @@ using TMclInput = std::unique_ptr<AVFormatContext, TMclInputCloser>;
 // take gigabytes.
 constexpr int64_t MclMaxVideoPixels = int64_t(8192) * 8192;
 
+// The hold its owner keeps on a reader of a file that may sit on a slow or stalled mount: Stop ends the
+// reads at their next chance (FFmpeg asks before every read and between packets), and each chance is
+// stamped, so that the owner can tell a reader that sits in one read from one that moves on.
+class TMclReadControl
+{
+public:
+    using TClock = std::chrono::steady_clock;
+
+    TMclReadControl() { Stamp(); }
+
+    void RequestStop() { FStop = true; }
+    [[nodiscard]] bool StopRequested() const { return FStop.load(); }
+    // The reader moved on now.
+    void Stamp() { FLastMove = TClock::now().time_since_epoch().count(); }
+    // How long the reader has not moved on.
+    [[nodiscard]] TClock::duration SinceLastMove() const
+    {
+        return TClock::now() - TClock::time_point(TClock::duration(FLastMove.load()));
+    }
+
+private:
+    std::atomic<bool> FStop{false};
+    std::atomic<TClock::rep> FLastMove{0};
+};
+
 // Opens a local media file (a regular file only: CheckOutsideFile) and reads its stream facts, decoding
 // no picture above MclMaxVideoPixels; null with Error set when it cannot, or when a video stream declares
 // a larger picture.
-// TooLarge (when given) says the refusal was for the picture's size.
-TMclInput MclOpenInput(const QString &FileName, QString &Error, bool *TooLarge = nullptr);
+// TooLarge (when given) says the refusal was for the picture's size. Control (when given) stops the
+// input's reads, now and later, and is stamped as they move on; it must outlive the input.
+TMclInput MclOpenInput(const QString &FileName, QString &Error, bool *TooLarge = nullptr,
+                       TMclReadControl *Control = nullptr);
 
 struct TMclCodecCloser
 {

@@ -509,6 +509,15 @@ QProcessEnvironment JourneyTest::ProgramEnvironment() const
     return env;
 }
 
+qint64 JourneyTest::CloseWithAltF4(TJourneyProcess &program, const QString &window, int ms)
+{
+    QElapsedTimer asked;
+    asked.start();
+    if (!Key(QStringLiteral("alt+F4"), window))
+        return -1;
+    return program.WaitForExit(ms) ? asked.elapsed() : -1;
+}
+
 TJourneyProcess &JourneyTest::StartProgram(TJourneyProgram program, const QStringList &arguments)
 {
     FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), ProgramPath(program),

@@ -155,6 +155,9 @@ protected:
     // editor is the program started.
     [[nodiscard]] QString StartEditorOn(const QString &project, const QString &title,
                                         TJourneyProcess *&editor);
+    // Presses Alt+F4 in window and waits up to ms for program to end: the milliseconds from Alt+F4 to its
+    // end, -1 when it still runs (it ends in TearDown) or the keys could not be sent.
+    [[nodiscard]] qint64 CloseWithAltF4(TJourneyProcess &program, const QString &window, int ms);
     // Starts any other program (a tool) the same way.
     TJourneyProcess &StartTool(const QString &program, const QStringList &arguments);
     // Runs a tool to its end (at most ms) with the programs' environment; its exit code (-1 when it

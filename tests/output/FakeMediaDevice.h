@@ -28,6 +28,7 @@ public:
         TFakeMediaDevice *Last = nullptr;
         bool CanLoop = false;    // the player loops by itself when asked ("Loop on"/"Loop off" calls)
         bool SoundOutput = true; // the computer has a sound output
+        bool VideoReady = true;  // the media backend has started
     };
 
     explicit TFakeMediaDevice(TScript &script)
@@ -58,6 +59,7 @@ public:
     }
     QString FileName() const override { return FFile; }
     bool HasSoundOutput() const override { return FScript.SoundOutput; }
+    bool VideoReady() override { return FScript.VideoReady; }
     TMPModes Mode() const override { return FMode; }
     void Play() override
     {

@@ -1,8 +1,10 @@
 #include "output/widgets/MediaPipelineTuning.h"
 
+#include <atomic>
 #include <cstring>
 #include <gst/gst.h>
 #include <mutex>
+#include <thread>
 
 namespace vtl {
 
@@ -70,6 +72,20 @@ void TuneMediaPipelines()
         gst_object_ref_sink(tracer);
         gst_tracing_register_hook(tracer, "element-new", reinterpret_cast<GCallback>(&ElementMade));
     });
+}
+
+bool MediaPipelinesTunedAhead()
+{
+    static std::atomic<bool> tuned{false};
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Left to end by itself: a program that ends meanwhile does not wait for it.
+        std::thread([] {
+            TuneMediaPipelines();
+            tuned = true;
+        }).detach();
+    });
+    return tuned.load();
 }
 
 } // namespace vtl

@@ -10,5 +10,9 @@ namespace vtl {
 // on such a machine, but plays through; other clips drop late pictures to stay with their sound. Call
 // before a player is made; later calls do nothing.
 void TuneMediaPipelines();
+// Whether TuneMediaPipelines is done. The first call starts it on a worker thread of its own: its first
+// run in a process reads every plugin of the media backend when their list is not cached (seconds, on
+// a busy machine more), which the window's thread must not wait for.
+[[nodiscard]] bool MediaPipelinesTunedAhead();
 
 } // namespace vtl

@@ -260,6 +260,11 @@ bool TQtMediaDevice::OpenSound(const QString &FileName)
     return true;
 }
 
+bool TQtMediaDevice::VideoReady()
+{
+    return MediaPipelinesTunedAhead();
+}
+
 void TQtMediaDevice::Close()
 {
     if (P->UsePcm) {
