@@ -368,6 +368,58 @@ TEST_F(ViewerDrawingTest, VideoWithNormalPlaysInThePlayersWindow)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
+// At the end of a clip the show goes on to the next picture without the picture before the clip coming
+// back in between, with and without a motion effect on that picture: every grab from the clip's first
+// picture on shows the clip, the background or the next picture.
+TEST_F(ViewerDrawingTest, AClipsEndNeverShowsThePictureBeforeIt)
+{
+    for (const int motion : {-1, 20}) {
+        SCOPED_TRACE(motion);
+        const QString folder = path(QStringLiteral("clipend%1").arg(motion + 1));
+        QDir().mkpath(folder);
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString before = folder + QStringLiteral("/Before.png");
+        ASSERT_TRUE(picture.save(before));
+        picture.fill(Qt::blue);
+        const QString after = folder + QStringLiteral("/After.png");
+        ASSERT_TRUE(picture.save(after));
+        const QString clip = folder + QStringLiteral("/Clip.avi");
+        ASSERT_TRUE(MakeColourClip(clip, {Qt::green}, 160, 120));
+        TViewerProjectOptions options;
+        options.Files = {before, clip, after};
+        options.DisplaySeconds = 1;
+        options.MotionEffect = motion;
+        options.MotionFrames = {0};
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        Start({WriteViewerProject(folder, QStringLiteral("ClipEnd.vtl"), options)});
+        const auto shows = [](const QImage &shot, const QColor &colour) {
+            const QRect bounds = PixelBounds(shot, [&](QRgb p) { return Near(p, colour, 60); });
+            return bounds.width() > shot.width() / 8 && bounds.height() > shot.height() / 8;
+        };
+        ShotWhen([&](const QImage &s) { return shows(s, Qt::green); }, 60000);
+        int shots = 0;
+        QImage wrong;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const QImage shot = Shot();
+                ++shots;
+                if (wrong.isNull() && shows(shot, Qt::red))
+                    wrong = shot;
+                return shows(shot, Qt::blue);
+            },
+            60000))
+            << "the picture after the clip never showed";
+        if (!wrong.isNull())
+            SaveShot(wrong, QStringLiteral("viewer-clip-end-%1.png").arg(motion + 1));
+        EXPECT_TRUE(wrong.isNull()) << "the picture before the clip showed again at its end (of " << shots
+                                    << " grabs)";
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 // A clip named on the command line that cannot be played keeps its message over the player after its
 // show has ended, until Escape ends the player: a clip refused for its picture size as one no player
 // reads. A FIFO named as a clip is told as what it is, in a message that stays until it is answered.
