@@ -522,12 +522,11 @@ QString WriteVideoShow(const QString &video)
 bool TViewerWindow::PlayVideo(const QString &file, bool fromMenu)
 {
     bool played = false;
-    // A FIFO, a device or a folder named as a video is told for what it is: no player could read it.
-    const QString refusal = PlayedFileRefusal(file);
-    if (!refusal.isEmpty()) {
-        // told below
-    } else if (FHooks.OpenVideo) {
+    QString refusal;
+    if (FHooks.OpenVideo) {
         played = FHooks.OpenVideo(file, FStart.VideoPlacement);
+    } else if (refusal = PlayedFileRefusal(file); !refusal.isEmpty()) {
+        // A FIFO, a device or a folder named as a video is told for what it is: no player reads it.
     } else {
         // In the player's own window: full screen, or a window filling the screen's work area.
         const QString show = WriteVideoShow(file);
