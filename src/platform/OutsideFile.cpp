@@ -17,11 +17,28 @@ QString TooLarge(const QString &fileName, qint64 maxBytes)
     return QStringLiteral("\"%1\" is larger than %2 MB").arg(fileName).arg(maxBytes >> 20);
 }
 
+// What a file that is not a regular one is, for the user: "a folder", "a FIFO (named pipe)", ...
+QString SpecialFileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO (named pipe)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("a block device");
+    return QStringLiteral("a special file");
+}
+
 // Whether the facts of a file allow reading it; error says why not.
 bool FileFactsAllowed(const QString &fileName, const struct stat &facts, qint64 maxBytes, QString &error)
 {
     if (!S_ISREG(facts.st_mode)) {
-        error = QStringLiteral("\"%1\" is not a regular file").arg(fileName);
+        error =
+            QStringLiteral("\"%1\" is %2, not a regular file").arg(fileName, SpecialFileKind(facts.st_mode));
         return false;
     }
     if (facts.st_size > maxBytes) {
@@ -68,6 +85,15 @@ bool CheckOutsideFile(const QString &fileName, qint64 maxBytes, QString &error)
         return false;
     }
     return FileFactsAllowed(fileName, facts, maxBytes, error);
+}
+
+QString PlayedFileRefusal(const QString &fileName)
+{
+    struct stat facts = {};
+    if (::stat(QFile::encodeName(fileName).constData(), &facts) != 0)
+        return QStringLiteral("The file could not be found");
+    QString error;
+    return FileFactsAllowed(fileName, facts, UnlimitedFileBytes, error) ? QString() : error;
 }
 
 bool OpenOutsideFile(const QString &fileName, qint64 maxBytes, QFile &file, QString &error)

@@ -21,8 +21,14 @@ constexpr qint64 MaxTextFileBytes = qint64(256) << 20;
 constexpr qint64 UnlimitedFileBytes = std::numeric_limits<qint64>::max();
 
 // True when fileName names a regular file (links followed) of at most maxBytes; else false with
-// error saying why ("... is not a regular file", "... is larger than N MB"). Never opens the file.
+// error saying why ("... is a FIFO (named pipe), not a regular file", "... is larger than N MB"). Never
+// opens the file.
 [[nodiscard]] bool CheckOutsideFile(const QString &fileName, qint64 maxBytes, QString &error);
+
+// Why a clip or a sound file cannot be opened for playing before any reader sees it: "The file could not
+// be found" when nothing is there, else what the file is when it is no regular file (a FIFO would
+// block the player); empty for a regular file.
+[[nodiscard]] QString PlayedFileRefusal(const QString &fileName);
 
 // Reads the whole of a regular file of at most maxBytes (checked on the open file itself, and the
 // read stops there even if the file grows meanwhile), or why it cannot.

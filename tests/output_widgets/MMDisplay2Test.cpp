@@ -10,12 +10,15 @@
 #include "output/widgets/QtMediaDevice.h"
 
 #include <QAudioDevice>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMediaDevices>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -286,13 +289,25 @@ TEST(QtMediaDeviceTest, AudioOutputOnlyWhereSafe)
             << c.listed << ' ' << c.backend << ' ' << c.video;
 }
 
-// A file the player cannot read is reported over the panel and through OnLoadError.
+// A file the player cannot read is reported over the panel and through OnLoadError, a special file
+// (a FIFO named as a clip or a sound, a folder) as what it is, never as missing.
 TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
 {
-    const QString missing = path("missing.mp4");
     const QString garbage = path("garbage.mp4");
     writeAll(garbage, QByteArray(4096, 'x'));
-    for (const QString &file : {missing, garbage}) {
+    const QString fifoClip = path("pipe.mp4");
+    const QString fifoSound = path("pipe.wav");
+    for (const QString &fifo : {fifoClip, fifoSound})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(path("folder.mp4")));
+    const QList<std::pair<QString, QString>> cases = {
+        {path("missing.mp4"), QStringLiteral("The file could not be found")},
+        {garbage, QString()},
+        {fifoClip, QStringLiteral("is a FIFO (named pipe), not a regular file")},
+        {fifoSound, QStringLiteral("is a FIFO (named pipe), not a regular file")},
+        {path("folder.mp4"), QStringLiteral("is a folder, not a regular file")},
+    };
+    for (const auto &[file, told] : cases) {
         SCOPED_TRACE(file.toStdString());
         TMMDisplay2 panel;
         panel.resize(400, 300);
@@ -303,6 +318,7 @@ TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
         ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].startsWith("Error Loading " + file + ":\r\n\r\n")) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(told)) << errors[0].toStdString();
         EXPECT_EQ(panel.GetStatus(), 0);
         EXPECT_TRUE(panel.CaptionLabel()->isVisible());
         EXPECT_EQ(panel.CaptionLabel()->text(), errors[0]);

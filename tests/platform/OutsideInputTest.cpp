@@ -155,7 +155,8 @@ TEST_F(OutsideInputTest, FifoIsRefusedWithoutBlocking)
             ASSERT_TRUE(read.has_value()) << "the reader waited on the FIFO";
             EXPECT_FALSE(*read);
             if (!error.isEmpty()) {
-                EXPECT_TRUE(error.contains("is not a regular file")) << error.toStdString();
+                EXPECT_TRUE(error.contains("is a FIFO (named pipe), not a regular file"))
+                    << error.toStdString();
             }
         }
     }
@@ -165,13 +166,17 @@ TEST_F(OutsideInputTest, FifoIsRefusedWithoutBlocking)
 TEST_F(OutsideInputTest, DevicesFoldersAndOversizedFilesAreRefused)
 {
     ASSERT_TRUE(QDir().mkpath(path("folder.jpg")));
-    for (const QString &file : {QStringLiteral("/dev/zero"), path("folder.jpg")}) {
+    // Each told for what it is.
+    const QList<std::pair<QString, QString>> specials = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("is a character device, not a regular file")},
+        {path("folder.jpg"), QStringLiteral("is a folder, not a regular file")}};
+    for (const auto &[file, told] : specials) {
         for (const TReader &reader : Readers) {
             SCOPED_TRACE(file.toStdString() + ", " + reader.Name);
             QString error;
             const AllocationUse use = MeasureAllocations([&] { EXPECT_FALSE(reader.Read(file, error)); });
             if (!error.isEmpty()) {
-                EXPECT_TRUE(error.contains("is not a regular file")) << error.toStdString();
+                EXPECT_TRUE(error.contains(told)) << error.toStdString();
             }
             if (use.Known) {
                 EXPECT_LT(use.Total, size_t(64) << 20);

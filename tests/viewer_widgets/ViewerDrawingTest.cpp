@@ -31,6 +31,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace vtl::test {
 namespace {
@@ -365,6 +366,118 @@ TEST_F(ViewerDrawingTest, VideoWithNormalPlaysInThePlayersWindow)
     EXPECT_FALSE(Viewer->Closed());
     EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); }));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// At the end of a clip the show goes on to the next picture without the picture before the clip coming
+// back in between, with and without a motion effect on that picture: every grab from the clip's first
+// picture on shows the clip, the background or the next picture.
+TEST_F(ViewerDrawingTest, AClipsEndNeverShowsThePictureBeforeIt)
+{
+    for (const int motion : {-1, 20}) {
+        SCOPED_TRACE(motion);
+        const QString folder = path(QStringLiteral("clipend%1").arg(motion + 1));
+        QDir().mkpath(folder);
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString before = folder + QStringLiteral("/Before.png");
+        ASSERT_TRUE(picture.save(before));
+        picture.fill(Qt::blue);
+        const QString after = folder + QStringLiteral("/After.png");
+        ASSERT_TRUE(picture.save(after));
+        const QString clip = folder + QStringLiteral("/Clip.avi");
+        ASSERT_TRUE(MakeColourClip(clip, {Qt::green}, 160, 120));
+        TViewerProjectOptions options;
+        options.Files = {before, clip, after};
+        options.DisplaySeconds = 1;
+        options.MotionEffect = motion;
+        options.MotionFrames = {0};
+        options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+        Start({WriteViewerProject(folder, QStringLiteral("ClipEnd.vtl"), options)});
+        const auto shows = [](const QImage &shot, const QColor &colour) {
+            const QRect bounds = PixelBounds(shot, [&](QRgb p) { return Near(p, colour, 60); });
+            return bounds.width() > shot.width() / 8 && bounds.height() > shot.height() / 8;
+        };
+        ShotWhen([&](const QImage &s) { return shows(s, Qt::green); }, 60000);
+        int shots = 0;
+        QImage wrong;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const QImage shot = Shot();
+                ++shots;
+                if (wrong.isNull() && shows(shot, Qt::red))
+                    wrong = shot;
+                return shows(shot, Qt::blue);
+            },
+            60000))
+            << "the picture after the clip never showed";
+        if (!wrong.isNull())
+            SaveShot(wrong, QStringLiteral("viewer-clip-end-%1.png").arg(motion + 1));
+        EXPECT_TRUE(wrong.isNull()) << "the picture before the clip showed again at its end (of " << shots
+                                    << " grabs)";
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// A clip named on the command line that cannot be played keeps its message over the player after its
+// show has ended, until Escape ends the player: a clip refused for its picture size as one no player
+// reads. A FIFO named as a clip is told as what it is, in a message that stays until it is answered.
+TEST_F(ViewerDrawingTest, AClipThatCannotBePlayedKeepsItsMessageUntilEscape)
+{
+    const QString usual = path(QStringLiteral("usual.avi"));
+    ASSERT_TRUE(MakeColourClip(usual, {Qt::green}));
+    QFile usualFile(usual);
+    ASSERT_TRUE(usualFile.open(QIODevice::ReadOnly));
+    QByteArray huge = usualFile.readAll();
+    // The stream's picture size in its format chunk (a bitmap header: size, width, height).
+    const qsizetype strf = huge.indexOf("strf");
+    ASSERT_GT(strf, 0);
+    for (const auto &[at, value] : {std::pair<qsizetype, quint32>{strf + 12, 15360}, {strf + 16, 8640}})
+        for (int i = 0; i < 4; ++i)
+            huge[at + i] = char((value >> (8 * i)) & 0xFF);
+    struct TCase
+    {
+        QString Name;
+        QByteArray Contents;
+        QString Reason;
+    };
+    const QList<TCase> cases = {
+        {QStringLiteral("Huge.avi"), huge, QStringLiteral("15360 x 8640")},
+        {QStringLiteral("Noise.avi"), QByteArray(200000, 'x'), QStringLiteral("Error Loading")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const QString clip = path(c.Name);
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.Contents) == c.Contents.size());
+        file.close();
+        Start({clip});
+        TMMDisplay2 &panel = *Window->MediaPanel().MMPanel;
+        ASSERT_TRUE(
+            RunUntil([&] { return panel.CaptionText().contains(c.Reason) || Viewer->Closed(); }, 60000))
+            << panel.CaptionText().toStdString();
+        // The show ends behind the message; the player stays.
+        ASSERT_TRUE(
+            RunUntil([&] { return Window->Preview().State().FHeldAtEnd || Viewer->Closed(); }, 60000));
+        EXPECT_FALSE(RunUntil([&] { return Viewer->Closed(); }, 3000)) << "the player ended by itself";
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_TRUE(panel.CaptionVisible());
+        EXPECT_TRUE(panel.CaptionText().contains(c.Reason)) << panel.CaptionText().toStdString();
+        QTest::keyClick(Window.get(), Qt::Key_Escape);
+        EXPECT_TRUE(RunUntil([&] { return Viewer->Closed(); })) << "Escape did not end the player";
+        Viewer.reset();
+        Window.reset();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    const QString fifo = path(QStringLiteral("Pipe.avi"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Start({fifo});
+    ASSERT_TRUE(RunUntil([&] { return !messages.isEmpty(); }));
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("is a FIFO (named pipe), not a regular file")))
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
 }
 
 // The project's logo stands over the shown frames as in the preview and the videos: with its

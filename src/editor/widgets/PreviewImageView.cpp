@@ -338,6 +338,9 @@ void TPreviewImageView::ClearView(TColor background)
 {
     FView.SetBackgroundColor(ColorToQColor(background));
     FView.Clear();
+    // Cleared for a clip, the view lies under the media panel until the clip ends: it comes back with
+    // the background, never with the picture shown before the clip.
+    FView.SettleDisplay();
 }
 
 void TPreviewImageView::LockPaint()

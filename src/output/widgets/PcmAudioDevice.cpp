@@ -1,6 +1,7 @@
 #include "output/widgets/PcmAudioDevice.h"
 
 #include "platform/MclAudioReader.h"
+#include "platform/OutsideFile.h"
 #include "utility/Routine.h"
 
 #include <QAudioFormat>
@@ -176,8 +177,8 @@ TPcmAudioDevice::~TPcmAudioDevice()
 void TPcmAudioDevice::Open(const QString &FileName)
 {
     Close();
-    if (!QFileInfo(FileName).isFile())
-        throw EError(QStringLiteral("The file could not be found"));
+    if (const QString refusal = PlayedFileRefusal(FileName); !refusal.isEmpty())
+        throw EError(refusal);
     QString error;
     if (!P->Reader.Open(FileName, P->Format.sampleRate(), error))
         throw EError(QStringLiteral("The sound cannot be played: ") + error);

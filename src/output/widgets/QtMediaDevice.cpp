@@ -6,6 +6,7 @@
 #include "output/widgets/VideoFramePicture.h"
 #include "platform/MclColourProbe.h"
 #include "platform/MclStreams.h"
+#include "platform/OutsideFile.h"
 #include "utility/Routine.h"
 
 #include <QAudioDevice>
@@ -188,8 +189,8 @@ bool TQtMediaDevice::RefusedFrame(const QVideoFrame &frame)
 void TQtMediaDevice::Open(const QString &FileName)
 {
     Close();
-    if (!QFileInfo(FileName).isFile())
-        throw EError(QStringLiteral("The file could not be found"));
+    if (const QString refusal = PlayedFileRefusal(FileName); !refusal.isEmpty())
+        throw EError(refusal);
     if (OpenSound(FileName))
         return;
     ++P->Generation;

@@ -321,6 +321,14 @@ void TImageView::Update()
     viewport()->repaint();
 }
 
+void TImageView::SettleDisplay()
+{
+    if (FState.UpdateLocks > 0 || !(FDirty || FShowingFrame))
+        return;
+    FShowingFrame = false;
+    RebuildDisplay();
+}
+
 void TImageView::Invalidate()
 {
     FDirty = true;

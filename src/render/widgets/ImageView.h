@@ -100,6 +100,10 @@ public:
     int UpdateLockCount() const { return FState.UpdateLocks; }
     // Repaints from the view's own state now, unless the paint lock is taken.
     void Update() override;
+    // Makes the picture kept for the screen the view's own state now, unless the paint lock is taken:
+    // a view covered by another widget gets no paint, and what it shows when it comes out from under it
+    // while its painting is locked must not be a picture from before the cover.
+    void SettleDisplay();
 
     // ---- Transitions and motion effects ----
     TIETransitionEffects &Engine() { return *FEngine; }

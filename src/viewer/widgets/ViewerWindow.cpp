@@ -182,6 +182,15 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
         if (!FClosed && media.MMPanel && media.MMPanel->FileName == FWindow.Session().State().FCurrentFile)
             AdvanceFrame(false);
     };
+    // A clip played on its own that cannot be played keeps its message on the screen until the user
+    // ends the player, as a file that cannot be opened does.
+    FVideoLoadError = mediaHooks.VideoLoadError;
+    mediaHooks.VideoLoadError = [this](const QString &file, const QString &text) {
+        if (!FLoneClip.isEmpty() && file == FLoneClip)
+            FLoneClipFailed = true;
+        if (FVideoLoadError)
+            FVideoLoadError(file, text);
+    };
     media.SetHooks(std::move(mediaHooks));
     session.Details().SetCaptionBase(ViewerApplicationTitle);
     // The window's own routines write the player's debug log.
@@ -213,6 +222,7 @@ TViewerWindow::~TViewerWindow()
     FWindow.PreviewHooks().OnLoadRevealTransparency = nullptr;
     TMediaPanelHooks mediaHooks = FWindow.MediaPanel().Hooks();
     mediaHooks.StillVideoEnded = nullptr;
+    mediaHooks.VideoLoadError = std::move(FVideoLoadError);
     FWindow.MediaPanel().SetHooks(std::move(mediaHooks));
     delete FPopup;
 }
@@ -445,6 +455,8 @@ void TViewerWindow::OpenProject()
 void TViewerWindow::Play(const TPlayChoice &choice)
 {
     const bool saver = IsScreenSaverMode(FStart.Mode);
+    FLoneClip.clear();
+    FLoneClipFailed = false;
     switch (choice.Kind) {
     case TPlayKind::Menu:
         FMultishow.MenuFile = choice.File;
@@ -513,11 +525,17 @@ QString WriteVideoShow(const QString &video)
 bool TViewerWindow::PlayVideo(const QString &file, bool fromMenu)
 {
     bool played = false;
+    QString refusal;
     if (FHooks.OpenVideo) {
         played = FHooks.OpenVideo(file, FStart.VideoPlacement);
+    } else if (refusal = PlayedFileRefusal(file); !refusal.isEmpty()) {
+        // A FIFO, a device or a folder named as a video is told for what it is: no player reads it.
     } else {
         // In the player's own window: full screen, or a window filling the screen's work area.
         const QString show = WriteVideoShow(file);
+        // From a menu the show's finish action follows whatever became of the clip.
+        FLoneClip = fromMenu ? QString() : QFileInfo(file).absoluteFilePath();
+        FLoneClipFailed = false;
         played = !show.isEmpty() && PlayProject(show, fromMenu, true);
         if (played && FStart.VideoPlacement == TVideoPlacement::Normal) {
             FWindow.showNormal();
@@ -525,8 +543,9 @@ bool TViewerWindow::PlayVideo(const QString &file, bool fromMenu)
         }
     }
     if (!played)
-        MessageDlg(QStringLiteral("Error encountered displaying your video."), TMsgDlgType::mtInformation,
-                   mbOK);
+        MessageDlg(QStringLiteral("Error encountered displaying your video.") +
+                       (refusal.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + refusal),
+                   TMsgDlgType::mtInformation, mbOK);
     return played;
 }
 
@@ -647,6 +666,11 @@ void TViewerWindow::EndOfShow()
 {
     if (FClosed)
         return;
+    if (FLoneClipFailed) {
+        // The clip's message stays over the show held at its end; Escape or the close ends the player.
+        Log(QStringLiteral("StopOrReplaySlideshow"), QStringLiteral("Held: the video cannot be played"));
+        return;
+    }
     TEndOfShow action = EndOfShowAction(FSettings.SlideshowLooping);
     Log(QStringLiteral("StopOrReplaySlideshow"), QStringLiteral("Action: %1").arg(static_cast<int>(action)));
     if (action == TEndOfShow::Ask)

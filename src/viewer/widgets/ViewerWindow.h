@@ -170,6 +170,11 @@ private:
     bool FManual = false;
     bool FClosed = false;
     bool FMenuShowing = false;
+    // The clip played on its own (a video named on the command line), and whether it failed to play.
+    QString FLoneClip;
+    bool FLoneClipFailed = false;
+    // The preview's own handling of a clip that cannot be played, which the player's goes before.
+    std::function<void(const QString &file, const QString &text)> FVideoLoadError;
     TPointerTrail FPointerTrail;
     std::array<QToolButton *, 8> FButtons{};
     QLabel *FStepHint = nullptr;
