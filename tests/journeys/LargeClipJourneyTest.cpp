@@ -172,6 +172,7 @@ TEST_F(LargeClipJourney, A4KClipOnABusyMachineShowsEverySecond)
             for (std::size_t second = 0; second < SecondColours.size(); ++second)
                 if (NearColour(shown.rgb(), SecondColours[second], 40) && !seen[second]) {
                     seen[second] = true;
+                    std::cout << "second " << second << " shown at " << Elapsed() << " s" << std::endl;
                     KeepNewLook(grab, QStringLiteral("second-%1").arg(second), lastLook);
                 }
             return allSeen() || !player.Running();
