@@ -6,9 +6,10 @@
 // takes (what the window waited before the first picture when the clip was checked up front).
 //
 // The first line is a clip of small pictures that starts the media backend, which the first clip of a
-// process waits for. The last line is the time from closing a player's window to the end of its process
-// while the 1080p VP9 clip is still being checked (the goal: under a second): the player is this program
-// run again with "--close-child", whose window closes as a user's Alt+F4 closes it.
+// process waits for. Then comes the time from closing a player's window to the end of its process while
+// the 1080p VP9 clip is still being checked (the goal: under a second): the player is this program run
+// again with "--close-child", whose window closes as a user's Alt+F4 closes it. The last line is the peak
+// memory while a 4096x2160 4:4:4 clip plays for 25 s (the goal: under 800 MB).
 //
 // Usage: ClipOpenBench [seconds played after the first picture]   (default 3)
 #include "output/widgets/MMDisplay2.h"
@@ -198,6 +199,48 @@ qint64 MeasureClose(const QString &file)
     return clock.elapsed();
 }
 
+// The process's peak memory (VmHWM) in MB; resets the peak when asked.
+long PeakMemoryMb(bool reset)
+{
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5"); // the peak starts again from what the process holds now
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// A 4096x2160 4:4:4 clip (as ffmpeg encodes an RGB source by default) played for 25 s: the peak memory.
+void MeasureFullSize444(const QDir &folder)
+{
+    constexpr int PlaySeconds = 25;
+    constexpr long GoalMb = 800;
+    const QString file = folder.filePath(QStringLiteral("h264-4k-444.mp4"));
+    if (!QFile::exists(file) &&
+        !Run({"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=4096x2160:rate=25", "-t", "30",
+              "-pix_fmt", "yuv444p", "-c:v", "libx264", "-preset", "ultrafast", file}))
+        return;
+    const long before = PeakMemoryMb(true);
+    {
+        TMMDisplay2 panel;
+        panel.resize(960, 540);
+        panel.SetShrinkToFit(true);
+        panel.show();
+        panel.PlayFile(file);
+        RunUntil([] { return false; }, PlaySeconds * 1000);
+        panel.Close();
+    }
+    std::printf("h264-4k-444 peak memory %5ld MB while playing %d s (%ld MB before; goal under %ld MB)\n",
+                PeakMemoryMb(false), PlaySeconds, before, GoalMb);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,5 +287,6 @@ int main(int argc, char **argv)
                 "checked: %5lld ms (goal: under 1000 ms)\n",
                 clips[2].Name, static_cast<long long>(close));
     std::fflush(stdout);
+    MeasureFullSize444(folder);
     return 0;
 }

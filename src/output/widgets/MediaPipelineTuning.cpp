@@ -1,5 +1,6 @@
 #include "output/widgets/MediaPipelineTuning.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <gst/gst.h>
@@ -10,23 +11,74 @@ namespace vtl {
 
 namespace {
 
-// Pictures larger than this (full HD) that were converted on their way are shown however late they come.
-constexpr gint64 LatePicturesKeptAbovePixels = 1920 * 1088;
+// Pictures larger than this (full HD) make a large clip.
+constexpr std::int64_t LargePictureAbovePixels = 1920 * 1088;
+// Each thread of a decoder holds about this many decoded pictures (measured: a 4096x2160 4:4:4 clip's
+// decoder grew by some 125 MB, five pictures, with each thread).
+constexpr std::int64_t PicturesHeldPerDecoderThread = 5;
+// What the decoded pictures of a large clip's decoder may take together.
+constexpr std::int64_t DecodedPicturesBudgetBytes = std::int64_t(200) << 20;
 
-// The 4:2:0 layouts the decoders give and the sink takes as they are: such pictures come in time.
-bool IsDecodersOwnLayout(const gchar *layout)
+bool IsLarge(std::int64_t width, std::int64_t height)
 {
-    if (!layout)
-        return false;
-    for (const char *own : {"I420", "YV12", "NV12", "NV21"})
-        if (std::strcmp(layout, own) == 0)
-            return true;
-    return false;
+    return width * height > LargePictureAbovePixels;
 }
 
-// The video sink's input got its format: a picture over full HD that had to be converted to reach the
-// sink (a 4:4:4 clip's, say) is never dropped for coming late, and the decoder is not told to skip any.
-// Other clips keep the sink's own rule, which drops a late picture to stay with the sound.
+const gchar *FactoryName(GstElement *element)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    return factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : nullptr;
+}
+
+bool IsVideoDecoder(GstElement *element)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (!factory)
+        return false;
+    const gchar *klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    return klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video") &&
+           g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+}
+
+int StructureNumber(const GstStructure *format, const char *field)
+{
+    gint number = 0;
+    guint unsignedNumber = 0;
+    if (gst_structure_get_int(format, field, &number))
+        return number;
+    if (gst_structure_get_uint(format, field, &unsignedNumber))
+        return int(std::min<guint>(unsignedNumber, G_MAXINT));
+    return 0;
+}
+
+// A video decoder's input got its format, before the decoder opens on it: a large clip's decoder gets
+// its thread count.
+GstPadProbeReturn DecoderFormatSet(GstPad *pad, GstPadProbeInfo *info, gpointer /*data*/)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstCaps *caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    const GstStructure *structure =
+        caps && gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    if (!structure)
+        return GST_PAD_PROBE_OK;
+    TCodedPictureFormat format;
+    format.Width = StructureNumber(structure, "width");
+    format.Height = StructureNumber(structure, "height");
+    format.ChromaFormat = QString::fromUtf8(gst_structure_get_string(structure, "chroma-format"));
+    format.BitDepth = StructureNumber(structure, "bit-depth-luma");
+    if (const std::optional<int> threads = LargeClipDecoderThreads(format, int(g_get_num_processors())))
+        if (GstObject *decoder = gst_pad_get_parent(pad)) {
+            g_object_set(decoder, "max-threads", gint(*threads), nullptr);
+            gst_object_unref(decoder);
+        }
+    return GST_PAD_PROBE_OK;
+}
+
+// The video sink's input got its format: for a picture over full HD the sink tells nothing upstream to
+// skip pictures, so each one reaches it; it still drops the late ones, showing one a second.
 void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
@@ -36,27 +88,57 @@ void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
     gint height = 0;
     const GstStructure *format = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     if (format && gst_structure_get_int(format, "width", &width) &&
-        gst_structure_get_int(format, "height", &height) &&
-        gint64(width) * gint64(height) > LatePicturesKeptAbovePixels &&
-        !IsDecodersOwnLayout(gst_structure_get_string(format, "format")))
-        g_object_set(sink, "qos", FALSE, "max-lateness", gint64(-1), nullptr);
+        gst_structure_get_int(format, "height", &height) && IsLarge(width, height))
+        g_object_set(sink, "qos", FALSE, nullptr);
     gst_caps_unref(caps);
 }
 
-// Called by GStreamer for each element made, on the thread that made it.
+// Called by GStreamer for each element made, on the thread that made it. The pads watched live as long
+// as their elements.
 void ElementMade(GObject * /*tracer*/, GstClockTime /*time*/, GstElement *element)
 {
-    GstElementFactory *factory = gst_element_get_factory(element);
-    if (!factory || std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "qtvideosink") != 0)
+    const gchar *name = FactoryName(element);
+    if (!name)
         return;
-    // Qt Multimedia's video sink: its input pad lives as long as the sink.
-    if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
-        g_signal_connect(pad, "notify::caps", G_CALLBACK(&SinkFormatSet), element);
-        gst_object_unref(pad);
+    if (std::strcmp(name, "qtvideosink") == 0) {
+        // Qt Multimedia's video sink.
+        if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
+            g_signal_connect(pad, "notify::caps", G_CALLBACK(&SinkFormatSet), element);
+            gst_object_unref(pad);
+        }
+    } else if (IsVideoDecoder(element)) {
+        if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &DecoderFormatSet, nullptr, nullptr);
+            gst_object_unref(pad);
+        }
     }
 }
 
 } // namespace
+
+std::int64_t DecodedPictureBytes(const TCodedPictureFormat &Format)
+{
+    const std::int64_t samples = std::int64_t(std::max(Format.Width, 0)) * std::max(Format.Height, 0);
+    // Chroma samples per luma sample, both chroma planes together, in quarters.
+    std::int64_t chromaQuarters = 2; // 4:2:0
+    if (Format.ChromaFormat == QLatin1String("4:4:4"))
+        chromaQuarters = 8;
+    else if (Format.ChromaFormat == QLatin1String("4:2:2"))
+        chromaQuarters = 4;
+    else if (Format.ChromaFormat == QLatin1String("4:0:0"))
+        chromaQuarters = 0;
+    const std::int64_t bytesPerSample = Format.BitDepth > 8 ? 2 : 1;
+    return samples * (4 + chromaQuarters) / 4 * bytesPerSample;
+}
+
+std::optional<int> LargeClipDecoderThreads(const TCodedPictureFormat &Format, int Cores)
+{
+    if (!IsLarge(Format.Width, Format.Height))
+        return std::nullopt;
+    const std::int64_t perThread = DecodedPictureBytes(Format) * PicturesHeldPerDecoderThread;
+    const std::int64_t affordable = DecodedPicturesBudgetBytes / std::max<std::int64_t>(perThread, 1);
+    return int(std::clamp<std::int64_t>(affordable, 1, std::max(Cores, 1)));
+}
 
 void TuneMediaPipelines()
 {
