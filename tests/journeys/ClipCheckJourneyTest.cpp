@@ -66,8 +66,8 @@ protected:
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
         FPlayer = std::make_unique<TJourneyProcess>(QStringLiteral("VanteloViewer"),
-                                                    QStringLiteral(VANTELO_VIEWER_PROGRAM), QStringList{clip},
-                                                    environment, Path(QString()));
+                                                    JourneyProgramPath(TJourneyProgram::VanteloViewer),
+                                                    QStringList{clip}, environment, Path(QString()));
         return *FPlayer;
     }
 

@@ -1206,8 +1206,9 @@ TEST_F(EditorJourney, ASaveOverTheFileSizeLimitIsToldAndTheWindowKeepsTheProject
     const qint64 limit = QFileInfo(file).size() / 2;
     ASSERT_GE(limit, 4096);
 
-    TJourneyProcess &editor = StartTool(QStringLiteral("prlimit"), {QStringLiteral("--fsize=%1").arg(limit),
-                                                                    QStringLiteral(VANTELO_PROGRAM), file});
+    TJourneyProcess &editor =
+        StartTool(QStringLiteral("prlimit"), {QStringLiteral("--fsize=%1").arg(limit),
+                                              JourneyProgramPath(TJourneyProgram::Vantelo), file});
     ASSERT_TRUE(editor.Started()) << "prlimit did not start";
     FEditor = &editor;
     const QString title = MainWindowTitle(QStringLiteral("Limit"));

@@ -21,22 +21,9 @@ namespace {
 // How long the servers get to come up.
 constexpr int ServerStartMs = 15000;
 
-QString ProgramPath(TJourneyProgram program)
-{
-    switch (program) {
-    case TJourneyProgram::Vantelo:
-        return QStringLiteral(VANTELO_PROGRAM);
-    case TJourneyProgram::VanteloViewer:
-        return QStringLiteral(VANTELO_VIEWER_PROGRAM);
-    case TJourneyProgram::VanteloDemo:
-        return QStringLiteral(VANTELO_DEMO_PROGRAM);
-    }
-    return QString();
-}
-
 QString ProgramName(TJourneyProgram program)
 {
-    return QFileInfo(ProgramPath(program)).fileName();
+    return QFileInfo(JourneyProgramPath(program)).fileName();
 }
 
 // The test's own name, usable as a folder name.
@@ -55,6 +42,27 @@ QRect Clipped(const QImage &image, const QRect &area)
 }
 
 } // namespace
+
+QString JourneyProgramPath(TJourneyProgram program)
+{
+    QString path;
+    switch (program) {
+    case TJourneyProgram::Vantelo:
+        path = QStringLiteral(VANTELO_PROGRAM);
+        break;
+    case TJourneyProgram::VanteloViewer:
+        path = QStringLiteral(VANTELO_VIEWER_PROGRAM);
+        break;
+    case TJourneyProgram::VanteloDemo:
+        path = QStringLiteral(VANTELO_DEMO_PROGRAM);
+        break;
+    }
+    const QString other = qEnvironmentVariable("VTL_JOURNEY_PROGRAMS");
+    if (other.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    return QDir(other).filePath(QStringLiteral("src/programs/%1/%1").arg(name));
+}
 
 // ---- TJourneyProcess ----
 
@@ -520,7 +528,7 @@ qint64 JourneyTest::CloseWithAltF4(TJourneyProcess &program, const QString &wind
 
 TJourneyProcess &JourneyTest::StartProgram(TJourneyProgram program, const QStringList &arguments)
 {
-    FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), ProgramPath(program),
+    FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), JourneyProgramPath(program),
                                                           arguments, ProgramEnvironment(), FScratch.path()));
     return *FPrograms.back();
 }

@@ -35,6 +35,10 @@ enum class TJourneyProgram
     VanteloDemo
 };
 
+// The program's file: the one this build made, or with VTL_JOURNEY_PROGRAMS set to another build
+// folder (a Release build's), that build's.
+[[nodiscard]] QString JourneyProgramPath(TJourneyProgram program);
+
 // Whether the programs find an audio device: a private PulseAudio server with one null output, or no
 // sound server at all.
 enum class TSoundDevice

@@ -70,7 +70,7 @@ protected:
     {
         return StartTool(QStringLiteral("env"),
                          {QStringLiteral("ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=4"),
-                          QStringLiteral(VANTELO_VIEWER_PROGRAM), clip});
+                          JourneyProgramPath(TJourneyProgram::VanteloViewer), clip});
     }
 
     // Other programs busy on every core for the rest of the journey.
