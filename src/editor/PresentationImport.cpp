@@ -457,7 +457,10 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     if (!process.waitForStarted(30000)) {
-        error = QStringLiteral("LibreOffice Impress could not be started: ") + process.errorString();
+        // A program that is not there (or may not run) is told as such; anything else with its reason.
+        error = process.error() == QProcess::FailedToStart
+                    ? ConverterMissingText
+                    : QStringLiteral("LibreOffice Impress could not be started: ") + process.errorString();
         return false;
     }
     const auto group = static_cast<pid_t>(process.processId());

@@ -67,6 +67,10 @@ struct TOfficeConversion
 // What a failed import says before its reason.
 inline const QString PresentationErrorText =
     QStringLiteral("An error was encountered converting your PowerPoint file: ");
+// What a failed import says when LibreOffice Impress, which does the converting, cannot be started.
+inline const QString ConverterMissingText =
+    QStringLiteral("You do not appear to have LibreOffice Impress installed.  LibreOffice Impress is "
+                   "required when converting PowerPoint presentations.");
 inline const QString ConversionCancelledText = QStringLiteral("The conversion was cancelled.");
 // The user's own Cancel ended an import: the open project is as the import left it, and nothing is
 // told as an error.

@@ -695,7 +695,7 @@ TEST_F(AddImagesDialogTest, FilesAreListedInTheProgramsSortOrder)
             dialog.btnAddAll->click();
         });
         EXPECT_EQ(dialog.exec(), TAddImagesDialog::mrAddAll);
-        EXPECT_EQ(Names(dialog).join(u' '), c.Expected.join(u' '));
+        EXPECT_EQ(Names(dialog).join(u' ').toStdString(), c.Expected.join(u' ').toStdString());
     }
 }
 
@@ -729,16 +729,17 @@ TEST_F(AddImagesDialogTest, TheMenuSortsByPhotoDateAndMarksWhatIsInUse)
     QTimer::singleShot(0, &dialog, [&] {
         EXPECT_TRUE(WaitFor([&] { return dialog.Folder() == dated && dialog.FileCount() == 3; }));
         openMenu();
-        EXPECT_EQ(marked().join(u'|'), "Show Photos and Videos|Large Thumbnails");
+        EXPECT_EQ(marked().join(u'|').toStdString(), "Show Photos and Videos|Large Thumbnails");
         closeMenu();
         dialog.mkSortCreateDateReversed->trigger();
-        EXPECT_EQ(Names(dialog).join(u' '), "y.jpg x9.jpg x10.jpg");
+        EXPECT_EQ(Names(dialog).join(u' ').toStdString(), "y.jpg x9.jpg x10.jpg");
         dialog.tbpDetails->trigger();
         openMenu();
-        EXPECT_EQ(marked().join(u'|'), "Show Photos and Videos|Sort by Date (Newest First)|Details");
+        EXPECT_EQ(marked().join(u'|').toStdString(),
+                  "Show Photos and Videos|Sort by Date (Newest First)|Details");
         closeMenu();
         dialog.mkSortCreateDate->trigger();
-        EXPECT_EQ(Names(dialog).join(u' '), "x10.jpg x9.jpg y.jpg");
+        EXPECT_EQ(Names(dialog).join(u' ').toStdString(), "x10.jpg x9.jpg y.jpg");
         dialog.btnCancel->click();
     });
     dialog.exec();

@@ -711,6 +711,9 @@ TEST_F(PresentationImportTest, HiddenSlidesAndNarrationsComeIn)
     auto session = MakeSession();
     session->Project().DefaultDelay = 5;
     session->Settings().PowerPointFrameCreationSize = {320, 240};
+    // A work folder left by an earlier run would number the sounds on from there.
+    QDir(IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "narrated")
+        .removeRecursively();
     ScriptedMessages messages;
     session->Files().LoadProjectFile(file, false, false);
     EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'|').toStdString();
@@ -720,19 +723,19 @@ TEST_F(PresentationImportTest, HiddenSlidesAndNarrationsComeIn)
     EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(0)), -1);
     EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(1)), 7) << "the hidden slide's own timing";
     EXPECT_EQ(records.GetTransitionEffect(session->GetFrameFilename(2)), iettLeftRight1 - 1);
-    EXPECT_EQ(session->MusicList(), (QStringList{work + "chime.wav", work + "narration.wav"}));
+    EXPECT_EQ(session->MusicList().join(u' ').toStdString(),
+              (work + "chime.wav " + work + "narration.wav").toStdString());
 }
 
 // A presentation that cannot be converted tells the reason after "An error was encountered converting
-// your PowerPoint file: ", and the open project stays as it was.
+// your PowerPoint file: ", a missing converter says so on its own, and the open project stays as it was.
 TEST_F(PresentationImportTest, AFailedImportSaysWhyTheConversionFailed)
 {
-    const QString program =
+    const QString refusing =
         Touch("refusing.sh", "#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 1\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(refusing).constData(), 0755), 0);
     const QByteArray kept = qgetenv("VTL_SOFFICE");
     const bool wasSet = qEnvironmentVariableIsSet("VTL_SOFFICE");
-    qputenv("VTL_SOFFICE", QFile::encodeName(program));
     const auto restore = qScopeGuard([&] {
         if (wasSet)
             qputenv("VTL_SOFFICE", kept);
@@ -744,23 +747,28 @@ TEST_F(PresentationImportTest, AFailedImportSaysWhyTheConversionFailed)
     const struct
     {
         QString File;
-        QString Reason; // empty: any reason the package reader gives
+        QString Converter;
+        QString Text; // empty: the error text and any reason the package reader gives
     } cases[] = {
-        {Touch("talk.ppt", "not a presentation"),
-         "LibreOffice Impress could not convert the file: Error: source file could not be loaded"},
-        {Touch("broken.pptx", ThreeSlidePresentation().left(300)), {}},
+        {Touch("talk.ppt", "not a presentation"), refusing,
+         PresentationErrorText +
+             "LibreOffice Impress could not convert the file: Error: source file could not be loaded"},
+        {Touch("broken.pptx", ThreeSlidePresentation().left(300)), refusing, {}},
+        {Touch("talk.pptx", ThreeSlidePresentation()), path("nowhere/soffice"), ConverterMissingText},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File.toStdString());
+        qputenv("VTL_SOFFICE", QFile::encodeName(c.Converter));
         ScriptedMessages messages;
         session->Files().LoadProjectFile(c.File, true, false);
         ASSERT_EQ(messages.Texts.size(), 1);
         const QString text = messages.Texts.first();
-        EXPECT_TRUE(text.startsWith(PresentationErrorText)) << text.toStdString();
-        if (!c.Reason.isEmpty())
-            EXPECT_EQ(text, PresentationErrorText + c.Reason);
-        else
+        if (!c.Text.isEmpty()) {
+            EXPECT_EQ(text.toStdString(), c.Text.toStdString());
+        } else {
+            EXPECT_TRUE(text.startsWith(PresentationErrorText)) << text.toStdString();
             EXPECT_GT(text.size(), PresentationErrorText.size()) << "no reason told";
+        }
         ASSERT_EQ(session->GetFrameCount(), 1);
         EXPECT_TRUE(session->GetFrameFilename(0).endsWith("old/keep.jpg"));
     }
