@@ -169,7 +169,8 @@ const QLatin1String
     RelationshipsNamespace("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString SoundFileMask = QStringLiteral("*.wav;*.mp3;");
 
-// Reads a slide's transition into facts; budget is the XML still allowed and shrinks by what is read.
+// Reads a slide's transition and the sounds it names into facts; budget is the XML still allowed and shrinks
+// by what is read.
 void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide, qint64 &budget)
 {
     QByteArray xml;
