@@ -1,5 +1,6 @@
 #include "dialogs/AddImagesDialog.h"
 
+#include "editor/FileListSort.h"
 #include "model/Globals.h"
 #include "model/ProjectTypes.h"
 #include "pages/PageServices.h"
@@ -9,7 +10,6 @@
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
 #include "utility/ShellIcons.h"
-#include "utility/StringListUtils.h"
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/MessageBoxes.h"
@@ -39,19 +39,6 @@ namespace {
 constexpr int ManyChecked = 3;
 const QString NothingCheckedText =
     QStringLiteral("You have not checked any photos to add to your slideshow.");
-
-// The program's sort methods as list sorts: the photo date is the file's date here.
-TSortKind SortKind(TSortMethod method)
-{
-    switch (method) {
-    case TSortMethod::Random:
-        return TSortKind::Random;
-    case TSortMethod::PhotoDate:
-        return TSortKind::FileDate;
-    default:
-        return TSortKind::FileName;
-    }
-}
 
 } // namespace
 
@@ -266,7 +253,7 @@ void TAddImagesDialog::BuildWidgets()
     connect(DirThumbGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         for (QAction *a : popGrid->actions())
             a->setVisible(true);
-        tbiCheckSelected->setEnabled(DirThumbGrid->GetSelectedCount() > 0);
+        UpdateMenuMarks();
         popGrid->popup(DirThumbGrid->mapToGlobal(pos));
     });
     connect(btnFileDisplay, &QToolButton::clicked, this, [this] { PopupFrom(btnFileDisplay); });
@@ -350,8 +337,8 @@ void TAddImagesDialog::setdirectory(const QString &folder)
 void TAddImagesDialog::SortFiles()
 {
     QStringList files = filebox->Items();
-    SortStringList(files, SortKind(SortMethodFromCode(AppSettings().CurrentSortMethod)),
-                   AppSettings().CurrentSortReverse);
+    SortFileList(files, SortMethodFromCode(AppSettings().CurrentSortMethod),
+                 AppSettings().CurrentSortReverse);
     filebox->SetItems(files);
 }
 
@@ -419,8 +406,25 @@ void TAddImagesDialog::PopupFrom(QWidget *opener)
         const bool checkItem = a == tbiCheckSelected || a == tbiSelectAll || a == tbiDeselectAll;
         a->setVisible(checking ? checkItem : !checkItem && a != tbiPreview);
     }
-    tbiCheckSelected->setEnabled(DirThumbGrid->GetSelectedCount() > 0);
+    UpdateMenuMarks();
     popGrid->popup(opener->mapToGlobal(QPoint(0, opener->height())));
+}
+
+void TAddImagesDialog::UpdateMenuMarks()
+{
+    tbiCheckSelected->setEnabled(DirThumbGrid->GetSelectedCount() > 0);
+    for (QAction *a : {rdbImagesOnly, rdbVideosOnly, tbiShowImagesAndVideos})
+        a->setChecked(a->data().toInt() == AppSettings().AddImagesFileDisplay);
+    // A method the menu does not offer (folder or edit date, chosen in the main window's sort) marks
+    // none of its items.
+    const int sort = AppSettings().CurrentSortMethod;
+    const bool reverse = AppSettings().CurrentSortReverse;
+    mkSortName->setChecked(sort == SortMethodCode(TSortMethod::FileName));
+    mkSortCreateDate->setChecked(sort == SortMethodCode(TSortMethod::PhotoDate) && !reverse);
+    mkSortCreateDateReversed->setChecked(sort == SortMethodCode(TSortMethod::PhotoDate) && reverse);
+    tbiRandomSort->setChecked(sort == SortMethodCode(TSortMethod::Random));
+    for (QAction *a : {mkSmallThumbs, mkThumbnails, mkLargeThumbs, tbpFilmStrip, tbpDetails})
+        a->setChecked(a->data().toInt() == static_cast<int>(DirThumbGrid->DisplayMode()));
 }
 
 void TAddImagesDialog::Preview()
@@ -480,13 +484,6 @@ void TAddImagesDialog::showEvent(QShowEvent *event)
             ? AppSettings().AddImagesThumbMode
             : _stlThumbnails;
     DirThumbGrid->SetDisplayMode(static_cast<TThumbnailDisplayMode>(mode));
-    for (QAction *a : {rdbImagesOnly, rdbVideosOnly, tbiShowImagesAndVideos})
-        a->setChecked(a->data().toInt() == AppSettings().AddImagesFileDisplay);
-    const TSortMethod sort = SortMethodFromCode(AppSettings().CurrentSortMethod);
-    mkSortName->setChecked(sort != TSortMethod::PhotoDate && sort != TSortMethod::Random);
-    mkSortCreateDate->setChecked(sort == TSortMethod::PhotoDate && !AppSettings().CurrentSortReverse);
-    mkSortCreateDateReversed->setChecked(sort == TSortMethod::PhotoDate && AppSettings().CurrentSortReverse);
-    tbiRandomSort->setChecked(sort == TSortMethod::Random);
     // The first use has room for a few rows of thumbnails; a kept size is fitted into the screen's work
     // area, centred there.
     resize(DefaultWindowSize());

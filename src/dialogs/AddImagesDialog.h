@@ -113,6 +113,9 @@ private:
     // The status line's text, or its short form, fitted to the line's width.
     void FitStatusText();
     void PopupFrom(QWidget *opener);
+    // The menu as it opens: "Check Selected" enabled with files highlighted, and the marks on the
+    // current filter, sort and display mode.
+    void UpdateMenuMarks();
     void Preview();
 
     TAddImagesHooks FHooks;

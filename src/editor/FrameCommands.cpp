@@ -2,6 +2,7 @@
 
 #include "editor/AddFiles.h"
 #include "editor/CurrentFrame.h"
+#include "editor/FileListSort.h"
 #include "editor/FrameCaptions.h"
 #include "editor/FrameEditing.h"
 #include "editor/FrameSelection.h"
@@ -18,7 +19,6 @@
 #include "render/MotionEffectGlobals.h"
 #include "utility/FileRoutine.h"
 #include "utility/StoredCodes.h"
-#include "utility/StringListUtils.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <QCryptographicHash>
@@ -88,24 +88,6 @@ bool ParseGPSRationals(const QString &text, double &degrees)
         return false;
     degrees = value;
     return true;
-}
-
-// The list sort of a sort method; the photo date is the caller's comparison.
-TSortKind ListSortKind(TSortMethod method)
-{
-    switch (method) {
-    case TSortMethod::Folder:
-        return TSortKind::Path;
-    case TSortMethod::EditDate:
-        return TSortKind::FileDate;
-    case TSortMethod::Random:
-        return TSortKind::Random;
-    case TSortMethod::PhotoDate:
-        return TSortKind::Custom;
-    case TSortMethod::FileName:
-        break;
-    }
-    return TSortKind::FileName;
 }
 
 } // namespace
@@ -1110,15 +1092,9 @@ void TFrameCommands::actSortSlideshowHeaderExecute()
         }
     }
     const QString current = list.Item(list.ItemIndex());
-    const bool reverse = choice.Reverse;
-    const TStringListCompare byPhotoDate = [reverse](const QString &a, const QString &b) {
-        const TDateTime da = GetFrameFileDate(a), db = GetFrameFileDate(b);
-        const int result = da == db ? 0 : (da > db ? 1 : -1);
-        return reverse ? -result : result;
-    };
     try {
-        SortListBoxItems(items, selectedRows, false, ListSortKind(choice.SortType), reverse, byPhotoDate,
-                         choice.SortAllFiles || selectedRows.size() < 2);
+        SortFileList(items, choice.SortType, choice.Reverse, selectedRows,
+                     choice.SortAllFiles || selectedRows.size() < 2);
     } catch (const Exception &e) {
         d->Session.View().Ask(e.Message(), TMsgDlgType::mtError, mbOK);
         return;

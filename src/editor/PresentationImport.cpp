@@ -161,10 +161,16 @@ QHash<QString, QString> ReadRelationships(const TZipArchive &zip, const QString 
 constexpr qint64 MaxPackageXmlBytes = qint64(64) << 20;
 // Slide ids read from one package: far above any real presentation.
 constexpr std::size_t MaxPackageSlides = 10000;
-// A transition has one sound; a few distinct ones are kept at most.
-constexpr int MaxSlideSounds = 4;
+// A slide has a transition sound and a few placed on it (a narration, sounds of its animations); this
+// many distinct ones are kept at most.
+constexpr int MaxSlideSounds = 16;
+// The namespace of the package's relationship ids ("r:embed", "r:link").
+const QLatin1String
+    RelationshipsNamespace("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString SoundFileMask = QStringLiteral("*.wav;*.mp3;");
 
-// Reads a slide's transition into facts; budget is the XML still allowed and shrinks by what is read.
+// Reads a slide's transition and the sounds it names into facts; budget is the XML still allowed and shrinks
+// by what is read.
 void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide, qint64 &budget)
 {
     QByteArray xml;
@@ -183,9 +189,19 @@ void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide, 
             ++depth;
             const QStringView name = r.name();
             const auto a = r.attributes();
-            if (name == QLatin1String("sld")) {
-                slide.Hidden = a.value(QLatin1String("show")) == QLatin1String("0");
-            } else if (name == QLatin1String("transition") && !haveTransition) {
+            // Every sound file of the package the slide names: its transition's, and those placed on it
+            // (a recorded narration, a sound played with an animation), in the order they come.
+            for (const QXmlStreamAttribute &attribute : a) {
+                if (attribute.namespaceUri() != RelationshipsNamespace ||
+                    (attribute.name() != QLatin1String("embed") && attribute.name() != QLatin1String("link")))
+                    continue;
+                const QString media = rels.value(attribute.value().toString());
+                if (!media.isEmpty() && slide.Sounds.size() < MaxSlideSounds &&
+                    FileMatchesExtList(media, SoundFileMask) && !slide.Sounds.contains(media) &&
+                    zip.Contains(media))
+                    slide.Sounds << media;
+            }
+            if (name == QLatin1String("transition") && !haveTransition) {
                 // The first transition counts: a fallback copy for older readers follows it.
                 haveTransition = true;
                 inTransition = true;
@@ -207,11 +223,6 @@ void ReadSlide(const TZipArchive &zip, const QString &part, TSlideFacts &slide, 
                     a.value(QLatin1String("orient")).toString(),
                     a.value(QLatin1String("thruBlk")) == QLatin1String("1") ||
                         a.value(QLatin1String("thruBlk")) == QLatin1String("true"));
-            } else if (inTransition && name == QLatin1String("snd")) {
-                const QString media = rels.value(LocalAttribute(a, QLatin1String("embed")));
-                if (!media.isEmpty() && slide.Sounds.size() < MaxSlideSounds &&
-                    !slide.Sounds.contains(media) && zip.Contains(media))
-                    slide.Sounds << media;
             }
         } else if (r.isEndElement()) {
             if (inTransition && depth == transitionDepth)
@@ -409,7 +420,11 @@ TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay, int 
 bool ConvertToPdf(const QString &document, const QString &outFolder, const TOfficeConversion &office,
                   QString &pdf, QString &error)
 {
-    return ConvertOfficeDocument(document, outFolder, QStringLiteral("pdf"), office, pdf, error);
+    // Every slide becomes a page, hidden ones too: the import takes slides 1 to the count.
+    return ConvertOfficeDocument(
+        document, outFolder,
+        QStringLiteral(R"(pdf:impress_pdf_Export:{"ExportHiddenSlides":{"type":"boolean","value":"true"}})"),
+        office, pdf, error);
 }
 
 bool ConvertOfficeDocument(const QString &document, const QString &outFolder, const QString &format,
@@ -443,7 +458,10 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start();
     if (!process.waitForStarted(30000)) {
-        error = QStringLiteral("LibreOffice Impress could not be started: ") + process.errorString();
+        // A program that is not there (or may not run) is told as such; anything else with its reason.
+        error = process.error() == QProcess::FailedToStart
+                    ? ConverterMissingText
+                    : QStringLiteral("LibreOffice Impress could not be started: ") + process.errorString();
         return false;
     }
     const auto group = static_cast<pid_t>(process.processId());
@@ -469,7 +487,9 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
         }
     }
     endGroup();
-    converted = IncludeTrailingSlash(outFolder) + QFileInfo(document).completeBaseName() + u'.' + format;
+    // The format may name the filter and its options after the extension ("pdf:filter:options").
+    converted = IncludeTrailingSlash(outFolder) + QFileInfo(document).completeBaseName() + u'.' +
+                format.section(u':', 0, 0);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QFileInfo(converted).isFile()) {
         error = QStringLiteral("LibreOffice Impress could not convert the file: ") +
@@ -497,8 +517,7 @@ QStringList ExtractPresentationSounds(const QString &fileName, const TPresentati
         // Only the base name of a package entry, and only sound files.
         const QString base = QFileInfo(entry).fileName();
         QByteArray data;
-        if (budget <= 0 || !FileMatchesExtList(base, QStringLiteral("*.wav;*.mp3;")) ||
-            !zip.Read(entry, data, budget))
+        if (budget <= 0 || !FileMatchesExtList(base, SoundFileMask) || !zip.Read(entry, data, budget))
             continue;
         budget -= data.size();
         const QString file = GetUniqueFileName(IncludeTrailingSlash(folder) + base, QStringLiteral("("));
@@ -575,11 +594,6 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
             throw EImportCancelled();
         throw EError(error);
     }
-    // The pages are the shown slides in order.
-    std::vector<const TSlideFacts *> shown;
-    for (const TSlideFacts &slide : facts.Slides)
-        if (!slide.Hidden)
-            shown.push_back(&slide);
     QStringList pictures;
     const TSlideFacts noFacts;
     // Between two pages the window is repainted and Cancel is answered; a cancel ends the import after
@@ -634,8 +648,9 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
             cancelled = true;
             break;
         }
+        // The pages are the slides in order, hidden ones too.
         const TSlideFacts &slide =
-            i < static_cast<int>(shown.size()) ? *shown[static_cast<size_t>(i)] : noFacts;
+            i < static_cast<int>(facts.Slides.size()) ? facts.Slides[static_cast<size_t>(i)] : noFacts;
         const QString picture = NextSlideName(target);
         if (picture.isEmpty() || !CopyFileVerified(pictures.at(i), picture, true))
             continue;

@@ -19,11 +19,10 @@ class TMainSession;
 // What the package says of one slide.
 struct TSlideFacts
 {
-    bool Hidden = false;
     int AdvanceTime = 0; // whole seconds; 0 none
     int EntryEffect = 0; // the presentation program's entry-effect code (0: no transition)
     double SpeedMs = -1; // the transition's length in milliseconds; -1 unknown
-    QStringList Sounds;  // package entries of the slide's transition sounds
+    QStringList Sounds;  // package entries of the slide's sounds: its transition's and those placed on it
 };
 
 struct TPresentationFacts
@@ -65,6 +64,13 @@ struct TOfficeConversion
     // Asked while the conversion runs (about ten times a second); false cancels it.
     std::function<bool()> KeepWaiting;
 };
+// What a failed import says before its reason.
+inline const QString PresentationErrorText =
+    QStringLiteral("An error was encountered converting your PowerPoint file: ");
+// What a failed import says when LibreOffice Impress, which does the converting, cannot be started.
+inline const QString ConverterMissingText =
+    QStringLiteral("You do not appear to have LibreOffice Impress installed.  LibreOffice Impress is "
+                   "required when converting PowerPoint presentations.");
 inline const QString ConversionCancelledText = QStringLiteral("The conversion was cancelled.");
 // The user's own Cancel ended an import: the open project is as the import left it, and nothing is
 // told as an error.
@@ -75,12 +81,14 @@ public:
         : EError(ConversionCancelledText)
     {}
 };
-// Converts a document to PDF in outFolder with a throw-away private profile and macros disabled. The
-// converter runs in a process group of its own, which ends with the conversion (also when it times out
-// or is cancelled): no process of it is left behind. Its temporary files go inside outFolder.
+// Converts a document to PDF in outFolder, every slide a page (hidden ones too), with a throw-away private
+// profile and macros disabled. The converter runs in a process group of its own, which ends with the
+// conversion (also when it times out or is cancelled): no process of it is left behind. Its temporary files
+// go inside outFolder.
 [[nodiscard]] bool ConvertToPdf(const QString &document, const QString &outFolder,
                                 const TOfficeConversion &office, QString &pdf, QString &error);
-// The same for another format ("pptx"): converted names the file written.
+// The same for another format ("pptx", or with the filter and its options: "pdf:filter:options"):
+// converted names the file written.
 [[nodiscard]] bool ConvertOfficeDocument(const QString &document, const QString &outFolder,
                                          const QString &format, const TOfficeConversion &office,
                                          QString &converted, QString &error);
@@ -97,8 +105,8 @@ constexpr int MaxPresentationPictureSide = 4096;
 [[nodiscard]] QSize PresentationPictureBox(const QSize &box, TPresentationQuality quality);
 
 // Imports the presentation into the session: a new project titled after the file (or appended when
-// append is set), one frame per shown slide rendered into box, the sounds added to the music list.
-// Everything that can fail runs before the open project is touched; failures raise EError.
+// append is set), one frame per slide (hidden ones too) rendered into box, the sounds added to the music
+// list. Everything that can fail runs before the open project is touched; failures raise EError.
 void ImportPresentationFile(TMainSession &session, const QString &fileName, bool append, const QSize &box,
                             const TOfficeConversion &office = {});
 

@@ -211,6 +211,10 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
         if (message == UnknownExt)
             text = QStringLiteral("The file, ") + file +
                    QStringLiteral(", could not be opened because it is an unknown file type.");
+        else if (message == ConverterMissingText)
+            text = message;
+        else if (IsPresentationFile(file) && SafeFileExists(file))
+            text = PresentationErrorText + message;
         else if (SafeFileExists(file))
             text = QStringLiteral("An error was encountered loading the file, ") + file +
                    QStringLiteral(":") + LineBreak2 + message;

@@ -5,6 +5,7 @@
 
 #include "dialogs/AddImagesDialog.h"
 #include "model/Globals.h"
+#include "model/ProjectCaches.h"
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/ShellIcons.h"
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <exiv2/exiv2.hpp>
 #include <string>
 
 namespace vtl::test {
@@ -41,6 +43,7 @@ protected:
         FSort = AppSettings().CurrentSortMethod;
         FReverse = AppSettings().CurrentSortReverse;
         FSettings = AppSettings().AddImagesDialogSettings;
+        FThumbMode = AppSettings().AddImagesThumbMode;
         AppSettings().AddImagesFileDisplay = 3;
         AppSettings().CurrentSortMethod = 1;
         AppSettings().CurrentSortReverse = false;
@@ -56,6 +59,7 @@ protected:
         AppSettings().CurrentSortMethod = FSort;
         AppSettings().CurrentSortReverse = FReverse;
         AppSettings().AddImagesDialogSettings = FSettings;
+        AppSettings().AddImagesThumbMode = FThumbMode;
     }
     QStringList Names(const TAddImagesDialog &dialog) const
     {
@@ -79,6 +83,7 @@ protected:
     int FSort = 1;
     bool FReverse = false;
     TAddImagesDialogSettings FSettings;
+    int FThumbMode = 2;
 };
 
 TEST_F(AddImagesDialogTest, AddAllReturnsTheListedPicturesInNaturalOrder)
@@ -621,6 +626,126 @@ TEST_F(AddImagesDialogTest, ARenamedFolderIsListedUnderItsNewName)
     for (int i = 0; i < dialog.FileCount(); ++i)
         EXPECT_TRUE(QFileInfo::exists(dialog.GetFile(i))) << dialog.GetFile(i).toStdString();
     EXPECT_TRUE(dialog.IsChecked(1));
+}
+
+// Three photos whose names, paths, modification dates and photo dates each give another order:
+// x10.jpg taken 2001 and changed 2020, x9.jpg taken and changed 2002, y.jpg taken 2003 and changed
+// 2010.
+void WriteDatedPhotos(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char *Name;
+        const char *Taken; // EXIF date
+        QDateTime Changed;
+    } photos[] = {
+        {"x10.jpg", "2001:05:01 10:00:00", QDateTime(QDate(2020, 1, 1), QTime(12, 0))},
+        {"x9.jpg", "2002:01:01 12:00:00", QDateTime(QDate(2002, 1, 1), QTime(12, 0))},
+        {"y.jpg", "2003:05:01 10:00:00", QDateTime(QDate(2010, 1, 1), QTime(12, 0))},
+    };
+    for (const auto &p : photos) {
+        const QString file = folder + u'/' + QLatin1String(p.Name);
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        ASSERT_TRUE(picture.save(file, "JPEG"));
+        auto image = Exiv2::ImageFactory::open(file.toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Photo.DateTimeOriginal"] = std::string(p.Taken);
+        image->writeMetadata();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(p.Changed, QFileDevice::FileModificationTime));
+    }
+}
+
+// The dialog lists in the program's sort order, the one the main window's sort uses: by name, by the
+// whole path, by the modification date, by the photo's date (its camera date, else the file's own),
+// each reversed too. The stored methods the menu does not offer (path, edit date) still sort so.
+TEST_F(AddImagesDialogTest, FilesAreListedInTheProgramsSortOrder)
+{
+    const QString dated = path(QStringLiteral("dated"));
+    WriteDatedPhotos(dated);
+    struct Case
+    {
+        TSortMethod Method;
+        bool Reverse;
+        QStringList Expected;
+    };
+    using enum TSortMethod;
+    const Case cases[] = {
+        {FileName, false, {"x9.jpg", "x10.jpg", "y.jpg"}}, {FileName, true, {"y.jpg", "x10.jpg", "x9.jpg"}},
+        {Folder, false, {"x10.jpg", "x9.jpg", "y.jpg"}},   {EditDate, false, {"x9.jpg", "y.jpg", "x10.jpg"}},
+        {EditDate, true, {"x10.jpg", "y.jpg", "x9.jpg"}},  {PhotoDate, false, {"x10.jpg", "x9.jpg", "y.jpg"}},
+        {PhotoDate, true, {"y.jpg", "x9.jpg", "x10.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("method %1 reversed %2")
+                         .arg(SortMethodCode(c.Method))
+                         .arg(c.Reverse)
+                         .toStdString());
+        FileInformationCache().Clear();
+        AppSettings().CurrentSortMethod = SortMethodCode(c.Method);
+        AppSettings().CurrentSortReverse = c.Reverse;
+        TAddImagesHooks hooks;
+        hooks.DefaultFolder = dated;
+        TAddImagesDialog dialog(nullptr, hooks);
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(WaitFor([&] { return dialog.Folder() == dated && dialog.FileCount() == 3; }));
+            dialog.btnAddAll->click();
+        });
+        EXPECT_EQ(dialog.exec(), TAddImagesDialog::mrAddAll);
+        EXPECT_EQ(Names(dialog).join(u' ').toStdString(), c.Expected.join(u' ').toStdString());
+    }
+}
+
+// The date items of the menu sort by the photo's date, oldest or newest first, and the menu marks the
+// sort and the display mode in use each time it opens; a stored sort it does not offer marks none.
+TEST_F(AddImagesDialogTest, TheMenuSortsByPhotoDateAndMarksWhatIsInUse)
+{
+    const QString dated = path(QStringLiteral("dated"));
+    WriteDatedPhotos(dated);
+    FileInformationCache().Clear();
+    AppSettings().CurrentSortMethod = SortMethodCode(TSortMethod::Folder);
+    AppSettings().AddImagesThumbMode = _stlBigThumbs;
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = dated;
+    TAddImagesDialog dialog(nullptr, hooks);
+    const auto marked = [&dialog] {
+        QStringList texts;
+        for (QAction *a : dialog.popGrid->actions())
+            if (a->isVisible() && a->isChecked())
+                texts << a->text();
+        return texts;
+    };
+    const auto openMenu = [&dialog] {
+        QTest::mouseClick(dialog.btnFileDisplay, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return dialog.popGrid->isVisible(); }));
+    };
+    const auto closeMenu = [&dialog] {
+        dialog.popGrid->hide();
+        EXPECT_TRUE(WaitFor([&] { return !dialog.popGrid->isVisible(); }));
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(WaitFor([&] { return dialog.Folder() == dated && dialog.FileCount() == 3; }));
+        openMenu();
+        EXPECT_EQ(marked().join(u'|').toStdString(), "Show Photos and Videos|Large Thumbnails");
+        closeMenu();
+        dialog.mkSortCreateDateReversed->trigger();
+        EXPECT_EQ(Names(dialog).join(u' ').toStdString(), "y.jpg x9.jpg x10.jpg");
+        dialog.tbpDetails->trigger();
+        openMenu();
+        EXPECT_EQ(marked().join(u'|').toStdString(),
+                  "Show Photos and Videos|Sort by Date (Newest First)|Details");
+        closeMenu();
+        dialog.mkSortCreateDate->trigger();
+        EXPECT_EQ(Names(dialog).join(u' ').toStdString(), "x10.jpg x9.jpg y.jpg");
+        dialog.btnCancel->click();
+    });
+    dialog.exec();
+    EXPECT_EQ(AppSettings().CurrentSortMethod, SortMethodCode(TSortMethod::PhotoDate));
+    EXPECT_FALSE(AppSettings().CurrentSortReverse);
+    EXPECT_EQ(AppSettings().AddImagesThumbMode, _stlDetails);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QUrl>
 #include <csignal>
 #include <sys/stat.h>
@@ -692,6 +693,84 @@ TEST_F(PresentationImportTest, PagesShowTheirProgressAndCancelEndsTheImportBetwe
         EXPECT_EQ(rendered.last(), "5/5 Rendering slide 5 of 5...");
         EXPECT_EQ(added.first(), "0/5");
         EXPECT_EQ(added.size(), c.CancelAt.isEmpty() ? 5 : 3);
+    }
+}
+
+// Every slide comes in, a hidden one too, with its own timing; a narration recorded on a slide reaches
+// the music list after the transition sound.
+TEST_F(PresentationImportTest, HiddenSlidesAndNarrationsComeIn)
+{
+    const QString file = Touch("narrated.pptx", NarratedPresentation());
+    TPresentationFacts facts;
+    QString error;
+    ASSERT_TRUE(ReadPresentationPackage(file, facts, error)) << error.toStdString();
+    ASSERT_EQ(facts.Slides.size(), 3u);
+    EXPECT_EQ(facts.Slides[1].Sounds, QStringList{"ppt/media/chime.wav"});
+    EXPECT_EQ(facts.Slides[2].Sounds, QStringList{"ppt/media/narration.wav"});
+
+    auto session = MakeSession();
+    session->Project().DefaultDelay = 5;
+    session->Settings().PowerPointFrameCreationSize = {320, 240};
+    // A work folder left by an earlier run would number the sounds on from there.
+    QDir(IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "narrated")
+        .removeRecursively();
+    ScriptedMessages messages;
+    session->Files().LoadProjectFile(file, false, false);
+    EXPECT_TRUE(messages.Texts.isEmpty()) << messages.Texts.join(u'|').toStdString();
+    ASSERT_EQ(session->GetFrameCount(), 3);
+    const QString work = IncludeTrailingSlash(session->Files().GetWorkFolder(false));
+    TVtlFrameRecords &records = session->FrameRecords();
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(0)), -1);
+    EXPECT_EQ(records.GetDisplayTime(session->GetFrameFilename(1)), 7) << "the hidden slide's own timing";
+    EXPECT_EQ(records.GetTransitionEffect(session->GetFrameFilename(2)), iettLeftRight1 - 1);
+    EXPECT_EQ(session->MusicList().join(u' ').toStdString(),
+              (work + "chime.wav " + work + "narration.wav").toStdString());
+}
+
+// A presentation that cannot be converted tells the reason after "An error was encountered converting
+// your PowerPoint file: ", a missing converter says so on its own, and the open project stays as it was.
+TEST_F(PresentationImportTest, AFailedImportSaysWhyTheConversionFailed)
+{
+    const QString refusing =
+        Touch("refusing.sh", "#!/bin/sh\necho 'Error: source file could not be loaded'\nexit 1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(refusing).constData(), 0755), 0);
+    const QByteArray kept = qgetenv("VTL_SOFFICE");
+    const bool wasSet = qEnvironmentVariableIsSet("VTL_SOFFICE");
+    const auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv("VTL_SOFFICE", kept);
+        else
+            qunsetenv("VTL_SOFFICE");
+    });
+    auto session = MakeSession();
+    session->Files().AppendFrame(Touch("old/keep.jpg"));
+    const struct
+    {
+        QString File;
+        QString Converter;
+        QString Text; // empty: the error text and any reason the package reader gives
+    } cases[] = {
+        {Touch("talk.ppt", "not a presentation"), refusing,
+         PresentationErrorText +
+             "LibreOffice Impress could not convert the file: Error: source file could not be loaded"},
+        {Touch("broken.pptx", ThreeSlidePresentation().left(300)), refusing, {}},
+        {Touch("talk.pptx", ThreeSlidePresentation()), path("nowhere/soffice"), ConverterMissingText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        qputenv("VTL_SOFFICE", QFile::encodeName(c.Converter));
+        ScriptedMessages messages;
+        session->Files().LoadProjectFile(c.File, true, false);
+        ASSERT_EQ(messages.Texts.size(), 1);
+        const QString text = messages.Texts.first();
+        if (!c.Text.isEmpty()) {
+            EXPECT_EQ(text.toStdString(), c.Text.toStdString());
+        } else {
+            EXPECT_TRUE(text.startsWith(PresentationErrorText)) << text.toStdString();
+            EXPECT_GT(text.size(), PresentationErrorText.size()) << "no reason told";
+        }
+        ASSERT_EQ(session->GetFrameCount(), 1);
+        EXPECT_TRUE(session->GetFrameFilename(0).endsWith("old/keep.jpg"));
     }
 }
 

@@ -1,0 +1,42 @@
+#include "editor/FileListSort.h"
+
+#include "render/CaptionText.h"
+#include "utility/StringListUtils.h"
+
+namespace vtl {
+
+namespace {
+
+// The list sort of a sort method; the photo date is a comparison of our own.
+TSortKind ListSortKind(TSortMethod method)
+{
+    switch (method) {
+    case TSortMethod::Folder:
+        return TSortKind::Path;
+    case TSortMethod::EditDate:
+        return TSortKind::FileDate;
+    case TSortMethod::Random:
+        return TSortKind::Random;
+    case TSortMethod::PhotoDate:
+        return TSortKind::Custom;
+    case TSortMethod::FileName:
+        break;
+    }
+    return TSortKind::FileName;
+}
+
+} // namespace
+
+void SortFileList(QStringList &items, TSortMethod method, bool reverse, const QList<int> &selectedRows,
+                  bool all)
+{
+    // Equal dates compare equal, a later date after an earlier one; reversed, the other way round.
+    const TStringListCompare byPhotoDate = [reverse](const QString &a, const QString &b) {
+        const TDateTime da = GetFrameFileDate(a), db = GetFrameFileDate(b);
+        const int result = da == db ? 0 : (da > db ? 1 : -1);
+        return reverse ? -result : result;
+    };
+    SortListBoxItems(items, selectedRows, false, ListSortKind(method), reverse, byPhotoDate, all);
+}
+
+} // namespace vtl
