@@ -81,6 +81,22 @@ protected:
         return WaitForStillScreen(WindowGeometry(window), 1000, 20000);
     }
 
+    // Opens a menu of the window with its key (alt+h) over the window as before shows it, waits until
+    // it shows, steps up from its first item and chooses that item with Return; whether all went.
+    bool ChooseMenuItem(const QString &window, const QString &menuKey, const QImage &before, int stepsUp)
+    {
+        if (!Key(menuKey, window))
+            return false;
+        const QRect area = WindowGeometry(window);
+        if (WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, area) > 0.005; }, 10000)
+                .isNull())
+            return false;
+        for (int i = 0; i < stepsUp; ++i)
+            if (!Key(QStringLiteral("Up")))
+                return false;
+        return Key(QStringLiteral("Return"));
+    }
+
     // Presses or releases a key (keydown, keyup) through the X server.
     bool HoldKey(const QString &action, const QString &key)
     {
@@ -237,15 +253,7 @@ TEST_F(MainWindowJourney, AutoRotateShowsTheTurnedPhotoInThePreview)
     ASSERT_LT(top.center().y(), bottom.center().y()) << "the photo is shown turned already";
 
     // Home > Auto-Rotate, the menu's last item: the dialog lists the photo checked; OK turns it.
-    ASSERT_TRUE(Key(QStringLiteral("alt+h"), window));
-    ASSERT_FALSE(
-        WaitForGrab(
-            [&](const QImage &grab) { return ChangedShare(before, grab, WindowGeometry(window)) > 0.005; },
-            10000)
-            .isNull())
-        << "the Home menu did not open";
-    ASSERT_TRUE(Key(QStringLiteral("Up")));
-    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+h"), before, 1)) << "the Home menu did not open";
     const QString title = QStringLiteral("^Automatic Photo Rotation$");
     const QString dialog = WaitForWindow(title, 20000);
     ASSERT_FALSE(dialog.isEmpty()) << "no Automatic Photo Rotation: "
@@ -295,16 +303,7 @@ TEST_F(MainWindowJourney, TheCaptionColumnIsEmptyWhileTheShowHasNoCaptions)
     ASSERT_FALSE(before.isNull());
 
     // View > Full Details: two steps up from the View menu's first item ("Columns" is disabled).
-    ASSERT_TRUE(Key(QStringLiteral("alt+v"), window));
-    ASSERT_FALSE(
-        WaitForGrab(
-            [&](const QImage &grab) { return ChangedShare(before, grab, WindowGeometry(window)) > 0.005; },
-            10000)
-            .isNull())
-        << "the View menu did not open";
-    ASSERT_TRUE(Key(QStringLiteral("Up")));
-    ASSERT_TRUE(Key(QStringLiteral("Up")));
-    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), before, 2)) << "the View menu did not open";
     const QRect grid = GridArea(window);
     ASSERT_FALSE(
         WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, grid) > 0.05; }, 10000)
