@@ -555,6 +555,10 @@ void TFrameCommands::actAutoRotateExecute()
         }
         for (const QString &frame : frames)
             d->Tools->RefreshThumbnail(frame);
+        // The preview shows the current frame's photo as it is now, as its thumbnail does.
+        QString current;
+        if (session.GetCurrentFrameFile(current) && frames.contains(current))
+            d->View().ShowCurrentFrame(true, false);
     }
     d->View().UpdateThumbGrid();
 }

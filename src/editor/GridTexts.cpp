@@ -170,15 +170,9 @@ QString ColumnText(TMainSession &session, int kind, int width, int index, const 
         return video ? QString() : TransitionColumnText(session, index, fileName);
     case 6:
         return GetCropRatioText(session, fileName, true);
-    case 7: {
-        if (video)
-            return QString();
-        // While the show puts no captions on its frames, the column still shows each frame's own.
-        const QString caption = GetFrameCaption(session, index, fileName);
-        if (!caption.isEmpty() || session.Project().FrameCaptions.GetCaptionType() != TCaptionType::None)
-            return caption;
-        return session.FrameRecords().GetCaption(session.GetFrameKeyFor(index, fileName));
-    }
+    case 7:
+        // The caption the show puts on the frame: none while its caption type is None.
+        return video ? QString() : GetFrameCaption(session, index, fileName);
     case 8: {
         const TDateTime date = GetFrameFileDate(fileName);
         if (!(date > 0))

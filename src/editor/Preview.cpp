@@ -45,9 +45,9 @@ constexpr std::uint8_t RevealKind = PanZoomKindReveal;
 
 // The over-sampling a frame's picture is loaded with: room for its motion effect or display rectangle.
 double PictureScale(TVtlFrameRecords &records, const QString &frameKey, const TVtlProject &project,
-                    bool effects)
+                    bool effects, bool cropping)
 {
-    if (!effects)
+    if (!effects && !cropping)
         return 1.0;
     const TFrameMotionEffect own = records.GetMotionEffect(frameKey);
     return GetMotionEffectScale(own.GetEffectID(), own.StartRect, own.EndRect, effects,
@@ -164,6 +164,11 @@ void TMainPreview::SetTimerEnabled(bool enabled)
 bool TMainPreview::PreviewShowsEffects() const
 {
     return d->Shared().FPreviewRunning || d->Session.Settings().FShowMotionEffectInPreview;
+}
+
+bool TMainPreview::PreviewShowsCropping() const
+{
+    return PreviewShowsEffects() || d->Session.Settings().FShowCroppingInPreview || IsPlayerRole();
 }
 
 bool TMainPreview::IsRandomPlayOrder() const
@@ -765,6 +770,7 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage, std::function
     TRect displayRect;
     QString loadFile = file;
     double scale = 1.0;
+    bool cropping = false;
     try {
         const bool effects = PreviewShowsEffects();
         const TFrameMotionEffect own = records.GetMotionEffect(frameKey);
@@ -792,7 +798,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage, std::function
                 effect.Kind = 0;
             }
         }
-        scale = PictureScale(records, frameKey, project, effects);
+        cropping = PreviewShowsCropping();
+        scale = PictureScale(records, frameKey, project, effects, cropping);
     } catch (const std::exception &) {
         failed();
         ended();
@@ -801,8 +808,8 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage, std::function
     }
 
     // The rest runs once the view has read the picture; the window answers meanwhile.
-    d->PendingLoad = [this, effect, displayRect, transition, runTransition, index, routine, failed, ended,
-                      then = std::move(then)](bool loaded, const QString &error) {
+    d->PendingLoad = [this, effect, displayRect, cropping, transition, runTransition, index, routine, failed,
+                      ended, then = std::move(then)](bool loaded, const QString &error) {
         TPreviewState &s = d->State;
         const TVtlProject &project = d->Session.Project();
         try {
@@ -816,8 +823,10 @@ void TMainPreview::loadimagefile(const QString &file, bool isPage, std::function
             LoadNextPictureAhead();
             s.FCurrentMotionEffect = effect;
             const bool motion = effect.Kind != 0 && effect.Kind != RevealKind;
-            if (!motion)
+            if (!motion && cropping)
                 d->View.ShowDisplayRect(displayRect, project.AutoCropPercent);
+            else if (!motion)
+                d->View.ShowDisplayRect(TRect(), 0); // the zoom, which the load set to fit: the whole picture
             else
                 d->View.ShowMotionStart(effect, displayRect, project.AutoCropPercent);
             if (AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects) {
@@ -888,7 +897,8 @@ void TMainPreview::LoadNextPictureAhead()
         !TMainSession::FrameFileExists(file))
         return;
     d->View.LoadPictureAhead(file, PictureScale(d->Session.FrameRecords(), d->Session.GetFrameKey(next),
-                                                d->Session.Project(), PreviewShowsEffects()));
+                                                d->Session.Project(), PreviewShowsEffects(),
+                                                PreviewShowsCropping()));
 }
 
 void TMainPreview::UpdateFrameInfo()

@@ -226,6 +226,9 @@ public:
     bool IsRandomPlayOrder() const;
     void BuildRandomOrder(int current);
     bool PreviewShowsEffects() const;
+    // The frame's crop (its display rectangle) is shown: with effects, with "ShowCroppingInPreview", and
+    // always in the player, which shows the show as it plays. Otherwise the whole picture is shown.
+    bool PreviewShowsCropping() const;
 
     // ---- The slideshow timer ----
     bool TimerEnabled() const;

@@ -355,7 +355,7 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
         FWindowMaximized = ReadRegBoolDef(reg, QStringLiteral("MainWindowMaximized"), false);
         const QRect stored(ReadRegInteger(reg, QStringLiteral("MainWindowSizeLeft"), 0),
                            ReadRegInteger(reg, QStringLiteral("MainWindowSizeTop"), 0),
-                           ReadRegInteger(reg, QStringLiteral("MainWindowSizeWidth"), 750),
+                           ReadRegInteger(reg, QStringLiteral("MainWindowSizeWidth"), DesignedWindowWidth),
                            ReadRegInteger(reg, QStringLiteral("MainWindowSizeHeight"), 630));
         FWindowBounds = ClampWindowBounds(screens, stored);
     } else {
@@ -364,15 +364,17 @@ void TMainSettings::ReadWindowPlacement(TRegistry &reg)
         GetDefaultWindowPlacement(screens, left, top, width, height);
         FWindowBounds = QRect(left, top, width, height);
     }
-    // A narrow window needs no wider width here: the window's layout keeps the grid's least width and
-    // gives the preview side at most 85 % of the window. In safe mode the preview side takes the
-    // layout's designed share (0).
+    // A window too narrow for the preview side and the grid beside it (its tool bar would be cut off)
+    // opens at the width the window was designed for.
+    const int dpi = static_cast<int>(Round(screens.LogicalDpi));
+    if (FWindowBounds.width() < MulDiv(DesignedPreviewSideWidth, dpi, 96) + NarrowWindowMargin)
+        FWindowBounds.setWidth(DesignedWindowWidth);
+    // In safe mode the preview side takes the layout's designed share (0).
     FImagePanelWidth = safeMode ? 0 : ReadRegInteger(reg, QStringLiteral("ImagePanelwidth"), -1);
     if (FImagePanelWidth < 0)
         FImagePanelWidth = std::min(PercentOf(FWindowBounds.width(), 25), 500);
 
     // The left side: the designed width at the screen's pixels per inch, within 100 .. the screen's width.
-    const int dpi = static_cast<int>(Round(screens.LogicalDpi));
     const int designed = MulDiv(DesignedFileGridWidth, dpi, 96);
     const int width = ReadRegInteger(reg, QStringLiteral("FileGridWidth"), designed);
     FileGridWidth = std::max(100, std::min(width, screens.PrimaryArea.width()));

@@ -57,6 +57,9 @@ struct TDefaultTextFont
 // out by them at the first start, and the reader scales the grid's to the screen.
 constexpr int DesignedFileGridWidth = 420;
 constexpr int DesignedPreviewSideWidth = 580;
+// A stored window narrower than the preview side and this much more opens at the designed width.
+constexpr int NarrowWindowMargin = 150;
+constexpr int DesignedWindowWidth = 750;
 
 // What the reader and writer need of the window and the program around them. Unset hooks do
 // nothing (and answer empty, 0 or false).

@@ -582,10 +582,19 @@ TEST_F(RotationTest, AutoRotateTurnsPhotosByTheirCameraOrientation)
     session->Files().AppendFrame(file);
     session->Files().AppendFrame(upright);
     session->Files().AppendFrame(path("videos/V.mpg"));
+    // The preview shows the first photo: it is loaded again, turned, as its thumbnail is.
+    session->SelectFrame(0);
+    view.FramesShown = 0;
     commands->actAutoRotateExecute();
     EXPECT_EQ(QImage(file).size(), QSize(16, 32));
     EXPECT_EQ(readAll(upright), uprightBytes);
     EXPECT_EQ(tools.Refreshed, (QStringList{file, upright}));
+    EXPECT_EQ(view.FramesShown, 1);
+    // A clip shown in the preview is left playing.
+    session->SelectFrame(2);
+    view.FramesShown = 0;
+    commands->actAutoRotateExecute();
+    EXPECT_EQ(view.FramesShown, 0);
 }
 
 // ---- GPS ----

@@ -187,6 +187,28 @@ TEST_F(GridSessionTest, HeadingRowAndFrameRowColumns)
     EXPECT_EQ(empty, BuildDetailsColumnList());
 }
 
+TEST_F(GridSessionTest, CaptionColumnShowsTheCaptionTheShowPutsOnTheFrame)
+{
+    session->Files().AppendFrame(path("c.jpg"));
+    session->FrameRecords().SetCaption(path("c.jpg"), "Sunset");
+    QStringList layout{"7:100"};
+    struct Case
+    {
+        TCaptionType type;
+        QString expected;
+    };
+    // While the show puts no captions on its frames, the column is empty: the frame's own caption
+    // would show something the show never shows.
+    for (const Case &c : {Case{TCaptionType::None, ""}, Case{TCaptionType::Own, "Sunset"},
+                          Case{TCaptionType::FileName, "c.jpg"}}) {
+        SCOPED_TRACE(CaptionTypeCode(c.type));
+        session->Project().FrameCaptions.CaptionType = CaptionTypeCode(c.type);
+        const TArrayTextFields row = ThumbGridGetTextFields(*session, 0, path("c.jpg"), layout, false);
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0].Text, c.expected);
+    }
+}
+
 TEST_F(GridSessionTest, CropRatioTextOfAPictureIsCached)
 {
     const QString file = path("wide.png");

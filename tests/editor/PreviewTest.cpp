@@ -74,6 +74,11 @@ public:
             Ahead << request;
     }
     bool TransitionRunning() const override { return Running; }
+    void ShowDisplayRect(const TRect &rect, int autoCropPercent) override
+    {
+        Shown << rect;
+        ShownCrop = autoCropPercent;
+    }
     void SetFrameLabel(const QString &text, const QString &) override { Label = text; }
     void Beep() override { ++Beeps; }
 
@@ -90,6 +95,9 @@ public:
     // The pictures asked for ahead, with their scale.
     QStringList Ahead;
     QList<double> LoadScales;
+    // The display rectangles the view was told to show (empty: the whole picture).
+    QList<TRect> Shown;
+    int ShownCrop = -1;
     QStringList FailLoads;
     QString Label;
     QString RevealFolder;
@@ -422,6 +430,42 @@ TEST_F(PreviewTest, PictureAheadIsAskedAtTheScaleTheNextFrameLoadsAt)
     ASSERT_TRUE(View.Calls.contains(QStringLiteral("load b.jpg")));
     EXPECT_NE(View.LoadScales.last(), View.LoadScales.first());
     EXPECT_EQ(View.Ahead.first(), QStringLiteral("b.jpg at %1").arg(View.LoadScales.last()));
+}
+
+TEST_F(PreviewTest, TheIdleViewShowsTheCropOnlyWhenCroppingOrEffectsAreShown)
+{
+    const TRect crop{100, 50, 700, 650};
+    TVtlFileRecord record = Record(3, -2, -2, 0);
+    record.DisplayRect = crop;
+    AddFrame(QStringLiteral("a.jpg"), record);
+    Session->Project().AutoCropPercent = 4;
+    struct Case
+    {
+        const char *name;
+        bool cropping;
+        bool effects;
+        bool cropShown;
+    };
+    for (const Case &c : {Case{"neither", false, false, false}, Case{"cropping", true, false, true},
+                          Case{"effects", false, true, true}, Case{"both", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        Session->Settings().FShowCroppingInPreview = c.cropping;
+        Session->Settings().FShowMotionEffectInPreview = c.effects;
+        View.Shown.clear();
+        View.LoadScales.clear();
+        Session->SelectFrame(0);
+        Preview->ShowCurrentFrame(true, false);
+        Pump();
+        ASSERT_EQ(View.Shown.size(), 1);
+        EXPECT_EQ(View.Shown.first(), c.cropShown ? crop : TRect());
+        EXPECT_EQ(View.ShownCrop, c.cropShown ? 4 : 0);
+        ASSERT_EQ(View.LoadScales.size(), 1);
+        // The crop is loaded with room to show it sharp; the whole picture at the view's size.
+        if (c.cropShown)
+            EXPECT_GT(View.LoadScales.first(), 1.0);
+        else
+            EXPECT_EQ(View.LoadScales.first(), 1.0);
+    }
 }
 
 TEST_F(PreviewTest, LoadRequestDuringALoadAbortsItAndShowsTheNewFrame)

@@ -268,8 +268,8 @@ TEST_F(FrameGridWindowTest, TheDetailsViewShowsKindIconsCaptionsAndScrollsSidewa
 {
     StartWith(2);
     TMainSession &session = window->Session();
-    // The show puts no captions on its frames (the new project's setting); the column shows the own.
-    ASSERT_EQ(session.Project().FrameCaptions.GetCaptionType(), TCaptionType::None);
+    // The show puts the frames' own captions on them; the column shows what the show shows.
+    session.Project().FrameCaptions.SetCaptionType(TCaptionType::Own);
     session.FrameRecords().SetCaption(session.GetFrameKey(0), QStringLiteral("Beach at dawn"));
     session.Settings().ColumnLayout = {QStringLiteral("0:40"), QStringLiteral("1:160"),
                                        QStringLiteral("7:200"), QStringLiteral("9:400")};

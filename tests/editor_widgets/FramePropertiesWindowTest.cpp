@@ -772,6 +772,8 @@ TEST_F(FramePropertiesWindowTest, OkOnTheShownFrameShowsItsNewLookInThePreview)
     window->show();
     ASSERT_TRUE(SettleStart(*window));
     TMainSession &session = window->Session();
+    // The preview shows a frame's chosen area only where cropping is shown in it.
+    session.Settings().FShowCroppingInPreview = true;
     TImageView &view = *Named<TImageView>(*window, "ieImage");
     // The share of the preview that is not the red picture.
     const auto bands = [&] {

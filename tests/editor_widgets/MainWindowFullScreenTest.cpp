@@ -8,6 +8,7 @@
 #include "editor/widgets/FullScreenWindow.h"
 #include "editor/widgets/MainWindow.h"
 #include "model/Globals.h"
+#include "model/MainSettings.h"
 #include "platform/Graphics.h"
 #include "render/TransitionEffects.h"
 #include "render/widgets/ImageView.h"
@@ -149,6 +150,8 @@ TEST_F(MainWindowFullScreenTest, FullScreenShowsTheChosenAreaFullHeightAndCentre
     window.resize(1000, 700);
     TMainSession &session = window.Session();
     session.FrameRecords().SetDisplayRect(session.GetFrameKey(0), TRect{250, 174, 750, 840});
+    // The chosen area, not the whole photo, is shown where cropping is shown.
+    session.Settings().FShowCroppingInPreview = true;
     session.SelectFrame(0);
 
     Named<QAction>(window, "actFullScreen")->trigger();

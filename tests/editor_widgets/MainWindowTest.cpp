@@ -229,20 +229,21 @@ TEST_F(MainWindowTest, ClosingWritesTheSettings)
     const QString project = MakeProject(QStringLiteral("Trip"), 2);
     {
         auto window = Start({project});
-        window->setGeometry(150, 140, 610, 450);
+        // Wide enough for the preview side and the grid, so that the next start keeps the width.
+        window->setGeometry(20, 140, 760, 450);
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->close());
     }
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(VtlRegistryKey));
-    EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowSizeWidth")), QStringLiteral("610"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowSizeWidth")), QStringLiteral("760"));
     EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowSizeHeight")), QStringLiteral("450"));
     EXPECT_EQ(reg.ReadString(QStringLiteral("MainWindowMaximized")), QStringLiteral("False"));
     EXPECT_FALSE(reg.ReadString(QStringLiteral("ImagePanelwidth")).isEmpty());
 
     // The next start places the window where the last one was.
     auto again = Start({project});
-    EXPECT_EQ(again->geometry().size(), QSize(610, 450));
+    EXPECT_EQ(again->geometry().size(), QSize(760, 450));
 }
 
 // "No Permanent Storage" (a disk cache of 537 entries) leaves no thumbnail on disk once the program

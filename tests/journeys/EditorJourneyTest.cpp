@@ -517,9 +517,9 @@ QString WriteWidePhoto(const QString &folder)
     return file;
 }
 
-// A frame's chosen area (a 4:3 part of a 16:9 photo) full screen: View Frame (Ctrl+Space) shows that
-// area the full height of the 1600x1000 screen and centred, as the player does (the rest of the photo
-// beside it, as far as the screen reaches).
+// A frame's chosen area (a 4:3 part of a 16:9 photo) full screen, with cropping shown in the preview:
+// View Frame (Ctrl+Space) shows that area the full height of the 1600x1000 screen and centred, as the
+// player does (the rest of the photo beside it, as far as the screen reaches).
 TEST_F(EditorJourney, FullScreenShowsTheFramesChosenAreaFullHeightAndCentred)
 {
     TJourneyProject project;
@@ -534,6 +534,8 @@ TEST_F(EditorJourney, FullScreenShowsTheFramesChosenAreaFullHeightAndCentred)
         ini.WriteString(SectionDisplayRects, QStringLiteral("Image_1"), ChosenAreaText);
         ini.UpdateFile();
     }
+    // Outside a running preview the chosen area is shown where cropping is shown.
+    WriteSetting(QStringLiteral("ShowCroppingInPreview"), QStringLiteral("True"));
 
     const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Area")));
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
@@ -1261,6 +1263,8 @@ TEST_F(EditorJourney, FramePropertiesOkShowsTheChangedFrameInThePreview)
     project.Captions = false;
     const QString file = Path(QStringLiteral("show/Wide.vtl"));
     ASSERT_TRUE(WriteEditorProject(file, project));
+    // The preview shows a frame's chosen area where cropping is shown in it.
+    WriteSetting(QStringLiteral("ShowCroppingInPreview"), QStringLiteral("True"));
     const QString window = StartEditor({file}, MainWindowTitle(QStringLiteral("Wide")));
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     const QImage settled = WaitForSettledWindow(window);

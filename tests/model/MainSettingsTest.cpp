@@ -169,7 +169,7 @@ TEST_F(MainSettingsTest, EveryValueSurvivesAWriteAndAReadInAFreshProcess)
         {QStringLiteral("MainWindowMaximized"), QStringLiteral("True")},
         {QStringLiteral("MainWindowSizeLeft"), QStringLiteral("10")},
         {QStringLiteral("MainWindowSizeTop"), QStringLiteral("20")},
-        {QStringLiteral("MainWindowSizeWidth"), QStringLiteral("300")},
+        {QStringLiteral("MainWindowSizeWidth"), QStringLiteral("800")},
         {QStringLiteral("MainWindowSizeHeight"), QStringLiteral("200")},
         {QStringLiteral("ImagePanelwidth"), QStringLiteral("120")},
         {QStringLiteral("FileGridWidth"), QStringLiteral("150")},
@@ -298,9 +298,10 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     placed.Screens = [&] { return screens; };
     TMainSettings settings(project, placed);
     settings.readreg();
-    EXPECT_EQ(settings.FWindowBounds, QRect(right - 100, area.top(), 300, 200));
+    // Too narrow for the preview side and the grid: the designed width.
+    EXPECT_EQ(settings.FWindowBounds, QRect(right - 100, area.top(), 750, 200));
     EXPECT_TRUE(settings.FWindowMaximized);
-    EXPECT_EQ(settings.FImagePanelWidth, 75);
+    EXPECT_EQ(settings.FImagePanelWidth, 188);
 
     bool safe = true;
     TMainSettingsHooks hooks = Told();
@@ -318,6 +319,49 @@ TEST_F(MainSettingsTest, StoredWindowIsClampedIntoTheScreens)
     safe = false;
     EXPECT_EQ(safeSettings.readreg(), QStringLiteral("/shows/last.vtl"));
     EXPECT_FALSE(AppSettings().DisplayStartUpDialog);
+}
+
+TEST_F(MainSettingsTest, AWindowTooNarrowForThePreviewSideOpensAtTheDesignedWidth)
+{
+    // The preview side is 580 pixels wide at 96 pixels per inch: a window needs 150 more.
+    struct Case
+    {
+        int Stored; // 0: nothing stored, the default placement
+        QSize Screen;
+        double Dpi;
+        int Expected;
+    };
+    for (const Case &c : {
+             Case{600, {1920, 1080}, 96, 750},
+             Case{729, {1920, 1080}, 96, 750},
+             Case{730, {1920, 1080}, 96, 730},
+             Case{1000, {1920, 1080}, 96, 1000},
+             Case{1000, {1920, 1080}, 144, 750},
+             Case{1020, {1920, 1080}, 144, 1020},
+             Case{0, {800, 600}, 96, 750},
+             Case{0, {1920, 1080}, 96, 1296},
+         }) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 on %2 at %3").arg(c.Stored).arg(c.Screen.width()).arg(c.Dpi).toStdString());
+        UseStore(QStringLiteral("narrow%1-%2-%3").arg(c.Stored).arg(c.Screen.width()).arg(c.Dpi));
+        if (c.Stored > 0) {
+            Write(QStringLiteral("MainWindowSizeLeft"), QStringLiteral("10"));
+            Write(QStringLiteral("MainWindowSizeTop"), QStringLiteral("10"));
+            Write(QStringLiteral("MainWindowSizeWidth"), QString::number(c.Stored));
+            Write(QStringLiteral("MainWindowSizeHeight"), QStringLiteral("500"));
+        }
+        TScreenFacts screens;
+        screens.PrimaryGeometry = screens.PrimaryArea = QRect(QPoint(0, 0), c.Screen);
+        screens.Areas = {screens.PrimaryArea};
+        screens.LogicalDpi = c.Dpi;
+        const auto handler = Answer(mrNone);
+        TMainSettingsHooks hooks = Told();
+        hooks.Screens = [&] { return screens; };
+        TVtlProject fresh;
+        TMainSettings settings(fresh, hooks);
+        settings.readreg();
+        EXPECT_EQ(settings.FWindowBounds.width(), c.Expected);
+    }
 }
 
 TEST_F(MainSettingsTest, ReaderRules)

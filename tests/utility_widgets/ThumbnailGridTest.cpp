@@ -183,6 +183,25 @@ TEST(ThumbnailGrid, ArrowKeysWrapRows)
     EXPECT_EQ(f.Selected(), (std::vector<int>{29}));
 }
 
+TEST(ThumbnailGrid, LeftOnTheFirstCellLeavesCurrentItemAndSelectionAlone)
+{
+    TGridFixture f(30);
+    f.grid.Options.DisableComponentKeyEventHandling = false;
+    f.Click(2);
+    f.Click(3, Qt::LeftButton, Qt::ControlModifier);
+    f.Click(0, Qt::LeftButton, Qt::ControlModifier);
+    ASSERT_EQ(f.grid.GetItemIndex(), 0);
+    ASSERT_EQ(f.Selected(), (std::vector<int>{0, 2, 3}));
+    // The cell before the first one lies outside the grid: no press, plain or with Shift or Ctrl.
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        QTest::keyClick(f.grid.viewport(), Qt::Key_Left, mods);
+        EXPECT_EQ(f.grid.GetItemIndex(), 0);
+        EXPECT_EQ(f.Selected(), (std::vector<int>{0, 2, 3})) << mods.toInt();
+    }
+}
+
 TEST(ThumbnailGrid, CheckBoxClickAreasAndSpace)
 {
     struct

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 namespace vtl {
 
@@ -541,6 +542,9 @@ void TQThumbnailGrid::MouseUpAt(Qt::MouseButton button, Qt::KeyboardModifiers mo
 
 void TQThumbnailGrid::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (!IsDirectionKey(key))
+        return;
+    FKeyPressed = false;
     if (!FList || FList->Count() == 0)
         return;
     const int count = FList->Count();
@@ -571,7 +575,8 @@ void TQThumbnailGrid::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
         else if (row > h) {
             col = cols - 1;
             --row;
-        }
+        } else
+            return; // before the first cell: outside the grid, nothing happens
         break;
     case Qt::Key_Up:
         row = std::max(h, row - 1);
@@ -597,17 +602,20 @@ void TQThumbnailGrid::HandleKeyDown(int key, Qt::KeyboardModifiers modifiers)
         target = FLayout.ItemOfCell(col, row);
     }
     // The simulated press keeps only the Shift state: Ctrl+arrow moves, it does not add to the selection.
+    FKeyPressed = true;
     MouseDownAt(Qt::LeftButton, modifiers & Qt::ShiftModifier, -1, target >= count ? count : target);
 }
 
 void TQThumbnailGrid::HandleKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (IsDirectionKey(key))
-        MouseUpAt(Qt::LeftButton,
-                  (modifiers & Qt::ControlModifier)
-                      ? Qt::ControlModifier
-                      : (modifiers & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier),
-                  -1, -1);
+    // A key whose target lay outside the grid pressed nothing: its release selects nothing either.
+    if (!IsDirectionKey(key) || !std::exchange(FKeyPressed, false))
+        return;
+    MouseUpAt(Qt::LeftButton,
+              (modifiers & Qt::ControlModifier)
+                  ? Qt::ControlModifier
+                  : (modifiers & Qt::ShiftModifier ? Qt::ShiftModifier : Qt::NoModifier),
+              -1, -1);
 }
 
 // ---- Check marks ----

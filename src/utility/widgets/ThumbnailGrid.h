@@ -275,6 +275,8 @@ private:
     int FPrevCurrent = -1;
     bool FScrolled = false;
     bool FPressedSinceUpdate = false;
+    // The last navigation key made a press: only then does its release act.
+    bool FKeyPressed = false;
     bool FSizeChanged = false; // resized since the last update of the rows
 
     void SyncLayout();
