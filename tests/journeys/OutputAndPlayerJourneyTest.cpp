@@ -1,0 +1,121 @@
+// The player's saver preview and its show's overlay as users meet them: VanteloViewer started by a
+// desktop's saver settings to paint into their window while another player runs, and a show played
+// with the frame-timing option on, watched through screen grabs.
+#include "JourneyProjects.h"
+#include "JourneySupport.h"
+
+#include <QRect>
+#include <QString>
+#include <algorithm>
+
+namespace vtl::journey {
+namespace {
+
+// The player's window.
+const QString PlayerTitle = QStringLiteral("^VTL Viewer");
+// The middle of the screen, where a 4:3 photo of a show stands (clear of captions and buttons).
+const QRect MiddleArea(560, 300, 480, 360);
+// The bottom left corner of the screen: the black band beside a 4:3 photo, where the authoring
+// program's frame-timing line ("Frame #n starts at") begins.
+const QRect TimingLineArea(0, 960, 130, 40);
+// The bottom of the screen, where the captions stand (bottom centre).
+const QRect CaptionArea(150, 700, 1300, 300);
+
+class OutputAndPlayerJourney : public JourneyTest
+{};
+
+// A saver preview started while the player's saver settings run (holding the one-at-a-time lock)
+// paints its picture into the host window and ends when the host goes; the running instance stays.
+TEST_F(OutputAndPlayerJourney, SaverPreviewPaintsBesideARunningPlayer)
+{
+    TJourneyProcess &running = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/c")});
+    ASSERT_TRUE(running.Started()) << ProgramOutputs();
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^Configure VTL Viewer$"), 30000).isEmpty())
+        << "no settings dialog: " << ProgramOutputs();
+
+    // The desktop's settings window that hosts the preview.
+    TJourneyProcess &host =
+        StartTool(QStringLiteral("xmessage"),
+                  {QStringLiteral("-geometry"), QStringLiteral("480x360+900+100"), QStringLiteral("-bg"),
+                   QStringLiteral("white"), QStringLiteral("preview host")});
+    ASSERT_TRUE(host.Started()) << ProgramOutputs();
+    const QString hostWindow = WaitForWindow(QStringLiteral("^xmessage$"), 20000);
+    ASSERT_FALSE(hostWindow.isEmpty()) << "no host window: " << ProgramOutputs();
+    QRect area;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            area = WindowGeometry(hostWindow);
+            return area.width() >= 200 && area.height() >= 150;
+        },
+        10000));
+    const QRect inner = area.adjusted(10, 10, -10, -10);
+    const auto painted = [&](const QImage &grab) {
+        return CountColour(grab, inner, Qt::black, 24) > inner.width() * inner.height() * 8 / 10 &&
+               CountColour(grab, inner, Qt::white, 60) > 20;
+    };
+    EXPECT_FALSE(painted(GrabScreen())) << "the host is black before the preview starts";
+
+    TJourneyProcess &preview =
+        StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/p"), hostWindow});
+    ASSERT_TRUE(preview.Started()) << ProgramOutputs();
+    const QImage shown = WaitForGrab(painted, 30000);
+    ASSERT_FALSE(shown.isNull()) << "the preview painted nothing into its host: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("no-preview")).toStdString() << "\n"
+                                 << ProgramOutputs();
+    KeepGrab(shown, QStringLiteral("preview"));
+    EXPECT_TRUE(preview.Running()) << ProgramOutputs();
+
+    // The host goes: the preview ends with it; the settings dialog of the other instance stays.
+    host.Stop();
+    ASSERT_TRUE(preview.WaitForExit(15000)) << "the preview outlived its host";
+    EXPECT_EQ(preview.ExitCode(), 0) << ProgramOutputs();
+    EXPECT_TRUE(running.Running()) << ProgramOutputs();
+}
+
+// A show played by itself with the frame-timing option on: the player never draws the authoring
+// program's timing line at the bottom of the picture, while the frames' captions show.
+TEST_F(OutputAndPlayerJourney, PlayerDrawsNoFrameTimingLine)
+{
+    WriteSetting(QStringLiteral("ShowFrameTimingAndSelectionRects"), QStringLiteral("True"));
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 3);
+    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
+    const QString file = Path(QStringLiteral("show/Timing.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    int timingPixels = 0;
+    int framesSeen = 0;
+    int lastPhoto = -1;
+    int captionPixels = 0;
+    const QImage last = WaitForGrab(
+        [&](const QImage &grab) {
+            const int photo = ShownPhoto(grab, MiddleArea, 2);
+            if (photo < 0)
+                return false;
+            const int timing = CountColour(grab, TimingLineArea, CaptionColour, 60);
+            if (timing > timingPixels) {
+                timingPixels = timing;
+                KeepGrab(grab, QStringLiteral("timing-line"));
+            }
+            if (photo != lastPhoto) {
+                lastPhoto = photo;
+                ++framesSeen;
+                KeepGrab(grab, QStringLiteral("frame-%1").arg(photo + 1));
+            }
+            captionPixels = std::max(captionPixels, CountColour(grab, CaptionArea, CaptionColour, 60));
+            return photo == 1 && captionPixels > 150;
+        },
+        40000);
+    // The captions stand at the bottom centre meanwhile.
+    ASSERT_FALSE(last.isNull()) << "the show did not reach its second frame with its caption: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("not-shown")).toStdString() << "\n"
+                                << ProgramOutputs();
+    EXPECT_GE(framesSeen, 2);
+    EXPECT_EQ(timingPixels, 0) << "the timing line was drawn over the show";
+    player.Stop();
+}
+
+} // namespace
+} // namespace vtl::journey
