@@ -1537,7 +1537,8 @@ TEST_F(BurnDiskDialogTest, AFailedConversionShowsOnlyItsOwnBox)
     w.DestinationPage().btnFinish3->click();
     ASSERT_TRUE(WaitForJob());
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
-    EXPECT_EQ(Boxes.first(), "An error was encountered processing a source file: \r\n\r\nThe picture " +
+    EXPECT_EQ(Boxes.first(), "An error was encountered processing a source file: \r\n\r\nVideo Frame "
+                             "creation error: The picture " +
                                  QFileInfo(frames.first()).fileName() +
                                  " could not be read (it is damaged or not a supported picture).\r\n\r\nDo "
                                  "you want to continue processing?");
