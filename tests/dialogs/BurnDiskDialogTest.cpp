@@ -1535,7 +1535,11 @@ TEST_F(BurnDiskDialogTest, AFailedConversionShowsOnlyItsOwnBox)
         writeAll(frame, "not a picture");
     Answers = {mrNo};
     w.DestinationPage().btnFinish3->click();
+    // The accepted Finish shows the hourglass until the job has ended.
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(Boxes.first(), "An error was encountered processing a source file: \r\n\r\nVideo Frame "
                              "creation error: The picture " +
