@@ -1,8 +1,13 @@
-// The player's saver preview and its show's overlay as users meet them: VanteloViewer started by a
-// desktop's saver settings to paint into their window while another player runs, and a show played
-// with the frame-timing option on, watched through screen grabs.
+// A video made through the burn wizard, and the player's saver preview and its show's overlay, as
+// users meet them: the wizard walked to a saved video whose slideshow log is read; VanteloViewer
+// started by a desktop's saver settings to paint into their window while another player runs, and a
+// show played with the frame-timing option on, watched through screen grabs.
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
+#include "JourneyWizard.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QRect>
 #include <QString>
@@ -21,8 +26,40 @@ const QRect TimingLineArea(0, 960, 130, 40);
 // The bottom of the screen, where the captions stand (bottom centre).
 const QRect CaptionArea(150, 700, 1300, 300);
 
-class OutputAndPlayerJourney : public JourneyTest
-{};
+class OutputAndPlayerJourney : public WizardJourney
+{
+protected:
+    void SetUp() override
+    {
+        WizardJourney::SetUp();
+        // No burner is searched for (a search finds none here and takes long).
+        WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    }
+};
+
+// "YouTube Video File" saved through the wizard: the conversion names the slideshow format in the
+// program's log once, as its own line.
+TEST_F(OutputAndPlayerJourney, AVideosConversionLogsItsFormatOnce)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("photos")), 2, 2);
+    const QString file = Path(QStringLiteral("photos/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString video = Path(QStringLiteral("Trip.mpeg"));
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("YouT"), vantelo, wizard));
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheDestination(*vantelo, wizard, video, WizardSaveToFolder,
+                                                   WizardFolderField, WizardFolderFieldEdge, 100000));
+    ASSERT_GT(QFileInfo(video).size(), 0) << ProgramOutputs();
+    QFile log(Path(QStringLiteral("home/data/vantelo/Logs/VanteloLog.txt")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString text = QString::fromUtf8(log.readAll());
+    // Once among the conversion's lines, and once more in the summary at the job's end.
+    EXPECT_EQ(text.count(QStringLiteral("[ConvertToVideoFile] Slideshow Format: YouTube (7)")), 1)
+        << text.right(6000).toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Slideshow Format: ")), 2) << text.right(6000).toStdString();
+}
 
 // A saver preview started while the player's saver settings run (holding the one-at-a-time lock)
 // paints its picture into the host window and ends when the host goes; the running instance stays.
