@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <functional>
 
 namespace vtl::journey {
 namespace {
@@ -102,6 +103,12 @@ TEST_F(OutputAndPlayerJourney, SaverPreviewPaintsBesideARunningPlayer)
     KeepGrab(shown, QStringLiteral("preview"));
     EXPECT_TRUE(preview.Running()) << ProgramOutputs();
 
+    // A second settings dialog beside the running one ends at once without a window.
+    TJourneyProcess &second = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/c")});
+    ASSERT_TRUE(second.WaitForExit(20000)) << "a second start kept running";
+    EXPECT_EQ(second.ExitCode(), 0) << ProgramOutputs();
+    EXPECT_EQ(FindWindows(QStringLiteral("^Configure VTL Viewer$")).size(), 1);
+
     // The host goes: the preview ends with it; the settings dialog of the other instance stays.
     host.Stop();
     ASSERT_TRUE(preview.WaitForExit(15000)) << "the preview outlived its host";
@@ -151,6 +158,60 @@ TEST_F(OutputAndPlayerJourney, PlayerDrawsNoFrameTimingLine)
                                 << ProgramOutputs();
     EXPECT_GE(framesSeen, 2);
     EXPECT_EQ(timingPixels, 0) << "the timing line was drawn over the show";
+    player.Stop();
+}
+
+// A show that waits for the user's steps: Ctrl+Alt+F steps the drawing workaround mode, each step told
+// in a box the user answers; at modes 3 and 4 the caption is not drawn over the picture, and back at
+// mode 0 it is again.
+TEST_F(OutputAndPlayerJourney, CtrlAltFModesThreeAndFourDrawNoCaption)
+{
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 2);
+    const QString file = Path(QStringLiteral("show/Steps.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const auto captioned = [](const QImage &grab) {
+        return ShownPhoto(grab, MiddleArea, 2) == 0 &&
+               CountColour(grab, CaptionArea, CaptionColour, 60) > 150;
+    };
+    const auto uncaptioned = [](const QImage &grab) {
+        return ShownPhoto(grab, MiddleArea, 2) == 0 && CountColour(grab, CaptionArea, CaptionColour, 60) == 0;
+    };
+    ASSERT_FALSE(WaitForGrab(captioned, 30000).isNull()) << "the first frame with its caption never showed";
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+
+    for (int mode = 1; mode <= 5; ++mode) {
+        const QStringList before = FindWindows(QStringLiteral("."));
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+alt+f"), window)) << mode;
+        QString box;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                for (const QString &w : FindWindows(QStringLiteral(".")))
+                    if (!before.contains(w))
+                        box = w.trimmed();
+                return !box.isEmpty();
+            },
+            10000))
+            << "no box told mode " << mode % 5 << ": "
+            << KeepGrab(GrabScreen(), QStringLiteral("no-box-%1").arg(mode)).toStdString();
+        KeepGrab(GrabScreen(), QStringLiteral("mode-%1-box").arg(mode % 5));
+        ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+        ASSERT_TRUE(WaitUntil([&] { return !FindWindows(QStringLiteral(".")).contains(box); }, 10000));
+        const int shown = mode % 5;
+        const QImage grab = WaitForGrab(shown >= 3 ? std::function<bool(const QImage &)>(uncaptioned)
+                                                   : std::function<bool(const QImage &)>(captioned),
+                                        10000);
+        EXPECT_FALSE(grab.isNull())
+            << "mode " << shown << (shown >= 3 ? " drew the caption" : " drew no caption") << ": "
+            << KeepGrab(GrabScreen(), QStringLiteral("mode-%1").arg(shown)).toStdString();
+        if (!grab.isNull())
+            KeepGrab(grab, QStringLiteral("mode-%1").arg(shown));
+    }
+    EXPECT_TRUE(player.Running());
     player.Stop();
 }
 
