@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <QRect>
 #include <QString>
@@ -35,6 +36,20 @@ protected:
         WizardJourney::SetUp();
         // No burner is searched for (a search finds none here and takes long).
         WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+    }
+
+    // The player started on a show of count captioned photos of 2 s each, saved as name; the show
+    // waits for the user's steps unless viewer keys say otherwise.
+    TJourneyProcess *StartPlayerOn(const QString &name, int count, const QMap<QString, QString> &viewer = {})
+    {
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(QStringLiteral("show")), count, 2);
+        project.Viewer = viewer;
+        const QString file = Path(QStringLiteral("show/") + name);
+        if (!WriteProject(file, project))
+            return nullptr;
+        TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+        return player.Started() ? &player : nullptr;
     }
 };
 
@@ -121,14 +136,11 @@ TEST_F(OutputAndPlayerJourney, SaverPreviewPaintsBesideARunningPlayer)
 TEST_F(OutputAndPlayerJourney, PlayerDrawsNoFrameTimingLine)
 {
     WriteSetting(QStringLiteral("ShowFrameTimingAndSelectionRects"), QStringLiteral("True"));
-    TJourneyProject project;
-    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 3);
-    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
-    const QString file = Path(QStringLiteral("show/Timing.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-
-    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
-    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    TJourneyProcess *started =
+        StartPlayerOn(QStringLiteral("Timing.vtl"), 2,
+                      {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}});
+    ASSERT_NE(started, nullptr) << ProgramOutputs();
+    TJourneyProcess &player = *started;
     int timingPixels = 0;
     int framesSeen = 0;
     int lastPhoto = -1;
@@ -166,13 +178,9 @@ TEST_F(OutputAndPlayerJourney, PlayerDrawsNoFrameTimingLine)
 // mode 0 it is again.
 TEST_F(OutputAndPlayerJourney, CtrlAltFModesThreeAndFourDrawNoCaption)
 {
-    TJourneyProject project;
-    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 2);
-    const QString file = Path(QStringLiteral("show/Steps.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-
-    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
-    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    TJourneyProcess *started = StartPlayerOn(QStringLiteral("Steps.vtl"), 2);
+    ASSERT_NE(started, nullptr) << ProgramOutputs();
+    TJourneyProcess &player = *started;
     const auto captioned = [](const QImage &grab) {
         return ShownPhoto(grab, MiddleArea, 2) == 0 &&
                CountColour(grab, CaptionArea, CaptionColour, 60) > 150;
