@@ -1,7 +1,7 @@
 // A video made through the burn wizard, and the player's saver preview and its show's overlay, as
-// users meet them: the wizard walked to a saved video whose slideshow log is read; VanteloViewer
-// started by a desktop's saver settings to paint into their window while another player runs, and a
-// show played with the frame-timing option on, watched through screen grabs.
+// users meet them: the wizard walked to a saved video whose log is read; VanteloViewer started by a
+// desktop's saver settings to paint into their window while another player runs; shows played with
+// the frame-timing option on and through the drawing workaround modes, watched through screen grabs.
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
 #include "JourneyWizard.h"
@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-
 #include <QRect>
 #include <QString>
 #include <algorithm>
