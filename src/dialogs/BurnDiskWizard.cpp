@@ -825,6 +825,7 @@ void TdlgBurnDisk::btnFinish3Click(bool preview)
     if (!checked)
         return;
     if (FJob->Request().GetMode() == TBurnJobMode::MultishowBurner) {
+        FPages->EndJobHourglass();
         done(mrOk);
         return;
     }
@@ -1103,6 +1104,8 @@ void TdlgBurnDisk::LinkLabel1Click()
 
 void TdlgBurnDisk::RunJob()
 {
+    // The hourglass of the accepted Finish stands until the job has ended.
+    const auto jobEnded = qScopeGuard([this] { FPages->EndJobHourglass(); });
     if (FRunning || ActivePage() != TWizardPage::wpGeneration)
         return;
     FRunning = true;

@@ -112,6 +112,8 @@ void TMainMusic::PlayBGMusic(TMusicStart start)
             start = TMusicStart::AtCurrentFrame;
         FMusicTrack = start == TMusicStart::NextTrack ? FMusicTrack + 1 : 0;
         Log(PlayRoutine, QStringLiteral("Start, Track=") + QString::number(FMusicTrack));
+        if (FSilent)
+            return;
 
         const QStringList &music = FSession.GetActiveMusicList();
         if (music.isEmpty()) {

@@ -63,6 +63,9 @@ public:
     int MusicTrack() const { return FMusicTrack; }
 
     void PlayBGMusic(TMusicStart start);
+    // Silent: PlayBGMusic still counts its track and logs its start, and then plays nothing (a screen
+    // saver whose music is switched off).
+    void SetSilent(bool silent) { FSilent = silent; }
     // Closes the background player when it has a file open.
     void StopBackgroundMusic();
     // Which track plays when frame frameIndex starts. In test mode the lengths of tracks and frames
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<TPrivate> d;
     TMainSession &FSession;
     int FMusicTrack = -1;
+    bool FSilent = false;
 
     void Log(const QString &routine, const QString &text);
     void SkipBadTrack();

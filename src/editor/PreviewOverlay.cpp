@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "output/OutputFormats.h"
 #include "render/CaptionDrawing.h"
 #include "utility/CanvasUtils.h"
@@ -88,7 +89,9 @@ void TPreviewOverlay::PaintOverScreen(QPainter &canvas, const QRect &rect, const
     // In the frame's place within the view, as the videos draw it over their frames: a view of another
     // shape (a wide screen) never has it over the bars beside the picture.
     FLogo.Draw(canvas, GetOutputFrameArea(rect), project.FrameCaptions.CaptionMargin, project.Logo);
-    if (AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects && !FFrameTimingText.isEmpty()) {
+    // The timing line is the authoring program's: the player draws the caption and the logo only.
+    if (!IsPlayerRole() && AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects &&
+        !FFrameTimingText.isEmpty()) {
         const TFrameCaptions &c = project.FrameCaptions;
         TCanvasTextOptions options;
         options.Alignment = TTextAlignment::Left;

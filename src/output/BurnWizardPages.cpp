@@ -805,6 +805,7 @@ bool TBurnWizardPages::CheckFinish(bool preview, const TAskPreviewLength &askPre
         }
     }
 
+    FJobHourglass = CreateHourglass();
     for (int i = 0; i < 3; ++i)
         FJob.Log().AddToLog(QStringLiteral("-"), QString());
     FJob.Log().WriteSlideshowLogLine(QString(68, u'*'));

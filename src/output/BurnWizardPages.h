@@ -7,6 +7,7 @@
 #include "model/ProjectTypes.h"
 #include "output/OutputFormats.h"
 #include "platform/Dialogs.h"
+#include "utility/SystemRoutine.h"
 
 #include <QSize>
 #include <QString>
@@ -217,7 +218,9 @@ public:
     // log when it may. A "Test..." run that makes a new video of a slideshow that may be cut short
     // asks its length first; the asker keeps the answer as the test settings the run reads (none
     // given: the stored test settings stand).
+    // A job that may start gets the hourglass, which stands until EndJobHourglass (the job has ended).
     [[nodiscard]] bool CheckFinish(bool preview, const TAskPreviewLength &askPreviewLength = {});
+    void EndJobHourglass() { FJobHourglass.reset(); }
     // Asks the burner whether its chosen drive can take the burn; false with the reason. Unset: no
     // burner is offered.
     std::function<bool(QString &reason)> DeviceCheck;
@@ -239,6 +242,7 @@ private:
     bool Inform(const QString &text);
 
     TBurnDiskJob &FJob;
+    IHourglass FJobHourglass;
 };
 
 // The modal result of a finished multi-slideshow step (modes 6 and 7): mrGoBack after an error or when

@@ -147,7 +147,7 @@ public:
     bool CanReuseDVDFiles(TOutputAction action, TBurnJobMode mode, TSlideshowFormat format, bool dvdAction,
                           const QString &output);
     TFrameConversion ChooseFrameConversion(TBurnJobMode mode, TSlideshowFormat format);
-    void LogOutputChoice(TOutputAction action, TSlideshowFormat format, const QString &output);
+    void LogOutputChoice(TOutputAction action, const QString &output);
     // False when the user goes back to change the music.
     bool StretchShowToMusic(TBurnJobMode mode);
     bool MakeVideo(TOutputAction action, TBurnJobMode mode, TFrameConversion conversionType,
@@ -382,7 +382,7 @@ void TCreationJob::TImpl::Run()
 
     const bool reuseDVD = CanReuseDVDFiles(action, mode, format, dvdAction, output);
     const TFrameConversion conversionType = ChooseFrameConversion(mode, format);
-    LogOutputChoice(action, format, output);
+    LogOutputChoice(action, output);
     if (!StretchShowToMusic(mode))
         return;
 
@@ -487,13 +487,8 @@ TFrameConversion TCreationJob::TImpl::ChooseFrameConversion(TBurnJobMode mode, T
     return conversionType;
 }
 
-void TCreationJob::TImpl::LogOutputChoice(TOutputAction action, TSlideshowFormat format,
-                                          const QString &output)
+void TCreationJob::TImpl::LogOutputChoice(TOutputAction action, const QString &output)
 {
-    Log(QStringLiteral("Slideshow Format: %1 (%2)")
-            .arg(GetSlideshowFormatName(format, Job.Request().IsWidescreenOutput()))
-            .arg(SlideshowFormatCode(format)),
-        true);
     if (Job.State().PreviewRun)
         Log(QStringLiteral("Output: Preview (%1)").arg(Job.Request().GetOutputActionName()), true);
     else if (IsBurnAction(action))

@@ -36,6 +36,7 @@
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 #include "utility/StoredCodes.h"
+#include "utility/SystemRoutine.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -1212,11 +1213,16 @@ void TVideoRenderer::TImpl::TakePicture(int index)
     }
     for (const TLogLine &line : picture->Log)
         WriteLog(line);
-    // A picture that could not be made is named, with why, in the one box that asks what to do.
-    if (!picture->Ok)
-        throw EIEFunctionError(QStringLiteral("The picture %1 could not be read (it is damaged or not a "
-                                              "supported picture).")
-                                   .arg(QFileInfo(Job.Request().FrameFiles().value(index)).fileName()));
+    // A picture that could not be made is named, with why, in the one box that asks what to do: a
+    // moving picture failed its load, a still its composition.
+    if (!picture->Ok) {
+        const QString reason =
+            QStringLiteral("The picture %1 could not be read (it is damaged or not a supported picture).")
+                .arg(QFileInfo(Job.Request().FrameFiles().value(index)).fileName());
+        if (CurrentMotion.Kind != 0)
+            throw EIEFunctionError(QStringLiteral("Video frame Load Error: ") + reason);
+        throw EError(QStringLiteral("Video Frame creation error: ") + reason);
+    }
     if (CurrentMotion.Kind == 0)
         CurrentValid = !TBurnRunState::IsEmptyBitmap(picture->Picture);
     Lane.Post([this, motion = CurrentMotion.Kind != 0, composed = std::move(picture->Picture)] {
@@ -1838,6 +1844,11 @@ void TVideoRenderer::TImpl::LogOutputSettings()
     const auto log = [this](const QString &text, bool summary) {
         Job.Log().AddToLog(ConvertRoutine, text, summary);
     };
+    const TSlideshowFormat format = request.GetSelectedSlideshowFormat();
+    log(QStringLiteral("Slideshow Format: %1 (%2)")
+            .arg(GetSlideshowFormatName(format, request.IsWidescreenOutput()))
+            .arg(SlideshowFormatCode(format)),
+        true);
     log(QStringLiteral("TV Format: %1%2")
             .arg(GetTVFormatName(request.GetTVFormat()),
                  AdjustDVDResolution() ? QStringLiteral(" (DVD AR Optimized)") : QString()),
@@ -1848,7 +1859,7 @@ void TVideoRenderer::TImpl::LogOutputSettings()
         Job.Log().LogOut(QStringLiteral("Output quality: ") + quality, false, false);
     if (S.OverrideAspectRatio >= 1)
         log(QStringLiteral("Override Aspect Ratio!  Setting to: %1").arg(S.OverrideAspectRatio), true);
-    log(QStringLiteral("Aspect Ratio: %1").arg(AspectCode(request.GetSelectedSlideshowFormat())), false);
+    log(QStringLiteral("Aspect Ratio: %1").arg(AspectCode(format)), false);
     const QSize video = VideoSize();
     log(QStringLiteral("Video Dimensions: %1 x %2").arg(video.width()).arg(video.height()), false);
     const QSize image = ImageSize();
@@ -1918,6 +1929,9 @@ void TVideoRenderer::TImpl::CheckOutputFile(const QString &outputFile, const TCo
         throw EError(QStringLiteral("Conversion failed!  ") + MclGetErrorStr());
     }
     SegmentFrameOffset += LastOutputFrame;
+    // An error the library went on after (a source the user chose to go on without) is shown.
+    if (MclGetError() != MCL_OK)
+        Job.Log().LogOut(MclGetErrorStr(), true, false);
     const QFileInfo out(outputFile);
     if (!out.exists() || out.size() == 0) {
         if (run.LibraryLoadFailed)
@@ -1945,6 +1959,8 @@ bool TVideoRenderer::ConvertToVideoFile(const QString &outputFile, const TVideoF
     d->StartConversion(outputFile, conversion);
     const std::uint8_t jobState = job.State().JobState;
     job.State().JobState = jsPreparing;
+    // The hourglass stands until the library is closed again, over the conversion and its checks.
+    const IHourglass hourglass = CreateHourglass();
     d->OpenLibrary(conversion.Continuation);
     struct TGuard
     {

@@ -8,6 +8,7 @@
 #include "platform/ImageIO.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
+#include "utility/SystemRoutine.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,6 +338,7 @@ void TTitlePageDocument::SavePage(const QString &file) const
 
 void TTitlePageDocument::WritePageImages(const QString &file, QSize size) const
 {
+    const IHourglass hourglass = CreateHourglass();
     if (size.isEmpty()) {
         // A page at its own proportions in the screen size: its background and its objects share one
         // shape wherever the picture is shown.
@@ -360,7 +362,10 @@ void TTitlePageDocument::WritePageImages(const QString &file, QSize size) const
     TPageRenderOptions options;
     options.Width = size.width();
     options.Height = size.height();
-    options.HighQuality = true;
+    // The preview quality setting: a photo page is drawn smoothly unless it asks for the lowest, other
+    // pages only at the highest.
+    const int quality = AppSettings().AdvancedOptions.SlideshowPreviewQuality;
+    options.HighQuality = FSurface->IsPhotoPage() ? quality != 0 : quality == 2;
     options.Kind = TPageRenderKind::Page;
     renderer.WriteToFile(GetPagePreviewFileName(file), options, 97);
 }

@@ -1535,9 +1535,14 @@ TEST_F(BurnDiskDialogTest, AFailedConversionShowsOnlyItsOwnBox)
         writeAll(frame, "not a picture");
     Answers = {mrNo};
     w.DestinationPage().btnFinish3->click();
+    // The accepted Finish shows the hourglass until the job has ended.
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_EQ(Boxes.size(), 1) << Boxes.join(" | ").toStdString();
-    EXPECT_EQ(Boxes.first(), "An error was encountered processing a source file: \r\n\r\nThe picture " +
+    EXPECT_EQ(Boxes.first(), "An error was encountered processing a source file: \r\n\r\nVideo Frame "
+                             "creation error: The picture " +
                                  QFileInfo(frames.first()).fileName() +
                                  " could not be read (it is damaged or not a supported picture).\r\n\r\nDo "
                                  "you want to continue processing?");

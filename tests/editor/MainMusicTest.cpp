@@ -196,6 +196,28 @@ TEST_F(MainMusicPlayTest, WhenNothingIsPlayed)
     }
 }
 
+// Silent music (a screen saver with its music off) counts its tracks and logs each start with the
+// track, and opens nothing.
+TEST_F(MainMusicPlayTest, SilentMusicCountsAndLogsItsTrackAndPlaysNothing)
+{
+    SetFrames(TenSecondImages(2));
+    session->MusicList() = {"Silence~60", "Silence~40"};
+    TMainMusic &music = session->Music();
+    music.SetSilent(true);
+    music.PlayBGMusic(TMusicStart::FirstTrack);
+    EXPECT_EQ(music.MusicTrack(), 0);
+    music.PlayBGMusic(TMusicStart::NextTrack);
+    EXPECT_EQ(music.MusicTrack(), 1);
+    EXPECT_TRUE(Log().contains("[PlayBGMusic] Start, Track=0")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("[PlayBGMusic] Start, Track=1")) << Log().toStdString();
+    EXPECT_FALSE(Log().contains("Playing track")) << Log().toStdString();
+    EXPECT_TRUE(script.Calls.filter("Open").isEmpty());
+
+    music.SetSilent(false);
+    music.PlayBGMusic(TMusicStart::FirstTrack);
+    EXPECT_EQ(music.MMBackground().FileName, "Silence~60");
+}
+
 TEST_F(MainMusicPlayTest, ASingleLoopingTrackLoopsInThePlayer)
 {
     session->MusicList() = {"/music/only.mp3"};

@@ -5,6 +5,7 @@
 #include "editor/PreviewOverlay.h"
 #include "editor/SettingsDisplay.h"
 #include "model/Globals.h"
+#include "model/ProgramRole.h"
 #include "output/VideoRenderer.h"
 #include "render/CaptionDrawing.h"
 #include "render/MotionEffectGlobals.h"
@@ -315,6 +316,39 @@ TEST_F(OverlayTest, PreviewOverlayPerStateAndDrawingMode)
     overlay.DisableFrameCaption();
     EXPECT_TRUE(overlay.PreviewCaption().isEmpty());
     EXPECT_EQ(overlay.Logo().LoadCount(), 1);
+}
+
+// The frame-timing line stands at the bottom left of a running preview with the timing option on, in
+// the authoring program only: the player draws the caption and the logo, never that line.
+TEST_F(OverlayTest, TimingLineOnlyInTheAuthoringProgram)
+{
+    const TSettingsScope settings;
+    AppSettings().FlashDebugging = 0;
+    TVtlProject project;
+    TPreviewOverlay overlay;
+    overlay.FFrameTimingText = "Frame #2 starts at 0:05";
+    const QRect timingArea(0, 200, 220, 40);
+    struct TCase
+    {
+        TProgramRole Role;
+        bool Option;
+        bool Drawn;
+    };
+    const TCase cases[] = {{TProgramRole::Authoring, true, true},
+                           {TProgramRole::Authoring, false, false},
+                           {TProgramRole::Player, true, false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Role == TProgramRole::Player ? "player" : "authoring");
+        SCOPED_TRACE(c.Option ? "option on" : "option off");
+        SelectProgramRole(c.Role);
+        AppSettings().AdvancedOptions.ShowFrameTimingAndSelectionRects = c.Option;
+        QImage image = FilledImage(320, 240);
+        QPainter p(&image);
+        overlay.Paint(p, image.rect(), project, {true, false, QSize(320, 240)});
+        p.end();
+        SelectProgramRole(TProgramRole::Authoring);
+        EXPECT_EQ(!InkBounds(image.copy(timingArea)).isEmpty(), c.Drawn);
+    }
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include "output/MailProgram.h"
 #include "output/OutputFormats.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -531,6 +533,26 @@ TEST_F(BurnWizardPagesTest, ADVDNoDiscHoldsIsMadeOnlyWhenTheUserSaysSo)
     Boxes.clear();
     EXPECT_TRUE(pages.CheckFinish(false));
     EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+}
+
+// An accepted Finish shows the hourglass until the job has ended; a refused one leaves the cursor.
+TEST_F(BurnWizardPagesTest, AnAcceptedFinishShowsTheHourglassUntilTheJobEnds)
+{
+    host.FreeBytes = std::int64_t(1) << 40;
+    TBurnWizardPages pages(*job);
+    Choose(TSlideshowFormat::MPEG4);
+    job->Request().Pages().SaveToFile = true;
+    job->Request().Pages().OutputFile = QString();
+    EXPECT_FALSE(pages.CheckFinish(false));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    job->Request().Pages().OutputFile = path("show.mp4");
+    ASSERT_TRUE(pages.CheckFinish(false));
+    const QCursor *shown = QGuiApplication::overrideCursor();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->shape(), Qt::WaitCursor);
+    pages.EndJobHourglass();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(BurnWizardPagesTest, FinishChecksTheOutputFile)

@@ -9,6 +9,7 @@
 #include "output/BurnRequest.h"
 #include "output/BurnRunState.h"
 #include "output/MediaFacts.h"
+#include "output/OutputFormats.h"
 #include "output/VideoRenderer.h"
 #include "platform/Mcl.h"
 #include "platform/MclConversion.h"
@@ -22,9 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -403,6 +408,13 @@ TEST_F(VideoRenderTest, AClipGrowingPastTheLimitStopsWithItsSizeAtItsFirstFrameO
         "the video picture (8208 x 8192) is larger than the 67.1 megapixels a clip may have"))
         << asked.first().toStdString();
     EXPECT_GT(QFileInfo(path("show.mpg")).size(), 0);
+    // The library went on after its error: the finished conversion shows that error on screen.
+    const QStringList shown = job->Log().ProcessLog();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &line) {
+        return line.startsWith("Cannot read from AVI file") && line.contains(clip);
+    })) << shown.join('\n').toStdString();
+    EXPECT_LT(shown.indexOf(QRegularExpression("^Cannot read from AVI file")),
+              shown.indexOf("Slideshow generation completed"));
 }
 
 TEST_F(VideoRenderTest, AFailedConversionIsNeverAFinishedVideo)
@@ -464,6 +476,13 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
     for (const QString &file : files)
         EXPECT_TRUE(lines.contains("[ConvertToMultipleVideoFiles] Added: " + file)) << file.toStdString();
     EXPECT_EQ(lines.count("[ConvertToMultipleVideoFiles] Converted Single Video File"), 2);
+    // Each conversion names the format once, as its own.
+    const TSlideshowFormat format = job->Request().GetSelectedSlideshowFormat();
+    const QString formatLine = QStringLiteral("[ConvertToVideoFile] Slideshow Format: %1 (%2)")
+                                   .arg(GetSlideshowFormatName(format, false))
+                                   .arg(SlideshowFormatCode(format));
+    EXPECT_EQ(lines.count(formatLine), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter("Slideshow Format: ").size(), 2) << lines.join('\n').toStdString();
     // Each part says it is a part: the slideshow is not complete until the parts are joined or authored.
     const QStringList shown = job->Log().ProcessLog();
     EXPECT_TRUE(shown.contains("Slideshow part 1 completed")) << shown.join('\n').toStdString();
@@ -838,6 +857,38 @@ TEST_F(VideoRenderTest, AnImageErrorReachesTheJobsLog)
         }
 }
 
+// A picture that cannot be read is asked about under the error of its kind, with the reason: a still
+// could not be composed, a moving picture could not be loaded.
+TEST_F(VideoRenderTest, AnUnreadablePictureIsToldAsItsKindOfError)
+{
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    const struct
+    {
+        const char *Name;
+        bool Motion;
+        const char *Error;
+    } cases[] = {{"still.jpg", false, "Video Frame creation error: "},
+                 {"moving.jpg", true, "Video frame Load Error: "}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString broken = MakeFile(QString::fromLatin1(c.Name), 2000);
+        if (c.Motion)
+            records.SetMotionEffectID(broken, 0);
+        auto job = Job({broken}, project, 0, TTVFormat::PAL);
+        TVideoRenderer renderer(*job, &pages);
+        Boxes.clear();
+        (void)Walk(renderer);
+        const QString reason = QStringLiteral("The picture %1 could not be read (it is damaged or not a "
+                                              "supported picture).")
+                                   .arg(QString::fromLatin1(c.Name));
+        EXPECT_TRUE(Boxes.contains("An error was encountered processing a source file: \r\n\r\n" +
+                                   QString::fromLatin1(c.Error) + reason +
+                                   "\r\n\r\nDo you want to continue processing?"))
+            << Boxes.join(" | ").toStdString();
+    }
+}
+
 // Before the conversion starts the process log shows its totals: frames in and out, sound files and
 // the display time.
 TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
@@ -880,9 +931,14 @@ TEST_F(VideoRenderTest, TheOutputsSettingsAreLoggedBeforeTheConversion)
     const QStringList lines = LogLines(*job);
     const QSize image = renderer.GetImageDimensions();
     const QSize video = renderer.GetVideoDimensions();
+    const TSlideshowFormat format = job->Request().GetSelectedSlideshowFormat();
+    const QString formatLine = QStringLiteral("Slideshow Format: %1 (%2)")
+                                   .arg(GetSlideshowFormatName(format, false))
+                                   .arg(SlideshowFormatCode(format));
     const QString expected[] = {
         "[ConvertToVideoFile] Initializing variables",
         "[ConvertToVideoFile] Reset Audio Source List",
+        "[ConvertToVideoFile] " + formatLine,
         "[ConvertToVideoFile] TV Format: Standard (PAL)",
         "[ConvertToVideoFile] Quality: Lower (much faster)",
         "[ConvertToVideoFile] Override Aspect Ratio!  Setting to: 3",
@@ -908,6 +964,8 @@ TEST_F(VideoRenderTest, TheOutputsSettingsAreLoggedBeforeTheConversion)
     }));
     EXPECT_TRUE(job->Log().ProcessLog().contains("Output quality: Lower (much faster)"));
     const QString summary = job->Log().SummaryLines().join('\n');
+    EXPECT_TRUE(summary.contains(formatLine)) << summary.toStdString();
+    EXPECT_EQ(lines.filter("Slideshow Format: ").size(), 1);
     EXPECT_TRUE(summary.contains("TV Format: Standard (PAL)")) << summary.toStdString();
     EXPECT_TRUE(summary.contains("Override Aspect Ratio!  Setting to: 3"));
     EXPECT_TRUE(summary.contains("Output Dimensions: "));
@@ -918,6 +976,44 @@ TEST_F(VideoRenderTest, TheOutputsSettingsAreLoggedBeforeTheConversion)
     EXPECT_TRUE(LogLines(*standard).contains("[ConvertToVideoFile] Quality: Standard"));
     for (const QString &line : standard->Log().ProcessLog())
         EXPECT_FALSE(line.startsWith(QStringLiteral("Output quality"))) << line.toStdString();
+}
+
+// A view that notes the cursor the screen shows at each line of the process log.
+class TCursorView : public TRecordingView
+{
+public:
+    QList<int> Cursors; // the override cursor's shape, -1 for none
+    void ProcessLogChanged(const QStringList &lines) override
+    {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        Cursors << (cursor ? int(cursor->shape()) : -1);
+        TRecordingView::ProcessLogChanged(lines);
+    }
+};
+
+// The hourglass stands over a conversion from its preparation to its end, whether it succeeds or
+// fails, and the cursor is the one before it afterwards.
+TEST_F(VideoRenderTest, TheHourglassStandsOverTheConversion)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString page = MakeFile("page.kvg");
+    TVtlProject project = ShortShowProject();
+    project.SlideshowFadeInOut = 0;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing" : "succeeding");
+        pages.EmptyPage = fails;
+        TCursorView cursors;
+        auto job = Job({a, page}, project, 0, TTVFormat::PAL, {}, {}, nullptr, &cursors);
+        TVideoRenderer renderer(*job, &pages);
+        ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(renderer.ConvertToVideoFile(path(fails ? "f.mpg" : "s.mpg"), {.SlideshowLength = 2.0f}),
+                  !fails);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        ASSERT_FALSE(cursors.Cursors.isEmpty());
+        EXPECT_EQ(cursors.Cursors.count(int(Qt::WaitCursor)), cursors.Cursors.size())
+            << job->Log().ProcessLog().join('\n').toStdString();
+    }
+    pages.EmptyPage = false;
 }
 
 TEST(VideoRenderSplit, TheSecondPartsName)

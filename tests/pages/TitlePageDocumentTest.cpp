@@ -4,13 +4,17 @@
 #include "pages/PageFile.h"
 #include "pages/PageServices.h"
 #include "pages/TemplateTools.h"
+#include "pages/TextureDrawMethod.h"
 #include "pages/TitlePageDocument.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
 #include "utility/Routine.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScopeGuard>
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +86,62 @@ TEST_F(TitlePageDocumentTest, ThePreviewPictureHasThePagesShape)
     const QImage preview(GetPagePreviewFileName(page));
     ASSERT_FALSE(preview.isNull());
     EXPECT_EQ(preview.size(), QSize(480, 640).scaled(GetScreenDimensions(), Qt::KeepAspectRatio));
+}
+
+// The preview picture of a page is written under the hourglass, drawn smoothly only at the highest
+// preview quality: its tiled texture then blends its pixels, at the other qualities it keeps them.
+TEST_F(TitlePageDocumentTest, ThePreviewPictureFollowsThePreviewQuality)
+{
+    // A texture of black and white pixels in turn, drawn twice its size.
+    QImage texture(8, 8, QImage::Format_RGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture.setPixel(x, y, ((x + y) % 2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QString textureFile = path("checker.png");
+    ASSERT_TRUE(texture.save(textureFile));
+    const int savedQuality = AppSettings().AdvancedOptions.SlideshowPreviewQuality;
+    const auto restore =
+        qScopeGuard([&] { AppSettings().AdvancedOptions.SlideshowPreviewQuality = savedQuality; });
+    // The share in percent of grey pixels, between the texture's black and white.
+    const auto blended = [](const QImage &picture) {
+        qint64 grey = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                grey += qGray(picture.pixel(x, y)) > 40 && qGray(picture.pixel(x, y)) < 215 ? 1 : 0;
+        return int(grey * 100 / (qint64(picture.width()) * picture.height()));
+    };
+    const struct
+    {
+        int Quality;
+        bool Smooth;
+    } cases[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Quality);
+        AppSettings().AdvancedOptions.SlideshowPreviewQuality = c.Quality;
+        TTitlePageDocument document(context, NoQuestionHost(), {720, 576});
+        document.StartTitleFrame(QString(), QString());
+        document.Surface().Style.ShowTexture = true;
+        document.Surface().Style.DrawMethod = TTextureDrawMethod::Tile;
+        document.Surface().Style.BackgroundFile = textureFile;
+        QList<int> cursors;
+        document.Surface().Log = [&](const QString &, const QString &text) {
+            if (text.startsWith("Writing: ")) {
+                const QCursor *cursor = QGuiApplication::overrideCursor();
+                cursors << (cursor ? int(cursor->shape()) : -1);
+            }
+        };
+        const QString page = path(QStringLiteral("q%1.kvg").arg(c.Quality));
+        document.WritePageImages(page, QSize(1440, 1152));
+        EXPECT_EQ(cursors, QList<int>{int(Qt::WaitCursor)});
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        const QImage preview(GetPagePreviewFileName(page));
+        ASSERT_EQ(preview.size(), QSize(1440, 1152));
+        const int share = blended(preview);
+        if (c.Smooth)
+            EXPECT_GT(share, 50);
+        else
+            EXPECT_LT(share, 10);
+    }
 }
 
 TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMySlideshow)

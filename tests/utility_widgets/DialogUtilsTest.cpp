@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace vtl;
@@ -251,4 +252,29 @@ TEST(DialogUtilsMessages, RealBoxAnswersWithButtonsModalResultAndCheckBox)
     request.CheckBoxState = &checked;
     EXPECT_EQ(ShowMessageBox(request), mrNo);
     EXPECT_TRUE(checked);
+}
+
+// A box asked under the hourglass shows the arrow while it is up; the hourglass comes back after it.
+TEST(DialogUtilsMessages, ABoxUnderTheHourglassShowsTheArrow)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    int shownCursor = -1;
+    QTimer::singleShot(0, [&] {
+        auto *box = test::ActiveModal<QMessageBox>();
+        if (!box)
+            return;
+        const test::TModalCloser closer(box);
+        if (const QCursor *cursor = QGuiApplication::overrideCursor())
+            shownCursor = int(cursor->shape());
+        if (!box->buttons().isEmpty())
+            box->buttons().constFirst()->click();
+    });
+    TMessageRequest request;
+    request.Text = "Go on?";
+    request.Buttons = TMsgDlgButtons(mbOK);
+    EXPECT_EQ(ShowMessageBox(request), mrOk);
+    EXPECT_EQ(shownCursor, int(Qt::ArrowCursor));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
 }

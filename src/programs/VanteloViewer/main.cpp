@@ -82,23 +82,25 @@ int main(int argc, char **argv)
                                                       IsScreenSaverName(QApplication::applicationFilePath()),
                                                       qEnvironmentVariable("XSCREENSAVER_WINDOW"));
     TScreenSaverGuard guard;
-    if (!guard.Acquire())
-        return 0;
-
+    const bool alone = guard.Acquire();
+    // The password change and the preview run beside a running player or saver: the preview paints
+    // into its host while the other instance goes on.
     switch (start.Mode) {
     case TScreenSaverMode::ChangePassword:
         // No password of its own: the desktop's locker owns locking, and the saver never fails open.
         QTextStream(stderr) << PasswordOwnedByLockerText << Qt::endl;
         return 0;
-    case TScreenSaverMode::Configure: {
-        TdlgScreenSaverSettings dialog;
-        dialog.exec();
-        return 0;
-    }
     case TScreenSaverMode::Preview:
         return RunPreview(start, guard);
     default:
         break;
+    }
+    if (!alone)
+        return 0;
+    if (start.Mode == TScreenSaverMode::Configure) {
+        TdlgScreenSaverSettings dialog;
+        dialog.exec();
+        return 0;
     }
 
     TViewerDialogs dialogs;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -342,6 +343,14 @@ std::unique_ptr<QMessageBox> CreateMessageDialog(const TMessageRequest &request,
 
 int ShowMessageBox(const TMessageRequest &request)
 {
+    // A box asked during work under the hourglass takes its answer with the arrow.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto answered = qScopeGuard([busy] {
+        if (busy)
+            QGuiApplication::restoreOverrideCursor();
+    });
     auto box = CreateMessageDialog(request, ActiveForm());
     box->exec();
     if (request.CheckBoxState && box->checkBox())

@@ -146,17 +146,8 @@ TViewerWindow::TViewerWindow(TfrmMain &window, TViewerStart start, QString progr
     load.ProjectRead = [this](const QString &file) { ApplyProjectSettings(file); };
     session.Files().SetLoadHooks(std::move(load));
 
-    // The screen saver keeps the music of a show off when asked; the run's end never restores the
-    // editing layout (the window closes instead).
+    // The run's end never restores the editing layout (the window closes instead).
     TPreviewActionHooks &preview = FWindow.PreviewHooks();
-    auto playMusic = preview.OnPlayBackgroundMusic;
-    preview.OnPlayBackgroundMusic = [this, playMusic](double fromSeconds) {
-        Log(QStringLiteral("PlayBGMusic"), QStringLiteral("Start"));
-        if (IsScreenSaverMode(FStart.Mode) && !FPlayMusic)
-            return;
-        if (playMusic)
-            playMusic(fromSeconds);
-    };
 
     // Each frame shown during automatic play hides the pointer; the step buttons follow the frame.
     preview.OnPreviewStateChanged = [this] { FrameShown(); };
@@ -565,6 +556,8 @@ bool TViewerWindow::PlayProject(const QString &file, bool fromMenu, bool playMus
     }
     TMainSession &session = FWindow.Session();
     FPlayMusic = playMusic;
+    // The screen saver keeps the music of a show off when asked.
+    session.Music().SetSilent(IsScreenSaverMode(FStart.Mode) && !FPlayMusic);
     session.Files().LoadProjectFile(file, false, false);
     // The display time of the command line stands for the project's own default.
     if (FStart.Delay > 0 && !fromMenu)
