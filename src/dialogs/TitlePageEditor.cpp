@@ -356,6 +356,7 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         options.UseAlternateGeometry = alternate;
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
+        options.DesignerActive = FDocument->DesignerActive;
         FDocument->Surface().Clear();
         if (const TResult<TPageFileFacts> loaded =
                 LoadPageFile(FDocument->Surface(), file, options, FDocument->Questions());
@@ -517,6 +518,7 @@ void TdlgTitlePageEditor::SetPreviewMode(bool on)
     if (on == FPreview)
         return;
     FPreview = on;
+    FDocument->DesignerActive = !on;
     FFrame->SetSurfacePreview(on);
     btnCancel->setText(on ? QStringLiteral("Close") : QStringLiteral("Cancel"));
     btnOK->setVisible(!on);
@@ -615,15 +617,19 @@ bool TdlgTitlePageEditor::LoadPage(const QString &file, bool showErrors)
 {
     QString error;
     const bool ok = FDocument->LoadPage(file, &error);
-    if (!ok) {
-        QApplication::beep();
-        if (showErrors && !error.isEmpty())
-            MessageDlg(error, TMsgDlgType::mtInformation, mbOK);
-    }
+    if (!ok)
+        ReportLoadFailure(error, showErrors);
     SetEditorMode(FDocument->Mode);
     SelectStyleTemplate(AppSettings().DefaultTemplate);
     DocumentToFrame();
     return ok;
+}
+
+void TdlgTitlePageEditor::ReportLoadFailure(const QString &error, bool showErrors)
+{
+    QApplication::beep();
+    if (showErrors && !error.isEmpty())
+        MessageDlg(error, TMsgDlgType::mtInformation, mbOK);
 }
 
 void TdlgTitlePageEditor::SavePage(const QString &file)
@@ -827,7 +833,15 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
             return false;
     } else {
         setWindowTitle(QStringLiteral("Create DVD Menu"));
-        (void)LoadMenuTemplate(s, build, TPageLoadKind::Interactive, FDocument->Questions());
+        QString error;
+        if (!LoadMenuTemplate(s, build, TPageLoadKind::Interactive, FDocument->DesignerActive,
+                              FDocument->Questions(), &error)) {
+            // Stopped at an object that could not be made: the menu is not opened half made.
+            if (error.isEmpty())
+                return false;
+            // A template that cannot be read is told; the user goes on with what was read.
+            ReportLoadFailure(error, true);
+        }
         DocumentToFrame();
     }
     SetEditorMode(TPageEditorMode::DVDMenu);

@@ -86,6 +86,8 @@ public:
                        const QStringList *textChoices, const QString &text);
     bool EditMenuPage(TMenuPageRequest &request);
     bool LoadPage(const QString &file, bool showErrors);
+    // A page that could not be read: a beep, and the reason as information when errors are shown.
+    void ReportLoadFailure(const QString &error, bool showErrors);
     void SavePage(const QString &file);
     void WritePageImages(const QString &file);
     [[nodiscard]] TRevealSettings GetRevealEffect() const;

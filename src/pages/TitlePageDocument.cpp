@@ -139,6 +139,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
     TPageReadOptions options;
     options.ReadMode = TPageReadMode::ApplyTemplate;
     options.LoadKind = TPageLoadKind::Interactive;
+    options.DesignerActive = DesignerActive;
     const TPageStyle kept = FSurface->Style;
     if (const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
         !loaded || loaded.Value().Stopped) {
@@ -304,6 +305,7 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
     TPageReadOptions options;
     options.ReadMode = readMode;
     options.LoadKind = TPageLoadKind::Interactive;
+    options.DesignerActive = DesignerActive;
     const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
     FLoadStopped = loaded.Ok() && loaded.Value().Stopped;
     const bool ok = loaded.Ok() && !FLoadStopped;
@@ -410,7 +412,7 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
     s.AlternateLayoutMode = build.AlternateLayout;
     if (!build.PageFile.isEmpty())
         return document->LoadPage(build.PageFile, error) ? std::move(document) : nullptr;
-    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, questions, error))
+    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, false, questions, error))
         return nullptr;
     // The template's 4:3 geometry is laid out now: the filled menu is a page of its own, saved with
     // its background like any other.
@@ -419,7 +421,7 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
 }
 
 bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
-                      TQuestionHost &questions, QString *error)
+                      bool designerActive, TQuestionHost &questions, QString *error)
 {
     QStringList entries = build.SlideshowEntries;
     TPageReadOptions options;
@@ -428,6 +430,7 @@ bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageL
     options.UseAlternateGeometry = build.AlternateLayout;
     options.ReadMode = TPageReadMode::DesignSize;
     options.LoadKind = kind;
+    options.DesignerActive = designerActive;
     const TResult<TPageFileFacts> read = LoadPageFile(surface, build.TemplateFile, options, questions);
     if (!read && error)
         *error = read.Error();

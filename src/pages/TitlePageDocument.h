@@ -67,6 +67,9 @@ public:
     QString MainText = DefaultMainText;
     QStringList TextChoices;
     QStringList SlideshowEntries;
+    // The page is shown in an active designer (not a preview): reading may ask about menu buttons
+    // whose slideshow was removed.
+    bool DesignerActive = true;
 
     // A new, empty surface of the size (objects and style kept by the caller's reload).
     void SetDesignSize(QSize size);
@@ -165,7 +168,7 @@ struct TMenuPageBuild
 // background picture; false with the reason when it cannot be read (what was read stays), or without
 // one when the user stopped reading.
 [[nodiscard]] bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
-                                    TQuestionHost &questions, QString *error = nullptr);
+                                    bool designerActive, TQuestionHost &questions, QString *error = nullptr);
 // The menu page of the build laid out without a window, on a surface of the DVD frame of its TV
 // format: the page file as it is, or the template with its slideshow buttons and heading filled from
 // the entries (in the template's 4:3 layout when asked) over the background picture, stretched. Null

@@ -249,12 +249,22 @@ TEST_F(TitlePageEditorTest, APageWhosePictureIsGoneIsSavedWithoutItOnlyWhenTheUs
 }
 
 // A menu button linked to a slideshow no longer in the project is put to the user when the menu is
-// opened for editing: Yes takes the button off the page, No keeps it.
-TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenTheMenuIsOpened)
+// opened for editing: Yes takes the button off the page, No keeps it. A preview shows the menu as it is
+// and asks nothing.
+TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForOnlyWhenTheMenuIsEdited)
 {
     const QString question = "A DVD menu button, \"Old\", is linked to a slideshow that has been removed "
                              "from your project.  Do you want to remove the button?";
-    for (const int answer : {mrYes, mrNo}) {
+    struct Case
+    {
+        TMenuPageRequest::TMode Mode;
+        int Answer;
+        bool Asked;
+        size_t Shown;
+    };
+    for (const Case c : {Case{TMenuPageRequest::TMode::Edit, mrYes, true, 1},
+                         Case{TMenuPageRequest::TMode::Edit, mrNo, true, 2},
+                         Case{TMenuPageRequest::TMode::Preview, mrYes, false, 2}}) {
         const QString page = path("removed.kvg");
         {
             TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
@@ -267,11 +277,12 @@ TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenThe
         QStringList asked;
         const TScopedMessageHandler answers([&](const TMessageRequest &request) {
             asked << request.Text;
-            return answer;
+            return c.Answer;
         });
         TdlgTitlePageEditor editor(context);
         TMenuPageRequest request;
         request.PageFile = page;
+        request.Mode = c.Mode;
         request.SlideshowCount = 1;
         request.SlideshowFiles = {path("new.vtl")};
         request.SlideshowEntries = {"1: New"};
@@ -282,8 +293,71 @@ TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenThe
             editor.reject();
         });
         EXPECT_FALSE(editor.EditMenuPage(request));
-        EXPECT_EQ(asked, QStringList{question}) << answer;
-        EXPECT_EQ(shown, answer == mrYes ? 1u : 2u);
+        EXPECT_EQ(asked, c.Asked ? QStringList{question} : QStringList{}) << c.Answer;
+        EXPECT_EQ(shown, c.Shown) << c.Answer;
+    }
+}
+
+// A new menu from a template that cannot be read: a beep and the reason, then the editor opens with what
+// was read. Cancel at an object of the template that cannot be made does not open the editor at all.
+TEST_F(TitlePageEditorTest, CreatingAMenuFromATemplateThatCannotBeReadIsTold)
+{
+    const QString damaged = path("Damaged.kvg");
+    ASSERT_TRUE(QDir().mkpath(damaged)); // not a file
+    const QString broken = path("Broken.kvg");
+    {
+        TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
+        menu.Mode = TPageEditorMode::DVDMenu;
+        menu.AddText("Heading", false);
+        TVtlImage picture;
+        picture.Filename = path("Gone.png");
+        menu.Surface().Add(std::move(picture)).SetBounds(QRect(40, 300, 120, 90));
+        menu.AddText("%Slideshow%", true);
+        menu.SavePage(broken);
+    }
+    struct Case
+    {
+        QString Template;
+        int Answer;
+        QString Told;
+        bool Opened;
+    };
+    const QString itemQuestion =
+        "An error was encoutered while trying to open an item on this page: The clip art object, Gone.png, "
+        "could not be found\r\n\r\nDo you want to continue loading this page?";
+    for (const Case &c :
+         {Case{damaged, mrOk, "An error was encoutered while loading this page.  It may be damaged!", true},
+          Case{broken, mrCancel, itemQuestion, false}, Case{broken, mrOk, itemQuestion, true}}) {
+        QStringList told;
+        const TScopedMessageHandler answers([&](const TMessageRequest &request) {
+            told << request.Text;
+            return c.Answer;
+        });
+        TdlgTitlePageEditor editor(context);
+        TMenuPageRequest request;
+        request.TemplateFile = c.Template;
+        request.NewPageFolder = path("pages");
+        request.SlideshowCount = 1;
+        request.SlideshowEntries = {"1: Alps"};
+        bool opened = false;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            // Not opened: nothing modal is up when the timer fires after the call.
+            auto *shown = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            opened = true;
+            caption = shown->windowTitle();
+            shown->reject();
+        });
+        EXPECT_FALSE(editor.EditMenuPage(request));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, QStringList{c.Told}) << c.Template.toStdString() << c.Answer;
+        EXPECT_EQ(opened, c.Opened) << c.Template.toStdString() << c.Answer;
+        if (c.Opened) {
+            EXPECT_EQ(caption, "Create DVD Menu");
+        }
+        EXPECT_FALSE(QFileInfo::exists(request.NewPageFolder));
     }
 }
 
