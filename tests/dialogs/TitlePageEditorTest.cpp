@@ -1896,6 +1896,49 @@ TEST_F(TitlePageEditorTest, ImageDialogPreviewDrawsThePictureAsThePageWill)
     dialog.reject();
 }
 
+// A developer aid: a press with Ctrl on the panel above or below the sample shows the loaded picture
+// itself over the sample; a plain press shows nothing.
+TEST_F(TitlePageEditorTest, ImageDialogShowsItsLoadedPictureOnACtrlPressOnItsPanels)
+{
+    QImage tall(60, 120, QImage::Format_RGB32);
+    tall.fill(Qt::green);
+    const QString file = path("tall.png");
+    ASSERT_TRUE(tall.save(file));
+    struct Case
+    {
+        bool Bottom;
+        Qt::KeyboardModifiers Keys;
+        bool Shown;
+    };
+    for (const Case c : {Case{false, Qt::ControlModifier, true}, Case{true, Qt::ControlModifier, true},
+                         Case{false, Qt::NoModifier, false}, Case{true, Qt::ShiftModifier, false}}) {
+        TdlgInsertImage dialog;
+        dialog.SetFileName(file);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QWidget *panel = c.Bottom ? dialog.pnlBottom : dialog.pnlTop;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(dialog.imgHidden->isVisible());
+        QTest::mousePress(panel, Qt::LeftButton, c.Keys, QPoint(2, 2));
+        QTest::mouseRelease(panel, Qt::LeftButton, c.Keys, QPoint(2, 2));
+        EXPECT_EQ(dialog.imgHidden->isVisible(), c.Shown) << c.Bottom << int(c.Keys);
+        if (c.Shown) {
+            EXPECT_EQ(dialog.imgHidden->geometry(), dialog.pntSample->geometry());
+            const QImage shown = dialog.imgHidden->pixmap().toImage();
+            ASSERT_FALSE(shown.isNull());
+            // The picture as loaded, upright and kept in its proportions.
+            EXPECT_GT(shown.height(), shown.width());
+            EXPECT_TRUE(IsNear(shown.pixel(shown.width() / 2, shown.height() / 2), Qt::green));
+            // A change of the picture follows.
+            dialog.spnRotation->setValue(90);
+            dialog.UpdatePreview();
+            const QImage turned = dialog.imgHidden->pixmap().toImage();
+            EXPECT_GT(turned.width(), turned.height());
+        }
+        dialog.reject();
+    }
+}
+
 TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
 {
     QDir().mkpath(path("ClipArt/Animals"));
