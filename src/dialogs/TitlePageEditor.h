@@ -107,6 +107,8 @@ public:
     void RemoveObjects();
     void EditBackground();
     void ChangeStyleTemplate(const QString &name);
+    // Applies the template; a failure is told: the texture's reason, else that the template cannot be read.
+    void ApplyStyleTemplateTold(const QString &name);
     void SetDesignFormat(bool firstTime, TOutputFormat format, bool mayShrink, bool pal);
     void SetPreviewMode(bool on);
     void SetEditorMode(TPageEditorMode mode);

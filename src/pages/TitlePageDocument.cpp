@@ -126,7 +126,7 @@ void TTitlePageDocument::StartImageText(const QString &photo, const QString &tex
     object.SetBounds(r);
 }
 
-bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
+bool TTitlePageDocument::ApplyStyleTemplate(const QString &name, QString *error)
 {
     if (name.isEmpty() || name == NoTemplateName) {
         std::erase_if(FSurface->Objects, [](const auto &o) { return IsTemplateObject(*o); });
@@ -160,6 +160,8 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
     } catch (const std::exception &e) {
         if (FContext.Log)
             FContext.Log(QStringLiteral("ApplyStyleTemplate"), QString::fromUtf8(e.what()));
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -221,7 +223,7 @@ QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, c
         return texture;
     if (!MakeCoveringPicture(picture, texture, size, alignment))
         throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Texture: %2, %3 x %4)")
-                         .arg(picture, texture)
+                         .arg(texture, picture)
                          .arg(size.width())
                          .arg(size.height()));
     return texture;

@@ -83,8 +83,9 @@ public:
     // A new photo with text: the photo as background and the text (its file name when empty).
     void StartImageText(const QString &photo, const QString &text);
     // The page's style template: "None" or empty removes the template objects and puts the default
-    // background back; false when the template cannot be read.
-    bool ApplyStyleTemplate(const QString &name);
+    // background back; false when the template cannot be read or its background texture cannot be made
+    // (then error, when given, receives the texture's reason; it stays empty for an unreadable template).
+    bool ApplyStyleTemplate(const QString &name, QString *error = nullptr);
     // The template's background picture laid on the page as a texture of the page's size, when the
     // page has a background picture (with matchingOnly only when that came from the template).
     void ApplyTemplateBackground(const QString &name, bool matchingOnly, QSize textureSize);

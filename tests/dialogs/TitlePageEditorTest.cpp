@@ -2067,6 +2067,70 @@ TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
     EXPECT_TRUE(QFileInfo::exists(made));
 }
 
+// A style whose background texture cannot be made tells why, naming the texture, the picture and the
+// size; a style that cannot be read at all is told as such.
+TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
+{
+    const QString picture = path("Templates/Dunes.jpg");
+    writeAll(picture, "not a picture");
+    writeAll(path("Templates/Dunes.kvg"),
+             "[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nBackgroundFile=" + picture.toUtf8() +
+                 "\r\nShowTexture=True\r\nAlternateLayout=0\r\n");
+    ASSERT_TRUE(QDir().mkpath(path("Templates/Hollow.kvg"))); // not a file
+    QDir().mkpath(context.WorkFolder);
+    const QSize size = TemplateTextureSize();
+    const QString texture = TemplateTextureName(picture, 0, size, context.WorkFolder);
+    struct Case
+    {
+        QString Style;
+        QString Told;
+    };
+    for (const Case &c :
+         {Case{"Dunes", QStringLiteral("Unable to create DVD menu background image: %1 (Texture: "
+                                       "%2, %3 x %4)")
+                            .arg(texture, picture)
+                            .arg(size.width())
+                            .arg(size.height())},
+          Case{"Hollow", "Unable to load the template \"Hollow\"."}}) {
+        messages.clear();
+        TdlgTitlePageEditor editor(context);
+        editor.Document().Surface().Style.BackgroundFile = path("earlier.jpg");
+        editor.Document().Surface().Style.ShowTexture = true;
+        editor.DocumentToFrame();
+        editor.ChangeStyleTemplate(c.Style);
+        EXPECT_EQ(messages, QStringList{c.Told}) << c.Style.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(texture));
+        editor.reject();
+    }
+}
+
+// The "Design for" menu offers "None" and the five formats of the crop-ratio menu under their menu
+// captions, the one designed for checked; choosing one designs for it.
+TEST_F(TitlePageEditorTest, TheDesignForMenuOffersTheCropRatioFormats)
+{
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
+    TdlgTitlePageEditor editor(context);
+    QStringList captions;
+    QString checked;
+    QAction *vcd = nullptr;
+    for (QAction *a : editor.popSettings->actions()) {
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->isChecked())
+            checked = a->text();
+        if (a->text() == "VCD")
+            vcd = a;
+    }
+    EXPECT_EQ(captions, QStringList({"None", "-", "VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
+                                     "Computer Screen (4:3)"}));
+    EXPECT_EQ(checked, "Widescreen DVD");
+    ASSERT_NE(vcd, nullptr);
+    vcd->trigger();
+    EXPECT_EQ(AppSettings().OptimizeOutputForFormat, TOutputFormat::VCD);
+    EXPECT_TRUE(vcd->isChecked());
+    EXPECT_EQ(editor.EditFrame().lnkAspectRatio().Caption(), "Design for: VCD");
+    editor.reject();
+}
+
 TEST_F(TitlePageEditorTest, AnExistingPhotoTextPageOpensWithItsMainTextSelected)
 {
     QImage photo(320, 240, QImage::Format_RGB32);
