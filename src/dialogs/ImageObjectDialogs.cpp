@@ -93,8 +93,8 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     tmrPreview->setInterval(750);
     tmrPreview->setSingleShot(true);
     connect(tmrPreview, &QTimer::timeout, this, &TdlgInsertImage::UpdatePreview);
-    // The picture as loaded, shown over the sample only as a developer aid (Ctrl and a press on the top
-    // or bottom panel).
+    // The picture as loaded, at its own size over the sample, shown only as a developer aid (Ctrl and a
+    // press on the top or bottom panel).
     imgHidden = new QLabel(this);
     imgHidden->setObjectName(QStringLiteral("imgHidden"));
     imgHidden->setAlignment(Qt::AlignCenter);
@@ -178,11 +178,8 @@ void TdlgInsertImage::UpdatePreview()
 void TdlgInsertImage::ShowHiddenPicture()
 {
     imgHidden->setGeometry(pntSample->geometry());
-    const QImage &picture = FImage.Picture;
-    imgHidden->setPixmap(picture.isNull()
-                             ? QPixmap()
-                             : QPixmap::fromImage(picture.scaled(imgHidden->size(), Qt::KeepAspectRatio,
-                                                                 Qt::SmoothTransformation)));
+    // At its own size, as it was loaded (the sample shows it fitted).
+    imgHidden->setPixmap(FImage.Picture.isNull() ? QPixmap() : QPixmap::fromImage(FImage.Picture));
     imgHidden->raise();
     imgHidden->show();
 }

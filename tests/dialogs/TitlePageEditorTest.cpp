@@ -1925,15 +1925,13 @@ TEST_F(TitlePageEditorTest, ImageDialogShowsItsLoadedPictureOnACtrlPressOnItsPan
         if (c.Shown) {
             EXPECT_EQ(dialog.imgHidden->geometry(), dialog.pntSample->geometry());
             const QImage shown = dialog.imgHidden->pixmap().toImage();
-            ASSERT_FALSE(shown.isNull());
-            // The picture as loaded, upright and kept in its proportions.
-            EXPECT_GT(shown.height(), shown.width());
-            EXPECT_TRUE(IsNear(shown.pixel(shown.width() / 2, shown.height() / 2), Qt::green));
+            // The picture as loaded, at its own size (the sample shows it fitted).
+            ASSERT_EQ(shown.size(), QSize(60, 120));
+            EXPECT_TRUE(IsNear(shown.pixel(30, 60), Qt::green));
             // A change of the picture follows.
             dialog.spnRotation->setValue(90);
             dialog.UpdatePreview();
-            const QImage turned = dialog.imgHidden->pixmap().toImage();
-            EXPECT_GT(turned.width(), turned.height());
+            EXPECT_EQ(dialog.imgHidden->pixmap().size(), QSize(120, 60));
         }
         dialog.reject();
     }
