@@ -2121,6 +2121,16 @@ TEST_F(TitlePageEditorTest, TheDesignForMenuOffersTheCropRatioFormats)
     EXPECT_EQ(captions, QStringList({"None", "-", "VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
                                      "Computer Screen (4:3)"}));
     EXPECT_EQ(checked, "Widescreen DVD");
+    // A click on the link pops the menu up under it.
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // As the pointer comes: through the window, moved over the link first.
+    QWidget &link = editor.EditFrame().lnkAspectRatio();
+    const QPoint at = link.mapTo(&editor, link.rect().center());
+    QTest::mouseMove(editor.windowHandle(), at);
+    QTest::mouseClick(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(RunUntil([&] { return editor.popSettings->isVisible(); }));
+    editor.popSettings->hide();
     ASSERT_NE(vcd, nullptr);
     vcd->trigger();
     EXPECT_EQ(AppSettings().OptimizeOutputForFormat, TOutputFormat::VCD);

@@ -18,6 +18,9 @@ constexpr int PictureTolerance = 24;
 constexpr QSize SmallPicture(100, 60);
 // The editor's toolbar command "From My Computer...".
 const QPoint EditorFromMyComputer(318, 4);
+// The black page of a new title frame, and the light face of a popped-up menu.
+const QColor PageColour(0, 0, 0);
+const QColor MenuColour(239, 239, 239);
 
 // The picture: its left and right halves in squares of 50 pixels over a strip of 10; its path.
 QString WriteSmallPicture(const QString &file)
@@ -47,6 +50,26 @@ protected:
         const bool up =
             RunTool(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl")}) == 0;
         return down && clicked && up;
+    }
+
+    // The "Design for" link in a grab of the editor: the light label in the lowest rows of the black
+    // page holder.
+    static QRect DesignForLink(const QImage &grab, const QRect &editor)
+    {
+        const QRect holder = ColourBounds(grab, editor, PageColour, 8);
+        if (holder.height() < 100)
+            return {};
+        // The holder's last row: down a column clear of the title text and of the controls below.
+        const int x = holder.left() + holder.width() / 4;
+        int bottom = holder.top(), longest = 0, run = 0;
+        for (int y = holder.top(); y <= holder.bottom(); ++y) {
+            run = NearColour(grab.pixel(x, y), PageColour, 8) ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                bottom = y;
+            }
+        }
+        return ColourBounds(grab, QRect(holder.left(), bottom - 30, holder.width(), 31), MenuColour, 4);
     }
 };
 
@@ -103,6 +126,45 @@ TEST_F(MenuPagesJourney, ACtrlPressOnThePictureSettingsShowsThePictureAtItsOwnSi
     const QRect right = ColourBounds(own, area, RightColour, PictureTolerance);
     EXPECT_NEAR(right.left(), left.right() + 1, 2);
     EXPECT_NEAR(ColourBounds(own, area, StripColour, PictureTolerance).width(), 100, 2);
+    EXPECT_TRUE(vantelo->Running()) << ProgramOutputs();
+}
+
+// "Design for" at the page's lower right corner pops up the crop-ratio menu; chosen by keys, as a user
+// walks it, its fifth format (Widescreen DVD) makes the page wider, and the link, now "Design for:
+// Widescreen DVD", ends further right with the page's corner.
+TEST_F(MenuPagesJourney, TheDesignForMenuMakesTheTitlePageWidescreen)
+{
+    TJourneyProcess *vantelo = nullptr;
+    QString file, window, page;
+    QImage shown;
+    ASSERT_NO_FATAL_FAILURE(OpenTitlePageEditor(vantelo, file, window, page, shown));
+    KeepGrab(shown, QStringLiteral("editor-opened"));
+    const QRect link = DesignForLink(shown, WindowGeometry(page));
+    ASSERT_GT(link.width(), 40) << "no Design for link at the page's corner";
+
+    // The menu, light like the panel it partly covers, shows where it hangs below the editor.
+    ASSERT_TRUE(Click(link.center()));
+    const QRect below(link.left() - 100, link.bottom() + 1, 400, 150);
+    const QImage popped =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(shown, grab, below) > 0.05; }, 10000);
+    ASSERT_FALSE(popped.isNull()) << "the Design for link at " << link.x() << "," << link.y() << " "
+                                  << link.width() << "x" << link.height() << " popped up no menu: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(below, 300, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("design-for-menu"));
+    // "None", then past the separator VCD, SVCD, DVD and Widescreen DVD.
+    for (int step = 0; step < 5; ++step)
+        ASSERT_TRUE(Key(QStringLiteral("Down")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QImage wide = WaitForGrab(
+        [&](const QImage &grab) {
+            return DesignForLink(grab, WindowGeometry(page)).right() > link.right() + 80;
+        },
+        15000);
+    ASSERT_FALSE(wide.isNull()) << "the page did not become wider: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("not-wide")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(page), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("page-widescreen"));
     EXPECT_TRUE(vantelo->Running()) << ProgramOutputs();
 }
 
