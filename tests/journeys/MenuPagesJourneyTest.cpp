@@ -1,11 +1,14 @@
 // The page editor's picture settings, its "Design for" menu and the multi-slideshow wizard's menu
 // styles as their users drive them: Vantelo started on a saved show, the title page editor opened by
 // Ctrl+T, the wizard walked page by page; judged from screen grabs and the files the program writes.
+#include "JourneyProjects.h"
 #include "JourneyWizard.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSaveFile>
 
 namespace vtl::journey {
 namespace {
@@ -21,6 +24,19 @@ const QPoint EditorFromMyComputer(318, 4);
 // The black page of a new title frame, and the light face of a popped-up menu.
 const QColor PageColour(0, 0, 0);
 const QColor MenuColour(239, 239, 239);
+// The multi-slideshow wizard: Home > Multi-Slideshow, its "Next >", the options page's project name and
+// the list page's "Add Slideshow...".
+const QPoint MainMultiSlideshow(300, 44);
+const QPoint MultishowNext(-139, -43);
+const QPoint MultishowProjectName(289, 10);
+const QPoint MultishowAddSlideshow(409, 30);
+const QString MultishowTitle = QStringLiteral("^Burn Multiple Slideshows to Disk");
+// The menu page's style box and "Customize...", from the wizard's bottom right corner.
+const QPoint MultishowMenuStyle(-287, -451);
+const QPoint MultishowCustomize(-155, -451);
+// The preview picture of the menu style that has only a picture, and the colour of its picture.
+const QColor OwnPreviewColour(200, 40, 200);
+const QColor StylePictureColour(230, 150, 20);
 
 // The picture: its left and right halves in squares of 50 pixels over a strip of 10; its path.
 QString WriteSmallPicture(const QString &file)
@@ -71,6 +87,157 @@ protected:
         }
         return ColourBounds(grab, QRect(holder.left(), bottom - 30, holder.width(), 31), MenuColour, 4);
     }
+
+    // The program's data as shipped, but with a menus folder of its own: the shipped menus, the style
+    // "Sunset" that has only a picture (laid on the page "Ocean.kvg") and its own preview picture, and
+    // a style "Broken" whose page is too large to be read. The programs started later take it.
+    void UseDataWithOwnMenuStyles()
+    {
+        const QDir shipped(QFileInfo(QStringLiteral(VANTELO_PROGRAM)).absolutePath() +
+                           QStringLiteral("/data"));
+        ASSERT_TRUE(shipped.exists()) << shipped.path().toStdString();
+        const QString data = Path(QStringLiteral("data"));
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/DVDMenus")));
+        for (const QFileInfo &entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry.fileName() != QStringLiteral("DVDMenus")) {
+                ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), data + u'/' + entry.fileName()));
+            }
+        }
+        const QDir menus(shipped.filePath(QStringLiteral("DVDMenus")));
+        for (const QFileInfo &entry : menus.entryInfoList(QDir::Files)) {
+            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(),
+                                    data + QStringLiteral("/DVDMenus/") + entry.fileName()));
+        }
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(StylePictureColour);
+        ASSERT_TRUE(picture.save(data + QStringLiteral("/DVDMenus/Sunset.jpg")));
+        QImage preview(133, 100, QImage::Format_RGB32);
+        preview.fill(OwnPreviewColour);
+        ASSERT_TRUE(preview.save(data + QStringLiteral("/DVDMenus/Sunset_Preview.jpg")));
+        QFile list(data + QStringLiteral("/DVDMenus/ExtraMenus.kdt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Files]\r\nSunset=Ocean.kvg\r\n");
+        list.close();
+        QFile broken(data + QStringLiteral("/DVDMenus/Broken.kvg"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(broken.resize(qint64(9) << 20));
+        broken.close();
+        FDataSet = qputenv("VANTELO_DATA_DIR", data.toUtf8());
+    }
+
+    void TearDown() override
+    {
+        WizardJourney::TearDown();
+        if (FDataSet)
+            qunsetenv("VANTELO_DATA_DIR");
+    }
+
+    // Vantelo started on nothing with a saved show among the recent projects, Home > Multi-Slideshow,
+    // a new project "Trip" of that show, on to the menu page: the program's main window and the wizard.
+    void OpenTheMenuPage(QString &window, QString &wizard)
+    {
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(QStringLiteral("Alps")), 1, 2);
+        const QString show = Path(QStringLiteral("Alps/Alps.vtl"));
+        ASSERT_TRUE(WriteProject(show, project));
+        WriteSetting(QStringLiteral("MRU1"), show, VanteloSettingsKey + QStringLiteral("\\MRUList"));
+        WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
+        TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
+        ASSERT_TRUE(vantelo.Started());
+        window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        ASSERT_TRUE(
+            AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull());
+        ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
+        wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+        ASSERT_FALSE(wizard.isEmpty()) << "the multi-slideshow wizard did not open\n" << ProgramOutputs();
+        // The introduction, a new project, its name.
+        for (int page = 0; page < 2; ++page) {
+            ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+            ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        }
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowProjectName));
+        ASSERT_TRUE(TypeText(QStringLiteral("Trip")));
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        // "Add Slideshow..." offers the recent project; its files are checked and found.
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowAddSlideshow));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        ASSERT_TRUE(Key(QStringLiteral("Down")));
+        ASSERT_TRUE(Key(QStringLiteral("Down")));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        const QString box = WaitForProgramBox(window, 20000);
+        ASSERT_FALSE(box.isEmpty()) << "no box came: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+        ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+        const QImage list = WaitForStillScreen(WindowGeometry(wizard), 500, 10000);
+        ASSERT_FALSE(list.isNull());
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+        ASSERT_FALSE(
+            WaitForGrab(
+                [&](const QImage &grab) { return ChangedShare(list, grab, WindowGeometry(wizard)) > 0.02; },
+                20000)
+                .isNull())
+            << "the menu page did not come: "
+            << KeepGrab(GrabScreen(), QStringLiteral("no-menu-page")).toStdString();
+        const QImage menu = WaitForStillScreen(WindowGeometry(wizard), 500, 10000);
+        ASSERT_FALSE(menu.isNull());
+        KeepGrab(menu, QStringLiteral("menu-page"));
+    }
+
+    // The style box opened and the style's name typed into its list.
+    void ChooseStyle(const QString &wizard, const QString &style)
+    {
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowMenuStyle));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 300, 10000).isNull());
+        ASSERT_TRUE(TypeText(style));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+        KeepGrab(GrabScreen(), QStringLiteral("style-") + style);
+    }
+
+    // "Customize..." opens the page editor on a new menu ("Create DVD Menu"), after the box that tells
+    // the page cannot be read when told is set (answered with Return); Escape leaves it.
+    void CustomizeAndCancel(const QString &window, const QString &wizard, bool told)
+    {
+        ASSERT_TRUE(ClickInWindow(wizard, MultishowCustomize));
+        if (told) {
+            const QString box = WaitForProgramBox(window, 20000);
+            ASSERT_FALSE(box.isEmpty()) << "nothing told that the page cannot be read: "
+                                        << KeepGrab(GrabScreen(), QStringLiteral("not-told")).toStdString();
+            ASSERT_FALSE(WaitForStillScreen(WindowGeometry(box), 300, 10000).isNull());
+            KeepGrab(GrabScreen(), QStringLiteral("told"));
+            ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+        } else {
+            EXPECT_TRUE(WaitForProgramBox(window, 0).isEmpty());
+        }
+        const QString editor = WaitForWindow(QStringLiteral("^Create DVD Menu$"), 20000);
+        ASSERT_FALSE(editor.isEmpty())
+            << "the page editor did not open: "
+            << KeepGrab(GrabScreen(), QStringLiteral("no-editor")).toStdString() << "\n"
+            << ProgramOutputs();
+        const QImage shown = WaitForStillScreen(WindowGeometry(editor), 500, 15000);
+        ASSERT_FALSE(shown.isNull());
+        KeepGrab(shown,
+                 told ? QStringLiteral("editor-after-the-box") : QStringLiteral("editor-on-the-picture"));
+        if (!told) {
+            EXPECT_GT(CountColour(shown, WindowGeometry(editor), StylePictureColour, 30), 20000)
+                << "the menu is not laid over the style's picture";
+        }
+        ASSERT_TRUE(Key(QStringLiteral("Escape"), editor));
+        ASSERT_TRUE(
+            WaitUntil([&] { return FindWindows(QStringLiteral("^Create DVD Menu$")).isEmpty(); }, 15000))
+            << "Escape left the editor open";
+    }
+
+private:
+    bool FDataSet = false;
 };
 
 // The picture settings fit the picture into their sample; a press with Ctrl held on the panel above the
@@ -166,6 +333,33 @@ TEST_F(MenuPagesJourney, TheDesignForMenuMakesTheTitlePageWidescreen)
     ASSERT_FALSE(WaitForStillScreen(WindowGeometry(page), 500, 10000).isNull());
     KeepGrab(GrabScreen(), QStringLiteral("page-widescreen"));
     EXPECT_TRUE(vantelo->Running()) << ProgramOutputs();
+}
+
+// The menu style that has only a picture shows its own preview picture, and its menu is made on the page
+// its picture is listed with; a style whose page cannot be read is told with a beep and a box, and the
+// editor then opens on what could be read.
+TEST_F(MenuPagesJourney, AMenuStyleWithOnlyAPictureShowsItsOwnPreviewAndABrokenOneIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(UseDataWithOwnMenuStyles());
+    QString window, wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenTheMenuPage(window, wizard));
+
+    // "Sunset" chosen in the style box, by its name typed into the open list.
+    ASSERT_NO_FATAL_FAILURE(ChooseStyle(wizard, QStringLiteral("Sunset")));
+    const QImage own = WaitForGrab(
+        [&](const QImage &grab) {
+            return CountColour(grab, WindowGeometry(wizard), OwnPreviewColour, 30) > 2000;
+        },
+        15000);
+    ASSERT_FALSE(own.isNull()) << "the style shows no preview of its own: "
+                               << KeepGrab(GrabScreen(), QStringLiteral("no-own-preview")).toStdString();
+    KeepGrab(own, QStringLiteral("own-preview"));
+    // "Customize..." lays the menu out on the listed page, over the style's picture.
+    ASSERT_NO_FATAL_FAILURE(CustomizeAndCancel(window, wizard, false));
+
+    // "Broken": a beep and the box telling the page cannot be read, then the editor on what was read.
+    ASSERT_NO_FATAL_FAILURE(ChooseStyle(wizard, QStringLiteral("Broken")));
+    ASSERT_NO_FATAL_FAILURE(CustomizeAndCancel(window, wizard, true));
 }
 
 } // namespace
