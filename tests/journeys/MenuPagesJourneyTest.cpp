@@ -28,12 +28,17 @@ const QColor MenuColour(239, 239, 239);
 // the list page's "Add Slideshow...".
 const QPoint MainMultiSlideshow(300, 44);
 const QPoint MultishowNext(-139, -43);
+const QPoint MultishowPrevious(-224, -43);
 const QPoint MultishowProjectName(289, 10);
 const QPoint MultishowAddSlideshow(409, 30);
 const QString MultishowTitle = QStringLiteral("^Burn Multiple Slideshows to Disk");
 // The menu page's style box and "Customize...", from the wizard's bottom right corner.
 const QPoint MultishowMenuStyle(-287, -451);
 const QPoint MultishowCustomize(-155, -451);
+const QPoint MultishowPreview(-73, -451);
+// The list page's second slideshow, and the page editor's OK, from their windows' bottom right corners.
+const QPoint MultishowSecondShow(-425, -405);
+const QPoint EditorOk(-136, -44);
 // The preview picture of the menu style that has only a picture, and the colour of its picture.
 const QColor OwnPreviewColour(200, 40, 200);
 const QColor StylePictureColour(230, 150, 20);
@@ -134,13 +139,17 @@ protected:
 
     // Vantelo started on nothing with a saved show among the recent projects, Home > Multi-Slideshow,
     // a new project "Trip" of that show, on to the menu page: the program's main window and the wizard.
-    void OpenTheMenuPage(QString &window, QString &wizard)
+    void OpenTheMenuPage(QString &window, QString &wizard,
+                         const QStringList &shows = {QStringLiteral("Alps")})
     {
-        TJourneyProject project;
-        project.Frames = CaptionedFrames(Path(QStringLiteral("Alps")), 1, 2);
-        const QString show = Path(QStringLiteral("Alps/Alps.vtl"));
-        ASSERT_TRUE(WriteProject(show, project));
-        WriteSetting(QStringLiteral("MRU1"), show, VanteloSettingsKey + QStringLiteral("\\MRUList"));
+        for (qsizetype n = 0; n < shows.size(); ++n) {
+            TJourneyProject project;
+            project.Frames = CaptionedFrames(Path(shows.at(n)), 1, 2);
+            const QString show = Path(shows.at(n) + u'/' + shows.at(n) + QStringLiteral(".vtl"));
+            ASSERT_TRUE(WriteProject(show, project));
+            WriteSetting(QStringLiteral("MRU%1").arg(n + 1), show,
+                         VanteloSettingsKey + QStringLiteral("\\MRUList"));
+        }
         WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
         TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
         ASSERT_TRUE(vantelo.Started());
@@ -164,18 +173,16 @@ protected:
         ASSERT_TRUE(TypeText(QStringLiteral("Trip")));
         ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
         ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
-        // "Add Slideshow..." offers the recent project; its files are checked and found.
-        ASSERT_TRUE(ClickInWindow(wizard, MultishowAddSlideshow));
-        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
-        ASSERT_TRUE(Key(QStringLiteral("Down")));
-        ASSERT_TRUE(Key(QStringLiteral("Down")));
-        ASSERT_TRUE(Key(QStringLiteral("Return")));
-        const QString box = WaitForProgramBox(window, 20000);
-        ASSERT_FALSE(box.isEmpty()) << "no box came: "
-                                    << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
-        ASSERT_TRUE(Key(QStringLiteral("Return"), box));
-        ASSERT_TRUE(
-            WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+        // "Add Slideshow..." offers the recent projects not yet listed; the first is taken each time, its
+        // files checked and found.
+        for (qsizetype added = 0; added < shows.size(); ++added) {
+            ASSERT_TRUE(ClickInWindow(wizard, MultishowAddSlideshow));
+            ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+            ASSERT_TRUE(Key(QStringLiteral("Down")));
+            ASSERT_TRUE(Key(QStringLiteral("Down")));
+            ASSERT_TRUE(Key(QStringLiteral("Return")));
+            ASSERT_NO_FATAL_FAILURE(AnswerBox(window, QStringLiteral("Return")));
+        }
         const QImage list = WaitForStillScreen(WindowGeometry(wizard), 500, 10000);
         ASSERT_FALSE(list.isNull());
         ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
@@ -189,6 +196,29 @@ protected:
         const QImage menu = WaitForStillScreen(WindowGeometry(wizard), 500, 10000);
         ASSERT_FALSE(menu.isNull());
         KeepGrab(menu, QStringLiteral("menu-page"));
+    }
+
+    // Waits for a box of the program and presses keys in it, until it is gone.
+    void AnswerBox(const QString &window, const QString &keys)
+    {
+        const QString box = WaitForProgramBox(window, 20000);
+        ASSERT_FALSE(box.isEmpty()) << "no box came: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-box")).toStdString();
+        ASSERT_TRUE(Key(keys, box));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+    }
+
+    // Waits for the window, then a still screen in it; its id.
+    QString StillWindow(const QString &titlePattern, const QString &grabName)
+    {
+        const QString found = WaitForWindow(titlePattern, 20000);
+        if (found.isEmpty())
+            return {};
+        const QImage shown = WaitForStillScreen(WindowGeometry(found), 500, 15000);
+        if (!shown.isNull())
+            KeepGrab(shown, grabName);
+        return found;
     }
 
     // The style box opened and the style's name typed into its list.
@@ -360,6 +390,58 @@ TEST_F(MenuPagesJourney, AMenuStyleWithOnlyAPictureShowsItsOwnPreviewAndABrokenO
     // "Broken": a beep and the box telling the page cannot be read, then the editor on what was read.
     ASSERT_NO_FATAL_FAILURE(ChooseStyle(wizard, QStringLiteral("Broken")));
     ASSERT_NO_FATAL_FAILURE(CustomizeAndCancel(window, wizard, true));
+}
+
+// A custom menu made for two slideshows, one of them then taken off the list: its preview shows the menu
+// as it is and asks nothing about the button of the removed slideshow.
+TEST_F(MenuPagesJourney, TheMenuPreviewAsksNothingAboutAButtonOfARemovedSlideshow)
+{
+    QString window, wizard;
+    ASSERT_NO_FATAL_FAILURE(
+        OpenTheMenuPage(window, wizard, {QStringLiteral("Alps"), QStringLiteral("Beach")}));
+    // "Customize..." and OK make the custom menu with a button for each slideshow.
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowCustomize));
+    const QString editor = StillWindow(QStringLiteral("^Create DVD Menu$"), QStringLiteral("custom-menu"));
+    ASSERT_FALSE(editor.isEmpty()) << "the page editor did not open\n" << ProgramOutputs();
+    ASSERT_TRUE(ClickInWindow(editor, EditorOk));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Create DVD Menu$")).isEmpty(); }, 15000))
+        << "OK left the editor open: "
+        << KeepGrab(GrabScreen(), QStringLiteral("editor-stayed")).toStdString();
+
+    // Back on the list, the second slideshow removed (Delete, and Yes to the question).
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowPrevious));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("list-again"));
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowSecondShow));
+    ASSERT_TRUE(Key(QStringLiteral("Delete")));
+    ASSERT_NO_FATAL_FAILURE(AnswerBox(window, QStringLiteral("y")));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("one-left"));
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+
+    // "Preview..." opens the menu without a question.
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowPreview));
+    QString preview, box;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            preview = FindWindows(QStringLiteral("^Preview DVD Menu$")).value(0);
+            box = WaitForProgramBox(window, 0);
+            return !preview.isEmpty() || !box.isEmpty();
+        },
+        20000))
+        << "Preview... opened nothing: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-preview")).toStdString();
+    ASSERT_TRUE(box.isEmpty()) << "a question came before the preview: "
+                               << KeepGrab(GrabScreen(), QStringLiteral("asked")).toStdString();
+    const QImage shown = WaitForStillScreen(WindowGeometry(preview), 500, 15000);
+    ASSERT_FALSE(shown.isNull());
+    KeepGrab(shown, QStringLiteral("preview"));
+    EXPECT_TRUE(WaitForProgramBox(window, 0).isEmpty()) << "a question came with the preview";
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), preview));
+    EXPECT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Preview DVD Menu$")).isEmpty(); }, 15000));
 }
 
 } // namespace
