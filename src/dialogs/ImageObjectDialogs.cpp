@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -52,8 +53,12 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     setObjectName(QStringLiteral("dlgInsertImage"));
     setWindowTitle(QStringLiteral("Image"));
     auto *layout = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
-    layout->addLayout(form);
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->installEventFilter(this);
+    auto *form = new QFormLayout(pnlTop);
+    form->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pnlTop);
     auto *fileRow = new QHBoxLayout;
     edtFilename = new QLineEdit(this);
     edtFilename->setObjectName(QStringLiteral("edtFilename"));
@@ -88,7 +93,20 @@ TdlgInsertImage::TdlgInsertImage(QWidget *parent)
     tmrPreview->setInterval(750);
     tmrPreview->setSingleShot(true);
     connect(tmrPreview, &QTimer::timeout, this, &TdlgInsertImage::UpdatePreview);
-    layout->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
+    // The picture as loaded, at its own size over the sample, shown only as a developer aid (Ctrl and a
+    // press on the top or bottom panel).
+    imgHidden = new QLabel(this);
+    imgHidden->setObjectName(QStringLiteral("imgHidden"));
+    imgHidden->setAlignment(Qt::AlignCenter);
+    imgHidden->setAutoFillBackground(true);
+    imgHidden->hide();
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto *bottom = new QVBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addLayout(CreateOKCancelRow(this, {.Closing = TRowClosing::AcceptReject}));
+    layout->addWidget(pnlBottom);
     connect(chkBorder, &QCheckBox::toggled, this, [this](bool on) {
         spnframewidth->setEnabled(on);
         cmbFrameColor->setEnabled(on);
@@ -153,6 +171,17 @@ void TdlgInsertImage::UpdatePreview()
                 TMsgDlgType::mtWarning, mbOK);
     }
     pntSample->update();
+    if (imgHidden->isVisible())
+        ShowHiddenPicture();
+}
+
+void TdlgInsertImage::ShowHiddenPicture()
+{
+    imgHidden->setGeometry(pntSample->geometry());
+    // At its own size, as it was loaded (the sample shows it fitted).
+    imgHidden->setPixmap(FImage.Picture.isNull() ? QPixmap() : QPixmap::fromImage(FImage.Picture));
+    imgHidden->raise();
+    imgHidden->show();
 }
 
 bool TdlgInsertImage::eventFilter(QObject *watched, QEvent *event)
@@ -161,6 +190,11 @@ bool TdlgInsertImage::eventFilter(QObject *watched, QEvent *event)
         QPainter painter(pntSample);
         if (!FileName().isEmpty() && !FImage.Picture.isNull())
             FImage.PaintTo(painter, pntSample->rect());
+        return true;
+    }
+    if ((watched == pnlTop || watched == pnlBottom) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->modifiers().testFlag(Qt::ControlModifier)) {
+        ShowHiddenPicture();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -45,6 +45,12 @@ public:
     QTimer *tmrPreview = nullptr;
     [[nodiscard]] const TVtlImage &PreviewImage() const { return FImage; }
     void UpdatePreview();
+    // The panels above and below the sample; a press on either with Ctrl held shows the preview's
+    // picture itself as loaded, over the sample (a developer aid).
+    QWidget *pnlTop = nullptr;
+    QWidget *pnlBottom = nullptr;
+    QLabel *imgHidden = nullptr;
+    void ShowHiddenPicture();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1040,13 +1040,12 @@ void TdlgMultiShow::UpdateMenuPreview()
 QString TdlgMultiShow::RenderMenuPreview()
 {
     ReadControlsIntoProject();
-    const QString page = FProject.Settings.SelectedDVDMenuThemeFile;
-    if (page.isEmpty() || !QFileInfo(page).isFile())
+    const TMultishowDisc disc = MenuDisc();
+    if (disc.MenuPageFile.isEmpty() || !QFileInfo(disc.MenuPageFile).isFile())
         return {};
     const QString picture =
         IncludeTrailingSlash(AppSettings().TemporaryFolder) + QStringLiteral("_kv_mpreview.jpg");
-    return RenderMenuPicture(MenuDisc().MenuPageBuild(FProject.MenuTVFormat()), picture) ? picture
-                                                                                         : QString();
+    return RenderMenuPicture(disc.MenuPageBuild(FProject.MenuTVFormat()), picture) ? picture : QString();
 }
 
 TMultishowDisc TdlgMultiShow::MenuDisc()
@@ -1057,12 +1056,10 @@ TMultishowDisc TdlgMultiShow::MenuDisc()
     disc.Records = &FProject.Records;
     disc.Places = FProject.Places;
     disc.ZvtFileName = FProject.ZvtFileName;
-    disc.MenuPageFile = FProject.Settings.SelectedDVDMenuThemeFile;
+    disc.MenuPageFile = FStyles.GetMenuTemplateFile(
+        GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat()));
     const TMenuKind kind = FStyles.GetMenuKind(GetMenuStyle());
     disc.MenuIsPage = kind == TMenuKind::CustomPage;
-    if (kind == TMenuKind::TemplatePicture)
-        disc.MenuPageFile = FStyles.GetTemplatePageForImage(
-            FStyles.GetMenuBackgroundSource(GetMenuStyle(), FProject.Settings.BackgroundImage));
     disc.AlternateLayout = kind != TMenuKind::CustomPage &&
                            FStyles.GetAlternateLayout(disc.MenuPageFile, FProject.MenuTVFormat());
     disc.ExitEnabled = chkAddExit->isEnabled();
@@ -1173,7 +1170,8 @@ bool TdlgMultiShow::CheckMenu()
             return false;
         }
     }
-    const QString page = FStyles.GetMenuPageFile(
+    // The page the menu is made from (for a template picture, the page its picture is laid on).
+    const QString page = FStyles.GetMenuTemplateFile(
         GetMenuStyle(), GetFilenameForFormat(FProject.CustomMenu, FProject.MenuTVFormat()));
     if (page.isEmpty() || !QFileInfo(page).isFile()) {
         MessageDlg(QStringLiteral("Your DVD menu template could not be found!"), TMsgDlgType::mtError, mbOK);
@@ -1409,7 +1407,9 @@ void TdlgMultiShow::RebuildTemplatePreviews()
             const QImage rendered(picture);
             if (rendered.isNull())
                 throw EError(QStringLiteral("Load error for ") + picture);
-            const QString preview = TMultishowMenuStyles::GetPreviewFile(disc.MenuPageFile);
+            // The style's own preview, also for a template picture laid on another style's page.
+            const QString preview =
+                TMultishowMenuStyles::GetPreviewFile(FStyles.GetMenuPageFile(style, QString()));
             if (!SaveBitmapToImageFile(rendered.scaledToWidth(133, Qt::SmoothTransformation), preview, 88))
                 throw EError(QStringLiteral("Error saving to ") + preview);
         }

@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/ProgramRole.h"
 #include "output/OutputFormats.h"
+#include "output/widgets/CropRatioMenu.h"
 #include "pages/PageImageLoading.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageServices.h"
@@ -191,35 +192,26 @@ void TdlgTitlePageEditor::BuildWindow()
         SelectStyleTemplate(data);
         FrameToDocument();
         AppSettings().DefaultTemplate = data;
-        if (!FDocument->ApplyStyleTemplate(data.isEmpty() ? NoTemplateName : data))
-            MessageDlg(QStringLiteral("Unable to load the template \"%1\".").arg(data), TMsgDlgType::mtError,
-                       mbOK);
+        ApplyStyleTemplateTold(data.isEmpty() ? NoTemplateName : data);
         DocumentToFrame();
     };
     popSettings = new QMenu(this);
     popSettings->setObjectName(QStringLiteral("popSettings"));
-    auto *group = new QActionGroup(popSettings);
-    auto addFormat = [this, group](TOutputFormat format, const QString &caption) {
-        QAction *a = popSettings->addAction(caption);
-        a->setCheckable(true);
-        a->setData(OutputFormatCode(format));
-        a->setActionGroup(group);
-        connect(a, &QAction::triggered, this, [this, format] {
-            AppSettings().OptimizeOutputForFormat = format;
-            SetDesignFormat(false, format, true, FPal);
-            try {
-                FrameToDocument();
-                FDocument->ApplyTemplateBackground(cmbStyleTemplate->Text(), true, TemplateTextureSize());
-                DocumentToFrame();
-            } catch (const std::exception &e) {
-                MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
-            }
-        });
-    };
-    addFormat(TOutputFormat::None, QStringLiteral("None"));
-    popSettings->addSeparator();
-    for (const TOutputFormat format : OutputFormats)
-        addFormat(format, GetOutputFormatName(format, QStringLiteral("None")));
+    QAction *noneItem = popSettings->addAction(QStringLiteral("None"));
+    QAction *separator = popSettings->addSeparator();
+    AddCropRatioMenuItems(popSettings, separator, noneItem, [this](QAction *item) {
+        const TOutputFormat format = CropRatioItemFormat(item);
+        AppSettings().OptimizeOutputForFormat = format;
+        item->setChecked(true);
+        SetDesignFormat(false, format, true, FPal);
+        try {
+            FrameToDocument();
+            FDocument->ApplyTemplateBackground(cmbStyleTemplate->Text(), true, TemplateTextureSize());
+            DocumentToFrame();
+        } catch (const std::exception &e) {
+            MessageDlg(QString::fromUtf8(e.what()), TMsgDlgType::mtError, mbOK);
+        }
+    });
     FFrame->OnDesignForClick = [this] {
         popSettings->popup(
             FFrame->lnkAspectRatio().mapToGlobal(QPoint(0, FFrame->lnkAspectRatio().height())));
@@ -356,6 +348,7 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         options.UseAlternateGeometry = alternate;
         options.ReadMode = TPageReadMode::ApplyTemplate;
         options.LoadKind = TPageLoadKind::Interactive;
+        options.DesignerActive = FDocument->DesignerActive;
         FDocument->Surface().Clear();
         if (const TResult<TPageFileFacts> loaded =
                 LoadPageFile(FDocument->Surface(), file, options, FDocument->Questions());
@@ -517,6 +510,7 @@ void TdlgTitlePageEditor::SetPreviewMode(bool on)
     if (on == FPreview)
         return;
     FPreview = on;
+    FDocument->DesignerActive = !on;
     FFrame->SetSurfacePreview(on);
     btnCancel->setText(on ? QStringLiteral("Close") : QStringLiteral("Cancel"));
     btnOK->setVisible(!on);
@@ -615,15 +609,19 @@ bool TdlgTitlePageEditor::LoadPage(const QString &file, bool showErrors)
 {
     QString error;
     const bool ok = FDocument->LoadPage(file, &error);
-    if (!ok) {
-        QApplication::beep();
-        if (showErrors && !error.isEmpty())
-            MessageDlg(error, TMsgDlgType::mtInformation, mbOK);
-    }
+    if (!ok)
+        ReportLoadFailure(error, showErrors);
     SetEditorMode(FDocument->Mode);
     SelectStyleTemplate(AppSettings().DefaultTemplate);
     DocumentToFrame();
     return ok;
+}
+
+void TdlgTitlePageEditor::ReportLoadFailure(const QString &error, bool showErrors)
+{
+    QApplication::beep();
+    if (showErrors && !error.isEmpty())
+        MessageDlg(error, TMsgDlgType::mtInformation, mbOK);
 }
 
 void TdlgTitlePageEditor::SavePage(const QString &file)
@@ -827,7 +825,15 @@ bool TdlgTitlePageEditor::EditMenuPage(TMenuPageRequest &request)
             return false;
     } else {
         setWindowTitle(QStringLiteral("Create DVD Menu"));
-        (void)LoadMenuTemplate(s, build, TPageLoadKind::Interactive, FDocument->Questions());
+        QString error;
+        if (!LoadMenuTemplate(s, build, TPageLoadKind::Interactive, FDocument->DesignerActive,
+                              FDocument->Questions(), &error)) {
+            // Stopped at an object that could not be made: the menu is not opened half made.
+            if (error.isEmpty())
+                return false;
+            // A template that cannot be read is told; the user goes on with what was read.
+            ReportLoadFailure(error, true);
+        }
         DocumentToFrame();
     }
     SetEditorMode(TPageEditorMode::DVDMenu);
@@ -1151,10 +1157,17 @@ void TdlgTitlePageEditor::ChangeStyleTemplate(const QString &name)
     AppSettings().DefaultTemplate = name;
     FFrame->FormDesigner1().SelectNone();
     FrameToDocument();
-    if (!FDocument->ApplyStyleTemplate(name))
-        MessageDlg(QStringLiteral("Unable to load the template \"%1\".").arg(name), TMsgDlgType::mtError,
-                   mbOK);
+    ApplyStyleTemplateTold(name);
     DocumentToFrame();
+}
+
+void TdlgTitlePageEditor::ApplyStyleTemplateTold(const QString &name)
+{
+    QString error;
+    if (FDocument->ApplyStyleTemplate(name, &error))
+        return;
+    MessageDlg(error.isEmpty() ? QStringLiteral("Unable to load the template \"%1\".").arg(name) : error,
+               TMsgDlgType::mtError, mbOK);
 }
 
 // ---- Developer tools ----

@@ -86,6 +86,8 @@ public:
                        const QStringList *textChoices, const QString &text);
     bool EditMenuPage(TMenuPageRequest &request);
     bool LoadPage(const QString &file, bool showErrors);
+    // A page that could not be read: a beep, and the reason as information when errors are shown.
+    void ReportLoadFailure(const QString &error, bool showErrors);
     void SavePage(const QString &file);
     void WritePageImages(const QString &file);
     [[nodiscard]] TRevealSettings GetRevealEffect() const;
@@ -105,6 +107,8 @@ public:
     void RemoveObjects();
     void EditBackground();
     void ChangeStyleTemplate(const QString &name);
+    // Applies the template; a failure is told: the texture's reason, else that the template cannot be read.
+    void ApplyStyleTemplateTold(const QString &name);
     void SetDesignFormat(bool firstTime, TOutputFormat format, bool mayShrink, bool pal);
     void SetPreviewMode(bool on);
     void SetEditorMode(TPageEditorMode mode);

@@ -64,11 +64,16 @@ QString TMultishowMenuStyles::GetMenuPageFile(const QString &style, const QStrin
         return customPage;
     case TMenuKind::OwnPicture:
         return FFolder + CustomMenuTemplateName;
-    case TMenuKind::TemplatePicture:
-        return GetTemplatePageForImage(FFolder + style + QStringLiteral(".jpg"));
     default:
         return FFolder + style + QStringLiteral(".kvg");
     }
+}
+
+QString TMultishowMenuStyles::GetMenuTemplateFile(const QString &style, const QString &customPage) const
+{
+    if (GetMenuKind(style) == TMenuKind::TemplatePicture)
+        return GetTemplatePageForImage(GetMenuBackgroundSource(style, QString()));
+    return GetMenuPageFile(style, customPage);
 }
 
 QString TMultishowMenuStyles::GetMenuBackgroundSource(const QString &style, const QString &ownPicture) const

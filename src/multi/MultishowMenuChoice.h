@@ -35,8 +35,12 @@ public:
     // "Custom". A menus folder that cannot be entered is reported to questions and lists no template.
     QStringList Styles(TQuestionHost *questions = nullptr) const;
     TMenuKind GetMenuKind(const QString &style) const;
-    // The page of the style: the custom page, "Custom.kvg" for the user's picture, else style + ".kvg".
+    // The page of the style: the custom page, "Custom.kvg" for the user's picture, else style + ".kvg"
+    // (for a template picture too: the style keeps its own name, preview and alignment by it).
     QString GetMenuPageFile(const QString &style, const QString &customPage) const;
+    // The page the menu is laid out from: for a template picture the page "ExtraMenus.kdt" names for
+    // its picture, else the style's page.
+    QString GetMenuTemplateFile(const QString &style, const QString &customPage) const;
     // The picture behind the menu: none for a custom page, the user's picture, else style + ".jpg"
     // (variants named "Name (n Slideshows)" share "Name.jpg").
     QString GetMenuBackgroundSource(const QString &style, const QString &ownPicture) const;

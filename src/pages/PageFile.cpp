@@ -304,7 +304,7 @@ void TPageReader::ReadLabel(const QString &section, const QString &type, QString
                 linkFound = true;
                 break;
             }
-        if (!linkFound && O.LoadKind == TPageLoadKind::Interactive) {
+        if (!linkFound && O.LoadKind == TPageLoadKind::Interactive && O.DesignerActive) {
             // Without a window to ask in, the button stays with its stored link.
             TMessageRequest question;
             question.Text = QStringLiteral("A DVD menu button, \"") + caption +

@@ -46,6 +46,9 @@ struct TPageReadOptions
     bool UseAlternateGeometry = false;
     TPageReadMode ReadMode = TPageReadMode::Page;
     TPageLoadKind LoadKind = TPageLoadKind::AsStored;
+    // The page is read into a designer the user works in: only then is the user asked about a menu
+    // button whose slideshow was removed (a preview shows the page as it is).
+    bool DesignerActive = false;
 };
 
 // "%" and the rest for a path inside the program folder; other paths unchanged.

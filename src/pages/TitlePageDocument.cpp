@@ -127,7 +127,7 @@ void TTitlePageDocument::StartImageText(const QString &photo, const QString &tex
     object.SetBounds(r);
 }
 
-bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
+bool TTitlePageDocument::ApplyStyleTemplate(const QString &name, QString *error)
 {
     if (name.isEmpty() || name == NoTemplateName) {
         std::erase_if(FSurface->Objects, [](const auto &o) { return IsTemplateObject(*o); });
@@ -140,6 +140,7 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
     TPageReadOptions options;
     options.ReadMode = TPageReadMode::ApplyTemplate;
     options.LoadKind = TPageLoadKind::Interactive;
+    options.DesignerActive = DesignerActive;
     const TPageStyle kept = FSurface->Style;
     if (const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
         !loaded || loaded.Value().Stopped) {
@@ -160,6 +161,8 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name)
     } catch (const std::exception &e) {
         if (FContext.Log)
             FContext.Log(QStringLiteral("ApplyStyleTemplate"), QString::fromUtf8(e.what()));
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -221,7 +224,7 @@ QString MakeTemplateTexture(const QString &picture, int alignment, QSize size, c
         return texture;
     if (!MakeCoveringPicture(picture, texture, size, alignment))
         throw EError(QStringLiteral("Unable to create DVD menu background image: %1 (Texture: %2, %3 x %4)")
-                         .arg(picture, texture)
+                         .arg(texture, picture)
                          .arg(size.width())
                          .arg(size.height()));
     return texture;
@@ -305,6 +308,7 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
     TPageReadOptions options;
     options.ReadMode = readMode;
     options.LoadKind = TPageLoadKind::Interactive;
+    options.DesignerActive = DesignerActive;
     const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
     FLoadStopped = loaded.Ok() && loaded.Value().Stopped;
     const bool ok = loaded.Ok() && !FLoadStopped;
@@ -415,7 +419,7 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
     s.AlternateLayoutMode = build.AlternateLayout;
     if (!build.PageFile.isEmpty())
         return document->LoadPage(build.PageFile, error) ? std::move(document) : nullptr;
-    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, questions, error))
+    if (!LoadMenuTemplate(s, build, TPageLoadKind::AsStored, false, questions, error))
         return nullptr;
     // The template's 4:3 geometry is laid out now: the filled menu is a page of its own, saved with
     // its background like any other.
@@ -424,7 +428,7 @@ std::unique_ptr<TTitlePageDocument> LoadMenuPageHidden(const TPageEditorContext 
 }
 
 bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
-                      TQuestionHost &questions, QString *error)
+                      bool designerActive, TQuestionHost &questions, QString *error)
 {
     QStringList entries = build.SlideshowEntries;
     TPageReadOptions options;
@@ -433,6 +437,7 @@ bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageL
     options.UseAlternateGeometry = build.AlternateLayout;
     options.ReadMode = TPageReadMode::DesignSize;
     options.LoadKind = kind;
+    options.DesignerActive = designerActive;
     const TResult<TPageFileFacts> read = LoadPageFile(surface, build.TemplateFile, options, questions);
     if (!read && error)
         *error = read.Error();

@@ -67,6 +67,9 @@ public:
     QString MainText = DefaultMainText;
     QStringList TextChoices;
     QStringList SlideshowEntries;
+    // The page is shown in an active designer (not a preview): reading may ask about menu buttons
+    // whose slideshow was removed.
+    bool DesignerActive = true;
 
     // A new, empty surface of the size (objects and style kept by the caller's reload).
     void SetDesignSize(QSize size);
@@ -80,8 +83,9 @@ public:
     // A new photo with text: the photo as background and the text (its file name when empty).
     void StartImageText(const QString &photo, const QString &text);
     // The page's style template: "None" or empty removes the template objects and puts the default
-    // background back; false when the template cannot be read.
-    bool ApplyStyleTemplate(const QString &name);
+    // background back; false when the template cannot be read or its background texture cannot be made
+    // (then error, when given, receives the texture's reason; it stays empty for an unreadable template).
+    bool ApplyStyleTemplate(const QString &name, QString *error = nullptr);
     // The template's background picture laid on the page as a texture of the page's size, when the
     // page has a background picture (with matchingOnly only when that came from the template).
     void ApplyTemplateBackground(const QString &name, bool matchingOnly, QSize textureSize);
@@ -165,7 +169,7 @@ struct TMenuPageBuild
 // background picture; false with the reason when it cannot be read (what was read stays), or without
 // one when the user stopped reading.
 [[nodiscard]] bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageLoadKind kind,
-                                    TQuestionHost &questions, QString *error = nullptr);
+                                    bool designerActive, TQuestionHost &questions, QString *error = nullptr);
 // The menu page of the build laid out without a window, on a surface of the DVD frame of its TV
 // format: the page file as it is, or the template with its slideshow buttons and heading filled from
 // the entries (in the template's 4:3 layout when asked) over the background picture, stretched. Null

@@ -295,6 +295,58 @@ void OnPageEditor(TEditorSeen &seen, bool ok)
     });
 }
 
+// A style with only a picture keeps its own name: its own preview shows, the project stores it and
+// opens with it again, and its menu is still laid out on the page its picture is listed with.
+TEST_F(MultishowWizardTest, AStyleWithOnlyAPictureKeepsItsOwnNamePreviewAndPage)
+{
+    OceanTemplate();
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    ASSERT_TRUE(picture.save(path("menus/Sunset.jpg")));
+    QImage own(133, 100, QImage::Format_RGB32);
+    own.fill(Qt::red);
+    ASSERT_TRUE(own.save(path("menus/Sunset_Preview.jpg")));
+    QImage other(133, 100, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(other.save(path("menus/Ocean_Preview.jpg")));
+    writeAll(path("menus/ExtraMenus.kdt"), "[Files]\r\nSunset=Ocean.kvg\r\n");
+    const auto shownColour = [](const TdlgMultiShow &wizard) {
+        const QImage shown = wizard.iePreview->pixmap().toImage();
+        return shown.isNull() ? QColor() : QColor(shown.pixel(shown.width() / 2, shown.height() / 2));
+    };
+    {
+        auto wizard = Wizard();
+        NewProject(*wizard, "Trip");
+        Browse(*wizard, {ProjectFile("Alps", "The Alps")});
+        wizard->btnNext->click();
+        ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
+        wizard->cmbTitlePage->setCurrentText("Sunset");
+        ASSERT_EQ(wizard->GetMenuStyle(), "Sunset");
+        const QColor shown = shownColour(*wizard);
+        EXPECT_GT(shown.red(), 200);
+        EXPECT_LT(shown.blue(), 80);
+        // Customizing lays the menu out on the listed page, with the slideshow's title on its button.
+        TEditorSeen seen;
+        OnPageEditor(seen, false);
+        wizard->btnEditMenu->click();
+        EXPECT_EQ(seen.Caption, "Create DVD Menu");
+        EXPECT_TRUE(seen.Texts.contains("The Alps")) << seen.Texts.join(", ").toStdString();
+        wizard->chkMusicFilename->setChecked(false);
+        ASSERT_TRUE(wizard->SaveProject(false));
+    }
+    TMultishowProject saved;
+    ASSERT_TRUE(saved.LoadZvtFile(path("projects/Trip.zvt")));
+    EXPECT_EQ(saved.Settings.SelectedDVDMenuThemeFile, path("menus/Sunset.kvg"));
+
+    AppSettings().ActiveMultishowProject = path("projects/Trip.zvt");
+    auto wizard = Wizard();
+    wizard->btnNext->click(); // opens Trip
+    for (int page = 0; page < 4 && wizard->CurrentPage() != TMultishowPage::mpMenu; ++page)
+        wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpMenu) << Boxes.join(" | ").toStdString();
+    EXPECT_EQ(wizard->GetMenuStyle(), "Sunset");
+}
+
 TEST_F(MultishowWizardTest, CustomizeMakesTheCustomMenuInThePageEditorAndPreviewShowsIt)
 {
     OceanTemplate();

@@ -249,12 +249,22 @@ TEST_F(TitlePageEditorTest, APageWhosePictureIsGoneIsSavedWithoutItOnlyWhenTheUs
 }
 
 // A menu button linked to a slideshow no longer in the project is put to the user when the menu is
-// opened for editing: Yes takes the button off the page, No keeps it.
-TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenTheMenuIsOpened)
+// opened for editing: Yes takes the button off the page, No keeps it. A preview shows the menu as it is
+// and asks nothing.
+TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForOnlyWhenTheMenuIsEdited)
 {
     const QString question = "A DVD menu button, \"Old\", is linked to a slideshow that has been removed "
                              "from your project.  Do you want to remove the button?";
-    for (const int answer : {mrYes, mrNo}) {
+    struct Case
+    {
+        TMenuPageRequest::TMode Mode;
+        int Answer;
+        bool Asked;
+        size_t Shown;
+    };
+    for (const Case c : {Case{TMenuPageRequest::TMode::Edit, mrYes, true, 1},
+                         Case{TMenuPageRequest::TMode::Edit, mrNo, true, 2},
+                         Case{TMenuPageRequest::TMode::Preview, mrYes, false, 2}}) {
         const QString page = path("removed.kvg");
         {
             TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
@@ -267,11 +277,12 @@ TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenThe
         QStringList asked;
         const TScopedMessageHandler answers([&](const TMessageRequest &request) {
             asked << request.Text;
-            return answer;
+            return c.Answer;
         });
         TdlgTitlePageEditor editor(context);
         TMenuPageRequest request;
         request.PageFile = page;
+        request.Mode = c.Mode;
         request.SlideshowCount = 1;
         request.SlideshowFiles = {path("new.vtl")};
         request.SlideshowEntries = {"1: New"};
@@ -282,8 +293,71 @@ TEST_F(TitlePageEditorTest, AMenuButtonWhoseSlideshowWasRemovedIsAskedForWhenThe
             editor.reject();
         });
         EXPECT_FALSE(editor.EditMenuPage(request));
-        EXPECT_EQ(asked, QStringList{question}) << answer;
-        EXPECT_EQ(shown, answer == mrYes ? 1u : 2u);
+        EXPECT_EQ(asked, c.Asked ? QStringList{question} : QStringList{}) << c.Answer;
+        EXPECT_EQ(shown, c.Shown) << c.Answer;
+    }
+}
+
+// A new menu from a template that cannot be read: a beep and the reason, then the editor opens with what
+// was read. Cancel at an object of the template that cannot be made does not open the editor at all.
+TEST_F(TitlePageEditorTest, CreatingAMenuFromATemplateThatCannotBeReadIsTold)
+{
+    const QString damaged = path("Damaged.kvg");
+    ASSERT_TRUE(QDir().mkpath(damaged)); // not a file
+    const QString broken = path("Broken.kvg");
+    {
+        TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
+        menu.Mode = TPageEditorMode::DVDMenu;
+        menu.AddText("Heading", false);
+        TVtlImage picture;
+        picture.Filename = path("Gone.png");
+        menu.Surface().Add(std::move(picture)).SetBounds(QRect(40, 300, 120, 90));
+        menu.AddText("%Slideshow%", true);
+        menu.SavePage(broken);
+    }
+    struct Case
+    {
+        QString Template;
+        int Answer;
+        QString Told;
+        bool Opened;
+    };
+    const QString itemQuestion =
+        "An error was encoutered while trying to open an item on this page: The clip art object, Gone.png, "
+        "could not be found\r\n\r\nDo you want to continue loading this page?";
+    for (const Case &c :
+         {Case{damaged, mrOk, "An error was encoutered while loading this page.  It may be damaged!", true},
+          Case{broken, mrCancel, itemQuestion, false}, Case{broken, mrOk, itemQuestion, true}}) {
+        QStringList told;
+        const TScopedMessageHandler answers([&](const TMessageRequest &request) {
+            told << request.Text;
+            return c.Answer;
+        });
+        TdlgTitlePageEditor editor(context);
+        TMenuPageRequest request;
+        request.TemplateFile = c.Template;
+        request.NewPageFolder = path("pages");
+        request.SlideshowCount = 1;
+        request.SlideshowEntries = {"1: Alps"};
+        bool opened = false;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            // Not opened: nothing modal is up when the timer fires after the call.
+            auto *shown = dynamic_cast<TdlgTitlePageEditor *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            opened = true;
+            caption = shown->windowTitle();
+            shown->reject();
+        });
+        EXPECT_FALSE(editor.EditMenuPage(request));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, QStringList{c.Told}) << c.Template.toStdString() << c.Answer;
+        EXPECT_EQ(opened, c.Opened) << c.Template.toStdString() << c.Answer;
+        if (c.Opened) {
+            EXPECT_EQ(caption, "Create DVD Menu");
+        }
+        EXPECT_FALSE(QFileInfo::exists(request.NewPageFolder));
     }
 }
 
@@ -1822,6 +1896,47 @@ TEST_F(TitlePageEditorTest, ImageDialogPreviewDrawsThePictureAsThePageWill)
     dialog.reject();
 }
 
+// A developer aid: a press with Ctrl on the panel above or below the sample shows the loaded picture
+// itself over the sample; a plain press shows nothing.
+TEST_F(TitlePageEditorTest, ImageDialogShowsItsLoadedPictureOnACtrlPressOnItsPanels)
+{
+    QImage tall(60, 120, QImage::Format_RGB32);
+    tall.fill(Qt::green);
+    const QString file = path("tall.png");
+    ASSERT_TRUE(tall.save(file));
+    struct Case
+    {
+        bool Bottom;
+        Qt::KeyboardModifiers Keys;
+        bool Shown;
+    };
+    for (const Case c : {Case{false, Qt::ControlModifier, true}, Case{true, Qt::ControlModifier, true},
+                         Case{false, Qt::NoModifier, false}, Case{true, Qt::ShiftModifier, false}}) {
+        TdlgInsertImage dialog;
+        dialog.SetFileName(file);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QWidget *panel = c.Bottom ? dialog.pnlBottom : dialog.pnlTop;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(dialog.imgHidden->isVisible());
+        QTest::mousePress(panel, Qt::LeftButton, c.Keys, QPoint(2, 2));
+        QTest::mouseRelease(panel, Qt::LeftButton, c.Keys, QPoint(2, 2));
+        EXPECT_EQ(dialog.imgHidden->isVisible(), c.Shown) << c.Bottom << int(c.Keys);
+        if (c.Shown) {
+            EXPECT_EQ(dialog.imgHidden->geometry(), dialog.pntSample->geometry());
+            const QImage shown = dialog.imgHidden->pixmap().toImage();
+            // The picture as loaded, at its own size (the sample shows it fitted).
+            ASSERT_EQ(shown.size(), QSize(60, 120));
+            EXPECT_TRUE(IsNear(shown.pixel(30, 60), Qt::green));
+            // A change of the picture follows.
+            dialog.spnRotation->setValue(90);
+            dialog.UpdatePreview();
+            EXPECT_EQ(dialog.imgHidden->pixmap().size(), QSize(120, 60));
+        }
+        dialog.reject();
+    }
+}
+
 TEST_F(TitlePageEditorTest, ClipArtDialogLinksToMoreClipArtAndShowsItsPreview)
 {
     QDir().mkpath(path("ClipArt/Animals"));
@@ -1948,6 +2063,80 @@ TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
     editor.ChangeStyleTemplate("Dunes");
     editor.done(QDialog::Accepted);
     EXPECT_TRUE(QFileInfo::exists(made));
+}
+
+// A style whose background texture cannot be made tells why, naming the texture, the picture and the
+// size; a style that cannot be read at all is told as such.
+TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
+{
+    const QString picture = path("Templates/Dunes.jpg");
+    writeAll(picture, "not a picture");
+    writeAll(path("Templates/Dunes.kvg"),
+             "[PageInfo]\r\nItems=0\r\n[Page_Style]\r\nBackgroundFile=" + picture.toUtf8() +
+                 "\r\nShowTexture=True\r\nAlternateLayout=0\r\n");
+    ASSERT_TRUE(QDir().mkpath(path("Templates/Hollow.kvg"))); // not a file
+    QDir().mkpath(context.WorkFolder);
+    const QSize size = TemplateTextureSize();
+    const QString texture = TemplateTextureName(picture, 0, size, context.WorkFolder);
+    struct Case
+    {
+        QString Style;
+        QString Told;
+    };
+    for (const Case &c :
+         {Case{"Dunes", QStringLiteral("Unable to create DVD menu background image: %1 (Texture: "
+                                       "%2, %3 x %4)")
+                            .arg(texture, picture)
+                            .arg(size.width())
+                            .arg(size.height())},
+          Case{"Hollow", "Unable to load the template \"Hollow\"."}}) {
+        messages.clear();
+        TdlgTitlePageEditor editor(context);
+        editor.Document().Surface().Style.BackgroundFile = path("earlier.jpg");
+        editor.Document().Surface().Style.ShowTexture = true;
+        editor.DocumentToFrame();
+        editor.ChangeStyleTemplate(c.Style);
+        EXPECT_EQ(messages, QStringList{c.Told}) << c.Style.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(texture));
+        editor.reject();
+    }
+}
+
+// The "Design for" menu offers "None" and the five formats of the crop-ratio menu under their menu
+// captions, the one designed for checked; choosing one designs for it.
+TEST_F(TitlePageEditorTest, TheDesignForMenuOffersTheCropRatioFormats)
+{
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
+    TdlgTitlePageEditor editor(context);
+    QStringList captions;
+    QString checked;
+    QAction *vcd = nullptr;
+    for (QAction *a : editor.popSettings->actions()) {
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->isChecked())
+            checked = a->text();
+        if (a->text() == "VCD")
+            vcd = a;
+    }
+    EXPECT_EQ(captions, QStringList({"None", "-", "VCD", "SVCD", "DVD (or XVCD/XSVCD)", "Widescreen DVD",
+                                     "Computer Screen (4:3)"}));
+    EXPECT_EQ(checked, "Widescreen DVD");
+    // A click on the link pops the menu up under it.
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    // As the pointer comes: through the window, moved over the link first.
+    QWidget &link = editor.EditFrame().lnkAspectRatio();
+    const QPoint at = link.mapTo(&editor, link.rect().center());
+    QTest::mouseMove(editor.windowHandle(), at);
+    QTest::mouseClick(editor.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(RunUntil([&] { return editor.popSettings->isVisible(); }));
+    editor.popSettings->hide();
+    ASSERT_NE(vcd, nullptr);
+    vcd->trigger();
+    EXPECT_EQ(AppSettings().OptimizeOutputForFormat, TOutputFormat::VCD);
+    EXPECT_TRUE(vcd->isChecked());
+    EXPECT_EQ(editor.EditFrame().lnkAspectRatio().Caption(), "Design for: VCD");
+    editor.reject();
 }
 
 TEST_F(TitlePageEditorTest, AnExistingPhotoTextPageOpensWithItsMainTextSelected)

@@ -157,7 +157,8 @@ TEST_F(MultishowProjectTest, MenuStylesComeFromTheTemplatesAndTheExtraList)
     writeAll(folder + "Ocean.kvg", "[PageInfo]\r\nMaxSlideshows=4\r\n");
     writeAll(folder + "Custom.kvg", "[PageInfo]\r\n");
     writeAll(folder + "Beach.jpg", "jpg");
-    writeAll(folder + "ExtraMenus.kdt", "[Files]\r\nBeach=Ocean.kvg\r\nAutumn (12 Slideshows)=Ocean.kvg\r\n");
+    writeAll(folder + "ExtraMenus.kdt", "[Files]\r\nBeach=Ocean.kvg\r\nAutumn (12 Slideshows)=Ocean.kvg\r\n"
+                                        "[Alignment]\r\nBeach=2\r\nOcean=0\r\n");
     const TMultishowMenuStyles styles(folder);
     EXPECT_EQ(styles.Styles(),
               (QStringList{"Autumn (12 Slideshows)", "Beach", "Ocean", BrowseForImageStyle, CustomStyle}));
@@ -165,7 +166,14 @@ TEST_F(MultishowProjectTest, MenuStylesComeFromTheTemplatesAndTheExtraList)
     EXPECT_EQ(styles.GetMenuKind("Beach"), TMenuKind::TemplatePicture);
     EXPECT_EQ(styles.GetMenuKind(BrowseForImageStyle), TMenuKind::OwnPicture);
     EXPECT_EQ(styles.GetMenuKind(CustomStyle), TMenuKind::CustomPage);
-    EXPECT_EQ(styles.GetMenuPageFile("Beach", ""), folder + "Ocean.kvg");
+    // A style with only a picture keeps its own page name; its menu is laid out on the listed page.
+    EXPECT_EQ(styles.GetMenuPageFile("Beach", ""), folder + "Beach.kvg");
+    EXPECT_EQ(styles.GetMenuTemplateFile("Beach", ""), folder + "Ocean.kvg");
+    EXPECT_EQ(styles.GetMenuTemplateFile("Ocean", ""), folder + "Ocean.kvg");
+    EXPECT_EQ(TMultishowMenuStyles::GetPreviewFile(styles.GetMenuPageFile("Beach", "")),
+              folder + "Beach_Preview.jpg");
+    // Its crop is read under its own name.
+    EXPECT_EQ(styles.GetAlignment(styles.GetMenuPageFile("Beach", "")), 2);
     EXPECT_EQ(styles.GetMenuPageFile(BrowseForImageStyle, ""), folder + "Custom.kvg");
     EXPECT_EQ(styles.GetMenuPageFile(CustomStyle, "/my/menu.kvg"), "/my/menu.kvg");
     EXPECT_EQ(styles.GetMenuBackgroundSource("Autumn (12 Slideshows)", ""), folder + "Autumn.jpg");

@@ -134,6 +134,7 @@ void TPageFileSnapshot::ReadPage(TfrmTitlePageEditor_EditFrame &frame, TCustomIn
     // Read as for editing (texts wrap, buttons do not), as the page was opened.
     TPageReadOptions options;
     options.LoadKind = TPageLoadKind::Interactive;
+    options.DesignerActive = true; // undo is a step of the designer
     (void)vtl::ReadPage(surface, ini, QString(), options, MessageBoxHost());
     surface.Style.AlternateLayout = static_cast<TAlternateLayout>(
         std::clamp(ini.ReadInteger(SnapshotStyleSection, SnapshotLayoutKey, int(TAlternateLayout::None)), 0,
