@@ -316,14 +316,8 @@ TEST_F(MainToolsTest, SavingAFrameOverAFileThatStaysReadOnlySaysSo)
     const QString png = path(QStringLiteral("frames/still.png"));
     ASSERT_TRUE(Picture(40, 30).save(png));
     const QString target = Touch(QStringLiteral("saved/locked.jpg"), "old");
-    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
-    const bool locked = ::geteuid() == 0 && SetImmutable(target, true);
-    const auto unlock = qScopeGuard([&] {
-        if (locked)
-            (void)SetImmutable(target, false);
-        (void)QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    });
-    if (!locked)
+    const TLockedFile locked(target);
+    if (!locked.Locked())
         GTEST_SKIP() << "the file's read-only mark can be cleared here";
     ScriptedMessages messages;
     EXPECT_FALSE(Tools->SaveFrameFileAs(png, target));
