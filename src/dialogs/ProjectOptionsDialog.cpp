@@ -25,6 +25,7 @@
 #include "render/widgets/ImageView.h"
 #include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
@@ -968,7 +969,8 @@ void TdlgProjectOptions::ShowMusicList()
     UpdateMusicRowTexts();
     const bool any = !s.Music.isEmpty();
     lblMusicDuration->setVisible(any);
-    lblMusicDuration->setText(QStringLiteral("Length: ") + FormatDurationText(s.MusicLength, false));
+    lblMusicDuration->setText(QStringLiteral("Length: ") +
+                              FormatDuration(s.MusicLength, TDurationForm::Short));
     cmbMusicPlayback->setEnabled(any);
     UpdateMusicButtons();
 }

@@ -23,6 +23,7 @@
 #include "platform/ImageIO.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
+#include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
@@ -407,7 +408,7 @@ TEST_F(ProjectOptionsWindowTest, TheDefaultMusicLastsTheEightSecondsAShowCountsF
         dialog.btnOK->click();
     });
     Named<QAction>(*window, "actSlideshowProperties")->trigger();
-    EXPECT_EQ(shown, QStringLiteral("Length: ") + FormatDurationText(8, false));
+    EXPECT_EQ(shown, QStringLiteral("Length: ") + FormatDuration(8, TDurationForm::Short));
     EXPECT_EQ(session.Project().BackgroundMusicLength, 8) << "an OK that changed nothing changed the length";
 }
 
