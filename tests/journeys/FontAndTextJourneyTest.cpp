@@ -15,6 +15,12 @@ namespace {
 // corner; OK from its bottom right.
 const QPoint CaptionFontBox(286, 144);
 const QPoint OKButton(-214, -44);
+// On the Transitions page of Slideshow Properties: "Display transition effects" from the window's top
+// left corner, "Advanced..." from its bottom right.
+const QPoint TransitionsCheck(28, 35);
+const QPoint AdvancedButton(-151, -300);
+// The word transition's font box in "Advanced Project Transition Options", from its top left corner.
+const QPoint WordFontBox(207, 57);
 // The style's highlight, in which the list draws its selected row.
 const QColor SelectedRowColour(48, 140, 198);
 // The blue "T" of the TrueType mark.
@@ -79,6 +85,44 @@ protected:
         return bounds;
     }
 
+    // Clicks the font box at box of window, shown the grab before, and judges the list that opens: sixteen
+    // rows high with the TrueType mark. The column of the marks; empty when the list did not open.
+    QRect OpenFontList(const QString &window, QPoint box, const QImage &shown)
+    {
+        const QRect area = WindowGeometry(window);
+        if (!ClickInWindow(window, box)) {
+            ADD_FAILURE() << "no click";
+            return {};
+        }
+        // The list drops below the box (half its height under the point clicked).
+        const int boxBottom = WindowPoint(window, box).y() + FontBoxHalfHeight;
+        const QRect below(area.left(), boxBottom, area.width(), ScreenSize.height() - boxBottom);
+        const QImage opened = WaitForGrab(
+            [&](const QImage &grab) { return ChangedBounds(shown, grab, below).height() > 100; }, 10000);
+        const QImage list = opened.isNull() ? QImage() : WaitForStillScreen(below, 500, 10000);
+        if (list.isNull()) {
+            ADD_FAILURE() << "the font list did not open (window at " << area.x() << "," << area.y() << " "
+                          << area.width() << "x" << area.height()
+                          << "): " << KeepGrab(GrabScreen(), QStringLiteral("not-opened")).toStdString();
+            return {};
+        }
+        KeepGrab(list, QStringLiteral("font-list"));
+        // The list's rows: the selected row is drawn in the highlight colour, and the list is sixteen of
+        // them high (its frame aside).
+        const QRect changed = ChangedBounds(shown, list, below);
+        const QRect selectedRow = ColourBounds(list, changed, SelectedRowColour, 60);
+        EXPECT_FALSE(selectedRow.isEmpty()) << "no highlighted row in the list";
+        const double rows = selectedRow.isEmpty() ? 0 : double(changed.height()) / selectedRow.height();
+        EXPECT_GT(rows, FontListRows - 1)
+            << "list " << changed.height() << " px, row " << selectedRow.height();
+        EXPECT_LT(rows, FontListRows + 1)
+            << "list " << changed.height() << " px, row " << selectedRow.height();
+        // The TrueType mark: its blue "T" stands in the rows' left margin.
+        const QRect marks(changed.left(), changed.top(), 24, changed.height());
+        EXPECT_GT(CountColour(list, marks, TrueTypeMarkColour, 40), 20);
+        return marks;
+    }
+
     TJourneyProcess *FEditor = nullptr;
 };
 
@@ -96,31 +140,9 @@ TEST_F(FontAndTextJourney, TheCaptionFontListShowsSixteenRowsAndTakesTheChoice)
     OpenSlideshowProperties(window, 4, QStringLiteral("captions-page"), properties, page);
     if (HasFatalFailure())
         return;
-    const QRect area = WindowGeometry(properties);
-
-    ASSERT_TRUE(ClickInWindow(properties, CaptionFontBox));
-    // The list drops below the box (half its height under the point clicked).
-    const int boxBottom = WindowPoint(properties, CaptionFontBox).y() + FontBoxHalfHeight;
-    const QRect below(area.left(), boxBottom, area.width(), ScreenSize.height() - boxBottom);
-    const QImage opened = WaitForGrab(
-        [&](const QImage &grab) { return ChangedBounds(page, grab, below).height() > 100; }, 10000);
-    ASSERT_FALSE(opened.isNull()) << "the font list did not open (dialog at " << area.x() << "," << area.y()
-                                  << " " << area.width() << "x" << area.height() << "): "
-                                  << KeepGrab(GrabScreen(), QStringLiteral("not-opened")).toStdString();
-    const QImage list = WaitForStillScreen(below, 500, 10000);
-    ASSERT_FALSE(list.isNull());
-    KeepGrab(list, QStringLiteral("font-list"));
-    // The list's rows: the selected row is drawn in the highlight colour, and the list is sixteen of
-    // them high (its frame aside).
-    const QRect changed = ChangedBounds(page, list, below);
-    const QRect selectedRow = ColourBounds(list, changed, SelectedRowColour, 60);
-    ASSERT_FALSE(selectedRow.isEmpty()) << "no highlighted row in the list";
-    const double rows = double(changed.height()) / selectedRow.height();
-    EXPECT_GT(rows, FontListRows - 1) << "list " << changed.height() << " px, row " << selectedRow.height();
-    EXPECT_LT(rows, FontListRows + 1) << "list " << changed.height() << " px, row " << selectedRow.height();
-    // The TrueType mark: its blue "T" stands in the rows' left margin.
-    const QRect marks(changed.left(), changed.top(), 24, changed.height());
-    EXPECT_GT(CountColour(list, marks, TrueTypeMarkColour, 40), 20);
+    const QRect marks = OpenFontList(properties, CaptionFontBox, page);
+    if (marks.isEmpty())
+        return;
 
     // The first font of the list, taken with the keys, and OK.
     ASSERT_TRUE(Key(QStringLiteral("Home")));
@@ -144,6 +166,48 @@ TEST_F(FontAndTextJourney, TheCaptionFontListShowsSixteenRowsAndTakesTheChoice)
         20000))
         << "the chosen font was not saved";
     EXPECT_FALSE(stored.isEmpty());
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The word transition's font list in "Advanced Project Transition Options" is the program's font box:
+// opened with a click it shows sixteen rows with the TrueType mark.
+TEST_F(FontAndTextJourney, TheWordTransitionFontListIsTheProgramsFontBox)
+{
+    const QString file = WriteShow(QStringLiteral("Words"), QStringLiteral("Tahoma"));
+    const QString window = StartEditorOn(file, QStringLiteral("Words"), FEditor);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    // The Transitions page is the third.
+    QString properties;
+    QImage page;
+    OpenSlideshowProperties(window, 2, QStringLiteral("transitions-page"), properties, page);
+    if (HasFatalFailure())
+        return;
+    // The button is there for a show with transitions.
+    ASSERT_TRUE(ClickInWindow(properties, TransitionsCheck));
+    const QRect area = WindowGeometry(properties);
+    ASSERT_FALSE(WaitForGrab([&](const QImage &grab) { return ChangedShare(page, grab, area) > 0.02; }, 10000)
+                     .isNull())
+        << "the transitions did not switch on";
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    ASSERT_TRUE(ClickInWindow(properties, AdvancedButton));
+    const QString advanced = WaitForWindow(QStringLiteral("^Advanced Project Transition Options$"), 20000);
+    ASSERT_FALSE(advanced.isEmpty()) << KeepGrab(GrabScreen(), QStringLiteral("no-advanced")).toStdString();
+    const QImage shown = WaitForStillScreen(WindowGeometry(advanced), 500, 10000);
+    ASSERT_FALSE(shown.isNull());
+    KeepGrab(shown, QStringLiteral("advanced"));
+    const QRect marks = OpenFontList(advanced, WordFontBox, shown);
+    if (marks.isEmpty())
+        return;
+    // The list closes without a choice, and both dialogs close without a change.
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(
+        WaitUntil([&] { return CountColour(GrabScreen(), marks, TrueTypeMarkColour, 40) < 5; }, 10000))
+        << "the font list stayed open: "
+        << KeepGrab(GrabScreen(), QStringLiteral("still-open")).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), advanced));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return FindWindows(QStringLiteral("^Advanced Project Transition Options$")).isEmpty(); },
+        20000));
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
