@@ -85,6 +85,16 @@ protected:
         return bounds;
     }
 
+    // Starts Vantelo on the project file titled title and opens Slideshow Properties on page (kept as
+    // pageName): the main window, the dialog and the grab of the page.
+    void StartOnPropertiesPage(const QString &file, const QString &title, int page, const QString &pageName,
+                               QString &window, QString &properties, QImage &shown)
+    {
+        window = StartEditorOn(file, title, FEditor);
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        OpenSlideshowProperties(window, page, pageName, properties, shown);
+    }
+
     // Clicks the font box at box of window, shown the grab before, and judges the list that opens: sixteen
     // rows high with the TrueType mark. The column of the marks; empty when the list did not open.
     QRect OpenFontList(const QString &window, QPoint box, const QImage &shown)
@@ -132,12 +142,12 @@ TEST_F(FontAndTextJourney, TheCaptionFontListShowsSixteenRowsAndTakesTheChoice)
 {
     const QString file = WriteShow(QStringLiteral("Fonts"), QStringLiteral("No Such Family"));
     ASSERT_EQ(StoredValue(file, QStringLiteral("CaptionFontName")), QStringLiteral("No Such Family"));
-    const QString window = StartEditorOn(file, QStringLiteral("Fonts"), FEditor);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     // The Frame Captions page is the fifth.
+    QString window;
     QString properties;
     QImage page;
-    OpenSlideshowProperties(window, 4, QStringLiteral("captions-page"), properties, page);
+    StartOnPropertiesPage(file, QStringLiteral("Fonts"), 4, QStringLiteral("captions-page"), window,
+                          properties, page);
     if (HasFatalFailure())
         return;
     const QRect marks = OpenFontList(properties, CaptionFontBox, page);
@@ -174,12 +184,12 @@ TEST_F(FontAndTextJourney, TheCaptionFontListShowsSixteenRowsAndTakesTheChoice)
 TEST_F(FontAndTextJourney, TheWordTransitionFontListIsTheProgramsFontBox)
 {
     const QString file = WriteShow(QStringLiteral("Words"), QStringLiteral("Tahoma"));
-    const QString window = StartEditorOn(file, QStringLiteral("Words"), FEditor);
-    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     // The Transitions page is the third.
+    QString window;
     QString properties;
     QImage page;
-    OpenSlideshowProperties(window, 2, QStringLiteral("transitions-page"), properties, page);
+    StartOnPropertiesPage(file, QStringLiteral("Words"), 2, QStringLiteral("transitions-page"), window,
+                          properties, page);
     if (HasFatalFailure())
         return;
     // The button is there for a show with transitions.
