@@ -169,6 +169,9 @@ void AutoRotateImages(QWidget *owner, QStringList &files, const TAutoRotateReque
                                .arg(file),
                            TMsgDlgType::mtError, mbYes | mbNo) == mrYes;
             };
+        // A photo whose read-only mark cannot be cleared is told in a box.
+        if (!hooks.Questions)
+            hooks.Questions = &MessageBoxHost();
         std::vector<TRotateFile> entries = dialog.Entries();
         const auto hourglass = CreateImageHourglass();
         (void)RotateCheckedFiles(entries, files, request.Options, hooks);

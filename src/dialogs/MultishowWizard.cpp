@@ -124,7 +124,7 @@ QLabel *LinkLabel(const QString &caption, const char *name)
 
 QString Duration(int seconds)
 {
-    return FormatDuration(seconds, true);
+    return FormatDuration(seconds, TDurationForm::Short);
 }
 
 // The menu laid out by the page editor without a window and drawn into picture at its TV format's

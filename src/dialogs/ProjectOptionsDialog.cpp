@@ -25,17 +25,18 @@
 #include "render/widgets/ImageView.h"
 #include "render/widgets/OpenImageDialog.h"
 #include "utility/FileRoutine.h"
+#include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/FontComboBox.h"
 #include "utility/widgets/ListRoutine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFontComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -561,7 +562,7 @@ void TdlgProjectOptions::BuildCaptionsPage()
     chkCaptionHideExt = NamedCheck(page, "chkCaptionHideExt", QStringLiteral("Hide file extension"));
     chkShowFileDateLong =
         NamedCheck(page, "chkShowFileDateLong", QStringLiteral("Display date in long format"));
-    cmbCaptionFontName = new QFontComboBox(page);
+    cmbCaptionFontName = new TExFontComboBox(page);
     cmbCaptionFontName->setObjectName(QStringLiteral("cmbCaptionFontName"));
     spnCaptionFontSize = NamedSpin(page, "spnCaptionFontSize", 1, 999);
     chkCaptionFontBold = NamedCheck(page, "chkCaptionFontBold", QStringLiteral("Bold"));
@@ -779,7 +780,9 @@ void TdlgProjectOptions::FormShow()
     cmbCaptionPosition->setCurrentIndex(OverlayPositionCode(c.GetCaptionPosition()));
     chkCaptionHideExt->setChecked(c.CaptionHideExt);
     chkShowFileDateLong->setChecked(c.CaptionDateLong);
-    cmbCaptionFontName->setCurrentText(c.CaptionFontName);
+    // The captions keep their own font even where another family serves it.
+    cmbCaptionFontName->ShowFontName(c.CaptionFontName.isEmpty() ? DefaultWordTransitionFont
+                                                                 : c.CaptionFontName);
     spnCaptionFontSize->setValue(c.CaptionFontSize);
     chkCaptionFontBold->setChecked(c.CaptionIsBold());
     chkCaptionFontItalics->setChecked(c.CaptionIsItalic());
@@ -838,7 +841,7 @@ TFrameCaptions TdlgProjectOptions::CaptionSettings() const
     c.SetCaptionPosition(OverlayPositionFromCode(cmbCaptionPosition->currentIndex()));
     c.CaptionHideExt = chkCaptionHideExt->isChecked();
     c.CaptionDateLong = chkShowFileDateLong->isChecked();
-    c.CaptionFontName = cmbCaptionFontName->currentText();
+    c.CaptionFontName = cmbCaptionFontName->FontName();
     c.CaptionFontSize = spnCaptionFontSize->value();
     c.CaptionFontStyle.setFlag(fsBold, chkCaptionFontBold->isChecked());
     c.CaptionFontStyle.setFlag(fsItalic, chkCaptionFontItalics->isChecked());
@@ -966,7 +969,8 @@ void TdlgProjectOptions::ShowMusicList()
     UpdateMusicRowTexts();
     const bool any = !s.Music.isEmpty();
     lblMusicDuration->setVisible(any);
-    lblMusicDuration->setText(QStringLiteral("Length: ") + FormatDurationText(s.MusicLength, false));
+    lblMusicDuration->setText(QStringLiteral("Length: ") +
+                              FormatDuration(s.MusicLength, TDurationForm::Short));
     cmbMusicPlayback->setEnabled(any);
     UpdateMusicButtons();
 }

@@ -24,6 +24,7 @@ class QWidget;
 namespace vtl {
 
 class TColorComboBox;
+class TExFontComboBox;
 class TImageView;
 class TMainSession;
 class TMMDisplay2;
@@ -104,7 +105,7 @@ public:
     QComboBox *cmbCaptionPosition = nullptr;
     QCheckBox *chkCaptionHideExt = nullptr;
     QCheckBox *chkShowFileDateLong = nullptr;
-    QComboBox *cmbCaptionFontName = nullptr;
+    TExFontComboBox *cmbCaptionFontName = nullptr;
     QSpinBox *spnCaptionFontSize = nullptr;
     QCheckBox *chkCaptionFontBold = nullptr;
     QCheckBox *chkCaptionFontItalics = nullptr;

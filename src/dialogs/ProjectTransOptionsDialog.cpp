@@ -6,10 +6,10 @@
 #include "model/ProjectTypes.h"
 #include "platform/Dialogs.h"
 #include "utility/widgets/BitBtn.h"
+#include "utility/widgets/FontComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,9 +29,8 @@ TdlgProjectTransOptions::TdlgProjectTransOptions(QWidget *owner)
     edtWordTransitionText_->setObjectName(QStringLiteral("edtWordTransitionText_"));
     edtWordTransitionText_->setMaxLength(40);
     form->addRow(QStringLiteral("Text:"), edtWordTransitionText_);
-    cmbFonts = new QFontComboBox(word);
+    cmbFonts = new TExFontComboBox(word);
     cmbFonts->setObjectName(QStringLiteral("cmbFonts"));
-    cmbFonts->setMaxVisibleItems(16);
     form->addRow(QStringLiteral("Font:"), cmbFonts);
     cmbWordDisplay = new QComboBox(word);
     cmbWordDisplay->setObjectName(QStringLiteral("cmbWordDisplay"));
@@ -87,7 +86,8 @@ void TdlgProjectTransOptions::SetOptions(const TTransitionOptions &options)
 {
     chkAllowAlternativeTransitions->setChecked(options.AllowAlternative);
     SetWordTransitionText(options.WordText);
-    cmbFonts->setCurrentFont(QFont(options.FontName));
+    // The text keeps its own font even where another family serves it.
+    cmbFonts->ShowFontName(options.FontName.isEmpty() ? DefaultWordTransitionFont : options.FontName);
     chkBold->setChecked(options.Style.testFlag(fsBold));
     chkItalic->setChecked(options.Style.testFlag(fsItalic));
     chkUnderline->setChecked(options.Style.testFlag(fsUnderline));
@@ -100,7 +100,7 @@ TTransitionOptions TdlgProjectTransOptions::GetOptions() const
     options.WordText = GetWordTransitionText();
     if (options.WordText.isEmpty())
         options.WordText = DefaultWordTransitionText;
-    options.FontName = cmbFonts->currentFont().family();
+    options.FontName = cmbFonts->FontName();
     options.Style.setFlag(fsBold, chkBold->isChecked());
     options.Style.setFlag(fsItalic, chkItalic->isChecked());
     options.Style.setFlag(fsUnderline, chkUnderline->isChecked());

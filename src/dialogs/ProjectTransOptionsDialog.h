@@ -8,10 +8,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QLineEdit;
 
 namespace vtl {
+
+class TExFontComboBox;
 
 struct TTransitionOptions
 {
@@ -34,7 +35,7 @@ public:
     [[nodiscard]] TTransitionOptions GetOptions() const;
 
     QLineEdit *edtWordTransitionText_ = nullptr;
-    QFontComboBox *cmbFonts = nullptr;
+    TExFontComboBox *cmbFonts = nullptr;
     QComboBox *cmbWordDisplay = nullptr;
     QCheckBox *chkBold = nullptr;
     QCheckBox *chkItalic = nullptr;

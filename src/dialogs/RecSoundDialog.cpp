@@ -153,7 +153,7 @@ bool TdlgRecSound::StopRecording(bool save)
 
 QString TdlgRecSound::GetElapsedTimeText() const
 {
-    return FormatDuration(FElapsedSeconds);
+    return FormatDuration(FElapsedSeconds, TDurationForm::Long);
 }
 
 void TdlgRecSound::SetRecordingState(bool recording)

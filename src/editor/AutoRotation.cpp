@@ -2,6 +2,7 @@
 
 #include "editor/SessionProgress.h"
 #include "model/ProjectTypes.h"
+#include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
@@ -12,6 +13,20 @@
 #include <algorithm>
 
 namespace vtl {
+
+bool TurnPictureFile(const QString &file, const TPictureTurn &turn, TQuestionHost &questions)
+{
+    TIEFunctions ie;
+    ie.Questions = &questions;
+    TImageTransform transform;
+    transform.Rotate = true;
+    transform.Angle = turn.Angle;
+    transform.Background = clWhite;
+    transform.AllowLossless = true;
+    transform.HighQuality = turn.HighQuality;
+    transform.Quality = turn.Quality;
+    return ie.TransformImageFile(file, turn.Target.isEmpty() ? file : turn.Target, transform);
+}
 
 bool OrientationNeedsTurning(int orientation)
 {
@@ -97,6 +112,16 @@ QString RotateTarget(const QString &file, const TAutoRotateOptions &options)
 
 } // namespace
 
+TPictureTurn CameraTurn(int orientation, const QString &target)
+{
+    TPictureTurn turn;
+    turn.Angle = OrientationAngle(orientation);
+    turn.Target = target;
+    turn.Quality = CameraTurnQuality;
+    turn.HighQuality = true;
+    return turn;
+}
+
 int RotateCheckedFiles(std::vector<TRotateFile> &entries, QStringList &files,
                        const TAutoRotateOptions &options, const TAutoRotateHooks &hooks)
 {
@@ -119,9 +144,10 @@ int RotateCheckedFiles(std::vector<TRotateFile> &entries, QStringList &files,
                     i + 1, count,
                     QStringLiteral("Rotating the photo, %1").arg(QFileInfo(file).completeBaseName())))
                 break;
-            TIEFunctions ie;
-            if (!ie.RotateImageFileByOrientation(file, entry.Orientation, target))
+            if (!TurnPictureFile(file, CameraTurn(entry.Orientation, target),
+                                 hooks.Questions ? *hooks.Questions : NoQuestionHost()))
                 throw EError(QStringLiteral("Rotate Error"));
+            TIEFunctions ie;
             // The turned picture is upright: a re-encoded turn must not keep the old tag.
             if (ie.GetJPEGOrientationEx(target, false) != 1 && !ie.SetJPEGOrientation(target, 1))
                 throw EError(QStringLiteral("Rotate Error"));

@@ -9,7 +9,23 @@
 
 namespace vtl {
 
+class TQuestionHost;
 class TSessionProgress;
+
+// How a photo file is turned.
+struct TPictureTurn
+{
+    int Angle = 0;   // degrees clockwise: 90, 180 or 270
+    QString Target;  // empty: the file itself
+    int Quality = 0; // JPEG quality of a re-encode; 0 keeps the imaging layer's
+    bool HighQuality = false;
+};
+
+// Turns a photo file, the orientation tag set to 1: JPEG files by right angles without re-encoding
+// where that keeps every pixel. Every command that turns a user's photo turns it here, so that a
+// read-only mark that cannot be cleared is told to the user through questions whichever way the turn
+// came. False when the turn failed; the photo is then left as it was.
+[[nodiscard]] bool TurnPictureFile(const QString &file, const TPictureTurn &turn, TQuestionHost &questions);
 
 // One listed file with its orientation code (0 no tag or not a JPEG file, 1 upright, 3, 6 and 8 turned,
 // 9 missing, anything else an unknown tag).
@@ -27,6 +43,11 @@ struct TRotateFile
 [[nodiscard]] int OrientationAngle(int orientation);
 // The status text of an entry ("Will be rotated 90°", "Will not be processed", ...).
 [[nodiscard]] QString RotateStatusText(const TRotateFile &entry);
+// JPEG quality of a photo set upright by its camera orientation where it must be encoded again.
+constexpr int CameraTurnQuality = 99;
+// The turn that sets a photo upright by its camera orientation code (3, 6, 8) into target (empty: the
+// file itself).
+[[nodiscard]] TPictureTurn CameraTurn(int orientation, const QString &target);
 // An entry for a file and its code, enabled and checked unless the code is 0, 1 or 9.
 [[nodiscard]] TRotateFile MakeRotateFile(const QString &fileName, int orientation);
 // The entries of a list of files, codes read from the files.
@@ -41,6 +62,8 @@ struct TAutoRotateHooks
     std::function<bool(const QString &file, const QString &error)> ContinueAfterError;
     // The file's thumbnail dropped from the caches.
     std::function<void(const QString &file)> DropThumbnail;
+    // Where what the user must know of a file is told; none: the log.
+    TQuestionHost *Questions = nullptr;
 };
 
 // Hooks that show the run in the session's cancellable progress display ("Rotating Images") and drop

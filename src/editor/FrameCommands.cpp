@@ -1,6 +1,7 @@
 #include "editor/FrameCommands.h"
 
 #include "editor/AddFiles.h"
+#include "editor/AutoRotation.h"
 #include "editor/CurrentFrame.h"
 #include "editor/FileListSort.h"
 #include "editor/FrameCaptions.h"
@@ -172,11 +173,10 @@ int AutoRotateByOrientation(const QStringList &files, TQuestionHost &questions)
         if (orientation != 3 && orientation != 6 && orientation != 8)
             continue;
         try {
-            TIEFunctions ie;
-            if (ie.RotateImageFileByOrientation(file, orientation, QString())) {
-                FileInformationCache().Remove(file);
-                ++turned;
-            }
+            if (!TurnPictureFile(file, CameraTurn(orientation, QString()), questions))
+                throw EError(QStringLiteral("Rotate Error"));
+            FileInformationCache().Remove(file);
+            ++turned;
         } catch (const Exception &e) {
             questions.Ask(RotateErrorText.arg(file) + QStringLiteral("\r\n\r\n") + e.Message(),
                           TMsgDlgType::mtInformation, mbOK);
@@ -365,17 +365,13 @@ namespace {
 // The undo data of a rotation: the turn that undoes it, then the pictures turned, one a line.
 const QString RotateUndoTag = QStringLiteral("Rotate:");
 
-bool TurnImageFile(const QString &image, int angle)
+bool TurnImageFile(const QString &image, int angle, TQuestionHost &questions)
 {
-    TImageTransform transform;
-    transform.Rotate = true;
-    transform.Angle = angle;
-    transform.Background = 0xFFFFFF;
-    transform.AllowLossless = true;
-    transform.Quality = AppSettings().JPEGSaveQuality;
+    TPictureTurn turn;
+    turn.Angle = angle;
+    turn.Quality = AppSettings().JPEGSaveQuality;
     try {
-        TIEFunctions ie;
-        return ie.TransformImageFile(image, image, transform);
+        return TurnPictureFile(image, turn, questions);
     } catch (const Exception &) {
         return false;
     }
@@ -385,7 +381,7 @@ bool TurnImageFile(const QString &image, int angle)
 
 bool TFrameCommands::RotateFrameImage(const QString &file, bool left)
 {
-    if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), left ? 270 : 90)) {
+    if (!TurnImageFile(TMainSession::GetFrameSourceImage(file), left ? 270 : 90, d->Session.View())) {
         d->Session.View().Ask(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
         return false;
     }
@@ -447,7 +443,7 @@ void TFrameCommands::UndoRotation(const QString &data)
         const QString kept = parts.size() == 3 ? parts.at(1) : QString();
         const QString image = TMainSession::GetFrameSourceImage(file);
         if (!RestoreKeptPicture(image, kept, parts.size() == 3 ? parts.at(2) : QString()) &&
-            !TurnImageFile(image, angle)) {
+            !TurnImageFile(image, angle, d->Session.View())) {
             d->Session.View().Ask(RotateErrorText.arg(file), TMsgDlgType::mtInformation, mbOK);
             continue;
         }

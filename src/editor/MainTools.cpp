@@ -182,9 +182,9 @@ QString VideoInformationText(const QString &fileName, const TVideoFacts &facts)
     return QStringLiteral("Details of %1:\r\n\r\n").arg(QFileInfo(fileName).completeBaseName()) +
            QStringLiteral("Video Frames: %1\r\n").arg(facts.FrameCount) +
            QStringLiteral("Video Length: %1\r\n")
-               .arg(TSessionDetails::FormatDuration(facts.VideoLength, false)) +
+               .arg(FormatDuration(facts.VideoLength, TDurationForm::Short)) +
            QStringLiteral("Audio Length: %1\r\n")
-               .arg(TSessionDetails::FormatDuration(facts.AudioLength, false)) +
+               .arg(FormatDuration(facts.AudioLength, TDurationForm::Short)) +
            QStringLiteral("Compatibility: %1").arg(CompatibilityText(facts.CompatibilityClass));
 }
 

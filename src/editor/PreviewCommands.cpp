@@ -9,6 +9,7 @@
 #include "output/MediaFacts.h"
 #include "platform/Dialogs.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
 #include "utility/ThumbnailLayout.h"
 
 #include <Qt>
@@ -208,7 +209,7 @@ bool TPreviewCommands::CalculateStretchedTimes(bool silent)
         return false;
     times = stretched.NewTimes;
     music = stretched.UsedMusicFiles;
-    FSession.Details().SetStretchedLengthText(TSessionDetails::FormatDuration(stretched.NewLength, false));
+    FSession.Details().SetStretchedLengthText(FormatDuration(stretched.NewLength, TDurationForm::Short));
     return true;
 }
 

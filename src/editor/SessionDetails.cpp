@@ -80,11 +80,6 @@ void TSessionDetails::ToggleEstimatedVCDSize()
     UpdateSlideshowDetails();
 }
 
-QString TSessionDetails::FormatDuration(double seconds, bool longForm)
-{
-    return FormatDurationText(seconds, longForm);
-}
-
 QString TSessionDetails::FormatMinSec(int seconds)
 {
     return vtl::FormatMinSec(seconds);

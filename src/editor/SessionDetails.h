@@ -32,7 +32,6 @@ public:
     void RestoreApplicationTitle();
     // Double click on a size label.
     void ToggleEstimatedVCDSize();
-    static QString FormatDuration(double seconds, bool longForm);
     static QString FormatMinSec(int seconds);
 
 private:

@@ -15,28 +15,6 @@
 
 namespace vtl {
 
-QString FormatDurationText(double seconds, bool longForm)
-{
-    const std::int64_t s = Round(seconds);
-    if (s == 1)
-        return QStringLiteral("1 second");
-    if (s > 60) {
-        const auto minutes = static_cast<long long>(s / 60);
-        const auto rest = static_cast<long long>(s % 60);
-        if (longForm)
-            return CountText(minutes, QStringLiteral("minute"), QStringLiteral("minutes")) +
-                   QStringLiteral(", ") +
-                   CountText(rest, QStringLiteral("second"), QStringLiteral("seconds"));
-        return QStringLiteral("%1 min, %2 sec").arg(minutes).arg(rest);
-    }
-    QString text = FloatToStrFixed(seconds, 1);
-    if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text + QStringLiteral(" seconds");
-}
-
 QString FormatMinSec(int seconds)
 {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -82,7 +60,7 @@ TSlideshowDetails MakeSlideshowDetails(const TSlideshowDetailsInput &input)
                                                          : QStringLiteral("0 MB (SVCD Format)");
         return details;
     }
-    details.TimeText = FormatDurationText(length, false);
+    details.TimeText = FormatDuration(length, TDurationForm::Short);
     if (input.MusicPlayback == TMusicPlaybackMode::Stretch) {
         details.TimeText =
             input.StretchedLengthText.isEmpty()

@@ -49,10 +49,6 @@ constexpr int VCDSizeLimitMB = 650;
 void SetDetailsSizes(TSlideshowDetails &details, int dvdMB, int vcdMB, bool showVCD,
                      TSlideshowFormat vcdFormat);
 
-// The main window's duration text (TMainSession::FormatDuration): "1 second"; up to 60 seconds
-// "%s seconds" with one decimal at most ("2.5 seconds", "60 seconds"); above, "1 min, 1 sec" or, in
-// the long form, "1 minute, 1 seconds" and "2 minutes, 5 seconds".
-[[nodiscard]] QString FormatDurationText(double seconds, bool longForm);
 // "%d:%.2d" of minutes and seconds.
 [[nodiscard]] QString FormatMinSec(int seconds);
 

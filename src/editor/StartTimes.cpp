@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
 #include "utility/StoredCodes.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
     if (!add) {
         if (frames > newTotal) {
             FSession.View().Ask(QStringLiteral("There are too many frames to shorten the display time to %1")
-                                    .arg(FormatDurationText(newTotal, false)),
+                                    .arg(FormatDuration(newTotal, TDurationForm::Short)),
                                 TMsgDlgType::mtInformation, mbOK);
             return;
         }
@@ -231,7 +232,8 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
                 QStringLiteral(
                     "Shortening the display time to the match the music will reduce it %1x to %2.  "
                     "Are you sure you want to do this?")
-                    .arg(FloatToStrFixed(total / newTotal, 1), FormatDurationText(newTotal, false)),
+                    .arg(FloatToStrFixed(total / newTotal, 1),
+                         FormatDuration(newTotal, TDurationForm::Short)),
                 TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
             return;
     }
@@ -239,7 +241,7 @@ void TStartTimes::SetTotalDisplayTimeToFrameNo(int fromIndex, int toIndex, doubl
         FSession.View().Ask(
             QStringLiteral("Stretching the display time to match the music will lengthen it %1x to %2.  "
                            "Are you sure you want to do this?")
-                .arg(FloatToStrFixed(newTotal / total, 1), FormatDurationText(newTotal, false)),
+                .arg(FloatToStrFixed(newTotal / total, 1), FormatDuration(newTotal, TDurationForm::Short)),
             TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return;
 

@@ -355,7 +355,8 @@ void TBurnEstimates::ShowLengthAndSize()
 {
     const std::int64_t size = EstimateOutputSizeKB();
     const bool tooLarge = OutputTooLargeForDisc();
-    FView.ShowLengthAndSize(QStringLiteral("Display Time: ") + FormatDuration(Round(FTotalDisplayTime), true),
+    FView.ShowLengthAndSize(QStringLiteral("Display Time: ") +
+                                FormatDuration(Round(FTotalDisplayTime), TDurationForm::Short),
                             QStringLiteral("Estimated Total Size: %1").arg(FormatOutputSize(size)), tooLarge);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
 #include "utility/Rounding.h"
+#include "utility/Routine.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -526,7 +527,7 @@ bool TBurnWizardPages::Next1()
                 QStringLiteral("Your slideshow is %1 long.  If you have not verified your account on "
                                "YouTube there is a maximum length of %2 minutes.\r\n\r\nAre you sure you "
                                "want to continue?")
-                    .arg(FormatDuration(length))
+                    .arg(FormatDuration(length, TDurationForm::Long))
                     .arg(maxLength / 60);
             request.Type = TMsgDlgType::mtWarning;
             request.Buttons = mbYes | mbNo;

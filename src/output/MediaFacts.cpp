@@ -162,20 +162,6 @@ float GetAudioLengthOfFiles(const QStringList &files)
     return total;
 }
 
-QString FormatDuration(int64_t seconds, bool shortForm)
-{
-    if (seconds == 1)
-        return "1 second";
-    if (seconds < 60)
-        return QString("%1 seconds").arg(seconds);
-    const int64_t minutes = seconds / 60;
-    const int64_t rest = seconds % 60;
-    if (shortForm)
-        return QString("%1 min, %2 sec").arg(minutes).arg(rest);
-    return CountText(minutes, QStringLiteral("minute"), QStringLiteral("minutes")) + QStringLiteral(", ") +
-           CountText(rest, QStringLiteral("second"), QStringLiteral("seconds"));
-}
-
 bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult &result,
                                   TQuestionHost &questions)
 {
@@ -224,12 +210,14 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
                 question =
                     QString("Shortening the slideshow to the background music will reduce it %1x to %2.  "
                             "Are you sure you want to do this?")
-                        .arg(FormatDecimal(slideshowLength / music, 1, true), FormatDuration(Round(music)));
+                        .arg(FormatDecimal(slideshowLength / music, 1, true),
+                             FormatDuration(Round(music), TDurationForm::Long));
             else if (slideshowLength > 10 && music / slideshowLength > 1.5f)
                 question =
                     QString("Stretching the slideshow to the background music will lengthen it %1x to %2.  "
                             "Are you sure you want to do this?")
-                        .arg(FormatDecimal(music / slideshowLength, 1, true), FormatDuration(Round(music)));
+                        .arg(FormatDecimal(music / slideshowLength, 1, true),
+                             FormatDuration(Round(music), TDurationForm::Long));
             if (!question.isEmpty()) {
                 const int answer = questions.Ask(question, TMsgDlgType::mtConfirmation, buttons);
                 if (answer != mrYes)

@@ -37,8 +37,6 @@ float GetAudioLengthOfFiles(const QStringList &Files);
 
 // An existing file or a silence name.
 bool MusicFileExists(const QString &FileName);
-// "1 second", "12 seconds", "1 minute, 5 seconds", "3 minutes, 0 seconds"; short: "3 min, 0 sec".
-QString FormatDuration(int64_t Seconds, bool ShortForm = false);
 
 // A slideshow to stretch to its music: its frames with their display times (whole seconds, one per
 // frame), the time of a frame whose entry is no number, its length and its music.

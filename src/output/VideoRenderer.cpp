@@ -1684,8 +1684,9 @@ void ShowTotals(TBurnDiskJob &job, qsizetype soundFiles)
         routine, QStringLiteral("Total Slideshow Display Time (sec): ") + QString::number(seconds), true);
     if (seconds > 3600000)
         throw Exception(QStringLiteral("Invalid Display Time: %1").arg(seconds));
-    job.Log().LogOut(QStringLiteral("Total slideshow display time:  ") + FormatDuration(Round(seconds)), true,
-                     false);
+    job.Log().LogOut(QStringLiteral("Total slideshow display time:  ") +
+                         FormatDuration(Round(seconds), TDurationForm::Long),
+                     true, false);
     if (job.Estimates().GetRenderFrameCount() < 0)
         throw EError(QStringLiteral("Unexpected Error: Nothing found to convert."));
 }

@@ -1,5 +1,6 @@
 #include "utility/Routine.h"
 
+#include "platform/SysUtils.h"
 #include "utility/Rounding.h"
 
 #include <QLocale>
@@ -177,6 +178,27 @@ QString IfThenStr(bool flag, const QString &a, const QString &b)
 QString CountText(long long count, const QString &unit, const QString &units)
 {
     return QString::number(count) + u' ' + (count == 1 ? unit : units);
+}
+
+QString FormatDuration(double seconds, TDurationForm form)
+{
+    const std::int64_t whole = Round(seconds);
+    if (whole == 1)
+        return QStringLiteral("1 second");
+    if (whole > 60) {
+        const auto minutes = static_cast<long long>(whole / 60);
+        const auto rest = static_cast<long long>(whole % 60);
+        if (form == TDurationForm::Short)
+            return QStringLiteral("%1 min, %2 sec").arg(minutes).arg(rest);
+        return CountText(minutes, QStringLiteral("minute"), QStringLiteral("minutes")) +
+               QStringLiteral(", ") + CountText(rest, QStringLiteral("second"), QStringLiteral("seconds"));
+    }
+    QString text = FloatToStrFixed(seconds, 1);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text + QStringLiteral(" seconds");
 }
 
 int CeilToInt(double x)

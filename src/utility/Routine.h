@@ -67,6 +67,16 @@ int IfThenInt(bool flag, int a, int b);
 QString IfThenStr(bool flag, const QString &a, const QString &b);
 // The count with its unit: "1 second", "2 seconds", "0 seconds".
 [[nodiscard]] QString CountText(long long count, const QString &unit, const QString &units);
+
+enum class TDurationForm
+{
+    Long,  // "1 minute, 5 seconds"
+    Short, // "1 min, 5 sec"
+};
+// A length of time for the user, the seconds rounded: "1 second"; up to 60 seconds "%s seconds" with
+// one decimal at most ("2.5 seconds", "60 seconds"); above, by the form, "1 minute, 1 second" and
+// "2 minutes, 5 seconds" or "1 min, 1 sec". Every window that shows a length of time says it so.
+[[nodiscard]] QString FormatDuration(double seconds, TDurationForm form);
 // The integer part, plus 1 when there is a fraction (1.2 -> 2, 2.0 -> 2, -1.5 -> 0).
 int CeilToInt(double x);
 // value * percent / 100, rounded half to even.

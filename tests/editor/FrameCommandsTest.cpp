@@ -3,7 +3,9 @@
 // step and the frame properties path.
 #include "SessionTestSupport.h"
 
+#include "ReadOnlyFolder.h"
 #include "editor/AddFiles.h"
+#include "editor/AutoRotation.h"
 #include "editor/FrameCommands.h"
 #include "editor/FrameOrderSettings.h"
 #include "model/Globals.h"
@@ -452,6 +454,16 @@ protected:
         EXPECT_TRUE(test::Picture(size.width(), size.height()).save(file, "JPEG", 100));
         return file;
     }
+    // Writes the camera's orientation tag into a JPEG file.
+    static void SetCameraOrientation(const QString &file, int orientation)
+    {
+        auto image = Exiv2::ImageFactory::open(file.toStdString());
+        image->readMetadata();
+        Exiv2::ExifData exif;
+        exif["Exif.Image.Orientation"] = uint16_t(orientation);
+        image->setExifData(exif);
+        image->writeMetadata();
+    }
 };
 
 TEST_F(RotationTest, PhotosTurnLeftAndRightWithTheirPixels)
@@ -569,14 +581,7 @@ TEST_F(RotationTest, VideosAndNothingSelected)
 TEST_F(RotationTest, AutoRotateTurnsPhotosByTheirCameraOrientation)
 {
     const QString file = TestJpeg("camera", {32, 16});
-    {
-        auto image = Exiv2::ImageFactory::open(file.toStdString());
-        image->readMetadata();
-        Exiv2::ExifData exif;
-        exif["Exif.Image.Orientation"] = uint16_t(6);
-        image->setExifData(exif);
-        image->writeMetadata();
-    }
+    SetCameraOrientation(file, 6);
     const QString upright = TestJpeg("upright", {32, 16});
     const QByteArray uprightBytes = readAll(upright);
     session->Files().AppendFrame(file);
@@ -595,6 +600,49 @@ TEST_F(RotationTest, AutoRotateTurnsPhotosByTheirCameraOrientation)
     view.FramesShown = 0;
     commands->actAutoRotateExecute();
     EXPECT_EQ(view.FramesShown, 0);
+}
+
+// A photo whose read-only mark cannot be cleared: every way of turning it tells the user so before the
+// turn fails, and the photo stays as it was.
+TEST_F(RotationTest, APhotoThatStaysReadOnlySaysSoOnEveryWayOfTurningIt)
+{
+    const QString file = TestJpeg("locked", {32, 16});
+    SetCameraOrientation(file, 6);
+    const QByteArray before = readAll(file);
+    const TLockedFile locked(file);
+    if (!locked.Locked())
+        GTEST_SKIP() << "the file's read-only mark can be cleared here";
+    session->Files().AppendFrame(file);
+    Select("locked", 0);
+    const QString warning =
+        QStringLiteral("An error was encountered resetting the read-only tag on the file, %1.  ").arg(file);
+    const struct
+    {
+        const char *Way;
+        std::function<void()> Turn;
+    } ways[] = {
+        {"rotate command", [&] { commands->actRotateLeftExecute(true); }},
+        {"frame properties", [&] { EXPECT_FALSE(commands->RotateFrameImage(file, false)); }},
+        {"camera orientation", [&] { EXPECT_EQ(AutoRotateByOrientation({file}, MessageBoxHost()), 0); }},
+        {"auto-rotate dialog",
+         [&] {
+             QStringList files{file};
+             std::vector<TRotateFile> entries = ReadRotateFiles(files, false);
+             TAutoRotateHooks hooks;
+             hooks.Questions = &MessageBoxHost();
+             hooks.ContinueAfterError = [](const QString &, const QString &) { return true; };
+             EXPECT_EQ(RotateCheckedFiles(entries, files, {}, hooks), 0);
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.Way);
+        ScriptedMessages messages;
+        way.Turn();
+        ASSERT_FALSE(messages.Texts.isEmpty());
+        EXPECT_EQ(messages.Texts.first(), warning);
+        EXPECT_EQ(messages.Count(warning), 1);
+        EXPECT_EQ(readAll(file), before);
+    }
 }
 
 // ---- GPS ----

@@ -11,6 +11,7 @@
 #include "pages/PageServices.h"
 #include "platform/Registry.h"
 #include "render/TransitionClock.h"
+#include "utility/Routine.h"
 
 #include <QImageReader>
 #include <QScopeGuard>
@@ -188,8 +189,8 @@ TEST_F(MainToolsTest, VideoInformation)
         EXPECT_EQ(text,
                   QStringLiteral("Details of Holiday.clip:\r\n\r\nVideo Frames: 1875\r\nVideo Length: %1\r\n"
                                  "Audio Length: %2\r\nCompatibility: %3")
-                      .arg(TSessionDetails::FormatDuration(75, false),
-                           TSessionDetails::FormatDuration(74, false), QString::fromUtf8(c.Text)));
+                      .arg(FormatDuration(75, TDurationForm::Short), FormatDuration(74, TDurationForm::Short),
+                           QString::fromUtf8(c.Text)));
     }
 
     // The open dialog starts in the video folder; a file that cannot be read gives the read error.
@@ -316,14 +317,8 @@ TEST_F(MainToolsTest, SavingAFrameOverAFileThatStaysReadOnlySaysSo)
     const QString png = path(QStringLiteral("frames/still.png"));
     ASSERT_TRUE(Picture(40, 30).save(png));
     const QString target = Touch(QStringLiteral("saved/locked.jpg"), "old");
-    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadUser));
-    const bool locked = ::geteuid() == 0 && SetImmutable(target, true);
-    const auto unlock = qScopeGuard([&] {
-        if (locked)
-            (void)SetImmutable(target, false);
-        (void)QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    });
-    if (!locked)
+    const TLockedFile locked(target);
+    if (!locked.Locked())
         GTEST_SKIP() << "the file's read-only mark can be cleared here";
     ScriptedMessages messages;
     EXPECT_FALSE(Tools->SaveFrameFileAs(png, target));

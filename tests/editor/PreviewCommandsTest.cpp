@@ -9,6 +9,7 @@
 #include "editor/PreviewCommands.h"
 #include "output/SilenceFiles.h"
 #include "render/TransitionClock.h"
+#include "utility/Routine.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -333,7 +334,7 @@ TEST_F(PreviewCommandsTest, StretchingToTheMusicOnAndOff)
         ASSERT_TRUE(Running());
         EXPECT_EQ(messages.Texts.size(), 1);
         EXPECT_EQ(Session->StretchedTimes(), QStringList({"10", "10", "10"}));
-        EXPECT_EQ(Session->Details().StretchedLengthText(), TSessionDetails::FormatDuration(30, false));
+        EXPECT_EQ(Session->Details().StretchedLengthText(), FormatDuration(30, TDurationForm::Short));
         EXPECT_TRUE(Commands->UsingStretchedTimes());
         EXPECT_EQ(Preview->GetFrameInterval(), 10000);
         Start(TPreviewSender::PreviewSS);

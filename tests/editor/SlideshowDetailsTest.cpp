@@ -9,32 +9,8 @@
 namespace vtl::test {
 namespace {
 
-TEST(SlideshowDetailsTest, DurationTexts)
+TEST(SlideshowDetailsTest, MinutesAndSeconds)
 {
-    struct Case
-    {
-        double Seconds;
-        bool LongForm;
-        const char *Text;
-    };
-    const Case cases[] = {
-        {1, false, "1 second"},
-        {1, true, "1 second"},
-        {60, false, "60 seconds"},
-        {60, true, "60 seconds"},
-        {61, false, "1 min, 1 sec"},
-        {61, true, "1 minute, 1 second"},
-        {121, true, "2 minutes, 1 second"},
-        {125, true, "2 minutes, 5 seconds"},
-        {125, false, "2 min, 5 sec"},
-        {2.5, false, "2.5 seconds"},
-        {0, false, "0 seconds"},
-        {12, false, "12 seconds"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Seconds);
-        EXPECT_EQ(TSessionDetails::FormatDuration(c.Seconds, c.LongForm), QString::fromUtf8(c.Text));
-    }
     EXPECT_EQ(TSessionDetails::FormatMinSec(65), QStringLiteral("1:05"));
     EXPECT_EQ(TSessionDetails::FormatMinSec(600), QStringLiteral("10:00"));
 }

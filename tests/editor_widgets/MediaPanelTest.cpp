@@ -185,6 +185,17 @@ TEST_F(MediaPanelTest, TrackEndAndLoadErrorByPreviewState)
     }
 }
 
+// A clip that ends in the main window leaves its frame, not its name, size and length, over the panel.
+TEST_F(MediaPanelTest, AnEndedClipLeavesNoFactsOverThePanel)
+{
+    script.VideoSize = {320, 240};
+    panel->MMPanel->PlayFile("/videos/clip.mp4");
+    Device().SetPosition(script.Length);
+    panel->MMPanel->TimerTick();
+    EXPECT_EQ(Events, QStringList{"VideoEnded"});
+    EXPECT_FALSE(panel->MMPanel->CaptionVisible()) << panel->MMPanel->CaptionText().toStdString();
+}
+
 TEST_F(MediaPanelTest, BackgroundTilesTheWallpaperAndTheOverlayDrawsCaptionsWhenShown)
 {
     wallpaper = QImage(3, 2, QImage::Format_RGB32);

@@ -23,10 +23,12 @@
 #include "platform/ImageIO.h"
 #include "platform/Registry.h"
 #include "render/widgets/ImageView.h"
+#include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/ColorComboBox.h"
+#include "utility/widgets/FontComboBox.h"
 #include "utility/widgets/ListRoutine.h"
 
 #include <QAbstractButton>
@@ -304,6 +306,29 @@ TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
     EXPECT_EQ(shadow, clWhite);
 }
 
+// The caption font box is the program's font box: the captions' font shows under its own name, served
+// by a metric-compatible family or not listed at all, and an OK keeps it.
+TEST_F(ProjectOptionsWindowTest, TheCaptionFontKeepsItsNameThroughOK)
+{
+    auto window = Start({MakeProject(QStringLiteral("Fonts"), 1)});
+    for (const QString &font : {QStringLiteral("Arial"), QStringLiteral("No Such Family")}) {
+        SCOPED_TRACE(font.toStdString());
+        window->Session().Project().FrameCaptions.CaptionFontName = font;
+        QString shown;
+        int listRows = 0;
+        WhenShown([&](TdlgProjectOptions &dialog) {
+            dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+            shown = dialog.cmbCaptionFontName->FontName();
+            listRows = dialog.cmbCaptionFontName->maxVisibleItems();
+            dialog.btnOK->click();
+        });
+        Named<QAction>(*window, "actSlideshowProperties")->trigger();
+        EXPECT_EQ(shown, font);
+        EXPECT_EQ(listRows, kFontDropDownCount);
+        EXPECT_EQ(window->Session().Project().FrameCaptions.CaptionFontName, font);
+    }
+}
+
 // A shadow style older versions stored and the captions draw as none is offered as none, so that an OK
 // leaves the captions as they were drawn; a position outside the six is offered at the nearest end.
 TEST_F(ProjectOptionsWindowTest, StoredCaptionCodesOutsideTheListsAreOfferedAsTheyAreDrawn)
@@ -383,7 +408,7 @@ TEST_F(ProjectOptionsWindowTest, TheDefaultMusicLastsTheEightSecondsAShowCountsF
         dialog.btnOK->click();
     });
     Named<QAction>(*window, "actSlideshowProperties")->trigger();
-    EXPECT_EQ(shown, QStringLiteral("Length: ") + FormatDurationText(8, false));
+    EXPECT_EQ(shown, QStringLiteral("Length: ") + FormatDuration(8, TDurationForm::Short));
     EXPECT_EQ(session.Project().BackgroundMusicLength, 8) << "an OK that changed nothing changed the length";
 }
 

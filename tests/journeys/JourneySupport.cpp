@@ -837,9 +837,23 @@ std::string JourneyTest::ProgramOutputs()
 void JourneyTest::OpenFrameProperties(const QString &window, int page, const QString &pageName,
                                       QString &dialog, QImage &shown)
 {
-    ASSERT_TRUE(Key(QStringLiteral("alt+Return"), window));
-    dialog = WaitForWindow(QStringLiteral("^Frame Properties$"), 15000);
-    ASSERT_FALSE(dialog.isEmpty()) << "Frame Properties did not open\n" << ProgramOutputs();
+    OpenPropertiesPage(window, QStringLiteral("alt+Return"), QStringLiteral("Frame Properties"), page,
+                       pageName, dialog, shown);
+}
+
+void JourneyTest::OpenSlideshowProperties(const QString &window, int page, const QString &pageName,
+                                          QString &dialog, QImage &shown)
+{
+    OpenPropertiesPage(window, QStringLiteral("shift+alt+Return"), QStringLiteral("Slideshow Properties"),
+                       page, pageName, dialog, shown);
+}
+
+void JourneyTest::OpenPropertiesPage(const QString &window, const QString &keys, const QString &title,
+                                     int page, const QString &pageName, QString &dialog, QImage &shown)
+{
+    ASSERT_TRUE(Key(keys, window));
+    dialog = WaitForWindow(QStringLiteral("^") + title + QStringLiteral("$"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << title.toStdString() << " did not open\n" << ProgramOutputs();
     const QRect dialogArea = WindowGeometry(dialog);
     shown = WaitForStillScreen(dialogArea, 500, 10000);
     for (int step = 0; step < page; ++step) {

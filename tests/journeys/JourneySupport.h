@@ -226,6 +226,9 @@ protected:
     // page (kept as pageName). A failure when a step does not come.
     void OpenFrameProperties(const QString &window, int page, const QString &pageName, QString &dialog,
                              QImage &shown);
+    // The same for Slideshow Properties (Shift+Alt+Return).
+    void OpenSlideshowProperties(const QString &window, int page, const QString &pageName, QString &dialog,
+                                 QImage &shown);
     // Seconds since the journey started.
     [[nodiscard]] double Elapsed() const { return double(FClock.elapsed()) / 1000.0; }
 
@@ -233,6 +236,9 @@ protected:
     [[nodiscard]] std::string ProgramOutputs();
 
 private:
+    // Opens a properties dialog titled title with keys over window and steps to page.
+    void OpenPropertiesPage(const QString &window, const QString &keys, const QString &title, int page,
+                            const QString &pageName, QString &dialog, QImage &shown);
     bool StartDisplay();
     bool TryStartDisplay(std::string &why);
     bool StartWindowManager();

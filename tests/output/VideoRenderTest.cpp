@@ -20,6 +20,7 @@
 #include "render/MotionEffects.h"
 #include "render/TransitionEffects.h"
 #include "render/VtlLabel.h"
+#include "utility/Routine.h"
 
 #include <gtest/gtest.h>
 
@@ -908,7 +909,7 @@ TEST_F(VideoRenderTest, TheTotalsAreShownBeforeTheConversion)
     EXPECT_TRUE(shown.contains(inputFrames)) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.contains("Total output frames:  75"));
     EXPECT_TRUE(shown.contains("Total sound files: 3"));
-    EXPECT_TRUE(shown.contains("Total slideshow display time:  " + FormatDuration(3)));
+    EXPECT_TRUE(shown.contains("Total slideshow display time:  " + FormatDuration(3, TDurationForm::Long)));
     EXPECT_LT(shown.indexOf(inputFrames), shown.indexOf("Slideshow generation completed"));
     EXPECT_TRUE(job->Log().SummaryLines().join('\n').contains("Total Slideshow Display Time (sec): 3"));
 }

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace vtl::test {
 
@@ -83,6 +84,32 @@ private:
 
     std::string FFolder;
     bool FLocked = false;
+    bool FImmutable = false;
+};
+
+// A file whose read-only mark cannot be cleared, for as long as the guard lives: read-only and marked
+// immutable. Locked() is false where the flag cannot be set (the caller skips).
+class TLockedFile
+{
+public:
+    explicit TLockedFile(QString file)
+        : FFile(std::move(file))
+    {
+        (void)QFile::setPermissions(FFile, QFile::ReadOwner | QFile::ReadUser);
+        FImmutable = SetImmutable(FFile, true);
+    }
+    ~TLockedFile()
+    {
+        if (FImmutable)
+            (void)SetImmutable(FFile, false);
+        (void)QFile::setPermissions(FFile, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TLockedFile(const TLockedFile &) = delete;
+    TLockedFile &operator=(const TLockedFile &) = delete;
+    [[nodiscard]] bool Locked() const { return FImmutable; }
+
+private:
+    QString FFile;
     bool FImmutable = false;
 };
 

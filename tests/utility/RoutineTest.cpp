@@ -248,6 +248,38 @@ TEST_P(QRoutineTest, ShortenPathPartStepByStep)
     EXPECT_EQ(ShortenPathPart(QStringLiteral("name")), QString());
 }
 
+// One text of a length of time for every window: a minute is "60 seconds" in both forms, whole or not.
+TEST_P(QRoutineTest, DurationTexts)
+{
+    const struct
+    {
+        double Seconds;
+        TDurationForm Form;
+        const char *Text;
+    } cases[] = {
+        {1, TDurationForm::Short, "1 second"},
+        {1, TDurationForm::Long, "1 second"},
+        {1.2, TDurationForm::Long, "1 second"},
+        {0, TDurationForm::Short, "0 seconds"},
+        {2.5, TDurationForm::Short, "2.5 seconds"},
+        {45, TDurationForm::Long, "45 seconds"},
+        {60, TDurationForm::Short, "60 seconds"},
+        {60, TDurationForm::Long, "60 seconds"},
+        {60.4, TDurationForm::Long, "60.4 seconds"},
+        {61, TDurationForm::Short, "1 min, 1 sec"},
+        {61, TDurationForm::Long, "1 minute, 1 second"},
+        {75, TDurationForm::Long, "1 minute, 15 seconds"},
+        {120, TDurationForm::Long, "2 minutes, 0 seconds"},
+        {121, TDurationForm::Long, "2 minutes, 1 second"},
+        {125, TDurationForm::Short, "2 min, 5 sec"},
+        {180, TDurationForm::Short, "3 min, 0 sec"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Seconds);
+        EXPECT_EQ(FormatDuration(c.Seconds, c.Form), QString::fromUtf8(c.Text));
+    }
+}
+
 TEST_P(QRoutineTest, StyledDates)
 {
     const TDateTime v = EncodeDateTime(2026, 12, 14, 15, 7, 9, 0);

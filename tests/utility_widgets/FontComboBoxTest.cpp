@@ -1,6 +1,7 @@
 #include "utility/widgets/FontComboBox.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QFontDatabase>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -102,4 +103,23 @@ TEST(FontComboBoxTest, KeysMoveTheSelection)
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_Down);
     EXPECT_EQ(box.FontName(), box.itemText(1));
+}
+
+// The drop-down list shows DropDownCount rows (16) whatever the style would make of a long list.
+TEST(FontComboBoxTest, DropDownShowsSixteenRows)
+{
+    TExFontComboBox box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, vtl::test::ConditionWaitMs));
+    ASSERT_GT(box.count(), 16) << "too few font families installed to fill the list";
+    QComboBox &combo = box;
+    combo.showPopup();
+    QAbstractItemView *list = box.view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, vtl::test::ConditionWaitMs));
+    int shown = 0;
+    for (int row = 0; row < box.count(); ++row)
+        if (list->visualRect(box.model()->index(row, 0)).intersects(list->viewport()->rect()))
+            ++shown;
+    EXPECT_EQ(shown, 16);
+    combo.hidePopup();
 }

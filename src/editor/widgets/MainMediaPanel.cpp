@@ -54,6 +54,8 @@ TMainMediaPanel::TMainMediaPanel(TMainSession &session, QWidget *previewView, QW
     MMPanel = new TMMDisplay2(previewView);
     MMPanel->setObjectName(QStringLiteral("MMPanel"));
     MMPanel->hide();
+    // An ended clip leaves its last frame: the window shows the clip's facts elsewhere.
+    MMPanel->DisplayVideoText = false;
     MMPanel->OnPositionChanged = [this](const QString &) { MMPanelPositionChanged(); };
     MMPanel->OnStatusChanged = [this] { MMPanelStatusChanged(); };
     MMPanel->OnTrackEnded = [this] { MMPanelTrackEnded(); };

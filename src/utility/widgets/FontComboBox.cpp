@@ -113,7 +113,10 @@ QPixmap MakeTrueTypeMark(const QColor &background)
 TExFontComboBox::TExFontComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    setMaxVisibleItems(16);
+    // The drop-down count: styles that place a long list over the control (Fusion) ignore it unless
+    // the list drops below the control.
+    setMaxVisibleItems(kFontDropDownCount);
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     setItemDelegate(new TFontItemDelegate(this));
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)

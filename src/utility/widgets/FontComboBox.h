@@ -12,6 +12,8 @@ namespace vtl {
 constexpr int kFontTrueType = 0x4;
 constexpr int kFontSymbol = 0x100;
 constexpr int kFontOtherCharset = 0x200;
+// Rows the drop-down list shows.
+constexpr int kFontDropDownCount = 16;
 
 // The flags of an installed family; false when the family is not listed (not TrueType with ttOnly,
 // "Default", names beginning with "@" or "WST_").
