@@ -180,6 +180,34 @@ TEST_F(EditImageDialogTest, SepiaThenCancelRestoresThePixels)
     EXPECT_TRUE(asked); // the turn left is a change: "Save changes to your image?"
 }
 
+// A change taken back with Undo leaves nothing to save: Cancel closes without "Save changes to your
+// image?" and OK writes nothing, the photo's bytes stay as they were.
+TEST_F(EditImageDialogTest, AnUndoneChangeClosesWithoutAskingOrWriting)
+{
+    const QString png = WritePicture(QStringLiteral("undone.png"), Picture(50, 40));
+    const QByteArray bytes = readAll(png);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        QStringList asked;
+        TScopedMessageHandler answers([&asked](const TMessageRequest &r) {
+            asked << r.Text;
+            return mrYes;
+        });
+        WhenEditorLoaded([ok](TEditImageDialog &editor) {
+            editor.actRotateLeft->trigger();
+            ASSERT_TRUE(editor.actUndo->isEnabled());
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(editor.Session().Picture().size(), QSize(50, 40));
+            QTest::mouseClick(ok ? editor.btnok : editor.btnCancel, Qt::LeftButton);
+        });
+        QString file = png;
+        EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+        EXPECT_EQ(file, png);
+        EXPECT_EQ(readAll(png), bytes);
+    }
+}
+
 // Print with 3 copies asked for in the print dialog (its "Print to File (PDF)"): one job of 3 pages,
 // the printer left to make one copy of it, so 3 copies come out, not 3 jobs of 3.
 TEST_F(EditImageDialogTest, PrintMakesTheCopiesAskedForOnce)
