@@ -845,33 +845,41 @@ private:
     QList<QTcpSocket *> FHeld;
 };
 
-class UpdateCheckWindowTest : public MainWindowFixture
-{};
-
 // The program's settings key, where the update schedule is kept.
 const QString ProgramKey = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo");
+
+class UpdateCheckWindowTest : public MainWindowFixture
+{
+protected:
+    // A main window on 10 March 2026 whose automatic check is due, asking server.
+    std::unique_ptr<TfrmMain> StartWithCheckDue(const LocalUpdateServer &server)
+    {
+        {
+            TRegistry reg;
+            EXPECT_TRUE(reg.OpenKey(ProgramKey, true));
+            reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
+            reg.WriteString(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
+            reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
+        }
+        TMainWindowOptions options;
+        options.Parameters = {MakeProject(QStringLiteral("Trip"), 2)};
+        options.UpdateCheckDate = [] { return QDate(2026, 3, 10); };
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        window->activateWindow();
+        return window;
+    }
+};
 
 TEST_F(UpdateCheckWindowTest, TheAutomaticCheckRunsOnceAtTheFirstIdleMomentWhenItsDateHasCome)
 {
     LocalUpdateServer server;
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
-        reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
-        reg.WriteString(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
-        reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
-    }
     const auto readNext = [] {
         TRegistry reg(KEY_READ);
         return reg.OpenKeyReadOnly(ProgramKey) ? reg.ReadString(QStringLiteral("NextUpdateCheckDate"))
                                                : QString();
     };
-    TMainWindowOptions options;
-    options.Parameters = {MakeProject(QStringLiteral("Trip"), 2)};
-    options.UpdateCheckDate = [] { return QDate(2026, 3, 10); };
-    auto window = std::make_unique<TfrmMain>(options);
-    window->show();
-    window->activateWindow();
+    auto window = StartWithCheckDue(server);
     EXPECT_TRUE(RunUntil([&] { return readNext() == QStringLiteral("2026-03-17"); }))
         << readNext().toStdString();
     ASSERT_EQ(server.Paths.size(), 1);
@@ -888,24 +896,12 @@ TEST_F(UpdateCheckWindowTest, CheckForUpdatesDuringTheAutomaticCheckShowsItsAnsw
 {
     LocalUpdateServer server;
     server.Hold = true;
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
-        reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
-        reg.WriteString(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
-        reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
-    }
     QStringList told;
     TScopedMessageHandler handler([&told](const TMessageRequest &request) {
         told << request.Text;
         return mrOk;
     });
-    TMainWindowOptions options;
-    options.Parameters = {MakeProject(QStringLiteral("Trip"), 2)};
-    options.UpdateCheckDate = [] { return QDate(2026, 3, 10); };
-    auto window = std::make_unique<TfrmMain>(options);
-    window->show();
-    window->activateWindow();
+    auto window = StartWithCheckDue(server);
     ASSERT_TRUE(RunUntil([&] { return server.Paths.size() == 1; })) << "no automatic check";
     EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=1")));
     Named<QAction>(*window, "actCheckForUpdates")->trigger();
