@@ -367,21 +367,26 @@ void TEditImageDialog::BuildWidgets()
     layout->addWidget(PanelSepia);
 
     // Bottom panel.
+    // The buttons stand at the right, below the check box when the window is narrow.
     pnlEditing = new QWidget(this);
-    auto *bottom = new QHBoxLayout(pnlEditing);
+    auto *bottom = new TFlowLayout(pnlEditing);
     chkSaveChangesToCopy = new QCheckBox(QStringLiteral("Don't change original photo"), pnlEditing);
     chkSaveChangesToCopy->setToolTip(
         QStringLiteral("Save all editing to a copy of the image in the project folder"));
     bottom->addWidget(chkSaveChangesToCopy);
-    bottom->addStretch();
-    btnok = new QPushButton(QStringLiteral("OK"), pnlEditing);
+    auto *closing = new QWidget(pnlEditing);
+    auto *closingRow = new QHBoxLayout(closing);
+    closingRow->setContentsMargins(0, 0, 0, 0);
+    btnok = new QPushButton(QStringLiteral("OK"), closing);
     btnok->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlEditing);
-    btnHelp = new QPushButton(QStringLiteral("Help"), pnlEditing);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), closing);
+    btnHelp = new QPushButton(QStringLiteral("Help"), closing);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    bottom->addWidget(btnok);
-    bottom->addWidget(btnCancel);
-    bottom->addWidget(btnHelp);
+    closingRow->addWidget(btnok);
+    closingRow->addWidget(btnCancel);
+    closingRow->addWidget(btnHelp);
+    bottom->addWidget(closing);
+    bottom->setAlignment(closing, Qt::AlignRight);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this,

@@ -208,9 +208,9 @@ TEST_F(EditImageDialogTest, AnUndoneChangeClosesWithoutAskingOrWriting)
     }
 }
 
-// At the window's smallest size the crop panel shows each of its controls whole: no caption is cut
-// ("Apply", "Cancel", the ratio), no box is squeezed below its size, nothing overlaps or leaves the
-// window.
+// At the window's smallest size the crop panel and the closing buttons below it show each of their
+// controls whole: no caption is cut ("Apply", "Cancel", the ratio, "Don't change original photo"), no
+// box is squeezed below its size, nothing overlaps or leaves the window.
 TEST_F(EditImageDialogTest, TheCropPanelIsWholeAtTheSmallestWindow)
 {
     const TSettingsScope settings;
@@ -225,11 +225,13 @@ TEST_F(EditImageDialogTest, TheCropPanelIsWholeAtTheSmallestWindow)
             ConditionWaitMs));
         QApplication::processEvents();
         QList<QWidget *> controls;
-        for (QWidget *w : editor.pnlCropValues->findChildren<QWidget *>())
-            if (w->isVisible() && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w) ||
-                                   qobject_cast<QSpinBox *>(w)))
-                controls << w;
-        ASSERT_EQ(controls.size(), 11); // four captions and boxes, the ratio, Apply and Cancel
+        for (QWidget *panel : {editor.pnlCropValues, editor.pnlEditing})
+            for (QWidget *w : panel->findChildren<QWidget *>())
+                if (w->isVisible() && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w) ||
+                                       qobject_cast<QSpinBox *>(w)))
+                    controls << w;
+        // Four captions and boxes, the ratio, Apply and Cancel; the check box, OK, Cancel and Help.
+        ASSERT_EQ(controls.size(), 15);
         QList<QRect> places;
         for (QWidget *w : std::as_const(controls)) {
             const QString name =
@@ -253,7 +255,7 @@ TEST_F(EditImageDialogTest, TheCropPanelIsWholeAtTheSmallestWindow)
         editor.reject();
     });
     QString file = png;
-    (void)TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
+    (void)TEditImageDialog::EditImageFile(nullptr, file, path(QStringLiteral("narrow copy.png")), true);
 }
 
 // Print with 3 copies asked for in the print dialog (its "Print to File (PDF)"): one job of 3 pages,

@@ -105,8 +105,14 @@ int TFlowLayout::Arrange(const QRect &rect, bool place) const
     const auto finishRow = [&] {
         if (place) {
             int x = area.x();
+            bool pushed = false;
             for (QLayoutItem *item : std::as_const(row)) {
                 const QSize hint = item->sizeHint();
+                // The first item aligned right takes the row's free space before it.
+                if (!pushed && item->alignment().testFlag(Qt::AlignRight)) {
+                    x += std::max(0, area.width() - rowWidth);
+                    pushed = true;
+                }
                 item->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
                 x += hint.width() + gap;
             }

@@ -1,6 +1,7 @@
 // A layout that places its items in a row, left to right, and starts a new row where the next item no
 // longer fits: a panel of several controls stays readable in a narrow window instead of squeezing each
-// control below its own size.
+// control below its own size. An item aligned right (setAlignment) moves with those after it to the
+// right end of its row.
 #pragma once
 
 #include <QLayout>
