@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -16,6 +17,10 @@ namespace {
 
 // The image editor's smallest window.
 const QSize EditorMinimum(300, 300);
+// "Page Flip" in Slideshow Properties' transition list, and the page's preview, from the window's top
+// left corner.
+const QPoint TransitionItem(170, 130);
+const QRect TransitionPreview(356, 75, 250, 222);
 // The colour of selected text.
 const QColor SelectionColour(48, 140, 198);
 // Cancel of the image editor's crop panel at its smallest, from the window's bottom left corner.
@@ -232,6 +237,59 @@ TEST_F(DialogsJourney, TheNewProjectWizardKeepsTheProjectMadeAtItsFirstStep)
     EXPECT_LT(text.indexOf(QStringLiteral("[FormCreate] End")),
               text.indexOf(QStringLiteral("[Formshow] Start")));
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// Slideshow Properties (Shift+Alt+Return) of a project on a red background, Transitions page
+// (Ctrl+Tab twice): "Page Flip", clicked in the list, plays its preview over the red background,
+// which shows above and below the sample pictures.
+TEST_F(DialogsJourney, TheTransitionPreviewPlaysOverTheProjectsBackground)
+{
+    TJourneyProject project;
+    project.Frames << TJourneyFrame{WritePhoto(Path(QStringLiteral("show")), 1, QSize(800, 600)), QString(),
+                                    5, -2};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Red.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    {
+        // A red background and every transition on, as the user chose them before.
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(stored.readAll());
+        stored.close();
+        for (const auto &[key, value] :
+             {std::pair{QStringLiteral("BGColor"), QStringLiteral("clRed")},
+              std::pair{QStringLiteral("BGColor2"), QStringLiteral("clRed")},
+              std::pair{QStringLiteral("Transitions"), QString(249, u'1')},
+              std::pair{QStringLiteral("TransitionDuration"), QStringLiteral("3")}}) {
+            const QRegularExpression line(QStringLiteral("^") + key + QStringLiteral("=.*$"),
+                                          QRegularExpression::MultilineOption);
+            ASSERT_TRUE(text.contains(line)) << key.toStdString();
+            text.replace(line, key + u'=' + value);
+        }
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write(text.toUtf8());
+    }
+    const QString window = StartEditorOn(file, QStringLiteral("Red"), FEditor);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("shift+alt+Return"), window));
+    const QString properties = WaitForWindow(QStringLiteral("^Slideshow Properties$"), 20000);
+    ASSERT_FALSE(properties.isEmpty())
+        << KeepGrab(GrabScreen(), QStringLiteral("no-properties")).toStdString();
+    const QRect area = WindowGeometry(properties);
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    for (int page = 0; page < 2; ++page)
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab"), properties));
+    const QImage page = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(page.isNull());
+    KeepGrab(page.copy(area), QStringLiteral("transitions-page"));
+    ASSERT_TRUE(ClickInWindow(properties, TransitionItem));
+    const QRect preview(area.topLeft() + TransitionPreview.topLeft(), TransitionPreview.size());
+    const int enough = preview.width() * preview.height() / 100;
+    const QImage played = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, preview, QColor(Qt::red), 60) >= enough; }, 15000);
+    const QString kept =
+        KeepGrab((played.isNull() ? GrabScreen() : played).copy(area), QStringLiteral("preview"));
+    EXPECT_FALSE(played.isNull()) << "the preview shows no red background: " << kept.toStdString();
 }
 
 // "Check for Updates..." (Tools menu) while the automatic check of the start still waits for the
