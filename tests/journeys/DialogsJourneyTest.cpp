@@ -25,8 +25,11 @@ const QRect TransitionPreview(356, 75, 250, 222);
 const QColor SelectionColour(48, 140, 198);
 // Cancel of the image editor's crop panel at its smallest, from the window's bottom left corner.
 const QPoint CropCancelButton(135, -114);
-// "Previous" of the new project wizard, from the window's bottom right corner.
+// "Do not add any files at this time" of the new project wizard, from its top left corner.
+const QPoint AddNothingChoice(135, 88);
+// "Previous" and "Next" of the new project wizard, from the window's bottom right corner.
 const QPoint PreviousButton(-311, -43);
+const QPoint NextButton(-225, -43);
 
 QByteArray FileHash(const QString &file)
 {
@@ -236,6 +239,17 @@ TEST_F(DialogsJourney, TheNewProjectWizardKeepsTheProjectMadeAtItsFirstStep)
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " is not in the log";
     EXPECT_LT(text.indexOf(QStringLiteral("[FormCreate] End")),
               text.indexOf(QStringLiteral("[Formshow] Start")));
+    // On to the last step without adding files: its burn choice and the note beside it are off.
+    ASSERT_TRUE(ClickInWindow(wizard, AddNothingChoice));
+    for (int step = 3; step <= 5; ++step) {
+        ASSERT_TRUE(ClickInWindow(wizard, NextButton));
+        ASSERT_FALSE(
+            WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step %1").arg(step), 15000).isEmpty())
+            << "no step " << step << ": " << KeepGrab(GrabScreen(), QStringLiteral("no-step")).toStdString();
+    }
+    const QImage last = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(last.isNull());
+    KeepGrab(last.copy(area), QStringLiteral("step-5"));
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
