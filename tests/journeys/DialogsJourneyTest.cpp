@@ -21,6 +21,10 @@ const QSize EditorMinimum(300, 300);
 // left corner.
 const QPoint TransitionItem(170, 130);
 const QRect TransitionPreview(356, 75, 250, 222);
+// The check frequency list and Close of "Check for Updates", from its bottom left and bottom right
+// corners.
+const QPoint FrequencyList(175, -43);
+const QPoint UpdateCloseButton(-60, -43);
 // The colour of selected text.
 const QColor SelectionColour(48, 140, 198);
 // Cancel of the image editor's crop panel at its smallest, from the window's bottom left corner.
@@ -39,7 +43,8 @@ QByteArray FileHash(const QString &file)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// An update server on 127.0.0.1 that answers "no update" to every request, once released.
+// An update server on 127.0.0.1 that answers every request with Body ("no update" at first), once
+// released.
 class THeldUpdateServer
 {
 public:
@@ -62,13 +67,13 @@ public:
     {
         FHolding = false;
         for (QTcpSocket *socket : std::exchange(FHeld, {})) {
-            const QByteArray body = "Thanks";
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                          QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
             socket->disconnectFromHost();
         }
     }
     QStringList Paths;
+    QByteArray Body = "Thanks";
 
 private:
     QTcpServer FServer;
@@ -336,6 +341,62 @@ TEST_F(DialogsJourney, CheckForUpdatesDuringTheAutomaticCheckShowsItsAnswer)
     EXPECT_EQ(server.Paths.size(), 1);
     ASSERT_TRUE(Key(QStringLiteral("Return"), answer));
     EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty(); }, 10000));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// "Check for Updates..." asked when an update is there: the reply's page in "Check for Updates", sized
+// as the reply says (640 x 480 for the page); "Monthly" chosen in its list and Close store a check
+// every 30 days.
+TEST_F(DialogsJourney, AnAvailableUpdateShowsItsPageAndTheChosenFrequencyIsKept)
+{
+    THeldUpdateServer server;
+    server.Body = "<html><body><h1>UPDATE_AVAILABLE</h1><p>A new version is out. DESIGN_WIDTH:640 "
+                  "DESIGN_HEIGHT:480</p></body></html>";
+    server.Release();
+    WriteSetting(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2099-01-01"));
+    WriteSetting(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
+    WriteSetting(QStringLiteral("UpdateCheckAddress"), server.Address());
+    const QString window = StartOnPhoto(QStringLiteral("Update"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("alt+o"), window));
+    (void)WaitForStillScreen(WindowGeometry(window), 300, 5000);
+    for (int up = 0; up < 4; ++up)
+        ASSERT_TRUE(Key(QStringLiteral("Up")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitUntil([&] { return !server.Paths.isEmpty(); }, 20000)) << "the server was not asked";
+    EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=0")));
+    QString page;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString &w : FindWindows(QStringLiteral("^Check for Updates$")))
+                if (WindowGeometry(w).width() > 600)
+                    page = w;
+            return !page.isEmpty();
+        },
+        20000))
+        << "no update page: " << KeepGrab(GrabScreen(), QStringLiteral("no-page")).toStdString();
+    const QRect area = WindowGeometry(page);
+    EXPECT_EQ(area.size(), QSize(656, 535));
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    KeepGrab(GrabScreen().copy(area), QStringLiteral("update-page"));
+    ASSERT_TRUE(ClickInWindow(page, FrequencyList));
+    (void)WaitForStillScreen(area, 300, 5000);
+    ASSERT_TRUE(Key(QStringLiteral("Down")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QImage chosen = WaitForStillScreen(area, 300, 5000);
+    KeepGrab(chosen.copy(area), QStringLiteral("monthly"));
+    ASSERT_TRUE(ClickInWindow(page, UpdateCloseButton));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Check for Updates$")).isEmpty(); }, 10000))
+        << "Close did not close: " << KeepGrab(GrabScreen(), QStringLiteral("still-open")).toStdString();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QFile settings(RegistryFile());
+            return settings.open(QIODevice::ReadOnly) &&
+                   settings.readAll().contains("UpdateCheckFrequency=30");
+        },
+        10000))
+        << "the chosen frequency was not stored";
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
