@@ -31,6 +31,8 @@ const QColor SelectionColour(48, 140, 198);
 const QPoint CropCancelButton(135, -114);
 // "Do not add any files at this time" of the new project wizard, from its top left corner.
 const QPoint AddNothingChoice(135, 88);
+// "Skip this Wizard" on the new project wizard's first step, from its top left corner.
+const QPoint SkipWizardBox(26, 91);
 // "Previous" and "Next" of the new project wizard, from the window's bottom right corner.
 const QPoint PreviousButton(-311, -43);
 const QPoint NextButton(-225, -43);
@@ -397,6 +399,43 @@ TEST_F(DialogsJourney, AnAvailableUpdateShowsItsPageAndTheChosenFrequencyIsKept)
         },
         10000))
         << "the chosen frequency was not stored";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The new project wizard's first step: Escape before "Next" closes it without a question and leaves
+// the open project; "Skip this Wizard", clicked, turns "Next" into "OK", and Return then ends the wizard
+// with the new blank project open.
+TEST_F(DialogsJourney, EscapeAndSkipOnTheWizardsFirstStep)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Kept"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard";
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty(); }, 10000))
+        << "Escape did not close the wizard: "
+        << KeepGrab(GrabScreen(), QStringLiteral("escape")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty()) << "a question came";
+    EXPECT_FALSE(FindWindows(QStringLiteral("^DVD Vantelo - Kept$")).isEmpty()) << "the open project changed";
+
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard the second time";
+    const QRect area = WindowGeometry(wizard);
+    const QImage before = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(ClickInWindow(wizard, SkipWizardBox));
+    const QImage ticked =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, area) > 0.0005; }, 10000);
+    ASSERT_FALSE(ticked.isNull()) << "the click changed nothing";
+    KeepGrab(WaitForStillScreen(area, 500, 10000).copy(area), QStringLiteral("skip-ticked"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - My Slideshow$"), 15000).isEmpty())
+        << "no new project: " << KeepGrab(GrabScreen(), QStringLiteral("after-ok")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty()) << "the wizard stayed";
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
