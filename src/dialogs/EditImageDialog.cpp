@@ -13,6 +13,7 @@
 #include "render/widgets/IEPrinting.h"
 #include "render/widgets/ImageView.h"
 #include "utility/widgets/DialogUtils.h"
+#include "utility/widgets/FlowLayout.h"
 #include "utility/widgets/FormPlacement.h"
 
 #include <QAction>
@@ -266,15 +267,26 @@ void TEditImageDialog::BuildWidgets()
     layout->addWidget(ieEdit, 1);
 
     // Crop panel.
+    // Its groups wrap into more rows in a narrow window, each keeping its full size.
     pnlCropValues = new QWidget(this);
-    auto *crop = new QHBoxLayout(pnlCropValues);
-    auto box = [this, crop](const QString &caption) {
-        crop->addWidget(new QLabel(caption, pnlCropValues));
-        auto *spin = new QSpinBox(pnlCropValues);
+    auto *crop = new TFlowLayout(pnlCropValues);
+    // Controls that stay together on one row.
+    auto group = [this, crop] {
+        auto *holder = new QWidget(pnlCropValues);
+        auto *row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        crop->addWidget(holder);
+        return row;
+    };
+    auto box = [this, group](const QString &caption) {
+        QHBoxLayout *row = group();
+        QWidget *holder = row->parentWidget();
+        row->addWidget(new QLabel(caption, holder));
+        auto *spin = new QSpinBox(holder);
         spin->setSingleStep(10);
         spin->setMinimum(0);
         connect(spin, &QSpinBox::valueChanged, this, [this] { CropBoxesChanged(); });
-        crop->addWidget(spin);
+        row->addWidget(spin);
         return spin;
     };
     SpnCroptop = box(QStringLiteral("Top:"));
@@ -300,10 +312,11 @@ void TEditImageDialog::BuildWidgets()
         popSettings->popup(lblCropSettings->mapToGlobal(QPoint(0, lblCropSettings->height())));
     });
     crop->addWidget(lblCropSettings);
-    btnApply = new QPushButton(QStringLiteral("Apply"), pnlCropValues);
-    btnCropCancel = new QPushButton(QStringLiteral("Cancel"), pnlCropValues);
-    crop->addWidget(btnApply);
-    crop->addWidget(btnCropCancel);
+    QHBoxLayout *buttonsRow = group();
+    btnApply = new QPushButton(QStringLiteral("Apply"), buttonsRow->parentWidget());
+    btnCropCancel = new QPushButton(QStringLiteral("Cancel"), buttonsRow->parentWidget());
+    buttonsRow->addWidget(btnApply);
+    buttonsRow->addWidget(btnCropCancel);
     connect(btnApply, &QPushButton::clicked, this, [this] {
         const bool cropped = FSession.CropToSelection(true);
         SetCropMode(false);
@@ -354,21 +367,26 @@ void TEditImageDialog::BuildWidgets()
     layout->addWidget(PanelSepia);
 
     // Bottom panel.
+    // The buttons stand at the right, below the check box when the window is narrow.
     pnlEditing = new QWidget(this);
-    auto *bottom = new QHBoxLayout(pnlEditing);
+    auto *bottom = new TFlowLayout(pnlEditing);
     chkSaveChangesToCopy = new QCheckBox(QStringLiteral("Don't change original photo"), pnlEditing);
     chkSaveChangesToCopy->setToolTip(
         QStringLiteral("Save all editing to a copy of the image in the project folder"));
     bottom->addWidget(chkSaveChangesToCopy);
-    bottom->addStretch();
-    btnok = new QPushButton(QStringLiteral("OK"), pnlEditing);
+    auto *closing = new QWidget(pnlEditing);
+    auto *closingRow = new QHBoxLayout(closing);
+    closingRow->setContentsMargins(0, 0, 0, 0);
+    btnok = new QPushButton(QStringLiteral("OK"), closing);
     btnok->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), pnlEditing);
-    btnHelp = new QPushButton(QStringLiteral("Help"), pnlEditing);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), closing);
+    btnHelp = new QPushButton(QStringLiteral("Help"), closing);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    bottom->addWidget(btnok);
-    bottom->addWidget(btnCancel);
-    bottom->addWidget(btnHelp);
+    closingRow->addWidget(btnok);
+    closingRow->addWidget(btnCancel);
+    closingRow->addWidget(btnHelp);
+    bottom->addWidget(closing);
+    bottom->setAlignment(closing, Qt::AlignRight);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this,

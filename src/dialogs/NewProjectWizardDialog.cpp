@@ -61,6 +61,7 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
     , FHooks(std::move(hooks))
     , FWizard(session)
 {
+    FSession.AddToSlideshowLog(QStringLiteral("FormCreate"), QStringLiteral("Start"));
     setObjectName(QStringLiteral("dlgNewProject"));
     pgcNewProject = Named(new QStackedWidget(this), "pgcNewProject");
     QVBoxLayout *l = nullptr;
@@ -212,8 +213,17 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
         Named(new QRadioButton(QStringLiteral("Edit my project further"), tab5), "rdbEditFurther");
     rdbBurn = Named(new QRadioButton(QStringLiteral("Burn the slideshow to disk"), tab5), "rdbBurn");
     rdbEditFurther->setChecked(true);
+    lblBurnNote =
+        Named(new QLabel(QStringLiteral("Your project is saved and the Slideshow Burn Wizard opens, "
+                                        "where you choose the kind of disc to make."),
+                         tab5),
+              "lblBurnNote");
+    lblBurnNote->setWordWrap(true);
     l->addWidget(rdbEditFurther);
-    l->addWidget(rdbBurn);
+    auto *burnRow = new QHBoxLayout;
+    burnRow->addWidget(rdbBurn);
+    burnRow->addWidget(lblBurnNote, 1);
+    l->addLayout(burnRow);
     l->addStretch();
 
     for (QWidget *page : {tab1, tab2, tab3, tab4, tab5})
@@ -244,6 +254,7 @@ TdlgNewProject::TdlgNewProject(QWidget *owner, TMainSession &session, TNewProjec
     layout->addWidget(pgcNewProject, 1);
     layout->addLayout(buttons);
     ShowStep(1);
+    FSession.AddToSlideshowLog(QStringLiteral("FormCreate"), QStringLiteral("End"));
 }
 
 int TdlgNewProject::Step() const
@@ -257,6 +268,7 @@ void TdlgNewProject::showEvent(QShowEvent *event)
     if (FStarted)
         return;
     FStarted = true;
+    FSession.AddToSlideshowLog(QStringLiteral("Formshow"), QStringLiteral("Start"));
     FWizard.Start();
     FTitlePageFile.clear();
     FReveal = AppSettings().DefaultRevealEffect;
@@ -264,8 +276,8 @@ void TdlgNewProject::showEvent(QShowEvent *event)
     UpdateTemplatePreview();
     edtSSFolder->setText(FWizard.SuggestedFolder());
     edtSSName->setText(FWizard.SuggestedName());
-    edtSSName->selectAll();
     ShowStep(1);
+    FSession.AddToSlideshowLog(QStringLiteral("Formshow"), QStringLiteral("End"));
 }
 
 void TdlgNewProject::ShowStep(int step)
@@ -276,13 +288,18 @@ void TdlgNewProject::ShowStep(int step)
     btnNext->setText(step == NewProjectSteps                   ? QStringLiteral("Finish")
                      : step == 1 && chkSkipWizard->isChecked() ? QStringLiteral("OK")
                                                                : QStringLiteral("Next"));
-    if (step == 3)
+    if (step == 1) {
+        // The name is ready to be typed over.
+        edtSSName->setFocus();
+        edtSSName->selectAll();
+    } else if (step == 3)
         EnterStep3();
     else if (step == 4)
         EnterStep4();
     else if (step == 5) {
         const bool frames = FSession.GetFrameCount() > 0;
         rdbBurn->setEnabled(frames);
+        lblBurnNote->setEnabled(frames);
         if (!frames)
             rdbEditFurther->setChecked(true);
     }

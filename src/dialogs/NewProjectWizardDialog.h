@@ -75,6 +75,7 @@ public:
     QCheckBox *chkMotionEffects = nullptr;
     QRadioButton *rdbEditFurther = nullptr;
     QRadioButton *rdbBurn = nullptr;
+    QLabel *lblBurnNote = nullptr; // beside the burn choice, enabled with it
     QPushButton *btnNext = nullptr;
     QPushButton *btnPrevious = nullptr;
     QPushButton *btnCancel = nullptr;

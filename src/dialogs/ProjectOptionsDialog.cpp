@@ -1278,6 +1278,8 @@ void TdlgProjectOptions::UpdateBackgroundPreview()
         colorBackground->ColorValue(),
         style == TBackgroundStyle::ColorGradient ? cmbbgcolor2->ColorValue() : colorBackground->ColorValue(),
         wallpaper, style == TBackgroundStyle::BlurCurrentImage);
+    // The motion and transition previews take it when they next run.
+    FPreviewBackground = background;
     iePreview->SetBackground(background);
     if (style == TBackgroundStyle::BlurCurrentImage) {
         const QString textures = FSession.Folders().GetFolder(TFolderKind::Textures);
@@ -1311,6 +1313,7 @@ void TdlgProjectOptions::tmrTransitionTimer()
                 program + (id >= 12 && id <= 17 ? QStringLiteral("Motion_Portrait_Ex.jpg")
                                                 : QStringLiteral("Motion_Landscape_Ex.jpg"));
             ieMotionPreview->StopTransition();
+            ieMotionPreview->SetBackground(FPreviewBackground);
             ieMotionPreview->SetImage(SamplePicture(sample, QColor(40, 90, 160), QColor(230, 190, 90)));
             TMotionEffectRun run;
             run.Effect.Kind = id + 1;
@@ -1329,6 +1332,7 @@ void TdlgProjectOptions::tmrTransitionTimer()
             if (!ok)
                 return;
             ieTransitionPreview->StopTransition();
+            ieTransitionPreview->SetBackground(FPreviewBackground);
             if (ieTransitionPreview->IsEmpty())
                 ieTransitionPreview->SetImage(
                     SamplePicture(program + QStringLiteral("Motion_Landscape_Ex.jpg"), QColor(30, 120, 60),

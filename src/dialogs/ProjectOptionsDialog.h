@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/ProjectOptions.h"
+#include "render/ImageViewBackground.h"
 
 #include <QDialog>
 #include <memory>
@@ -179,6 +180,8 @@ private:
     bool FShown = false;
     bool FLoading = false;
     bool FShowedTransitionSample = false;
+    // The background the style, colours and texture chosen on the General page give.
+    TImageViewBackground FPreviewBackground;
     TMMDisplay2 *mmSound = nullptr;
     QString FPlayingEntry;
     // What each effects check box switches on and off with its list.

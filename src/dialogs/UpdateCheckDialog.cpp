@@ -169,16 +169,28 @@ bool TUpdateChecker::CheckForUpdates(const QString &edition, const QString &sett
     delete FRequest;
     FRequest = new TUpdateRequest(this);
     connect(FRequest, &TUpdateRequest::Finished, this, &TUpdateChecker::Finished);
-    if (manual) {
-        FProgress = std::make_unique<QProgressDialog>(QStringLiteral("Checking for updates..."),
-                                                      QStringLiteral("Cancel"), 0, 0, FOwner);
-        FProgress->setWindowTitle(QStringLiteral("Check for Updates"));
-        FProgress->setMinimumDuration(0);
-        connect(FProgress.get(), &QProgressDialog::canceled, this, &TUpdateChecker::Cancel);
-        FProgress->open();
-    }
+    if (manual)
+        ShowProgress();
     FRequest->Start(url, manual ? 30000 : 10000);
     return true;
+}
+
+void TUpdateChecker::ShowProgress()
+{
+    FProgress = std::make_unique<QProgressDialog>(QStringLiteral("Checking for updates..."),
+                                                  QStringLiteral("Cancel"), 0, 0, FOwner);
+    FProgress->setWindowTitle(QStringLiteral("Check for Updates"));
+    FProgress->setMinimumDuration(0);
+    connect(FProgress.get(), &QProgressDialog::canceled, this, &TUpdateChecker::Cancel);
+    FProgress->open();
+}
+
+void TUpdateChecker::AnswerAsManual()
+{
+    if (!Running() || FManual)
+        return;
+    FManual = true;
+    ShowProgress();
 }
 
 void TUpdateChecker::Cancel()

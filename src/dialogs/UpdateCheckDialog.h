@@ -74,8 +74,12 @@ public:
     // Returns false when an automatic check is not due (nothing is asked).
     bool CheckForUpdates(const QString &edition, const QString &settingsKey, bool manual,
                          bool doubleInterval = false);
+    // The user asks while an automatic check runs: that check goes on with its progress shown and
+    // ends as a manual one does, with its answer (no update, the update page, or the error).
+    void AnswerAsManual();
     void Cancel();
     [[nodiscard]] bool Running() const;
+    [[nodiscard]] bool Manual() const { return FManual; }
     QProgressDialog *Progress() const { return FProgress.get(); }
 
 signals:
@@ -83,6 +87,7 @@ signals:
 
 private:
     void Finished(const TUpdateReply &reply);
+    void ShowProgress();
 
     QWidget *FOwner;
     TUpdateCheckHooks FHooks;

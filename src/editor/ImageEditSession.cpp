@@ -244,6 +244,7 @@ bool TImageEditSession::Load(QString &error)
 void TImageEditSession::SetPicture(const QImage &picture)
 {
     FPicture = ConvertTo24Bit(picture);
+    FLoadedPicture = FPicture;
 }
 
 void TImageEditSession::ProcessorSnapshot()
@@ -271,6 +272,9 @@ void TImageEditSession::Undo()
     FPicture = FHistory[size_t(FUndoPosition)];
     ++FUndoPosition;
     ClearSelection();
+    // Every change taken back: closing has nothing to ask or write.
+    if (FPicture == FLoadedPicture)
+        FModified = false;
 }
 
 void TImageEditSession::Changed()

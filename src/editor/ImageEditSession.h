@@ -92,6 +92,7 @@ public:
     // ---- History ----
     void SaveUndoStep();
     [[nodiscard]] bool CanUndo() const;
+    // Steps back one snapshot; back at the picture as loaded, the picture counts as unchanged again.
     void Undo();
     int UndoPosition() const { return FUndoPosition; }
     int HistoryCount() const { return int(FHistory.size()); }
@@ -175,6 +176,7 @@ private:
     bool FModified = false;
     bool FSavedAs = false;
     QImage FPicture;
+    QImage FLoadedPicture;       // as loaded: an undo back to it leaves nothing to save
     std::deque<QImage> FHistory; // newest first
     int FUndoPosition = 0;
     TPictureArea FArea;

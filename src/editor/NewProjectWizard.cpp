@@ -73,9 +73,8 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
         FSession.View().Ask(InvalidProjectFolderText, TMsgDlgType::mtInformation, mbOK);
         return TFirstStepResult::Invalid;
     }
-    const QString wanted = ProjectFileFor(folder, name);
     if (FCreatedProject.isEmpty()) {
-        const QString file = GetUniqueFileName(wanted, QStringLiteral(" "));
+        const QString file = GetUniqueFileName(ProjectFileFor(folder, name), QStringLiteral(" "));
         const QString title = QFileInfo(file).completeBaseName();
         FSession.Files().ResetProjectToBlank(file, false, title);
         if (FSession.Files().ProjectFileName() != file) {
@@ -88,32 +87,9 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
         FCreatedFolder = work.isEmpty() || QFileInfo::exists(work) ? QString() : work;
         FSession.AddToSlideshowLog(routine, QStringLiteral("FCreatedProject = ") + FCreatedProject);
         FSession.AddToSlideshowLog(routine, QStringLiteral("FCreatedFolder = ") + FCreatedFolder);
-    } else if (wanted != FCreatedProject) {
-        // The name or folder changed after the project was made: move what was made.
-        if (QFileInfo::exists(wanted)) {
-            FSession.View().Ask(
-                QStringLiteral("The project cannot be renamed to %1 because a file of that name exists "
-                               "already.")
-                    .arg(wanted),
-                TMsgDlgType::mtInformation, mbOK);
-            return TFirstStepResult::Invalid;
-        }
-        if (IsRealFile(FCreatedProject) && !QFile::rename(FCreatedProject, wanted)) {
-            FSession.View().Ask(QStringLiteral("The project cannot be renamed to %1.").arg(wanted),
-                                TMsgDlgType::mtInformation, mbOK);
-            return TFirstStepResult::Invalid;
-        }
-        const QString oldWork = FSession.Files().GetWorkFolder(false);
-        FSession.Files().SetProjectFileName(wanted);
-        FSession.Files().SetSlideshowTitle(QFileInfo(wanted).completeBaseName());
-        FCreatedProject = wanted;
-        const QString newWork = FSession.Files().GetWorkFolder(false);
-        if (!FCreatedFolder.isEmpty()) {
-            if (IsRealFolder(oldWork) && !QFileInfo::exists(newWork))
-                QDir().rename(ExcludeTrailingSlash(oldWork), ExcludeTrailingSlash(newWork));
-            FCreatedFolder = QFileInfo::exists(newWork) && !IsRealFolder(newWork) ? QString() : newWork;
-        }
     }
+    // Once the project is made, a name or folder typed afterwards changes nothing: the project keeps
+    // the file and work folder it was made with.
     FSession.AddToSlideshowLog(routine, QStringLiteral("Next/Close"));
     FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
     return skip ? TFirstStepResult::Close : TFirstStepResult::NextStep;

@@ -1,7 +1,7 @@
 // The new project wizard without its window: the suggested name, the blank project made at the first
-// "Next" (and renamed when the name changes afterwards), the display time, the style choices applied
-// at "Finish", and the discard of Cancel. A discard deletes only the project file and work folder that
-// this run created itself, checked again right before deleting and never through a link.
+// "Next" (kept as made when the name or folder changes afterwards), the display time, the style choices
+// applied at "Finish", and the discard of Cancel. A discard deletes only the project file and work folder
+// that this run created itself, checked again right before deleting and never through a link.
 #pragma once
 
 #include <QString>
@@ -49,7 +49,8 @@ public:
     [[nodiscard]] static QString ProjectFileFor(const QString &folder, const QString &name);
     [[nodiscard]] static QString FirstFreeName(const QString &folder);
 
-    // Step 1's "Next". A name or folder changed after the project was made renames it (or says why not).
+    // Step 1's "Next": the first makes the project; later ones only move on (a name or folder changed
+    // since has no effect).
     [[nodiscard]] TFirstStepResult NextFromFirstStep(const QString &folder, const QString &name, bool skip);
     // Step 2's "Previous": the project counts as unchanged again unless files were added.
     void BackToFirstStep();

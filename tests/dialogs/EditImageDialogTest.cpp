@@ -180,6 +180,84 @@ TEST_F(EditImageDialogTest, SepiaThenCancelRestoresThePixels)
     EXPECT_TRUE(asked); // the turn left is a change: "Save changes to your image?"
 }
 
+// A change taken back with Undo leaves nothing to save: Cancel closes without "Save changes to your
+// image?" and OK writes nothing, the photo's bytes stay as they were.
+TEST_F(EditImageDialogTest, AnUndoneChangeClosesWithoutAskingOrWriting)
+{
+    const QString png = WritePicture(QStringLiteral("undone.png"), Picture(50, 40));
+    const QByteArray bytes = readAll(png);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        QStringList asked;
+        TScopedMessageHandler answers([&asked](const TMessageRequest &r) {
+            asked << r.Text;
+            return mrYes;
+        });
+        WhenEditorLoaded([ok](TEditImageDialog &editor) {
+            editor.actRotateLeft->trigger();
+            ASSERT_TRUE(editor.actUndo->isEnabled());
+            QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(editor.Session().Picture().size(), QSize(50, 40));
+            QTest::mouseClick(ok ? editor.btnok : editor.btnCancel, Qt::LeftButton);
+        });
+        QString file = png;
+        EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+        EXPECT_EQ(file, png);
+        EXPECT_EQ(readAll(png), bytes);
+    }
+}
+
+// At the window's smallest size the crop panel and the closing buttons below it show each of their
+// controls whole: no caption is cut ("Apply", "Cancel", the ratio, "Don't change original photo"), no
+// box is squeezed below its size, nothing overlaps or leaves the window.
+TEST_F(EditImageDialogTest, TheCropPanelIsWholeAtTheSmallestWindow)
+{
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
+    const QString png = WritePicture(QStringLiteral("narrow.png"), Picture(400, 300));
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrNo; });
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        editor.resize(editor.minimumSize());
+        editor.actCrop->trigger();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return editor.size() == QSize(300, 300) && editor.pnlCropValues->isVisible(); },
+            ConditionWaitMs));
+        QApplication::processEvents();
+        QList<QWidget *> controls;
+        for (QWidget *panel : {editor.pnlCropValues, editor.pnlEditing})
+            for (QWidget *w : panel->findChildren<QWidget *>())
+                if (w->isVisible() && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLabel *>(w) ||
+                                       qobject_cast<QSpinBox *>(w)))
+                    controls << w;
+        // Four captions and boxes, the ratio, Apply and Cancel; the check box, OK, Cancel and Help.
+        ASSERT_EQ(controls.size(), 15);
+        QList<QRect> places;
+        for (QWidget *w : std::as_const(controls)) {
+            const QString name =
+                w->metaObject()->className() + QStringLiteral(" ") +
+                (qobject_cast<QAbstractButton *>(w) ? qobject_cast<QAbstractButton *>(w)->text()
+                 : qobject_cast<QLabel *>(w)        ? qobject_cast<QLabel *>(w)->text()
+                                                    : QString());
+            SCOPED_TRACE(name.toStdString());
+            const QSize needed = qobject_cast<QSpinBox *>(w) ? w->minimumSizeHint() : w->sizeHint();
+            EXPECT_GE(w->width(), needed.width());
+            const QRect place(w->mapTo(&editor, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(editor.rect().contains(place))
+                << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+            for (const QRect &other : std::as_const(places))
+                EXPECT_FALSE(other.intersects(place));
+            places << place;
+        }
+        // The picture keeps a place of its own above the panel.
+        EXPECT_GT(editor.ieEdit->height(), 0);
+        EXPECT_LE(editor.ieEdit->geometry().bottom(), editor.pnlCropValues->geometry().top());
+        editor.reject();
+    });
+    QString file = png;
+    (void)TEditImageDialog::EditImageFile(nullptr, file, path(QStringLiteral("narrow copy.png")), true);
+}
+
 // Print with 3 copies asked for in the print dialog (its "Print to File (PDF)"): one job of 3 pages,
 // the printer left to make one copy of it, so 3 copies come out, not 3 jobs of 3.
 TEST_F(EditImageDialogTest, PrintMakesTheCopiesAskedForOnce)

@@ -9,7 +9,9 @@
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace vtl::test {
 namespace {
@@ -118,7 +120,54 @@ TEST_F(ImageEditSessionTest, UndoAfterGreyTakesTwoStepsToTheSamePicture)
     s.Undo();
     EXPECT_EQ(s.Picture(), before);
     EXPECT_FALSE(s.CanUndo());
-    EXPECT_TRUE(s.Modified());
+    // Back at the picture as loaded: nothing is left to save.
+    EXPECT_FALSE(s.Modified());
+    EXPECT_FALSE(s.AskSaveOnClose());
+}
+
+// Closing asks to save only while the picture differs from the one loaded: undoing every change
+// leaves nothing to ask about, undoing part of them does, and a change after the undo asks again.
+TEST_F(ImageEditSessionTest, UndoneChangesLeaveNothingToSave)
+{
+    const struct
+    {
+        const char *Name;
+        std::vector<std::function<bool(TImageEditSession &)>> Edits;
+        int Undos;
+        bool Ask;
+    } cases[] = {
+        {"turn undone", {[](TImageEditSession &s) { return s.RotateLeft(); }}, 1, false},
+        {"grey undone", {[](TImageEditSession &s) { return s.Grey(); }}, 1, false},
+        {"sharpen undone", {[](TImageEditSession &s) { return s.Sharpen(); }}, 1, false},
+        {"two turns, one undone",
+         {[](TImageEditSession &s) { return s.RotateLeft(); }, [](TImageEditSession &s) { return s.Grey(); }},
+         1,
+         true},
+        {"two changes undone",
+         {[](TImageEditSession &s) { return s.Grey(); },
+          [](TImageEditSession &s) { return s.RotateRight(); }},
+         3,
+         false},
+        {"turn undone, then grey",
+         {[](TImageEditSession &s) { return s.RotateLeft(); },
+          [](TImageEditSession &s) {
+              s.Undo();
+              return s.Grey();
+          }},
+         0,
+         true},
+    };
+    for (const auto &c : cases) {
+        TImageEditSession s(QString(), true, NoQuestionHost());
+        s.SetPicture(Picture(40, 30));
+        for (const auto &edit : c.Edits)
+            ASSERT_TRUE(edit(s)) << c.Name;
+        ASSERT_TRUE(s.AskSaveOnClose()) << c.Name;
+        for (int i = 0; i < c.Undos; ++i)
+            s.Undo();
+        EXPECT_EQ(s.AskSaveOnClose(), c.Ask) << c.Name;
+        EXPECT_EQ(s.Modified(), c.Ask) << c.Name;
+    }
 }
 
 TEST_F(ImageEditSessionTest, RotateLeftThenUndoRestoresThePictureAsLoaded)

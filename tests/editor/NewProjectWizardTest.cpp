@@ -1,5 +1,5 @@
 // The new project wizard without its window: the first free name, the project made at step 1 and
-// renamed later, and a discard that deletes only what this run made.
+// kept as made when the name changes later, and a discard that deletes only what this run made.
 #include "SessionTestSupport.h"
 
 #include "editor/NewProjectWizard.h"
@@ -133,23 +133,45 @@ TEST_F(NewProjectWizardTest, InvalidFolderIsRefused)
     EXPECT_TRUE(wizard.CreatedProject().isEmpty());
 }
 
-TEST_F(NewProjectWizardTest, ANameChangedAfterTheFirstNextRenamesTheProject)
+// Once the project is made, a name or folder changed on step 1 has no effect: the project keeps its
+// file, title and work folder with what was added to it, and nothing is made under the new name.
+TEST_F(NewProjectWizardTest, ANameOrFolderChangedAfterTheFirstNextChangesNothing)
 {
-    TNewProjectWizard wizard(*session);
-    wizard.Start();
-    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("First"), true), TFirstStepResult::Close);
-    ASSERT_TRUE(session->Files().SaveProject(false, false));
-    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Second"), false), TFirstStepResult::NextStep);
-    const QString second = folder + QStringLiteral("/Second.vtl");
-    EXPECT_EQ(session->Files().ProjectFileName(), second);
-    EXPECT_TRUE(QFile::exists(second));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/First.vtl")));
-    // A name already taken is refused with a reason.
-    writeAll(folder + QStringLiteral("/Taken.vtl"), "x");
-    ScriptedMessages messages;
-    EXPECT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Taken"), false), TFirstStepResult::Invalid);
-    EXPECT_EQ(messages.Texts.size(), 1);
-    EXPECT_EQ(session->Files().ProjectFileName(), second);
+    const QString other = path(QStringLiteral("Other"));
+    const struct
+    {
+        const char *Name;
+        QString Folder;
+        QString Project;
+    } cases[] = {{"name", folder, QStringLiteral("Second")},
+                 {"folder", other, QStringLiteral("First")},
+                 {"both", other, QStringLiteral("Second")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewProjectWizard wizard(*session);
+        wizard.Start();
+        ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("First"), false),
+                  TFirstStepResult::NextStep);
+        const QString first = folder + QStringLiteral("/First.vtl");
+        ASSERT_EQ(session->Files().ProjectFileName(), first);
+        ASSERT_TRUE(session->Files().SaveProject(false, false));
+        const QString work = session->Files().GetWorkFolder(true);
+        writeAll(work + QStringLiteral("copy.jpg"), "x");
+        wizard.BackToFirstStep();
+        EXPECT_EQ(wizard.NextFromFirstStep(c.Folder, c.Project, false), TFirstStepResult::NextStep);
+        EXPECT_EQ(session->Files().ProjectFileName(), first);
+        EXPECT_EQ(wizard.CreatedProject(), first);
+        EXPECT_EQ(session->Files().GetSlideshowTitle(), QStringLiteral("First"));
+        EXPECT_TRUE(QFile::exists(first));
+        EXPECT_TRUE(QFile::exists(work + QStringLiteral("copy.jpg")));
+        EXPECT_FALSE(QFileInfo::exists(c.Folder + u'/' + c.Project + QStringLiteral(".vtl")));
+        EXPECT_FALSE(QFileInfo::exists(c.Folder + u'/' + c.Project));
+        // Cancel still discards exactly what the first "Next" made.
+        ScriptedMessages messages({mrYes});
+        EXPECT_TRUE(wizard.CloseQuery());
+        EXPECT_FALSE(QFile::exists(first));
+        EXPECT_FALSE(QFileInfo::exists(work));
+    }
 }
 
 TEST_F(NewProjectWizardTest, PreviousKeepsTheChangedFlagOnceFilesWereAdded)

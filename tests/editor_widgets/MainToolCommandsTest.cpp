@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -52,6 +53,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace vtl::test {
 namespace {
@@ -813,47 +815,71 @@ public:
     }
     QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()); }
     QStringList Paths;
+    // While held, requests wait for Release.
+    bool Hold = false;
+    void Release()
+    {
+        Hold = false;
+        for (QTcpSocket *socket : std::exchange(FHeld, {}))
+            Reply(socket);
+    }
 
 private:
     void Answer(QTcpSocket *socket)
     {
         const QByteArray request = socket->readAll();
         Paths << QString::fromLatin1(request.split(' ').value(1));
+        if (Hold)
+            FHeld << socket;
+        else
+            Reply(socket);
+    }
+    void Reply(QTcpSocket *socket)
+    {
         const QByteArray body = "Thanks";
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
     QTcpServer FServer;
+    QList<QTcpSocket *> FHeld;
 };
-
-class UpdateCheckWindowTest : public MainWindowFixture
-{};
 
 // The program's settings key, where the update schedule is kept.
 const QString ProgramKey = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo");
 
+class UpdateCheckWindowTest : public MainWindowFixture
+{
+protected:
+    // A main window on 10 March 2026 whose automatic check is due, asking server.
+    std::unique_ptr<TfrmMain> StartWithCheckDue(const LocalUpdateServer &server)
+    {
+        {
+            TRegistry reg;
+            EXPECT_TRUE(reg.OpenKey(ProgramKey, true));
+            reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
+            reg.WriteString(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
+            reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
+        }
+        TMainWindowOptions options;
+        options.Parameters = {MakeProject(QStringLiteral("Trip"), 2)};
+        options.UpdateCheckDate = [] { return QDate(2026, 3, 10); };
+        auto window = std::make_unique<TfrmMain>(options);
+        window->show();
+        window->activateWindow();
+        return window;
+    }
+};
+
 TEST_F(UpdateCheckWindowTest, TheAutomaticCheckRunsOnceAtTheFirstIdleMomentWhenItsDateHasCome)
 {
     LocalUpdateServer server;
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(ProgramKey, true));
-        reg.WriteString(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2026-03-01"));
-        reg.WriteString(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
-        reg.WriteString(QStringLiteral("UpdateCheckAddress"), server.Address());
-    }
     const auto readNext = [] {
         TRegistry reg(KEY_READ);
         return reg.OpenKeyReadOnly(ProgramKey) ? reg.ReadString(QStringLiteral("NextUpdateCheckDate"))
                                                : QString();
     };
-    TMainWindowOptions options;
-    options.Parameters = {MakeProject(QStringLiteral("Trip"), 2)};
-    options.UpdateCheckDate = [] { return QDate(2026, 3, 10); };
-    auto window = std::make_unique<TfrmMain>(options);
-    window->show();
-    window->activateWindow();
+    auto window = StartWithCheckDue(server);
     EXPECT_TRUE(RunUntil([&] { return readNext() == QStringLiteral("2026-03-17"); }))
         << readNext().toStdString();
     ASSERT_EQ(server.Paths.size(), 1);
@@ -862,6 +888,33 @@ TEST_F(UpdateCheckWindowTest, TheAutomaticCheckRunsOnceAtTheFirstIdleMomentWhenI
     // Later idle moments ask no more.
     RunFor(500);
     EXPECT_EQ(server.Paths.size(), 1);
+}
+
+// "Check for Updates..." while the automatic check is still waiting for the server: that check's
+// answer is shown as the command's, with its progress meanwhile, and the server is asked once.
+TEST_F(UpdateCheckWindowTest, CheckForUpdatesDuringTheAutomaticCheckShowsItsAnswer)
+{
+    LocalUpdateServer server;
+    server.Hold = true;
+    QStringList told;
+    TScopedMessageHandler handler([&told](const TMessageRequest &request) {
+        told << request.Text;
+        return mrOk;
+    });
+    auto window = StartWithCheckDue(server);
+    ASSERT_TRUE(RunUntil([&] { return server.Paths.size() == 1; })) << "no automatic check";
+    EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=1")));
+    Named<QAction>(*window, "actCheckForUpdates")->trigger();
+    EXPECT_TRUE(RunUntil([] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        return progress && progress->isVisible();
+    })) << "no progress of the check";
+    server.Release();
+    EXPECT_TRUE(RunUntil([&] { return !told.isEmpty(); })) << "the check's answer was not shown";
+    EXPECT_EQ(told, QStringList{QStringLiteral(
+                        "There are no updates available.  You are using the latest version.")});
+    EXPECT_EQ(server.Paths.size(), 1);
+    EXPECT_TRUE(RunUntil([] { return !QApplication::activeModalWidget(); })) << "the progress stayed";
 }
 
 TEST_F(UpdateCheckWindowTest, AWindowWithoutTheAutomaticCheckAsksNothing)

@@ -130,6 +130,65 @@ TEST_F(NewProjectWizardWindowTest, WalksToFinishWithoutAddingFiles)
     EXPECT_TRUE(window->Session().Files().ProjectChanged());
 }
 
+// The wizard's log lines for its creation and showing; step 1 shown again offers the name selected to
+// be typed over; the note beside the burn choice is on exactly when the burn choice is, that is when
+// the project has frames.
+TEST_F(NewProjectWizardWindowTest, LogsItsStartSelectsTheNameAgainAndNotesTheBurnChoice)
+{
+    auto window = Start({});
+    const QString folder = path(QStringLiteral("Shows"));
+    QDir().mkpath(folder);
+    window->Session().Settings().FDefaultSaveProjectFolder = folder;
+    QStringList log;
+    window->Session().SetSlideshowLogSink([&log](const QString &routine, const QString &text) {
+        log << routine + QStringLiteral(": ") + text;
+    });
+    const auto noSink = qScopeGuard([&window] { window->Session().SetSlideshowLogSink({}); });
+    TScopedMessageHandler handler(
+        [](const TMessageRequest &r) { return r.Text == DiscardNewProjectText ? mrYes : mrNo; });
+    const QString photo = MakeJpeg(path(QString()), 1, QSize(320, 240));
+    struct
+    {
+        QString Selected;
+        bool BurnEnabled[2] = {true, true};
+        bool NoteEnabled[2] = {true, true};
+    } seen;
+    WhenShown([&](TdlgNewProject &wizard) {
+        wizard.edtSSName->setText(QStringLiteral("Trip"));
+        wizard.btnNext->click();
+        wizard.btnPrevious->click();
+        seen.Selected = wizard.edtSSName->selectedText();
+        wizard.btnNext->click();
+        wizard.rdbAddNothing->setChecked(true);
+        for (int frames = 0; frames < 2; ++frames) {
+            if (frames > 0)
+                (void)window->Session().Files().AppendFrame(photo);
+            while (wizard.Step() < NewProjectSteps)
+                wizard.btnNext->click();
+            seen.BurnEnabled[frames] = wizard.rdbBurn->isEnabled();
+            seen.NoteEnabled[frames] = wizard.lblBurnNote->isEnabled();
+            EXPECT_TRUE(wizard.lblBurnNote->isVisible());
+            for (int back = 0; back < 3; ++back)
+                wizard.btnPrevious->click();
+            ASSERT_EQ(wizard.Step(), 2);
+        }
+        wizard.btnCancel->click();
+    });
+    Named<QAction>(*window, "actNewProject")->trigger();
+    const QStringList expected{QStringLiteral("FormCreate: Start"), QStringLiteral("FormCreate: End"),
+                               QStringLiteral("Formshow: Start"), QStringLiteral("Formshow: End")};
+    QStringList opening;
+    for (const QString &line : std::as_const(log))
+        if (line.startsWith(QStringLiteral("FormCreate")) || line.startsWith(QStringLiteral("Formshow")))
+            opening << line;
+    EXPECT_EQ(opening, expected) << log.join(u'|').toStdString();
+    EXPECT_EQ(seen.Selected, QStringLiteral("Trip"));
+    EXPECT_FALSE(seen.BurnEnabled[0]);
+    EXPECT_FALSE(seen.NoteEnabled[0]);
+    EXPECT_TRUE(seen.BurnEnabled[1]);
+    EXPECT_TRUE(seen.NoteEnabled[1]);
+}
+
 // Enter is no key a spin box takes: "7" and Enter in step 3's "Display each image for" keep the wizard
 // on step 3, with the typed time the show's default.
 TEST_F(NewProjectWizardWindowTest, EnterInTheDisplayTimeStaysOnItsStep)

@@ -287,6 +287,59 @@ TEST_F(ProjectOptionsWindowTest, OKShowsTheFrameOnTheNewBackground)
     EXPECT_TRUE(RunUntil([&] { return leftEdge() == QColor(Qt::red); })) << leftEdge().name().toStdString();
 }
 
+// The motion and transition previews play over the background chosen on the General page, also one
+// changed while the dialog is open: a gradient from red to blue, then plain green.
+TEST_F(ProjectOptionsWindowTest, TheEffectPreviewsTakeTheChosenBackground)
+{
+    auto window = Start({MakeProject(QStringLiteral("Dusk"), 2)});
+    struct
+    {
+        QString Page;
+        QColor Colour;
+        QColor Colour2;
+        TImageViewBackgroundStyle Style = TImageViewBackgroundStyle::Solid;
+    } seen[2];
+    WhenShown([&seen](TdlgProjectOptions &dialog) {
+        const auto choose = [&dialog](int style, TColor colour, TColor colour2) {
+            dialog.pgcProject->setCurrentIndex(poGeneral);
+            dialog.cmbBackground->setCurrentIndex(style);
+            dialog.colorBackground->SetColorValue(colour);
+            dialog.cmbbgcolor2->SetColorValue(colour2);
+            // Set from code the colour boxes report no change: the preview is redrawn as a pick does.
+            dialog.UpdateBackgroundPreview();
+        };
+        const auto play = [&dialog](int page, QListWidget &list, TImageView &view, auto &into) {
+            dialog.pgcProject->setCurrentIndex(page);
+            for (int i = 0; i < list.count(); ++i)
+                if (!list.item(i)->text().startsWith(u'>')) {
+                    list.setCurrentRow(i);
+                    break;
+                }
+            view.SetBackground({});
+            dialog.RestartPreviewTimer();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view.Background().Colour != QColor(Qt::black); },
+                                        ConditionWaitMs))
+                << "the preview did not run";
+            into.Colour = view.Background().Colour;
+            into.Colour2 = view.Background().Colour2;
+            into.Style = view.Background().Style;
+        };
+        choose(1, ColorConst(0x0000FF), ColorConst(0xFF0000));
+        dialog.chkUseMotionEffects->setChecked(true);
+        play(poImageMotion, *dialog.cbxMotionEffects, *dialog.ieMotionPreview, seen[0]);
+        choose(0, ColorConst(0x00FF00), ColorConst(0x00FF00));
+        dialog.chkUseTransitions->setChecked(true);
+        play(poTransitions, *dialog.cbxTransitions, *dialog.ieTransitionPreview, seen[1]);
+        dialog.btnCancel->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    EXPECT_EQ(seen[0].Style, TImageViewBackgroundStyle::Gradient);
+    EXPECT_EQ(seen[0].Colour, QColor(Qt::red));
+    EXPECT_EQ(seen[0].Colour2, QColor(Qt::blue));
+    EXPECT_EQ(seen[1].Style, TImageViewBackgroundStyle::Solid);
+    EXPECT_EQ(seen[1].Colour, QColor(Qt::green));
+}
+
 TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
 {
     auto window = Start({MakeProject(QStringLiteral("Fresh"), 2)});

@@ -124,9 +124,13 @@ void TMainToolCommands::RunPrintDialog(const QImage &picture)
 void TMainToolCommands::CheckForUpdates(const QString &edition, const QString &registryKey, bool manual)
 {
     // One check at a time; it runs on while the window goes on working and frees itself at the end.
+    // Asked for while the automatic one runs, that check's answer is shown when it comes.
     static QPointer<TUpdateChecker> running;
-    if (running)
+    if (running && running->Running()) {
+        if (manual)
+            running->AnswerAsManual();
         return;
+    }
     TUpdateCheckHooks hooks;
     hooks.Today = UpdateCheckDate;
     auto *checker = new TUpdateChecker(FWidgets.Window, std::move(hooks));

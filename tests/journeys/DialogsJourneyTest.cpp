@@ -1,0 +1,443 @@
+// The image editor, the new project wizard and the update check as their users work them: Vantelo
+// started on a saved project, keys and clicks through the X server, judged from the screen and the
+// files the program leaves.
+#include "JourneyProjects.h"
+#include "JourneySupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace vtl::journey {
+namespace {
+
+// The image editor's smallest window.
+const QSize EditorMinimum(300, 300);
+// "Page Flip" in Slideshow Properties' transition list, and the page's preview, from the window's top
+// left corner.
+const QPoint TransitionItem(170, 130);
+const QRect TransitionPreview(356, 75, 250, 222);
+// The check frequency list and Close of "Check for Updates", from its bottom left and bottom right
+// corners.
+const QPoint FrequencyList(175, -43);
+const QPoint UpdateCloseButton(-60, -43);
+// The colour of selected text.
+const QColor SelectionColour(48, 140, 198);
+// Cancel of the image editor's crop panel at its smallest, from the window's bottom left corner.
+const QPoint CropCancelButton(135, -114);
+// "Do not add any files at this time" of the new project wizard, from its top left corner.
+const QPoint AddNothingChoice(135, 88);
+// "Skip this Wizard" on the new project wizard's first step, from its top left corner.
+const QPoint SkipWizardBox(26, 91);
+// "Previous" and "Next" of the new project wizard, from the window's bottom right corner.
+const QPoint PreviousButton(-311, -43);
+const QPoint NextButton(-225, -43);
+
+QByteArray FileHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// An update server on 127.0.0.1 that answers every request with Body ("no update" at first), once
+// released.
+class THeldUpdateServer
+{
+public:
+    THeldUpdateServer()
+    {
+        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost));
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = FServer.nextPendingConnection())
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
+                    const QByteArray request = socket->readAll();
+                    Paths << QString::fromLatin1(request.split(' ').value(1));
+                    FHeld << socket;
+                    if (!FHolding)
+                        Release();
+                });
+        });
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()); }
+    void Release()
+    {
+        FHolding = false;
+        for (QTcpSocket *socket : std::exchange(FHeld, {})) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                          QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+            socket->disconnectFromHost();
+        }
+    }
+    QStringList Paths;
+    QByteArray Body = "Thanks";
+
+private:
+    QTcpServer FServer;
+    QList<QTcpSocket *> FHeld;
+    bool FHolding = true;
+};
+
+class DialogsJourney : public JourneyTest
+{
+protected:
+    void SetUp() override
+    {
+        JourneyTest::SetUp();
+        WriteUsageTipsOff();
+    }
+
+    // Writes show/<title>.vtl of one photo (800 x 600) and starts Vantelo on it, answering the boxes
+    // on the way; the main window's id, empty when it did not come.
+    QString StartOnPhoto(const QString &title, const QList<TBoxAnswer> &answers = {})
+    {
+        TJourneyProject project;
+        FPhoto = WritePhoto(Path(QStringLiteral("show")), 0, QSize(800, 600));
+        project.Frames << TJourneyFrame{FPhoto, QString(), 5, -2};
+        project.Captions = false;
+        const QString file = Path(QStringLiteral("show/") + title + QStringLiteral(".vtl"));
+        if (!WriteProject(file, project))
+            return {};
+        FEditor = &StartProgram(TJourneyProgram::Vantelo, {file});
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, 30000, answers);
+        if (window.isEmpty() || WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
+            return {};
+        return window;
+    }
+
+    // Ctrl+E on the main window: the image editor on the photo, standing still; its id or empty.
+    QString OpenImageEditor(const QString &window)
+    {
+        if (!Key(QStringLiteral("ctrl+e"), window))
+            return {};
+        const QString editor = WaitForWindow(QStringLiteral("^Edit Photo \\(Photo0.jpg\\)$"), 20000);
+        if (editor.isEmpty() || WaitForStillScreen(WindowGeometry(editor), 500, 15000).isNull())
+            return {};
+        return editor;
+    }
+
+    QString FPhoto;
+    TJourneyProcess *FEditor = nullptr;
+};
+
+// The image editor made as small as it goes, in crop mode (Ctrl+O): the crop panel shows its boxes,
+// the ratio and Apply and Cancel whole; Cancel of the panel, clicked, leaves crop mode.
+TEST_F(DialogsJourney, TheCropPanelIsReadableInTheSmallestImageEditor)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Narrow"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QString editor = OpenImageEditor(window);
+    ASSERT_FALSE(editor.isEmpty()) << "Ctrl+E did not open the image editor: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-editor")).toStdString();
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowsize"), editor, QStringLiteral("100"), QStringLiteral("100")}),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(editor).size() == EditorMinimum; }, 10000))
+        << "the editor is " << WindowGeometry(editor).width() << "x" << WindowGeometry(editor).height();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(editor), 500, 15000).isNull());
+    const QImage before = GrabScreen();
+    KeepGrab(before, QStringLiteral("smallest"));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+o"), editor));
+    const QRect area = WindowGeometry(editor);
+    const QImage cropping = WaitForStillScreen(area, 500, 15000);
+    ASSERT_FALSE(cropping.isNull());
+    const QString kept = KeepGrab(cropping.copy(area), QStringLiteral("crop-panel"));
+    ASSERT_GT(ChangedShare(before, cropping, area), 0.05) << "no crop panel came: " << kept.toStdString();
+    // The panel's Cancel, whole and in reach, leaves crop mode: the window looks as before Ctrl+O.
+    ASSERT_TRUE(ClickInWindow(editor, CropCancelButton));
+    const QImage left =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, area) < 0.01; }, 10000);
+    EXPECT_FALSE(left.isNull())
+        << "Cancel did not leave crop mode: "
+        << KeepGrab(GrabScreen().copy(area), QStringLiteral("after-cancel")).toStdString();
+}
+
+// A change taken back with Ctrl+Z leaves nothing to save: Escape closes the image editor at once,
+// without "Save changes to your image?", and the photo stays as it was.
+TEST_F(DialogsJourney, AnUndoneChangeClosesTheImageEditorWithoutAQuestion)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Undone"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QByteArray photo = FileHash(FPhoto);
+    const QString editor = OpenImageEditor(window);
+    ASSERT_FALSE(editor.isEmpty()) << "Ctrl+E did not open the image editor: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-editor")).toStdString();
+    const QRect area = WindowGeometry(editor);
+    const QImage loaded = GrabScreen();
+    // The change: Autofix Color (Ctrl+H).
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+h"), editor));
+    (void)WaitForStillScreen(area, 500, 10000);
+    KeepGrab(GrabScreen(), QStringLiteral("changed"));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+z"), editor));
+    const QImage undone = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(undone.isNull());
+    KeepGrab(undone, QStringLiteral("undone"));
+    EXPECT_LT(ChangedShare(loaded, undone, area), 0.01) << "Undo did not bring the photo back";
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), editor));
+    const bool closed = WaitUntil(
+        [&] {
+            return FindWindows(QStringLiteral("^Edit Photo")).isEmpty() ||
+                   !FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty();
+        },
+        15000);
+    const QString shown = KeepGrab(GrabScreen(), QStringLiteral("after-escape"));
+    ASSERT_TRUE(closed) << "Escape did nothing: " << shown.toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty())
+        << "a question came after the change was undone: " << shown.toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^Edit Photo")).isEmpty()) << shown.toStdString();
+    EXPECT_EQ(FileHash(FPhoto), photo) << "the photo was written";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The new project wizard (Ctrl+N) with the debug log on: its creation and showing are logged; the name typed
+// over the suggestion makes the project at "Next"; "Previous" back to step 1 selects the name again,
+// so that typing replaces it; that new name and "Next" again change nothing of the project made.
+TEST_F(DialogsJourney, TheNewProjectWizardKeepsTheProjectMadeAtItsFirstStep)
+{
+    // The slideshow log is written for this user.
+    WriteSetting(QStringLiteral("AdvancedDebugLogging"), QStringLiteral("True"));
+    // Yes to keeping the debug log on.
+    const QString window =
+        StartOnPhoto(QStringLiteral("Before"), {{QStringLiteral("^DVD Vantelo$"), QStringLiteral("Return")}});
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    const QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-wizard")).toStdString();
+    const QRect area = WindowGeometry(wizard);
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    ASSERT_TRUE(TypeText(QStringLiteral("Trip")));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 2"), 15000).isEmpty())
+        << "Next did not go on: " << KeepGrab(GrabScreen(), QStringLiteral("no-step-2")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    KeepGrab(GrabScreen().copy(area), QStringLiteral("step-2"));
+    ASSERT_TRUE(ClickInWindow(wizard, PreviousButton));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000).isEmpty())
+        << "Previous did not go back: " << KeepGrab(GrabScreen(), QStringLiteral("no-step-1")).toStdString();
+    const QImage again = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(again.isNull());
+    const QString againKept = KeepGrab(again.copy(area), QStringLiteral("step-1-again"));
+    // The name field, in the top quarter, shows its text selected.
+    const QRect nameRow(area.left(), area.top(), area.width(), area.height() / 4);
+    EXPECT_GT(CountColour(again, nameRow, SelectionColour, 20), 150)
+        << "the name is not selected again: " << againKept.toStdString();
+    ASSERT_TRUE(TypeText(QStringLiteral("Other")));
+    const QImage typed = WaitForStillScreen(area, 500, 10000);
+    KeepGrab(typed.copy(area), QStringLiteral("typed-over"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 2"), 15000).isEmpty())
+        << "Next did not go on again: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-step-2-again")).toStdString();
+
+    // The project keeps the first name: the main window shows it, not the one typed afterwards.
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - Trip$"), 10000).isEmpty())
+        << "the main window does not show the project Trip";
+    EXPECT_TRUE(FindWindows(QStringLiteral("^DVD Vantelo - Other")).isEmpty()) << "the project was renamed";
+    QFile log(Home() + QStringLiteral("/data/vantelo/Logs/SlideshowLog.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no slideshow log";
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const char *line : {"[FormCreate] Start", "[FormCreate] End", "[Formshow] Start", "[Formshow] End"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " is not in the log";
+    EXPECT_LT(text.indexOf(QStringLiteral("[FormCreate] End")),
+              text.indexOf(QStringLiteral("[Formshow] Start")));
+    // On to the last step without adding files: its burn choice and the note beside it are off.
+    ASSERT_TRUE(ClickInWindow(wizard, AddNothingChoice));
+    for (int step = 3; step <= 5; ++step) {
+        ASSERT_TRUE(ClickInWindow(wizard, NextButton));
+        ASSERT_FALSE(
+            WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step %1").arg(step), 15000).isEmpty())
+            << "no step " << step << ": " << KeepGrab(GrabScreen(), QStringLiteral("no-step")).toStdString();
+    }
+    const QImage last = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(last.isNull());
+    KeepGrab(last.copy(area), QStringLiteral("step-5"));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// Slideshow Properties (Shift+Alt+Return) of a project on a red background, Transitions page
+// (Ctrl+Tab twice): "Page Flip", clicked in the list, plays its preview over the red background,
+// which shows above and below the sample pictures.
+TEST_F(DialogsJourney, TheTransitionPreviewPlaysOverTheProjectsBackground)
+{
+    TJourneyProject project;
+    project.Frames << TJourneyFrame{WritePhoto(Path(QStringLiteral("show")), 1, QSize(800, 600)), QString(),
+                                    5, -2};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Red.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    {
+        // A red background and every transition on, as the user chose them before.
+        QFile stored(file);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(stored.readAll());
+        stored.close();
+        for (const auto &[key, value] :
+             {std::pair{QStringLiteral("BGColor"), QStringLiteral("clRed")},
+              std::pair{QStringLiteral("BGColor2"), QStringLiteral("clRed")},
+              std::pair{QStringLiteral("Transitions"), QString(249, u'1')},
+              std::pair{QStringLiteral("TransitionDuration"), QStringLiteral("3")}}) {
+            const QRegularExpression line(QStringLiteral("^") + key + QStringLiteral("=.*$"),
+                                          QRegularExpression::MultilineOption);
+            ASSERT_TRUE(text.contains(line)) << key.toStdString();
+            text.replace(line, key + u'=' + value);
+        }
+        ASSERT_TRUE(stored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stored.write(text.toUtf8());
+    }
+    const QString window = StartEditorOn(file, QStringLiteral("Red"), FEditor);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("shift+alt+Return"), window));
+    const QString properties = WaitForWindow(QStringLiteral("^Slideshow Properties$"), 20000);
+    ASSERT_FALSE(properties.isEmpty())
+        << KeepGrab(GrabScreen(), QStringLiteral("no-properties")).toStdString();
+    const QRect area = WindowGeometry(properties);
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    for (int page = 0; page < 2; ++page)
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+Tab"), properties));
+    const QImage page = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(page.isNull());
+    KeepGrab(page.copy(area), QStringLiteral("transitions-page"));
+    ASSERT_TRUE(ClickInWindow(properties, TransitionItem));
+    const QRect preview(area.topLeft() + TransitionPreview.topLeft(), TransitionPreview.size());
+    const int enough = preview.width() * preview.height() / 100;
+    const QImage played = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, preview, QColor(Qt::red), 60) >= enough; }, 15000);
+    const QString kept =
+        KeepGrab((played.isNull() ? GrabScreen() : played).copy(area), QStringLiteral("preview"));
+    EXPECT_FALSE(played.isNull()) << "the preview shows no red background: " << kept.toStdString();
+}
+
+// "Check for Updates..." (Tools menu) while the automatic check of the start still waits for the
+// server: when the server answers, the answer is shown as the command's.
+TEST_F(DialogsJourney, CheckForUpdatesDuringTheAutomaticCheckShowsItsAnswer)
+{
+    THeldUpdateServer server;
+    WriteSetting(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2020-01-01"));
+    WriteSetting(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
+    WriteSetting(QStringLiteral("UpdateCheckAddress"), server.Address());
+    const QString window = StartOnPhoto(QStringLiteral("Checked"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(WaitUntil([&] { return !server.Paths.isEmpty(); }, 30000)) << "no automatic check";
+    EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=1")));
+    // Tools, then up from its end to "Check for Updates...", the fourth item from the bottom.
+    ASSERT_TRUE(Key(QStringLiteral("alt+o"), window));
+    (void)WaitForStillScreen(WindowGeometry(window), 300, 5000);
+    for (int up = 0; up < 4; ++up)
+        ASSERT_TRUE(Key(QStringLiteral("Up")));
+    (void)WaitForStillScreen(WindowGeometry(window), 300, 5000);
+    KeepGrab(GrabScreen(), QStringLiteral("tools-menu"));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QString progress = WaitForWindow(QStringLiteral("^Check for Updates$"), 15000);
+    KeepGrab(GrabScreen(), QStringLiteral("progress"));
+    EXPECT_FALSE(progress.isEmpty()) << "the check's progress is not shown";
+    server.Release();
+    const QString answer = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 20000);
+    const QString kept = KeepGrab(GrabScreen(), QStringLiteral("answer"));
+    ASSERT_FALSE(answer.isEmpty()) << "no answer came: " << kept.toStdString();
+    EXPECT_EQ(server.Paths.size(), 1);
+    ASSERT_TRUE(Key(QStringLiteral("Return"), answer));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty(); }, 10000));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// "Check for Updates..." asked when an update is there: the reply's page in "Check for Updates", sized
+// as the reply says (640 x 480 for the page); "Monthly" chosen in its list and Close store a check
+// every 30 days.
+TEST_F(DialogsJourney, AnAvailableUpdateShowsItsPageAndTheChosenFrequencyIsKept)
+{
+    THeldUpdateServer server;
+    server.Body = "<html><body><h1>UPDATE_AVAILABLE</h1><p>A new version is out. DESIGN_WIDTH:640 "
+                  "DESIGN_HEIGHT:480</p></body></html>";
+    server.Release();
+    WriteSetting(QStringLiteral("NextUpdateCheckDate"), QStringLiteral("2099-01-01"));
+    WriteSetting(QStringLiteral("UpdateCheckFrequency"), QStringLiteral("7"));
+    WriteSetting(QStringLiteral("UpdateCheckAddress"), server.Address());
+    const QString window = StartOnPhoto(QStringLiteral("Update"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("alt+o"), window));
+    (void)WaitForStillScreen(WindowGeometry(window), 300, 5000);
+    for (int up = 0; up < 4; ++up)
+        ASSERT_TRUE(Key(QStringLiteral("Up")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitUntil([&] { return !server.Paths.isEmpty(); }, 20000)) << "the server was not asked";
+    EXPECT_TRUE(server.Paths.first().contains(QStringLiteral("auto=0")));
+    QString page;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString &w : FindWindows(QStringLiteral("^Check for Updates$")))
+                if (WindowGeometry(w).width() > 600)
+                    page = w;
+            return !page.isEmpty();
+        },
+        20000))
+        << "no update page: " << KeepGrab(GrabScreen(), QStringLiteral("no-page")).toStdString();
+    const QRect area = WindowGeometry(page);
+    EXPECT_EQ(area.size(), QSize(656, 535));
+    ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+    KeepGrab(GrabScreen().copy(area), QStringLiteral("update-page"));
+    ASSERT_TRUE(ClickInWindow(page, FrequencyList));
+    (void)WaitForStillScreen(area, 300, 5000);
+    ASSERT_TRUE(Key(QStringLiteral("Down")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QImage chosen = WaitForStillScreen(area, 300, 5000);
+    KeepGrab(chosen.copy(area), QStringLiteral("monthly"));
+    ASSERT_TRUE(ClickInWindow(page, UpdateCloseButton));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Check for Updates$")).isEmpty(); }, 10000))
+        << "Close did not close: " << KeepGrab(GrabScreen(), QStringLiteral("still-open")).toStdString();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QFile settings(RegistryFile());
+            return settings.open(QIODevice::ReadOnly) &&
+                   settings.readAll().contains("UpdateCheckFrequency=30");
+        },
+        10000))
+        << "the chosen frequency was not stored";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The new project wizard's first step: Escape before "Next" closes it without a question and leaves
+// the open project; "Skip this Wizard", clicked, turns "Next" into "OK", and Return then ends the wizard
+// with the new blank project open.
+TEST_F(DialogsJourney, EscapeAndSkipOnTheWizardsFirstStep)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Kept"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard";
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty(); }, 10000))
+        << "Escape did not close the wizard: "
+        << KeepGrab(GrabScreen(), QStringLiteral("escape")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty()) << "a question came";
+    EXPECT_FALSE(FindWindows(QStringLiteral("^DVD Vantelo - Kept$")).isEmpty()) << "the open project changed";
+
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard the second time";
+    const QRect area = WindowGeometry(wizard);
+    const QImage before = WaitForStillScreen(area, 500, 10000);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(ClickInWindow(wizard, SkipWizardBox));
+    const QImage ticked =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, area) > 0.0005; }, 10000);
+    ASSERT_FALSE(ticked.isNull()) << "the click changed nothing";
+    KeepGrab(WaitForStillScreen(area, 500, 10000).copy(area), QStringLiteral("skip-ticked"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - My Slideshow$"), 15000).isEmpty())
+        << "no new project: " << KeepGrab(GrabScreen(), QStringLiteral("after-ok")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty()) << "the wizard stayed";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+} // namespace
+} // namespace vtl::journey
