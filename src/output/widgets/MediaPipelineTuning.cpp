@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
 #include <mutex>
 #include <thread>
@@ -93,6 +94,50 @@ void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
     gst_caps_unref(caps);
 }
 
+// The video sink's own ways to show a picture, before KeepSinkGoing wrapped them.
+using TShowPicture = GstFlowReturn (*)(GstBaseSink *, GstBuffer *);
+TShowPicture SinkRender = nullptr;
+TShowPicture SinkPreroll = nullptr;
+
+// A picture the window thread did not take in time is a picture not shown, never a failure.
+GstFlowReturn PictureShownOrPassed(GstFlowReturn shown)
+{
+    return shown == GST_FLOW_ERROR ? GST_FLOW_OK : shown;
+}
+
+GstFlowReturn RenderKeptGoing(GstBaseSink *sink, GstBuffer *buffer)
+{
+    return PictureShownOrPassed(SinkRender(sink, buffer));
+}
+
+GstFlowReturn PrerollKeptGoing(GstBaseSink *sink, GstBuffer *buffer)
+{
+    return PictureShownOrPassed(SinkPreroll(sink, buffer));
+}
+
+// Qt Multimedia's video sink hands each picture to the thread of the window and waits 300 ms for it.
+// A window thread that picks the picture up in that time but is not through with it when the wait
+// ends (a busy machine, a large picture drawn) makes the sink report an error for a picture it did
+// hand over, and the whole clip fails ("Internal data stream error"). Its failures come from that wait
+// alone (a sink that could not start fails at its format, before any picture), so they are taken for a
+// picture passed over: the clip plays on. Its class is shared by every such sink; it is changed once,
+// when the first is made, before any plays.
+void KeepSinkGoing(GstElement *sink)
+{
+    static std::once_flag once;
+    std::call_once(once, [sink] {
+        if (!GST_IS_BASE_SINK(sink))
+            return;
+        auto *sinkClass = GST_BASE_SINK_GET_CLASS(sink);
+        if (!sinkClass->render || !sinkClass->preroll)
+            return;
+        SinkRender = sinkClass->render;
+        SinkPreroll = sinkClass->preroll;
+        sinkClass->render = &RenderKeptGoing;
+        sinkClass->preroll = &PrerollKeptGoing;
+    });
+}
+
 // Called by GStreamer for each element made, on the thread that made it. The pads watched live as long
 // as their elements.
 void ElementMade(GObject * /*tracer*/, GstClockTime /*time*/, GstElement *element)
@@ -102,6 +147,7 @@ void ElementMade(GObject * /*tracer*/, GstClockTime /*time*/, GstElement *elemen
         return;
     if (std::strcmp(name, "qtvideosink") == 0) {
         // Qt Multimedia's video sink.
+        KeepSinkGoing(element);
         if (GstPad *pad = gst_element_get_static_pad(element, "sink")) {
             g_signal_connect(pad, "notify::caps", G_CALLBACK(&SinkFormatSet), element);
             gst_object_unref(pad);
