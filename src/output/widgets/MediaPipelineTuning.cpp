@@ -78,8 +78,73 @@ GstPadProbeReturn DecoderFormatSet(GstPad *pad, GstPadProbeInfo *info, gpointer 
     return GST_PAD_PROBE_OK;
 }
 
+// However late a large clip's pictures come, the sink shows one at least this often of the clip's time,
+// so that no second of it goes without a picture.
+constexpr GstClockTime LatePictureShownEvery = 250 * GST_MSECOND;
+
+// The pace a large clip's sink keeps while its pictures come late; the sink's own data.
+struct TSinkPace
+{
+    // The clip time of the last picture the sink showed; none before the first.
+    GstClockTime LastShown = GST_CLOCK_TIME_NONE;
+    // The sink's own lateness after which it drops a picture, and whether it is set aside for the
+    // picture on its way.
+    gint64 OwnMaxLateness = 0;
+    bool ShowingLate = false;
+};
+
+const char *const SinkPaceKey = "vtl-sink-pace";
+
+TSinkPace *PaceOf(GstBaseSink *sink)
+{
+    return static_cast<TSinkPace *>(g_object_get_data(G_OBJECT(sink), SinkPaceKey));
+}
+
+// A picture reached the sink's rendering: it is shown.
+void NotePictureShown(GstBaseSink *sink, GstBuffer *buffer)
+{
+    if (TSinkPace *pace = PaceOf(sink))
+        pace->LastShown = GST_BUFFER_PTS(buffer);
+}
+
+// A picture on its way into a large clip's sink, on the streaming thread before the sink looks at it.
+// The sink drops a late picture, and shows one anyway only after a whole second of the clip went without
+// any; a clip that comes late throughout (its decoder slower than its rate on a busy machine) then skipped
+// a second now and then. A picture that comes LatePictureShownEvery after the last shown one is shown
+// however late; the others keep the sink's own rule.
+GstPadProbeReturn PictureOnItsWay(GstPad * /*pad*/, GstPadProbeInfo *info, gpointer sink)
+{
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    TSinkPace *pace = PaceOf(GST_BASE_SINK(sink));
+    if (!buffer || !pace)
+        return GST_PAD_PROBE_OK;
+    const GstClockTime time = GST_BUFFER_PTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(time))
+        return GST_PAD_PROBE_OK;
+    if (!GST_CLOCK_TIME_IS_VALID(pace->LastShown) || time < pace->LastShown)
+        pace->LastShown = time; // the first picture, or one after a seek back: the pace starts there
+    const bool showLate = time >= pace->LastShown + LatePictureShownEvery;
+    if (showLate != pace->ShowingLate) {
+        pace->ShowingLate = showLate;
+        g_object_set(sink, "max-lateness", showLate ? gint64(-1) : pace->OwnMaxLateness, nullptr);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// A large clip's sink keeps its pace from now on (once).
+void KeepSinkPace(GstPad *pad, GstElement *sink)
+{
+    if (g_object_get_data(G_OBJECT(sink), SinkPaceKey))
+        return;
+    auto *pace = new TSinkPace;
+    g_object_get(sink, "max-lateness", &pace->OwnMaxLateness, nullptr);
+    g_object_set_data_full(G_OBJECT(sink), SinkPaceKey, pace,
+                           [](gpointer data) { delete static_cast<TSinkPace *>(data); });
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &PictureOnItsWay, sink, nullptr);
+}
+
 // The video sink's input got its format: for a picture over full HD the sink tells nothing upstream to
-// skip pictures, so each one reaches it; it still drops the late ones, showing one a second.
+// skip pictures, so each one reaches it; it still drops the late ones, keeping its pace (KeepSinkPace).
 void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
@@ -89,8 +154,10 @@ void SinkFormatSet(GstPad *pad, GParamSpec * /*property*/, gpointer sink)
     gint height = 0;
     const GstStructure *format = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     if (format && gst_structure_get_int(format, "width", &width) &&
-        gst_structure_get_int(format, "height", &height) && IsLarge(width, height))
+        gst_structure_get_int(format, "height", &height) && IsLarge(width, height)) {
         g_object_set(sink, "qos", FALSE, nullptr);
+        KeepSinkPace(pad, GST_ELEMENT(sink));
+    }
     gst_caps_unref(caps);
 }
 
@@ -107,11 +174,13 @@ GstFlowReturn PictureShownOrPassed(GstFlowReturn shown)
 
 GstFlowReturn RenderKeptGoing(GstBaseSink *sink, GstBuffer *buffer)
 {
+    NotePictureShown(sink, buffer);
     return PictureShownOrPassed(SinkRender(sink, buffer));
 }
 
 GstFlowReturn PrerollKeptGoing(GstBaseSink *sink, GstBuffer *buffer)
 {
+    NotePictureShown(sink, buffer);
     return PictureShownOrPassed(SinkPreroll(sink, buffer));
 }
 
