@@ -140,7 +140,10 @@ TEST_F(LargeClipJourney, A444ClipPlaysInBoundedMemoryAndEscapeEndsThePlayer)
 // and then jumped ahead, or never moved on, its clip failed when the window was late with a picture).
 TEST_F(LargeClipJourney, A4KClipOnABusyMachineShowsEverySecond)
 {
-    QString source = QStringLiteral("testsrc=size=4096x2160:rate=30");
+    // The moving pattern drawn small and enlarged: drawn at full size it took the journey a minute to
+    // make on a busy machine.
+    QString source =
+        QStringLiteral("testsrc=size=1024x540:rate=30,format=yuv420p,scale=4096:2160:flags=neighbor");
     for (int second = 0; second < int(SecondColours.size()); ++second)
         source +=
             QStringLiteral(",drawbox=x=%1:y=%2:w=%3:h=%4:color=0x%5:t=fill:enable='between(t,%6,%6+0.999)'")
