@@ -733,7 +733,8 @@ void TMMDisplayCore::UpdatePosition()
         }
     }
     const int interval = std::max(TimerInterval(), 1);
-    const unsigned timeOut = length > 0 ? TimeOut : std::max(TimeOut, LoadTimeOut);
+    const bool video = device.VideoSize().isValid() && !device.VideoSize().isEmpty();
+    const unsigned timeOut = length > 0 && !video ? TimeOut : std::max(TimeOut, BusyTimeOut);
     if (S->Unmoved > static_cast<int>(timeOut * 1000 / static_cast<unsigned>(interval))) {
         Debug(QStringLiteral("UpdatePosition"), QStringLiteral("Unmoved!  Calling Stop!"));
         S->Unmoved = 0;

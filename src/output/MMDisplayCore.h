@@ -72,9 +72,10 @@ public:
     bool OwnVideoWindow = false;
     int Border = 1;
     unsigned TimeOut = 3; // seconds without a position change before playback is stopped
-    // The same while the player is still loading (its length not known yet): a busy machine may take
-    // longer than TimeOut to get a clip's first frame, and that is not a stuck player.
-    unsigned LoadTimeOut = 30;
+    // The same while the player is still loading (its length not known yet) or plays a video: a busy
+    // machine may take longer than TimeOut to get a clip's first picture, or from one picture of a large
+    // clip to the next, and that is not a stuck player.
+    unsigned BusyTimeOut = 30;
     bool ShowCaption = true;
     bool DisplayVideoText = true;
     bool WaitForMP3Stop = false;

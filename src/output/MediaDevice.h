@@ -49,6 +49,13 @@ public:
     virtual QSize VideoSize() const = 0;
     // The video frame to show now; null when there is none.
     virtual QImage CurrentFrame() const { return {}; }
+    // The same for drawing at Shown: a device may hand it over at that size when that is smaller, so that
+    // the window does not scale a large picture down itself. Drawn into a rectangle of Shown either way.
+    virtual QImage CurrentPicture(QSize Shown) const
+    {
+        (void)Shown;
+        return CurrentFrame();
+    }
     // Plays the media over and over without a gap where the player can (true from then on); a device
     // that cannot keeps false and the caller starts the media again at its end.
     virtual bool SetLooping(bool on)

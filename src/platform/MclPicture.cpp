@@ -222,23 +222,27 @@ void MclUseClipColours(SwsContext *Scaler, const TMclClipColours &Colours, int S
                                    table, targetFull, brightness, contrast, saturation);
 }
 
-QImage MclPlanesToPicture(const TMclPlanes &Planes)
+QImage MclPlanesToPicture(const TMclPlanes &Planes, QSize Size)
 {
     const int width = Planes.Size.width();
     const int height = Planes.Size.height();
     if (width <= 0 || height <= 0 || int64_t(width) * height > MclMaxVideoPixels || !Planes.Data[0])
         return {};
+    if (Size.isEmpty())
+        Size = Planes.Size;
+    if (int64_t(Size.width()) * Size.height() > MclMaxVideoPixels)
+        return {};
     if (Planes.Format == TMclPlaneFormat::Ayuv) {
         const std::optional<TUnpackedAyuv> unpacked = UnpackAyuv(Planes);
-        return unpacked ? MclPlanesToPicture(unpacked->Planes) : QImage();
+        return unpacked ? MclPlanesToPicture(unpacked->Planes, Size) : QImage();
     }
     const AVPixelFormat format = PlanePixelFormat(Planes.Format);
-    TMclScaler scaler(sws_getContext(width, height, format, width, height, AV_PIX_FMT_BGR0, SWS_BICUBIC,
-                                     nullptr, nullptr, nullptr));
+    TMclScaler scaler(sws_getContext(width, height, format, Size.width(), Size.height(), AV_PIX_FMT_BGR0,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scaler)
         return {};
     MclUseClipColours(scaler.get(), Planes.Colours, format);
-    QImage picture(width, height, QImage::Format_RGB32);
+    QImage picture(Size, QImage::Format_RGB32);
     if (picture.isNull())
         return {};
     uint8_t *target[1] = {picture.bits()};

@@ -106,8 +106,9 @@ struct TMclPlanes
     TMclClipColours Colours;
 };
 
-// The picture as QImage::Format_RGB32 of its own size; null when it cannot be converted.
-[[nodiscard]] QImage MclPlanesToPicture(const TMclPlanes &Planes);
+// The picture as QImage::Format_RGB32 of its own size, or of Size when one is given (scaled in the same
+// pass); null when it cannot be converted.
+[[nodiscard]] QImage MclPlanesToPicture(const TMclPlanes &Planes, QSize Size = QSize());
 
 // Sets Scaler (made for pictures of the FFmpeg pixel format SourceFormat) to read their YUV with the
 // clip's colours. Call it after every sws_getContext / sws_getCachedContext, before sws_scale.

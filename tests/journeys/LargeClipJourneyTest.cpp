@@ -137,11 +137,13 @@ TEST_F(LargeClipJourney, A444ClipPlaysInBoundedMemoryAndEscapeEndsThePlayer)
 
 // A 4096x2160 4:2:0 clip that shows its count as a colour a second, played while other programs keep
 // every core busy: every second of the count shows (a busy machine held the first picture for seconds
-// and then jumped ahead, or never moved on). Off until the player keeps going under heavy load: with
-// several such journeys at once it still stands on the first picture at times.
-TEST_F(LargeClipJourney, DISABLED_A4KClipOnABusyMachineShowsEverySecond)
+// and then jumped ahead, or never moved on, its clip failed when the window was late with a picture).
+TEST_F(LargeClipJourney, A4KClipOnABusyMachineShowsEverySecond)
 {
-    QString source = QStringLiteral("testsrc=size=4096x2160:rate=30");
+    // The moving pattern drawn small and enlarged: drawn at full size it took the journey a minute to
+    // make on a busy machine.
+    QString source =
+        QStringLiteral("testsrc=size=1024x540:rate=30,format=yuv420p,scale=4096:2160:flags=neighbor");
     for (int second = 0; second < int(SecondColours.size()); ++second)
         source +=
             QStringLiteral(",drawbox=x=%1:y=%2:w=%3:h=%4:color=0x%5:t=fill:enable='between(t,%6,%6+0.999)'")

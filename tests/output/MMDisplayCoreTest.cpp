@@ -286,13 +286,13 @@ TEST_F(MMDisplayCoreTest, SixteenthUnmovedTickStops)
     EXPECT_EQ(positions.last(), "0:00 / 0:10");
 }
 
-// While the player is still loading (no length yet) the position stands still for up to LoadTimeOut
+// While the player is still loading (no length yet) the position stands still for up to BusyTimeOut
 // seconds before playback is stopped; once the length is known, TimeOut counts again.
-TEST_F(MMDisplayCoreTest, LoadingPlayerGetsLoadTimeOut)
+TEST_F(MMDisplayCoreTest, LoadingPlayerGetsBusyTimeOut)
 {
     script.Length = 0;
     panel.PlayFile("/media/clip.mp4");
-    ExpectStopAfterTicks(int(panel.LoadTimeOut * 1000 / unsigned(panel.TimerInterval())));
+    ExpectStopAfterTicks(int(panel.BusyTimeOut * 1000 / unsigned(panel.TimerInterval())));
     EXPECT_EQ(trackEnds, 1);
 
     // Loaded, but stuck: the usual TimeOut.
@@ -300,6 +300,25 @@ TEST_F(MMDisplayCoreTest, LoadingPlayerGetsLoadTimeOut)
     panel.PlayFile("/media/clip.mp4");
     script.Calls.clear();
     ExpectStopAfterTicks(int(panel.TimeOut * 1000 / unsigned(panel.TimerInterval())));
+}
+
+// A video's pictures may come seconds apart on a busy machine (a 4K clip whose decoder gets little of
+// it): its position moving a picture every few seconds is no stuck player and plays on; one that stands
+// for BusyTimeOut seconds is stopped.
+TEST_F(MMDisplayCoreTest, AVideoWhosePicturesComeSecondsApartPlaysOn)
+{
+    script.VideoSize = QSize(4096, 2160);
+    panel.PlayFile("/media/clip.mp4");
+    const int ticksPerTimeOut = int(panel.TimeOut * 1000 / unsigned(panel.TimerInterval()));
+    for (int picture = 1; picture <= 4; ++picture) {
+        for (int tick = 1; tick <= 2 * ticksPerTimeOut; ++tick)
+            panel.TimerTick();
+        device().SetPosition(picture * 33);
+        panel.TimerTick();
+    }
+    EXPECT_FALSE(script.Calls.contains("Stop"));
+    EXPECT_EQ(trackEnds, 0);
+    ExpectStopAfterTicks(int(panel.BusyTimeOut * 1000 / unsigned(panel.TimerInterval())));
 }
 
 // A file that cannot be opened leaves the panel closed with its error shown and reported; nothing

@@ -129,8 +129,9 @@ void ExpectSameBars(const QImage &shown, const QImage &rendered, const TBarSize 
     }
 }
 
-// The player's first picture of the clip; null (with a failure) when none came.
-QImage PlayedPicture(const QString &clip)
+// The player's first picture of the clip, for drawing at shown when one is given; null (with a failure)
+// when none came.
+QImage PlayedPicture(const QString &clip, QSize shown = QSize())
 {
     TQtMediaDevice device;
     QStringList errors;
@@ -142,7 +143,9 @@ QImage PlayedPicture(const QString &clip)
     const bool came = WaitFor([&] { return frames > 0 || !errors.isEmpty(); }, 60000);
     EXPECT_TRUE(came) << "no frame came";
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    QImage picture = came && errors.isEmpty() ? device.CurrentFrame() : QImage();
+    QImage picture = !came || !errors.isEmpty() ? QImage()
+                     : shown.isValid()          ? device.CurrentPicture(shown)
+                                                : device.CurrentFrame();
     device.Close();
     return picture;
 }
@@ -177,6 +180,26 @@ TEST_F(ClipColoursTest, ThePlayerShowsTheRenderersColoursInEveryLayout)
             if (layout.Colour)
                 ExpectBars(shown, HdBars);
         }
+    }
+}
+
+// A picture drawn smaller than the clip's comes at the size it is drawn, in the same colours; one drawn
+// larger comes at the clip's own size (the painter enlarges it).
+TEST_F(ClipColoursTest, ThePlayerHandsOverAPictureAtTheSizeItIsDrawn)
+{
+    const QString clip = path("hd.mp4");
+    ASSERT_TRUE(MakeBars(clip, Taggings[1], HdBars));
+    const struct
+    {
+        QSize Shown;
+        TBarSize Bars; // the bars in the picture handed over
+    } cases[] = {
+        {{600, 360}, {200, 360}}, {{300, 180}, {100, 180}}, {{600, 720}, {200, 720}},
+        {{2400, 1440}, HdBars},   {{1200, 720}, HdBars},
+    };
+    for (const auto &[shown, bars] : cases) {
+        SCOPED_TRACE(QString("drawn at %1x%2").arg(shown.width()).arg(shown.height()).toStdString());
+        ExpectBars(PlayedPicture(clip, shown), bars);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "output/widgets/MediaPipelineTuning.h"
 #include "output/widgets/QtMediaDevice.h"
 
+#include <QThread>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vtl;
@@ -15,6 +17,9 @@ using namespace vtl::test;
 namespace {
 
 class LargeClipPlaybackTest : public TempDirTest
+{};
+
+class LateWindowPlaybackTest : public TempDirTest
 {};
 
 constexpr int ClipFrames = 90; // three seconds at 30 frames a second
@@ -33,6 +38,44 @@ bool MakeClip(const QString &file, const QString &pixelFormat)
     return rc == 0;
 }
 
+// What a player reported while it played a clip until the clip stopped by itself or failed.
+struct TPlayed
+{
+    bool Ended = false;
+    QStringList Errors;
+    int Frames = 0;
+    std::int64_t Furthest = 0; // the furthest position seen, milliseconds
+    std::int64_t Length = 0;
+};
+
+// Plays clip in device until it stops by itself or fails (however slow the machine); onFrame runs as the
+// window thread is handed each picture.
+TPlayed PlayThrough(TQtMediaDevice &device, const QString &clip, const std::function<void()> &onFrame = {})
+{
+    TPlayed played;
+    bool playing = false;
+    device.OnError = [&](const QString &text) { played.Errors << text; };
+    device.OnFrame = [&] {
+        ++played.Frames;
+        if (onFrame)
+            onFrame();
+    };
+    device.Open(clip);
+    device.Play();
+    played.Ended = WaitFor(
+        [&] {
+            played.Furthest = std::max(played.Furthest, device.Position());
+            playing = playing || device.Mode() == TMPModes::mpPlaying;
+            return !played.Errors.isEmpty() || (playing && device.Mode() == TMPModes::mpStopped);
+        },
+        180000);
+    played.Length = device.Length();
+    device.Close();
+    device.OnError = nullptr;
+    device.OnFrame = nullptr;
+    return played;
+}
+
 } // namespace
 
 TEST_F(LargeClipPlaybackTest, AFullSizeClipPlaysToItsEnd)
@@ -44,27 +87,35 @@ TEST_F(LargeClipPlaybackTest, AFullSizeClipPlaysToItsEnd)
         const QString clip = path(QString("clip-%1.mp4").arg(pixelFormat));
         ASSERT_TRUE(MakeClip(clip, pixelFormat));
         TQtMediaDevice device;
-        QStringList errors;
-        int frames = 0;
-        std::int64_t furthest = 0;
-        bool playing = false;
-        device.OnError = [&](const QString &text) { errors << text; };
-        device.OnFrame = [&] { ++frames; };
-        device.Open(clip);
-        device.Play();
-        const bool ended = WaitFor(
-            [&] {
-                furthest = std::max(furthest, device.Position());
-                playing = playing || device.Mode() == TMPModes::mpPlaying;
-                return !errors.isEmpty() || (playing && device.Mode() == TMPModes::mpStopped);
-            },
-            180000);
-        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-        EXPECT_TRUE(ended) << "the clip stood at " << furthest << " ms after " << frames << " pictures";
-        EXPECT_GE(frames, ClipSeconds) << "a busy machine may drop a late picture, but shows one a second";
-        EXPECT_GE(furthest, 2500) << "of " << device.Length() << " ms";
-        device.Close();
+        const TPlayed played = PlayThrough(device, clip);
+        ASSERT_TRUE(played.Errors.isEmpty()) << played.Errors.join('\n').toStdString();
+        EXPECT_TRUE(played.Ended) << "the clip stood at " << played.Furthest << " ms after " << played.Frames
+                                  << " pictures";
+        EXPECT_GE(played.Frames, ClipSeconds)
+            << "a busy machine may drop a late picture, but shows one a second";
+        EXPECT_GE(played.Furthest, 2500) << "of " << played.Length << " ms";
     }
+}
+
+// The player's window thread is late with every picture it is handed (a busy machine, a large picture
+// drawn): it takes each one but is through with it only after the media framework stopped waiting for
+// it. The clip fails with none of them ("Internal data stream error"): it plays on to its end.
+TEST_F(LateWindowPlaybackTest, AWindowThreadLateWithEveryPictureNeitherFailsNorStopsTheClip)
+{
+    const QString clip = path("clip.mp4");
+    ASSERT_TRUE(writeTestClip(clip, 2.0, "libx264"));
+    // Longer than the media framework waits for the window thread to take a picture (300 ms).
+    constexpr int LateMs = 400;
+    TQtMediaDevice device;
+    const TPlayed played = PlayThrough(device, clip, [] {
+        // The window thread busy with the picture it was just handed: the fault itself, not a wait.
+        QThread::msleep(LateMs);
+    });
+    ASSERT_TRUE(played.Errors.isEmpty())
+        << played.Errors.join('\n').toStdString() << " after " << played.Frames << " pictures";
+    EXPECT_TRUE(played.Ended) << "the clip stood at " << played.Furthest << " ms after " << played.Frames
+                              << " pictures";
+    EXPECT_GE(played.Frames, 2);
 }
 
 // A large clip's decoder holds a few pictures with each thread: its threads are as many as the budget of

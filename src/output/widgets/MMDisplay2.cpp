@@ -82,7 +82,7 @@ void TMMDisplay2::paintEvent(QPaintEvent *Event)
         OnDrawBackground(painter, width(), height());
     const QRect target = VideoRect();
     if (!target.isEmpty() && Device()) {
-        const QImage frame = Device()->CurrentFrame();
+        const QImage frame = Device()->CurrentPicture(target.size());
         if (!frame.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(target, frame);

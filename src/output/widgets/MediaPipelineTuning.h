@@ -12,10 +12,12 @@ namespace vtl {
 // - its decoder works on as many threads as a budget of decoded pictures allows (each thread holds a
 //   few pictures: a 4096x2160 4:4:4 clip on all cores took the player past 1.5 GB);
 // - its sink never tells the decoder or the converter to skip pictures. A sink drops a picture that
-//   comes late to keep pace with the clock and the sound, but shows one every second however late;
-//   pictures skipped before they reach it never count for that, and a busy machine showed the first
-//   picture for seconds and then jumped, or never moved on at all.
-// Other clips keep the pipelines' own rules. Call before a player is made; later calls do nothing.
+//   comes late to keep pace with the clock and the sound, but shows one every quarter second of the
+//   clip however late; pictures skipped before they reach it never count for that, and a busy machine
+//   showed the first picture for seconds and then jumped, or never moved on at all.
+// Every clip's sink takes a picture the window thread was too late to take for one passed over, not for
+// a failure of the clip. Other clips keep the pipelines' own rules. Call before a player is made; later
+// calls do nothing.
 void TuneMediaPipelines();
 // Whether TuneMediaPipelines is done. The first call starts it on a worker thread of its own: its first
 // run in a process reads every plugin of the media backend when their list is not cached (seconds, on

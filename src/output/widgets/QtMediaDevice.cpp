@@ -70,9 +70,11 @@ struct TQtMediaDevice::TParts
     std::unique_ptr<TSource> Source;
     QString File;
     QSize VideoSize;
-    // The player's last frame, and its picture once it was asked for.
+    // The player's last frame, and its pictures once they were asked for: of its own size, and of the
+    // size it is drawn at.
     QVideoFrame VideoFrame;
     QImage Frame;
+    QImage ShownFrame;
     bool Failed = false;
     // Counts opens and closes; queued calls of an earlier file are dropped.
     quint64 Generation = 0;
@@ -160,6 +162,7 @@ void TQtMediaDevice::Connect(TSource &source)
                          // hands over the next frame, and a large picture's conversion outlasts its wait.
                          P->VideoFrame = frame;
                          P->Frame = QImage();
+                         P->ShownFrame = QImage();
                          noteSize(frame.size());
                          if (OnFrame && P->Colours && P->Colours->Known())
                              OnFrame();
@@ -223,6 +226,7 @@ void TQtMediaDevice::ColoursKnown()
         P->Failed = true;
         P->VideoFrame = QVideoFrame();
         P->Frame = QImage();
+        P->ShownFrame = QImage();
         if (OnError)
             OnError(PalettedClipText);
         return;
@@ -276,6 +280,7 @@ void TQtMediaDevice::Close()
     P->File.clear(); // no notification while closing
     P->VideoSize = QSize();
     P->Frame = QImage();
+    P->ShownFrame = QImage();
     P->VideoFrame = QVideoFrame();
     P->Failed = false;
     P->DropSource();
@@ -381,6 +386,18 @@ QImage TQtMediaDevice::CurrentFrame() const
     if (P->Frame.isNull() && P->VideoFrame.isValid() && P->Colours && P->Colours->Known())
         P->Frame = VideoFramePicture(P->VideoFrame, P->Colours->Colours());
     return P->Frame;
+}
+
+QImage TQtMediaDevice::CurrentPicture(QSize Shown) const
+{
+    const QSize size = P->VideoFrame.isValid() ? P->VideoFrame.size() : QSize();
+    if (Shown.isEmpty() || size.isEmpty() ||
+        (Shown.width() >= size.width() && Shown.height() >= size.height()))
+        return CurrentFrame();
+    const QSize shown = Shown.boundedTo(size);
+    if (P->ShownFrame.size() != shown && P->Colours && P->Colours->Known())
+        P->ShownFrame = VideoFramePicture(P->VideoFrame, P->Colours->Colours(), shown);
+    return P->ShownFrame.size() == shown ? P->ShownFrame : QImage();
 }
 
 bool TQtMediaDevice::HasAudioOutput() const

@@ -50,6 +50,9 @@ public:
     std::int64_t Length() const override;
     QSize VideoSize() const override;
     QImage CurrentFrame() const override;
+    // A picture larger than Shown is converted straight to Shown: the window thread, which the media
+    // framework waits for with every picture, never scales a large one down itself.
+    QImage CurrentPicture(QSize Shown) const override;
     bool SetLooping(bool On) override;
     [[nodiscard]] bool HasSoundOutput() const override;
 

@@ -65,14 +65,18 @@ std::optional<TMclPlaneFormat> PlaneFormatOf(QVideoFrameFormat::PixelFormat form
 
 } // namespace
 
-QImage VideoFramePicture(const QVideoFrame &Frame, const TMclClipColours &Colours)
+QImage VideoFramePicture(const QVideoFrame &Frame, const TMclClipColours &Colours, QSize Size)
 {
     if (!Frame.isValid())
         return {};
     const std::optional<TMclPlaneFormat> format = PlaneFormatOf(Frame.pixelFormat());
     QVideoFrame mapped = Frame;
-    if (!format || !mapped.map(QVideoFrame::ReadOnly))
-        return Frame.toImage();
+    if (!format || !mapped.map(QVideoFrame::ReadOnly)) {
+        const QImage picture = Frame.toImage();
+        return Size.isEmpty() || picture.isNull()
+                   ? picture
+                   : picture.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     TMclPlanes planes;
     planes.Format = *format;
     planes.Size = mapped.size();
@@ -86,7 +90,7 @@ QImage VideoFramePicture(const QVideoFrame &Frame, const TMclClipColours &Colour
         std::swap(planes.Data[1], planes.Data[2]);
         std::swap(planes.Stride[1], planes.Stride[2]);
     }
-    QImage picture = MclPlanesToPicture(planes);
+    QImage picture = MclPlanesToPicture(planes, Size);
     mapped.unmap();
     return picture;
 }
