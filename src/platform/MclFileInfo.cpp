@@ -327,7 +327,7 @@ TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, st
         return;
     }
     // The worker owns what it uses (the shared state and its scan), so that it may outlive the watch.
-    std::thread([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
+    MclRunDetached([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
         // Progress is told in steps of this much media time: the player needs no finer news.
         constexpr double ProgressStep = 0.25;
         TSizeScan scan(fileName, bound, &shared->Read);
@@ -352,7 +352,7 @@ TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, st
             if (progress)
                 progress();
         }
-    }).detach();
+    });
 }
 
 TMclSizeWatch::~TMclSizeWatch()
@@ -388,11 +388,11 @@ std::optional<QString> TMclSizeWatch::Refusal() const
 }
 
 int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclInfoProgressFunc &progress,
-                   int)
+                   int, TMclReadControl *control)
 {
     info = TMclFileInfo{};
     QString error;
-    TMclInput input = MclOpenInput(fileName, error);
+    TMclInput input = MclOpenInput(fileName, error, nullptr, control);
     if (!input) {
         MclSetLastError(MCL_ERR_READ_SOURCE, QString("Cannot read \"%1\": %2").arg(fileName, error));
         return MCL_ERR_READ_SOURCE;
@@ -444,6 +444,10 @@ int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclI
             }
         }
         av_packet_free(&packet);
+        if (control && control->StopRequested()) {
+            MclSetLastError(MCL_ERR_ABORTED, QString("The reading of \"%1\" was stopped").arg(fileName));
+            return MCL_ERR_ABORTED;
+        }
         if (video >= 0 && (mpegStream || info.FrameCount <= 0)) {
             info.FrameCount = videoSpan.Packets;
             info.VideoSeconds = info.FrameRate > 0 ? info.FrameCount / info.FrameRate

@@ -32,8 +32,9 @@ using TMclInfoProgressFunc = std::function<void(const QString &FileName, float P
 
 // 0 with Info filled, else an error number (MCL_ERR_READ_SOURCE for a file that is not media).
 // Files whose container keeps no lengths (MPEG program streams) are read through once to count.
+// Control (when given) stops the reads: the file then counts as unreadable.
 int MclGetFileInfo(const QString &FileName, int Flags, TMclFileInfo &Info,
-                   const TMclInfoProgressFunc &Progress, int Reserved);
+                   const TMclInfoProgressFunc &Progress, int Reserved, TMclReadControl *Control = nullptr);
 // One picture of a video file: the first frame at or after Seconds (a clip not that long gives its first
 // frame, one whose length is not known its last), in its display shape, scaled down to fit inside MaxWidth x
 // MaxHeight (never enlarged; 0 means no limit). Safe on any thread. 0 with Image set, MCL_ERR_ABORTED when

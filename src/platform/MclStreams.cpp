@@ -3,6 +3,8 @@
 #include "platform/OutsideFile.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -116,6 +118,8 @@ bool VideoStreamsAllowed(const AVFormatContext &input, QString &error)
     return true;
 }
 
+std::atomic<bool> GReadsEnded{false};
+
 // FFmpeg's interrupt callback: asked before every read and between packets.
 int ReadInterrupted(void *control)
 {
@@ -125,6 +129,30 @@ int ReadInterrupted(void *control)
 }
 
 } // namespace
+
+bool TMclReadControl::StopRequested() const
+{
+    return FStop.load() || MclReadsEnded();
+}
+
+void MclEndReads()
+{
+    GReadsEnded = true;
+}
+
+bool MclReadsEnded()
+{
+    return GReadsEnded.load();
+}
+
+void MclRunDetached(std::function<void()> Work)
+{
+    // The end of the reads runs before the destructors of the program's static state that a reader
+    // could still touch (the library's log and last error are never destroyed for the same reason).
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit([] { MclEndReads(); }); });
+    std::thread(std::move(Work)).detach();
+}
 
 TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge, TMclReadControl *control)
 {
