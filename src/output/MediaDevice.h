@@ -58,9 +58,10 @@ public:
     }
     // Whether the computer has a sound output that the player's sound can be heard on.
     [[nodiscard]] virtual bool HasSoundOutput() const { return true; }
-    // Whether Open can make a video's player without the caller's thread waiting for the media backend
-    // to start; a device whose backend starts slowly starts it ahead, off that thread, when first asked.
-    [[nodiscard]] virtual bool VideoReady() { return true; }
+    // Whether Open can make the player of a clip or a sound without the caller's thread waiting for the
+    // media backend to start; a device whose backend starts slowly starts it ahead, off that thread,
+    // when first asked.
+    [[nodiscard]] virtual bool BackendReady() { return true; }
 
     // Raised on the main thread.
     std::function<void()> OnNotify;               // the mode changed

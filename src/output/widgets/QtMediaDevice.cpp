@@ -261,7 +261,7 @@ bool TQtMediaDevice::OpenSound(const QString &FileName)
     return true;
 }
 
-bool TQtMediaDevice::VideoReady()
+bool TQtMediaDevice::BackendReady()
 {
     return MediaPipelinesTunedAhead();
 }

@@ -37,7 +37,7 @@ public:
 
     // Raises EError when the file does not exist; the player's own failures arrive through OnError.
     void Open(const QString &FileName) override;
-    [[nodiscard]] bool VideoReady() override;
+    [[nodiscard]] bool BackendReady() override;
     void Close() override;
     QString FileName() const override;
     TMPModes Mode() const override;
