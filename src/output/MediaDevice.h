@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -69,6 +70,11 @@ public:
     std::function<void()> OnVideoSizeChanged;     // VideoSize became known
     std::function<void()> OnFrame;                // a new frame is there to show
 };
+
+// Runs Call later on Context's thread, as the media player raises its reports (the caller may close or
+// reopen from the handler), unless Generation (a device's count of opens and closes, which lives as long
+// as Context) has moved on by then.
+void CallLater(QObject &Context, const quint64 &Generation, std::function<void()> Call);
 
 using TMediaDeviceFactory = std::function<std::unique_ptr<TMediaDevice>()>;
 

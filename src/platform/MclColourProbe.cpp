@@ -20,6 +20,12 @@ TMclClipColours TMclColourProbe::Colours() const
     return facts && *facts ? (*facts)->Colours : TMclClipColours{};
 }
 
+bool TMclColourProbe::Readable() const
+{
+    const std::optional<std::optional<TMclClipFacts>> facts = FProbe.Answer();
+    return facts && facts->has_value();
+}
+
 bool TMclColourProbe::Paletted() const
 {
     const std::optional<std::optional<TMclClipFacts>> facts = FProbe.Answer();

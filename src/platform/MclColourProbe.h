@@ -26,6 +26,8 @@ public:
     [[nodiscard]] bool Known() const;
     // The clip's colours once known; the colours of an untagged clip when its file cannot be read.
     [[nodiscard]] TMclClipColours Colours() const;
+    // The file was read and has a video stream.
+    [[nodiscard]] bool Readable() const;
     // The file was read and its pictures are indices into a palette.
     [[nodiscard]] bool Paletted() const;
 

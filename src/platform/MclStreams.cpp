@@ -12,6 +12,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -152,6 +153,27 @@ void MclRunDetached(std::function<void()> Work)
     static std::once_flag once;
     std::call_once(once, [] { std::atexit([] { MclEndReads(); }); });
     std::thread(std::move(Work)).detach();
+}
+
+bool MclSeekKeepsPictures(const AVStream &stream)
+{
+    const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(AVPixelFormat(stream.codecpar->format));
+    return !(description && (description->flags & AV_PIX_FMT_FLAG_PAL));
+}
+
+void MclFeedDecoder(AVFormatContext &input, AVCodecContext &decoder, int stream, AVPacket &packet,
+                    bool &flushing, bool stop)
+{
+    if (flushing)
+        return;
+    if (stop || av_read_frame(&input, &packet) < 0) {
+        flushing = true;
+        avcodec_send_packet(&decoder, nullptr);
+        return;
+    }
+    if (packet.stream_index == stream)
+        avcodec_send_packet(&decoder, &packet); // a damaged packet is skipped
+    av_packet_unref(&packet);
 }
 
 TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge, TMclReadControl *control)

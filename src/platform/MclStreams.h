@@ -93,6 +93,15 @@ struct TMclScalerCloser
     void operator()(SwsContext *Context) const;
 };
 using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
+// Whether a seek in the stream keeps its pictures right: not for pictures that index a palette, whose
+// palette comes with the stream's first packet only (after a seek they decode without it), so their
+// readers decode from the start.
+[[nodiscard]] bool MclSeekKeepsPictures(const AVStream &Stream);
+// Gives Decoder the input's next packet of stream Stream (packets of other streams are skipped), or the
+// end of the stream once the input has no more or Stop is set: Flushing is set then, and the call does
+// nothing more.
+void MclFeedDecoder(AVFormatContext &Input, AVCodecContext &Decoder, int Stream, AVPacket &Packet,
+                    bool &Flushing, bool Stop = false);
 // Largest video picture the players (the preview and the viewer) show: 4096 x 2160 (cinema 4K). The
 // media player hands every frame to the window's thread, which converts it to draw it: larger pictures
 // outrun it and fill gigabytes with the frames queued meanwhile before the player fails.

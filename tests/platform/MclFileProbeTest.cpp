@@ -86,13 +86,7 @@ TEST(MclFileProbeDeathTest, TheProgramsEndStopsEveryRead)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip.avi"));
-    QString out;
-    ASSERT_EQ(runTool("ffmpeg",
-                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=64x48:r=25", "-t", "1", "-c:v",
-                       "rawvideo", clip},
-                      out, 60000),
-              0)
-        << out.toStdString();
+    ASSERT_EQ(makeTestSourceAvi(clip, "64x48", 1, "yuv420p"), QString());
     EXPECT_EXIT(
         {
             TMclReadControl before;
