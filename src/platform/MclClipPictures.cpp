@@ -106,6 +106,7 @@ TMclClipPictures::TMclClipPictures(const QString &FileName, std::int64_t StartMs
         if (!packet || !frame)
             return shared->Finish(QStringLiteral("out of memory"));
         bool flushing = false;
+        bool any = false;
         std::int64_t lastMs = -frameMs;
         while (!shared->Control.StopRequested()) {
             const int got = avcodec_receive_frame(decoder.get(), frame.get());
@@ -125,13 +126,15 @@ TMclClipPictures::TMclClipPictures(const QString &FileName, std::int64_t StartMs
                     picture = picture.transformed(QTransform().rotate(rotation));
                 if (!shared->Enqueue({std::move(picture), ms}))
                     return;
+                any = true;
                 continue;
             }
             if (got != AVERROR(EAGAIN) || flushing)
                 break; // the end, or a decoder that gave up
             MclFeedDecoder(*input, *decoder, video, *packet, flushing);
         }
-        shared->Finish(std::nullopt);
+        shared->Finish(any ? std::nullopt
+                           : std::optional<QString>(QStringLiteral("no picture could be decoded")));
     });
 }
 
