@@ -12,10 +12,13 @@
 #include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
+#include <QPointer>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace vtl {
 
@@ -182,6 +185,28 @@ TMediaVideoLengthRead::~TMediaVideoLengthRead() = default;
 std::optional<float> TMediaVideoLengthRead::Length() const
 {
     return P->Length;
+}
+
+std::optional<float> VideoLengthWithoutWaiting(const QString &fileName, QObject &receiver,
+                                               std::function<void()> known)
+{
+    // The reads under way, one a file. Never destroyed: a read that answers while the program ends
+    // finds its place.
+    static auto &reads = *new std::map<QString, std::unique_ptr<TMediaVideoLengthRead>>;
+    if (const auto underWay = reads.find(fileName); underWay != reads.end())
+        return underWay->second->Length(); // known once it answered, until it is dropped
+    auto read = std::make_unique<TMediaVideoLengthRead>(
+        fileName, [fileName, guard = QPointer<QObject>(&receiver), known = std::move(known)](float) {
+            // Dropped once this call is over: the read is not destroyed from inside its own answer.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [fileName] { reads.erase(fileName); }, Qt::QueuedConnection);
+            if (guard && known)
+                known();
+        });
+    if (const std::optional<float> cached = read->Length())
+        return cached;
+    reads.emplace(fileName, std::move(read));
+    return std::nullopt;
 }
 
 int GetMediaVideoFrameCount(const QString &fileName, bool useCache)

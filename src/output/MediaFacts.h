@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 namespace vtl {
 
 class TQuestionHost;
@@ -48,6 +50,12 @@ private:
     struct TParts;
     std::unique_ptr<TParts> P;
 };
+
+// The video length of a file for a window that cannot wait for it (a grid that paints its cells): the
+// cached length at once; else none while a worker reads it, and Known is called on the window's thread
+// once the length is cached, while Receiver still lives.
+[[nodiscard]] std::optional<float> VideoLengthWithoutWaiting(const QString &FileName, QObject &Receiver,
+                                                             std::function<void()> Known);
 
 int GetMediaVideoFrameCount(const QString &FileName, bool UseCache);
 float GetMediaVideoLength(const QString &FileName, bool UseCache);

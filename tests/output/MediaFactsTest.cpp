@@ -209,6 +209,32 @@ TEST_F(MediaFactsTest, VideoLengthIsReadOffTheWindowsThread)
     EXPECT_EQ(services.GetVideoLength(clip), -1.0f);
 }
 
+// A length for a painting window: none at first, the window is called back once it is cached and it is
+// there from then on; a window gone meanwhile is not called.
+TEST_F(MediaFactsTest, VideoLengthWithoutWaitingCallsTheWindowBack)
+{
+    const QString clip = path("clip.mpg");
+    ASSERT_TRUE(WriteStillMpeg(clip, 0.5, 0));
+    QObject window;
+    int calls = 0;
+    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::nullopt);
+    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return calls > 0; }));
+    RunFor(200);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::optional<float>(2.0f));
+
+    services.ClearLengths();
+    bool called = false;
+    {
+        QObject gone;
+        EXPECT_EQ(VideoLengthWithoutWaiting(clip, gone, [&] { called = true; }), std::nullopt);
+    }
+    ASSERT_TRUE(WaitFor([&] { return services.GetVideoLength(clip) > 0; }));
+    RunFor(200);
+    EXPECT_FALSE(called);
+}
+
 // An unreadable track adds nothing to the music's length (not minus one second); missing files are skipped.
 TEST_F(MediaFactsTest, AudioLengthOfFilesSkipsUnreadable)
 {

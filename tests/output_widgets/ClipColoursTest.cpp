@@ -206,6 +206,8 @@ TEST_F(ClipColoursTest, APaletteClipShowsTheRenderersPictures)
     QStringList errors;
     QList<TMPModes> modes;
     QList<QImage> shown;
+    QList<QSize> sizes;
+    device.OnVideoSizeChanged = [&] { sizes << device.VideoSize(); };
     device.OnError = [&](const QString &text) { errors << text; };
     device.OnNotify = [&] { modes << device.Mode(); };
     device.OnFrame = [&] {
@@ -217,6 +219,8 @@ TEST_F(ClipColoursTest, APaletteClipShowsTheRenderersPictures)
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() || !errors.isEmpty(); }, 60000)) << "nothing showed";
     ASSERT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
     EXPECT_EQ(device.VideoSize(), rendered.size());
+    ASSERT_FALSE(sizes.isEmpty()) << "the panel was not told the picture's size";
+    EXPECT_EQ(sizes.last(), rendered.size());
     EXPECT_EQ(shown.first().convertToFormat(QImage::Format_RGB32),
               rendered.convertToFormat(QImage::Format_RGB32))
         << "the first picture is not the renderer's";

@@ -31,6 +31,8 @@ struct TClipPicturesDevice::TParts
     TMPModes Mode = TMPModes::mpNotReady;
     QImage Frame;
     std::int64_t FrameMs = -1;
+    // The picture size last told through OnVideoSizeChanged.
+    QSize ToldSize;
     // The position where the clock last started, and how long it has run since.
     std::int64_t BaseMs = 0;
     QElapsedTimer Clock;
@@ -101,6 +103,7 @@ void TClipPicturesDevice::Close()
     P->File.clear();
     P->Frame = QImage();
     P->FrameMs = -1;
+    P->ToldSize = QSize();
     P->BaseMs = 0;
     P->Clock.invalidate();
     P->Mode = TMPModes::mpNotReady;
@@ -219,11 +222,13 @@ void TClipPicturesDevice::Tick()
     // The first picture shows at once, before the clip plays, as the media player shows it.
     const std::int64_t due = P->FrameMs < 0 ? std::max(now, P->Pictures->NextMs().value_or(now)) : now;
     if (std::optional<TMclClipPicture> picture = P->Pictures->TakeDue(due)) {
-        const QSize was = VideoSize();
         P->Frame = std::move(picture->Picture);
         P->FrameMs = picture->Ms;
-        if (P->Frame.size() != was && OnVideoSizeChanged)
-            OnVideoSizeChanged();
+        if (P->Frame.size() != P->ToldSize) {
+            P->ToldSize = P->Frame.size();
+            if (OnVideoSizeChanged)
+                OnVideoSizeChanged();
+        }
         if (OnFrame)
             OnFrame();
     }
