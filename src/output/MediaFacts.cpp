@@ -12,7 +12,6 @@
 #include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
@@ -190,16 +189,19 @@ std::optional<float> TMediaVideoLengthRead::Length() const
 std::optional<float> VideoLengthWithoutWaiting(const QString &fileName, QObject &receiver,
                                                std::function<void()> known)
 {
-    // The reads under way, one a file. Never destroyed: a read that answers while the program ends
-    // finds its place.
+    // The reads, one a file, kept once answered: a file that cannot be read is not read again at each
+    // paint (the length cache keeps no mark for it). Never destroyed: a read that answers while the
+    // program ends finds its place.
     static auto &reads = *new std::map<QString, std::unique_ptr<TMediaVideoLengthRead>>;
-    if (const auto underWay = reads.find(fileName); underWay != reads.end())
-        return underWay->second->Length(); // known once it answered, until it is dropped
+    if (const auto read = reads.find(fileName); read != reads.end()) {
+        const std::optional<float> length = read->second->Length();
+        // A length dropped from the cache since (a creation job measures its media again) is read again.
+        if (!length || *length <= -1 || OutputServices().GetVideoLength(fileName) > -1)
+            return length;
+        reads.erase(read);
+    }
     auto read = std::make_unique<TMediaVideoLengthRead>(
-        fileName, [fileName, guard = QPointer<QObject>(&receiver), known = std::move(known)](float) {
-            // Dropped once this call is over: the read is not destroyed from inside its own answer.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [fileName] { reads.erase(fileName); }, Qt::QueuedConnection);
+        fileName, [guard = QPointer<QObject>(&receiver), known = std::move(known)](float) {
             if (guard && known)
                 known();
         });
