@@ -55,7 +55,11 @@ QString GetDisplayTimeText(TMainSession &session, int index, const QString &file
                            bool ownOnly)
 {
     const bool video = IsSupportedVideoFile(fileName);
-    double seconds = video ? GetMediaVideoLength(fileName, true)
+    // A clip's length is read off the window's thread (its file may sit on a mount that does not
+    // answer): the grid shows it once it is known.
+    double seconds = video ? VideoLengthWithoutWaiting(fileName, session,
+                                                       [&session] { session.View().RepaintThumbGrid(); })
+                                 .value_or(0.0f)
                            : session.FrameRecords().GetDisplayTime(session.GetFrameKeyFor(index, fileName));
     bool isDefault = false;
     if (!ownOnly && !video && !(seconds > 0)) {

@@ -1,6 +1,7 @@
 #include "editor/StartTimes.h"
 
 #include "editor/MainSession.h"
+#include "editor/SessionStartUp.h"
 #include "editor/SlideshowDetails.h"
 #include "model/ProjectCaches.h"
 #include "model/UndoWithIni.h"
@@ -103,9 +104,19 @@ double TStartTimes::GetFrameDisplayTime(const QString &fileName, bool withTransi
         const int own = FSession.FrameRecords().GetDisplayTime(FSession.GetFrameKeyFor(index, file));
         seconds = own > 0 ? own : CheckedStartTime(FSession, project.DefaultDelay);
     } else {
-        const float length = useVideoLength ? GetMediaVideoLength(file, true) : -1.0f;
+        // A clip's length is read off the window's thread (its file may sit on a mount that does not
+        // answer): until it is known the clip lasts the default time, and the times are worked out again
+        // once it is.
+        const std::optional<float> length =
+            useVideoLength ? VideoLengthWithoutWaiting(file, FSession,
+                                                       [this] {
+                                                           FrameStartTimesCache().Clear();
+                                                           FSession.StartUp().RequestDetailsUpdate();
+                                                           FSession.View().RepaintThumbGrid();
+                                                       })
+                           : std::nullopt;
         // A video whose length cannot be read lasts the default time, never a negative one.
-        seconds = length >= 0 ? length : CheckedStartTime(FSession, project.DefaultDelay);
+        seconds = length && *length >= 0 ? *length : CheckedStartTime(FSession, project.DefaultDelay);
     }
     if (withTransition)
         seconds += GetTransitionTimeInto(index);

@@ -523,9 +523,9 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
     // A clip with a picture larger than the player shows (in any frame, not only its first) is refused
     // before the player takes that frame: the player would fill gigabytes with its frames and fail, or
     // end the program where it cannot have the memory. The clip is read on a worker ahead of the player.
+    S->CheckedFile = Name;
     if ((IsVideoFile(Name) || IsSupportedVideoFile(Name)) && QFileInfo(Name).isFile()) {
         const quint64 generation = ++S->SizeCheckGeneration;
-        S->CheckedFile = Name;
         S->SizeCheck = std::make_unique<TMclSizeWatch>(Name, TMclPictureBound::Played, [this, generation] {
             QMetaObject::invokeMethod(
                 &S->CheckReports,
@@ -541,15 +541,16 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
         }
         if (!S->SizeCheck->Finished())
             S->StallWatch.start();
-        // The window never waits for the media backend to start: the clip opens once it has.
-        const bool ready = S->Device->VideoReady();
-        if (!CheckedAhead(0) || !ready) {
-            S->OpenPending = true;
-            S->PendingPaused = false;
-            if (!ready)
-                S->BackendWait.start();
-            return true;
-        }
+    }
+    // The window never waits for the media backend to start, for a clip or a sound alike: the file
+    // opens once it has.
+    const bool ready = S->Device->BackendReady();
+    if (!CheckedAhead(0) || !ready) {
+        S->OpenPending = true;
+        S->PendingPaused = false;
+        if (!ready)
+            S->BackendWait.start();
+        return true;
     }
     return OpenDevice(Name);
 }
@@ -608,14 +609,14 @@ void TMMDisplayCore::LookForStalledRead()
 
 void TMMDisplayCore::SizeChecked()
 {
-    if (!S->SizeCheck)
+    if (!S->SizeCheck && !S->OpenPending)
         return;
-    if (const std::optional<QString> refusal = S->SizeCheck->Refusal()) {
+    if (const std::optional<QString> refusal = S->SizeCheck ? S->SizeCheck->Refusal() : std::nullopt) {
         LoadFailed(S->CheckedFile, SizeRefusalText(*refusal));
         return;
     }
     if (S->OpenPending) {
-        if (!S->Device->VideoReady())
+        if (!S->Device->BackendReady())
             return;
         S->BackendWait.stop(); // the check's news opens it from now on
         if (!CheckedAhead(std::max(S->PendingStartMs, 0)))

@@ -155,7 +155,8 @@ private:
     bool OpenDevice(const QString &Name);
     // Plays the file the player has open, from StartMs when above 0.
     void StartPlaying(int StartMs);
-    // The clip's size check moved on: it refuses the clip, opens it or lets a held player go on.
+    // The clip's size check moved on, or the media backend started: it refuses the clip, opens the
+    // pending file or lets a held player go on.
     void SizeChecked();
     // Gives the clip up, told over the panel, when the player waits for a check whose reader stalled.
     void LookForStalledRead();

@@ -12,6 +12,17 @@ TMediaDeviceFactory &factory()
 
 } // namespace
 
+void CallLater(QObject &Context, const quint64 &Generation, std::function<void()> Call)
+{
+    QMetaObject::invokeMethod(
+        &Context,
+        [generation = Generation, current = &Generation, call = std::move(Call)] {
+            if (generation == *current)
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
 TMediaDeviceFactory SetMediaDeviceFactory(TMediaDeviceFactory Factory)
 {
     TMediaDeviceFactory previous = std::move(factory());

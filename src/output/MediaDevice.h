@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -65,9 +66,10 @@ public:
     }
     // Whether the computer has a sound output that the player's sound can be heard on.
     [[nodiscard]] virtual bool HasSoundOutput() const { return true; }
-    // Whether Open can make a video's player without the caller's thread waiting for the media backend
-    // to start; a device whose backend starts slowly starts it ahead, off that thread, when first asked.
-    [[nodiscard]] virtual bool VideoReady() { return true; }
+    // Whether Open can make the player of a clip or a sound without the caller's thread waiting for the
+    // media backend to start; a device whose backend starts slowly starts it ahead, off that thread,
+    // when first asked.
+    [[nodiscard]] virtual bool BackendReady() { return true; }
 
     // Raised on the main thread.
     std::function<void()> OnNotify;               // the mode changed
@@ -75,6 +77,11 @@ public:
     std::function<void()> OnVideoSizeChanged;     // VideoSize became known
     std::function<void()> OnFrame;                // a new frame is there to show
 };
+
+// Runs Call later on Context's thread, as the media player raises its reports (the caller may close or
+// reopen from the handler), unless Generation (a device's count of opens and closes, which lives as long
+// as Context) has moved on by then.
+void CallLater(QObject &Context, const quint64 &Generation, std::function<void()> Call);
 
 using TMediaDeviceFactory = std::function<std::unique_ptr<TMediaDevice>()>;
 

@@ -4,15 +4,20 @@
 #include "output/OutputServicesHost.h"
 #include "output/SilenceFiles.h"
 #include "platform/Dialogs.h"
+#include "platform/Mcl.h"
 #include "platform/MclFileInfo.h"
+#include "platform/MclFileProbe.h"
 #include "platform/SysUtils.h"
 #include "utility/Rounding.h"
 #include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 
 #include <QFileInfo>
+#include <QObject>
+#include <QPointer>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 namespace vtl {
 
@@ -50,6 +55,26 @@ TFacts Facts(const QString &fileName, bool useCache, bool (*present)(const TFact
     return read;
 }
 
+// The lengths and count of what the media library read of a file.
+TFacts FactsOf(const TMclFileInfo &info)
+{
+    TFacts facts;
+    if (info.VideoPresent) {
+        facts.VideoLength = float(info.VideoSeconds);
+        facts.FrameCount = info.FrameCount;
+        facts.AudioLength = 0;
+    }
+    if (info.AudioPresent)
+        facts.AudioLength = float(info.AudioSeconds);
+    return facts;
+}
+
+// Files the media library is not asked about.
+bool SkippedFile(const QString &fileName)
+{
+    return QFileInfo(fileName).suffix().compare("wma", Qt::CaseInsensitive) == 0;
+}
+
 // A track's share of the music: unreadable files (-1) count as no music at all.
 float UsableLength(float length)
 {
@@ -74,7 +99,7 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
     frameCount = -1;
     audioLength = -1;
     aspectClass = dfcNone;
-    if (QFileInfo(fileName).suffix().compare("wma", Qt::CaseInsensitive) == 0)
+    if (SkippedFile(fileName))
         return false;
     TOutputServicesHost &services = OutputServices();
     const IHourglass hourglass = CreateHourglass();
@@ -88,11 +113,12 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
                                            "%");
         };
         if (MclGetFileInfo(fileName, 0, info, progress, 0) == 0) {
+            const TFacts facts = FactsOf(info);
+            videoLength = facts.VideoLength;
+            frameCount = facts.FrameCount;
+            audioLength = facts.AudioLength;
+            result = info.VideoPresent || info.AudioPresent;
             if (info.VideoPresent) {
-                videoLength = float(info.VideoSeconds);
-                frameCount = info.FrameCount;
-                audioLength = 0;
-                result = true;
                 if (checkAspect && info.VideoKind == 5) {
                     const int rate = int(info.FrameRate);
                     const int ratioClass = GetAspectClassFromRatio(MclMpegGetAspectRatio(fileName));
@@ -104,16 +130,85 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
                         aspectClass = ntsc ? dfcNTSCWide : dfcPALWide;
                 }
             }
-            if (info.AudioPresent) {
-                audioLength = float(info.AudioSeconds);
-                result = true;
-            }
         }
     } catch (const std::exception &) {
         result = false;
     }
     services.UpdateMainCaption(QString());
     return result;
+}
+
+struct TMediaVideoLengthRead::TParts
+{
+    // Receives the worker's answer on the owner's thread; made before the probe, gone after it.
+    QObject Context;
+    QString File;
+    std::optional<float> Length;
+    std::unique_ptr<TMclFileProbe<std::optional<TMclFileInfo>>> Probe;
+};
+
+TMediaVideoLengthRead::TMediaVideoLengthRead(const QString &FileName, std::function<void(float)> Done)
+    : P(std::make_unique<TParts>())
+{
+    P->File = FileName;
+    const float cached = OutputServices().GetVideoLength(FileName);
+    if (cached > -1 || SkippedFile(FileName)) {
+        P->Length = cached;
+        return;
+    }
+    P->Probe = std::make_unique<TMclFileProbe<std::optional<TMclFileInfo>>>(
+        [file = FileName](TMclReadControl &control) -> std::optional<TMclFileInfo> {
+            TMclFileInfo info;
+            if (MclGetFileInfo(file, 0, info, nullptr, 0, &control) != MCL_OK)
+                return std::nullopt;
+            return info;
+        },
+        [this, done = std::move(Done)] {
+            QMetaObject::invokeMethod(
+                &P->Context,
+                [this, done] {
+                    const std::optional<std::optional<TMclFileInfo>> answer = P->Probe->Answer();
+                    const TFacts facts = answer && *answer ? FactsOf(**answer) : TFacts{};
+                    OutputServices().SetLengths(P->File, facts.FrameCount, facts.VideoLength,
+                                                facts.AudioLength);
+                    P->Length = facts.VideoLength;
+                    if (done)
+                        done(facts.VideoLength);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+TMediaVideoLengthRead::~TMediaVideoLengthRead() = default;
+
+std::optional<float> TMediaVideoLengthRead::Length() const
+{
+    return P->Length;
+}
+
+std::optional<float> VideoLengthWithoutWaiting(const QString &fileName, QObject &receiver,
+                                               std::function<void()> known)
+{
+    // The reads, one a file, kept once answered: a file that cannot be read is not read again at each
+    // paint (the length cache keeps no mark for it). Never destroyed: a read that answers while the
+    // program ends finds its place.
+    static auto &reads = *new std::map<QString, std::unique_ptr<TMediaVideoLengthRead>>;
+    if (const auto read = reads.find(fileName); read != reads.end()) {
+        const std::optional<float> length = read->second->Length();
+        // A length dropped from the cache since (a creation job measures its media again) is read again.
+        if (!length || *length <= -1 || OutputServices().GetVideoLength(fileName) > -1)
+            return length;
+        reads.erase(read);
+    }
+    auto read = std::make_unique<TMediaVideoLengthRead>(
+        fileName, [guard = QPointer<QObject>(&receiver), known = std::move(known)](float) {
+            if (guard && known)
+                known();
+        });
+    if (const std::optional<float> cached = read->Length())
+        return cached;
+    reads.emplace(fileName, std::move(read));
+    return std::nullopt;
 }
 
 int GetMediaVideoFrameCount(const QString &fileName, bool useCache)

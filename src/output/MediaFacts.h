@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
 
 namespace vtl {
 
@@ -25,6 +30,32 @@ bool GetMultimediaFileInfo(const QString &FileName, float &VideoLength, int &Fra
                            bool CheckAspect, uint8_t &AspectClass);
 // 3 for 16:9, 2 for 4:3 (and the ratios players report for it), -1 otherwise.
 int GetAspectClassFromRatio(double Ratio);
+
+// The video length of a file for a window, which never waits on a slow or stalled file for it: from
+// the length cache at once when it is there, else read on a worker and cached when it comes.
+class TMediaVideoLengthRead
+{
+public:
+    // Done gets the length read by the worker (-1: no video that can be read), on the thread that made
+    // the read and never after the read is gone; a length from the cache is there at once, without Done.
+    TMediaVideoLengthRead(const QString &FileName, std::function<void(float Length)> Done);
+    ~TMediaVideoLengthRead();
+    TMediaVideoLengthRead(const TMediaVideoLengthRead &) = delete;
+    TMediaVideoLengthRead &operator=(const TMediaVideoLengthRead &) = delete;
+
+    // The length once known.
+    [[nodiscard]] std::optional<float> Length() const;
+
+private:
+    struct TParts;
+    std::unique_ptr<TParts> P;
+};
+
+// The video length of a file for a window that cannot wait for it (a grid that paints its cells): the
+// cached length at once; else none while a worker reads it, and Known is called on the window's thread
+// once the length is cached, while Receiver still lives.
+[[nodiscard]] std::optional<float> VideoLengthWithoutWaiting(const QString &FileName, QObject &Receiver,
+                                                             std::function<void()> Known);
 
 int GetMediaVideoFrameCount(const QString &FileName, bool UseCache);
 float GetMediaVideoLength(const QString &FileName, bool UseCache);

@@ -27,14 +27,16 @@ std::mutex GHandleMutex;
 std::map<MclHandle, std::unique_ptr<TMclConversion>> GHandles;
 MclHandle GNextHandle = 1;
 
+// The last error and the log are never destroyed: a reader on a detached worker may still set an
+// error or log FFmpeg's complaint while the program ends.
 std::mutex GErrorMutex;
 int GLastError = MCL_OK;
-QString GLastErrorText;
-QString GLastFFmpegMessage;
+QString &GLastErrorText = *new QString;
+QString &GLastFFmpegMessage = *new QString;
 QString GSeparator = "|";
 
 std::mutex GLogMutex;
-std::unique_ptr<QFile> GLogFile;
+std::unique_ptr<QFile> &GLogFile = *new std::unique_ptr<QFile>;
 bool GLogExtra = false;
 int GFFmpegLogBudget = 0;
 

@@ -2,6 +2,7 @@
 // for them.
 #pragma once
 
+#include "platform/MclFileProbe.h"
 #include "platform/MclPicture.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TMclColourProbe
 public:
     // Starts reading FileName; Done is called once on the worker when the answer is there.
     TMclColourProbe(const QString &FileName, std::function<void()> Done);
-    // Never waits for the worker: one that still reads ends by itself and keeps its answer to itself.
+    // Never waits for the worker: its reads are stopped, and one that sits in a read ends by itself.
     ~TMclColourProbe();
     TMclColourProbe(const TMclColourProbe &) = delete;
     TMclColourProbe &operator=(const TMclColourProbe &) = delete;
@@ -25,12 +26,13 @@ public:
     [[nodiscard]] bool Known() const;
     // The clip's colours once known; the colours of an untagged clip when its file cannot be read.
     [[nodiscard]] TMclClipColours Colours() const;
+    // The file was read and has a video stream.
+    [[nodiscard]] bool Readable() const;
     // The file was read and its pictures are indices into a palette.
     [[nodiscard]] bool Paletted() const;
 
 private:
-    struct TShared;
-    std::shared_ptr<TShared> FShared;
+    TMclFileProbe<std::optional<TMclClipFacts>> FProbe;
 };
 
 } // namespace vtl

@@ -327,7 +327,7 @@ TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, st
         return;
     }
     // The worker owns what it uses (the shared state and its scan), so that it may outlive the watch.
-    std::thread([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
+    MclRunDetached([shared = FShared, fileName, bound, file, progress = std::move(progress)] {
         // Progress is told in steps of this much media time: the player needs no finer news.
         constexpr double ProgressStep = 0.25;
         TSizeScan scan(fileName, bound, &shared->Read);
@@ -352,7 +352,7 @@ TMclSizeWatch::TMclSizeWatch(const QString &fileName, TMclPictureBound bound, st
             if (progress)
                 progress();
         }
-    }).detach();
+    });
 }
 
 TMclSizeWatch::~TMclSizeWatch()
@@ -388,11 +388,11 @@ std::optional<QString> TMclSizeWatch::Refusal() const
 }
 
 int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclInfoProgressFunc &progress,
-                   int)
+                   int, TMclReadControl *control)
 {
     info = TMclFileInfo{};
     QString error;
-    TMclInput input = MclOpenInput(fileName, error);
+    TMclInput input = MclOpenInput(fileName, error, nullptr, control);
     if (!input) {
         MclSetLastError(MCL_ERR_READ_SOURCE, QString("Cannot read \"%1\": %2").arg(fileName, error));
         return MCL_ERR_READ_SOURCE;
@@ -444,6 +444,10 @@ int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclI
             }
         }
         av_packet_free(&packet);
+        if (control && control->StopRequested()) {
+            MclSetLastError(MCL_ERR_ABORTED, QString("The reading of \"%1\" was stopped").arg(fileName));
+            return MCL_ERR_ABORTED;
+        }
         if (video >= 0 && (mpegStream || info.FrameCount <= 0)) {
             info.FrameCount = videoSpan.Packets;
             info.VideoSeconds = info.FrameRate > 0 ? info.FrameCount / info.FrameRate
@@ -485,9 +489,10 @@ namespace {
 // Packets read before giving up on a frame (a damaged file must not stall its reader).
 constexpr int MaxGrabPackets = 5000;
 
-// The frame as a picture of its display shape fitted inside the box.
-bool FrameToImage(const AVFrame *frame, const TMclClipColours &colours, AVRational sar, int maxWidth,
-                  int maxHeight, QImage &image)
+} // namespace
+
+bool MclFrameToPicture(const AVFrame *frame, const TMclClipColours &colours, AVRational sar, int maxWidth,
+                       int maxHeight, QImage &image)
 {
     if (frame->width <= 0 || frame->height <= 0 || int64_t(frame->width) * frame->height > MclMaxVideoPixels)
         return false;
@@ -517,9 +522,7 @@ bool FrameToImage(const AVFrame *frame, const TMclClipColours &colours, AVRation
     return true;
 }
 
-// The clockwise turn (0, 90, 180 or 270 degrees) the clip's display matrix asks for: players show the
-// clip turned so.
-int StreamRotation(const AVStream *stream)
+int MclStreamRotation(const AVStream *stream)
 {
     const auto *matrix = reinterpret_cast<const int32_t *>(
         av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
@@ -531,8 +534,6 @@ int StreamRotation(const AVStream *stream)
     const int quarter = int(std::lround(-counterClockwise / 90.0));
     return ((quarter % 4) + 4) % 4 * 90;
 }
-
-} // namespace
 
 int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxHeight, QImage &image,
                  const std::atomic<bool> *abort)
@@ -558,12 +559,12 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
     const TMclClipColours colours = MclStreamColours(*stream->codecpar);
     // A clip stored on its side is shown upright, as the player shows it: the box holds the turned
     // picture.
-    const int rotation = StreamRotation(stream);
+    const int rotation = MclStreamRotation(stream);
     const bool sideways = rotation == 90 || rotation == 270;
     const int boxWidth = sideways ? maxHeight : maxWidth;
     const int boxHeight = sideways ? maxWidth : maxHeight;
     const auto toImage = [&](const AVFrame *decoded) {
-        if (!FrameToImage(decoded, colours, sar, boxWidth, boxHeight, image))
+        if (!MclFrameToPicture(decoded, colours, sar, boxWidth, boxHeight, image))
             return false;
         if (rotation != 0)
             image = image.transformed(QTransform().rotate(rotation));
@@ -577,7 +578,9 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
     int64_t target = start;
     if (seconds > 0 && tb > 0 && (length <= 0 || seconds < length)) {
         target = start + int64_t(seconds / tb);
-        if (av_seek_frame(input.get(), video, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        // A palette clip is read from its start up to the target.
+        if (MclSeekKeepsPictures(*stream) &&
+            av_seek_frame(input.get(), video, target, AVSEEK_FLAG_BACKWARD) < 0) {
             av_seek_frame(input.get(), video, start, AVSEEK_FLAG_BACKWARD);
             target = start;
         }
@@ -606,18 +609,9 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
             haveLast = true;
             continue;
         }
-        if (got != AVERROR(EAGAIN))
+        if (got != AVERROR(EAGAIN) || flushing)
             break; // the end, or a decoder that gave up
-        if (flushing)
-            break;
-        if (++packets > MaxGrabPackets || av_read_frame(input.get(), packet.get()) < 0) {
-            flushing = true;
-            avcodec_send_packet(decoder.get(), nullptr);
-            continue;
-        }
-        if (packet->stream_index == video)
-            avcodec_send_packet(decoder.get(), packet.get()); // a damaged packet is skipped
-        av_packet_unref(packet.get());
+        MclFeedDecoder(*input, *decoder, video, *packet, flushing, ++packets > MaxGrabPackets);
     }
     // The clip ends before the wanted time: its last frame.
     if (haveLast && toImage(last.get()))

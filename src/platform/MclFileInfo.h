@@ -2,6 +2,7 @@
 // frame count, frame size and rate, the display aspect of MPEG video, and one frame as a picture.
 #pragma once
 
+#include "platform/MclPicture.h"
 #include "platform/MclStreams.h"
 
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+struct AVRational;
 
 namespace vtl {
 
@@ -32,14 +35,23 @@ using TMclInfoProgressFunc = std::function<void(const QString &FileName, float P
 
 // 0 with Info filled, else an error number (MCL_ERR_READ_SOURCE for a file that is not media).
 // Files whose container keeps no lengths (MPEG program streams) are read through once to count.
+// Control (when given) stops the reads: the file then counts as unreadable.
 int MclGetFileInfo(const QString &FileName, int Flags, TMclFileInfo &Info,
-                   const TMclInfoProgressFunc &Progress, int Reserved);
+                   const TMclInfoProgressFunc &Progress, int Reserved, TMclReadControl *Control = nullptr);
 // One picture of a video file: the first frame at or after Seconds (a clip not that long gives its first
 // frame, one whose length is not known its last), in its display shape, scaled down to fit inside MaxWidth x
 // MaxHeight (never enlarged; 0 means no limit). Safe on any thread. 0 with Image set, MCL_ERR_ABORTED when
 // Abort was set meanwhile, else MCL_ERR_READ_SOURCE.
 int MclGrabFrame(const QString &FileName, double Seconds, int MaxWidth, int MaxHeight, QImage &Image,
                  const std::atomic<bool> *Abort = nullptr);
+// A decoded frame as a picture of its display shape (its pixels Sar wide) in the clip's colours, scaled
+// down to fit inside MaxWidth x MaxHeight (0: no limit): the one conversion of the frame grabs and of the
+// players' own decoding. False when it cannot be converted.
+[[nodiscard]] bool MclFrameToPicture(const AVFrame *Frame, const TMclClipColours &Colours, AVRational Sar,
+                                     int MaxWidth, int MaxHeight, QImage &Picture);
+// The clockwise turn (0, 90, 180 or 270 degrees) the stream's display matrix asks for: players show the
+// clip turned so.
+[[nodiscard]] int MclStreamRotation(const AVStream *Stream);
 // Display aspect ratio (width / height) of the file's video, 0 when there is none.
 double MclMpegGetAspectRatio(const QString &FileName);
 // Why a clip is refused before it plays or is rendered: the picture of one of its frames, any frame and

@@ -185,10 +185,10 @@ TMclClipColours MclStreamColours(const AVCodecParameters &Stream)
     return colours;
 }
 
-std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName)
+std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName, TMclReadControl *Control)
 {
     QString error;
-    const TMclInput input = MclOpenInput(FileName, error);
+    const TMclInput input = MclOpenInput(FileName, error, nullptr, Control);
     if (!input)
         return std::nullopt;
     const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -14,6 +14,8 @@ struct SwsContext;
 
 namespace vtl {
 
+class TMclReadControl;
+
 // The layouts of decoded pictures a player hands over.
 enum class TMclPlaneFormat
 {
@@ -93,8 +95,10 @@ struct TMclClipFacts
     // The pictures are indices into a palette (pal8).
     bool Paletted = false;
 };
-// The facts of the file's video stream; none when the file cannot be read or has no video.
-[[nodiscard]] std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName);
+// The facts of the file's video stream; none when the file cannot be read or has no video. Control
+// (when given) stops the reads.
+[[nodiscard]] std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName,
+                                                            TMclReadControl *Control = nullptr);
 
 // A decoded picture in memory the caller owns: Data and Stride per plane (Yuv420P: Y, U, V).
 struct TMclPlanes

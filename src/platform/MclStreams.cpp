@@ -3,6 +3,8 @@
 #include "platform/OutsideFile.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -116,6 +119,8 @@ bool VideoStreamsAllowed(const AVFormatContext &input, QString &error)
     return true;
 }
 
+std::atomic<bool> GReadsEnded{false};
+
 // FFmpeg's interrupt callback: asked before every read and between packets.
 int ReadInterrupted(void *control)
 {
@@ -125,6 +130,51 @@ int ReadInterrupted(void *control)
 }
 
 } // namespace
+
+bool TMclReadControl::StopRequested() const
+{
+    return FStop.load() || MclReadsEnded();
+}
+
+void MclEndReads()
+{
+    GReadsEnded = true;
+}
+
+bool MclReadsEnded()
+{
+    return GReadsEnded.load();
+}
+
+void MclRunDetached(std::function<void()> Work)
+{
+    // The end of the reads runs before the destructors of the program's static state that a reader
+    // could still touch (the library's log and last error are never destroyed for the same reason).
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit([] { MclEndReads(); }); });
+    std::thread(std::move(Work)).detach();
+}
+
+bool MclSeekKeepsPictures(const AVStream &stream)
+{
+    const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(AVPixelFormat(stream.codecpar->format));
+    return !(description && (description->flags & AV_PIX_FMT_FLAG_PAL));
+}
+
+void MclFeedDecoder(AVFormatContext &input, AVCodecContext &decoder, int stream, AVPacket &packet,
+                    bool &flushing, bool stop)
+{
+    if (flushing)
+        return;
+    if (stop || av_read_frame(&input, &packet) < 0) {
+        flushing = true;
+        avcodec_send_packet(&decoder, nullptr);
+        return;
+    }
+    if (packet.stream_index == stream)
+        avcodec_send_packet(&decoder, &packet); // a damaged packet is skipped
+    av_packet_unref(&packet);
+}
 
 TMclInput MclOpenInput(const QString &fileName, QString &error, bool *tooLarge, TMclReadControl *control)
 {

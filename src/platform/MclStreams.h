@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,7 +40,8 @@ public:
     TMclReadControl() { Stamp(); }
 
     void RequestStop() { FStop = true; }
-    [[nodiscard]] bool StopRequested() const { return FStop.load(); }
+    // Asked to stop, or the program ends (MclEndReads).
+    [[nodiscard]] bool StopRequested() const;
     // The reader moved on now.
     void Stamp() { FLastMove = TClock::now().time_since_epoch().count(); }
     // How long the reader has not moved on.
@@ -52,6 +54,16 @@ private:
     std::atomic<bool> FStop{false};
     std::atomic<TClock::rep> FLastMove{0};
 };
+
+// Ends the reads of every reader with a control at their next chance, now and later: the program
+// ends, and readers on detached workers (that nothing waits for) must leave FFmpeg and the program's
+// state alone meanwhile. Called at the process's exit once a detached reader was started.
+void MclEndReads();
+[[nodiscard]] bool MclReadsEnded();
+// Runs Work on a worker thread that nobody joins (a read of a stalled mount keeps neither a close nor
+// the program's exit waiting): Work owns everything it uses and reads only with a control, which
+// answers stop once the program ends.
+void MclRunDetached(std::function<void()> Work);
 
 // Opens a local media file (a regular file only: CheckOutsideFile) and reads its stream facts, decoding
 // no picture above MclMaxVideoPixels; null with Error set when it cannot, or when a video stream declares
@@ -81,6 +93,15 @@ struct TMclScalerCloser
     void operator()(SwsContext *Context) const;
 };
 using TMclScaler = std::unique_ptr<SwsContext, TMclScalerCloser>;
+// Whether a seek in the stream keeps its pictures right: not for pictures that index a palette, whose
+// palette comes with the stream's first packet only (after a seek they decode without it), so their
+// readers decode from the start.
+[[nodiscard]] bool MclSeekKeepsPictures(const AVStream &Stream);
+// Gives Decoder the input's next packet of stream Stream (packets of other streams are skipped), or the
+// end of the stream once the input has no more or Stop is set: Flushing is set then, and the call does
+// nothing more.
+void MclFeedDecoder(AVFormatContext &Input, AVCodecContext &Decoder, int Stream, AVPacket &Packet,
+                    bool &Flushing, bool Stop = false);
 // Largest video picture the players (the preview and the viewer) show: 4096 x 2160 (cinema 4K). The
 // media player hands every frame to the window's thread, which converts it to draw it: larger pictures
 // outrun it and fill gigabytes with the frames queued meanwhile before the player fails.

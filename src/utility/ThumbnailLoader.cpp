@@ -125,7 +125,7 @@ struct TThumbnailLoader::TPrivate
 };
 
 TThumbnailLoader::TThumbnailLoader(QObject *receiver)
-    : d(std::make_unique<TPrivate>())
+    : d(std::make_shared<TPrivate>())
 {
     d->Receiver = receiver;
 }
@@ -147,7 +147,7 @@ bool TThumbnailLoader::Start(int item, const QString &fileName, const TThumbnail
     d->Loading = true;
     d->Abort = false;
     if (!d->Worker.joinable())
-        d->Worker = std::thread([this] { Run(); });
+        d->Worker = std::thread([shared = d] { Run(*shared); });
     d->Wake.notify_one();
     return true;
 }
@@ -163,12 +163,18 @@ void TThumbnailLoader::Cancel()
 void TThumbnailLoader::Shutdown()
 {
     Cancel();
+    bool loading = false;
     {
         std::lock_guard lock(d->Mutex);
         d->Stop = true;
+        loading = d->Loading;
         d->Wake.notify_all();
     }
-    if (d->Worker.joinable())
+    if (!d->Worker.joinable())
+        return;
+    if (loading)
+        d->Worker.detach(); // it owns what it uses and posts nothing once stopped
+    else
         d->Worker.join();
 }
 
@@ -189,13 +195,14 @@ quint64 TThumbnailLoader::Generation() const
     return d->Generation.load();
 }
 
-void TThumbnailLoader::Run()
+void TThumbnailLoader::Run(TPrivate &p)
 {
+    TPrivate *const d = &p;
     for (;;) {
         TPrivate::TRequest request;
         {
             std::unique_lock lock(d->Mutex);
-            d->Wake.wait(lock, [this] { return d->Stop || d->Next.has_value(); });
+            d->Wake.wait(lock, [d] { return d->Stop || d->Next.has_value(); });
             if (d->Stop) {
                 d->Next.reset();
                 d->Loading = false;

@@ -67,7 +67,7 @@ class TThumbnailLoader
 {
 public:
     explicit TThumbnailLoader(QObject *receiver);
-    // Aborts the running load and joins the worker.
+    // Shutdown.
     ~TThumbnailLoader();
     TThumbnailLoader(const TThumbnailLoader &) = delete;
     TThumbnailLoader &operator=(const TThumbnailLoader &) = delete;
@@ -79,7 +79,9 @@ public:
                              const TThumbnailDiskCacheSettings &diskSettings = {});
     // Aborts the running load: it posts no event 1976 (event 1975 still follows).
     void Cancel();
-    // Cancel, then ends and joins the worker; later starts are refused.
+    // Cancel, then ends the worker; later starts are refused. An idle worker is joined; one in a load
+    // (which may sit in a read of a file on a stalled mount) is left to end by itself, posting nothing
+    // more, so that no close waits for the disk.
     void Shutdown();
     bool IsShutDown() const;
     // A load thread is running (the count of running load threads, 0 or 1).
@@ -88,8 +90,9 @@ public:
 
 private:
     struct TPrivate;
-    std::unique_ptr<TPrivate> d;
-    void Run();
+    // Shared with the worker, which may outlive the loader.
+    std::shared_ptr<TPrivate> d;
+    static void Run(TPrivate &d);
 };
 
 } // namespace vtl

@@ -37,47 +37,19 @@ protected:
     [[nodiscard]] QString MakeClip(const QString &name, const char *size, int seconds)
     {
         const QString clip = Path(QStringLiteral("mount/") + name);
-        QString made;
-        const int result = RunTool(QStringLiteral("ffmpeg"),
-                                   {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                    QStringLiteral("testsrc2=s=%1:r=25").arg(QString::fromLatin1(size)), "-t",
-                                    QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast",
-                                    "-pix_fmt", "yuv420p", clip},
-                                   &made, 60000);
-        EXPECT_EQ(result, 0) << made.toStdString();
-        return result == 0 ? clip : QString();
+        return MakeMovingClip(clip, size, seconds) ? clip : QString();
     }
 
     // The player started on clip with every read of the clip's file answering as mount says; it tells
     // when the first read starts to wait by making report.
     TJourneyProcess &StartBehindMount(const QString &clip, const TMount &mount, const QString &report)
     {
-        QProcessEnvironment environment = ProgramEnvironment();
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLING_READS_LIBRARY));
-        environment.insert(QStringLiteral("VTL_STALLED_FILE"), clip);
-        environment.insert(QStringLiteral("VTL_STALL_REPORT"), report);
         // The window reads the clip's length itself before the player opens it (a wait of its own, not
         // the check's): the mount stalls for the readers behind the window.
-        environment.insert(QStringLiteral("VTL_STALL_WORKERS"), QStringLiteral("1"));
-        if (mount.ReadMs >= 0)
-            environment.insert(QStringLiteral("VTL_STALL_MS"), QString::number(mount.ReadMs));
-        // The preloaded library comes before the sanitizer's runtime (where the programs have one).
-        QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
-        FPlayer = std::make_unique<TJourneyProcess>(QStringLiteral("VanteloViewer"),
-                                                    JourneyProgramPath(TJourneyProgram::VanteloViewer),
-                                                    QStringList{clip}, environment, Path(QString()));
-        return *FPlayer;
+        return StartProgramBehindMount(
+            TJourneyProgram::VanteloViewer, {clip},
+            {.File = clip, .ReadMs = mount.ReadMs, .Report = report, .WorkersOnly = true});
     }
-
-    void TearDown() override
-    {
-        FPlayer.reset();
-        JourneyTest::TearDown();
-    }
-
-    std::unique_ptr<TJourneyProcess> FPlayer;
 };
 
 class ClosingBehindMount : public ClipCheckJourney, public ::testing::WithParamInterface<TMount>

@@ -1,6 +1,7 @@
 // Clips in the player as a user sees them: VanteloViewer started on a clip, full screen on a display of
 // its own. Colour bars show the colours the renderer's frame of the same clip has, in every layout and
-// tagging; a clip of a few pixels shows its picture; a clip the player cannot show says so.
+// tagging; a clip of a few pixels shows its picture; a palette clip, which the media framework cannot
+// decode, shows its pictures.
 #include "JourneySupport.h"
 #include "platform/MclFileInfo.h"
 
@@ -229,8 +230,8 @@ TEST_F(ClipColourJourney, ATinyClipShowsItsPicture)
 }
 
 // A clip whose pictures index a palette: the renderer draws it, the media framework plays it black.
-// The player tells the user over the black screen.
-TEST_F(ClipColourJourney, APaletteClipIsToldOverTheBlackScreen)
+// The player decodes it itself: its pictures fill the width of the screen.
+TEST_F(ClipColourJourney, APaletteClipShowsItsPictures)
 {
     const QString file = Path(QStringLiteral("clips/palette.avi"));
     QString out;
@@ -240,33 +241,20 @@ TEST_F(ClipColourJourney, APaletteClipIsToldOverTheBlackScreen)
                       &out, 60000),
               0)
         << out.toStdString();
-    QImage rendered;
-    ASSERT_EQ(MclGrabFrame(file, 0.0, 0, 0, rendered), 0) << "the renderer reads the clip";
     TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     const QString window = WaitForWindow(PlayerTitle, 60000);
     ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
-    // The message: a line of light letters where the player writes its captions (a quarter down),
-    // wider than half the screen; the clip's name alone, which the player shows while it plays, is a
-    // short word.
-    const QRect messageArea(0, ScreenSize.height() / 4, ScreenSize.width(), 150);
-    const auto lineWidth = [&](const QImage &grab) {
-        int left = ScreenSize.width();
-        int right = -1;
-        for (int y = messageArea.top(); y <= messageArea.bottom(); ++y)
-            for (int x = 0; x < grab.width(); ++x)
-                if (qGray(grab.pixel(x, y)) > 160) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                }
-        return right - left;
-    };
-    const QImage told =
-        WaitForGrab([&](const QImage &grab) { return lineWidth(grab) > ScreenSize.width() / 2; }, 30000);
-    ASSERT_FALSE(told.isNull()) << "nothing was told: " << KeepGrab(GrabScreen(), "untold").toStdString()
-                                << "\n"
-                                << ProgramOutputs();
-    KeepGrab(told, QStringLiteral("told"));
+    const QImage shown = WaitForGrab(
+        [&](const QImage &grab) {
+            const auto [left, right] = LitSpan(grab);
+            return left >= 0 && right - left > ScreenSize.width() / 2;
+        },
+        30000);
+    ASSERT_FALSE(shown.isNull()) << "the clip's pictures never showed: "
+                                 << KeepGrab(GrabScreen(), "unshown").toStdString() << "\n"
+                                 << ProgramOutputs();
+    KeepGrab(shown, QStringLiteral("shown"));
     EndPlayer(player, window);
 }
 

@@ -533,6 +533,39 @@ TJourneyProcess &JourneyTest::StartProgram(TJourneyProgram program, const QStrin
     return *FPrograms.back();
 }
 
+bool JourneyTest::MakeMovingClip(const QString &file, const char *size, int seconds)
+{
+    QString made;
+    const int result = RunTool(QStringLiteral("ffmpeg"),
+                               {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                QStringLiteral("testsrc2=s=%1:r=25").arg(QString::fromLatin1(size)), "-t",
+                                QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast",
+                                "-pix_fmt", "yuv420p", file},
+                               &made, 60000);
+    EXPECT_EQ(result, 0) << made.toStdString();
+    return result == 0;
+}
+
+TJourneyProcess &JourneyTest::StartProgramBehindMount(TJourneyProgram program, const QStringList &arguments,
+                                                      const TStalledReads &reads)
+{
+    QProcessEnvironment environment = ProgramEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STALLING_READS_LIBRARY));
+    environment.insert(QStringLiteral("VTL_STALLED_FILE"), reads.File);
+    environment.insert(QStringLiteral("VTL_STALL_REPORT"), reads.Report);
+    if (reads.WorkersOnly)
+        environment.insert(QStringLiteral("VTL_STALL_WORKERS"), QStringLiteral("1"));
+    if (reads.ReadMs >= 0)
+        environment.insert(QStringLiteral("VTL_STALL_MS"), QString::number(reads.ReadMs));
+    // The preloaded library comes before the sanitizer's runtime (where the programs have one).
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+    FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), ProgramPath(program),
+                                                          arguments, environment, FScratch.path()));
+    return *FPrograms.back();
+}
+
 QString JourneyTest::StartEditorOn(const QString &project, const QString &title, TJourneyProcess *&editor)
 {
     editor = &StartProgram(TJourneyProgram::Vantelo, {project});

@@ -154,6 +154,24 @@ protected:
     [[nodiscard]] QProcessEnvironment ProgramEnvironment() const;
     // Starts a program of the project with arguments; the journey owns it and ends it in TearDown.
     TJourneyProcess &StartProgram(TJourneyProgram program, const QStringList &arguments);
+    // A clip of seconds of ffmpeg's moving test picture of size ("640x360") in H.264, made as file; false
+    // (with a failure) when ffmpeg did not make it.
+    [[nodiscard]] bool MakeMovingClip(const QString &file, const char *size, int seconds);
+    // How one file's reads answer in a program started behind a slow or stalled mount (a library
+    // preloaded into the program).
+    struct TStalledReads
+    {
+        QString File;
+        // How long each read takes; negative: it never ends.
+        int ReadMs = -1;
+        // Made when the first read starts to wait, for the journey to see.
+        QString Report;
+        // Only the reads of threads other than the program's main thread wait.
+        bool WorkersOnly = false;
+    };
+    // Starts a program of the project as StartProgram does, the file's reads answering as Reads says.
+    TJourneyProcess &StartProgramBehindMount(TJourneyProgram program, const QStringList &arguments,
+                                             const TStalledReads &Reads);
     // Starts Vantelo on a project file and waits until its main window, titled after the project, has
     // drawn everything (nothing changes in it for a second); the window's id, empty when it did not come.
     // editor is the program started.

@@ -26,9 +26,9 @@ public:
         QSize VideoSize;             // of every file opened
         QImage Frame;                // the frame shown while a file is open
         TFakeMediaDevice *Last = nullptr;
-        bool CanLoop = false;    // the player loops by itself when asked ("Loop on"/"Loop off" calls)
-        bool SoundOutput = true; // the computer has a sound output
-        bool VideoReady = true;  // the media backend has started
+        bool CanLoop = false;     // the player loops by itself when asked ("Loop on"/"Loop off" calls)
+        bool SoundOutput = true;  // the computer has a sound output
+        bool BackendReady = true; // the media backend has started
     };
 
     explicit TFakeMediaDevice(TScript &script)
@@ -59,7 +59,7 @@ public:
     }
     QString FileName() const override { return FFile; }
     bool HasSoundOutput() const override { return FScript.SoundOutput; }
-    bool VideoReady() override { return FScript.VideoReady; }
+    bool BackendReady() override { return FScript.BackendReady; }
     TMPModes Mode() const override { return FMode; }
     void Play() override
     {

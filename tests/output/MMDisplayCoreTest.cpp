@@ -682,24 +682,30 @@ TEST_F(MMDisplayCoreTest, AClipIsCheckedOffTheWindowsThreadWhileItOpens)
     }
 }
 
-// A clip opens only once the player's media backend has started, which the window does not wait
-// for: PlayFile returns with the clip pending, and it plays once the backend is there.
-TEST_F(MMDisplayCoreTest, AClipWaitsForTheMediaBackendWithoutHoldingTheWindow)
+// A clip or a sound file opens only once the player's media backend has started, which the window
+// does not wait for: PlayFile returns with the file pending, and it plays once the backend is there.
+TEST_F(MMDisplayCoreTest, AFileWaitsForTheMediaBackendWithoutHoldingTheWindow)
 {
     QTemporaryDir dir;
     const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(MakeSizedClip(clip, {{{320, 240}, 25}}));
-    script.VideoReady = false;
-    panel.PlayFile(clip);
-    // The check ends in a moment; the clip still waits for the backend.
-    RunFor(1500);
-    EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
-    EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
-    script.VideoReady = true;
-    ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Play") || !loadErrors.isEmpty(); }, 60000));
-    EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
-    EXPECT_EQ(script.Calls.filter("Open").size(), 1) << script.Calls.join(", ").toStdString();
-    EXPECT_EQ(panel.GetStatus(), 2);
+    const QString sound = dir.filePath(QStringLiteral("song.mp3"));
+    for (const QString &file : {clip, sound}) {
+        SCOPED_TRACE(file.toStdString());
+        panel.Close();
+        script.Calls.clear();
+        script.BackendReady = false;
+        panel.PlayFile(file);
+        // A clip's check ends in a moment; the file still waits for the backend.
+        RunFor(1500);
+        EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+        EXPECT_TRUE(script.Calls.filter("Open").isEmpty()) << script.Calls.join(", ").toStdString();
+        script.BackendReady = true;
+        ASSERT_TRUE(WaitFor([&] { return script.Calls.contains("Play") || !loadErrors.isEmpty(); }, 60000));
+        EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(", ").toStdString();
+        EXPECT_EQ(script.Calls.filter("Open").size(), 1) << script.Calls.join(", ").toStdString();
+        EXPECT_EQ(panel.GetStatus(), 2);
+    }
 }
 
 // A seek past what the size check has read waits for it: the player holds (still playing for the user)

@@ -27,6 +27,24 @@ public:
     bool TruncateMusicListWhenStretching() const override { return Truncate; }
 };
 
+// A DVD MPEG file of one still shown at rate pictures a second (1/rate seconds) in the aspect ratio
+// (3: 16:9, 0: the preset's own); false when it could not be made.
+[[nodiscard]] bool WriteStillMpeg(const QString &file, double rate, int aspect)
+{
+    const MclHandle h = MclCreate();
+    MclAssignVideoSource(h, OneItem([rate](TMclSource *s) {
+                             MclSourceSetDIB(s, makeTestPicture(1));
+                             MclSourceSetFrameRate(s, rate);
+                         }));
+    MclSetFormatPreset(h, 2, 0);
+    if (aspect != 0)
+        MclVideoSetAspectRatio(h, aspect);
+    MclVideoSetFileName(h, file);
+    const int result = MclConvert(h);
+    MclFree(h);
+    return result == 0;
+}
+
 class MediaFactsTest : public TempDirTest
 {
 protected:
@@ -100,16 +118,7 @@ TEST(MediaFacts, AspectClassFromRatio)
 TEST_F(MediaFactsTest, FileFactsAndCache)
 {
     const QString dvd = path("show.mpg");
-    const MclHandle h = MclCreate();
-    MclAssignVideoSource(h, OneItem([](TMclSource *s) {
-                             MclSourceSetDIB(s, makeTestPicture(1));
-                             MclSourceSetFrameRate(s, 1.0);
-                         }));
-    MclSetFormatPreset(h, 2, 0);
-    MclVideoSetAspectRatio(h, 3);
-    MclVideoSetFileName(h, dvd);
-    ASSERT_EQ(MclConvert(h), 0) << MclGetErrorStr().toStdString();
-    MclFree(h);
+    ASSERT_TRUE(WriteStillMpeg(dvd, 1.0, 3));
 
     uint8_t aspect = 99;
     EXPECT_FLOAT_EQ(GetMediaVideoLengthAndAspect(dvd, aspect), 1.0f);
@@ -143,6 +152,76 @@ TEST_F(MediaFactsTest, FileFactsAndCache)
     EXPECT_TRUE(HasAudioTrack(path("broken.mp3"), true)); // not read counts as having audio
     EXPECT_EQ(GetMediaAudioLength("Silence~12", false), 12.0f);
     EXPECT_EQ(GetMediaAudioLength("silence~12", false), 12.0f); // any case, as the music list reads it
+}
+
+// A window's read of a clip's length: the file is read on a worker, the answer comes through the event
+// loop and is cached; a cached length is there at once; a read that is gone tells nothing.
+TEST_F(MediaFactsTest, VideoLengthIsReadOffTheWindowsThread)
+{
+    const QString clip = path("clip.mpg");
+    ASSERT_TRUE(WriteStillMpeg(clip, 0.5, 0));
+    writeAll(path("notes.mp4"), QByteArray(64, 'z'));
+
+    const struct
+    {
+        QString File;
+        float Length;
+    } cases[] = {{clip, 2.0f}, {path("notes.mp4"), -1.0f}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        QList<float> told;
+        const TMediaVideoLengthRead read(c.File, [&](float length) { told << length; });
+        EXPECT_FALSE(read.Length().has_value());
+        EXPECT_TRUE(told.isEmpty()) << "told before the event loop ran";
+        ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
+        EXPECT_FLOAT_EQ(told.first(), c.Length);
+        EXPECT_EQ(read.Length(), std::optional<float>(c.Length));
+        EXPECT_FLOAT_EQ(services.GetVideoLength(c.File), c.Length);
+        RunFor(200);
+        EXPECT_EQ(told.size(), 1);
+    }
+
+    // Cached: at once, without a worker's answer.
+    services.SetLengths(clip, 99, 7.5f, 0.0f);
+    bool toldCached = false;
+    const TMediaVideoLengthRead cached(clip, [&](float) { toldCached = true; });
+    EXPECT_EQ(cached.Length(), std::optional<float>(7.5f));
+    RunFor(300);
+    EXPECT_FALSE(toldCached);
+
+    // Gone before its answer: nothing is told and nothing is cached.
+    services.ClearLengths();
+    bool toldGone = false;
+    std::make_unique<TMediaVideoLengthRead>(clip, [&](float) { toldGone = true; }).reset();
+    RunFor(1000);
+    EXPECT_FALSE(toldGone);
+    EXPECT_EQ(services.GetVideoLength(clip), -1.0f);
+}
+
+// A length for a painting window: none at first, the window is called back once it is cached and it is
+// there from then on; a window gone meanwhile is not called.
+TEST_F(MediaFactsTest, VideoLengthWithoutWaitingCallsTheWindowBack)
+{
+    const QString clip = path("clip.mpg");
+    ASSERT_TRUE(WriteStillMpeg(clip, 0.5, 0));
+    QObject window;
+    int calls = 0;
+    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::nullopt);
+    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::nullopt);
+    ASSERT_TRUE(WaitFor([&] { return calls > 0; }));
+    RunFor(200);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::optional<float>(2.0f));
+
+    services.ClearLengths();
+    bool called = false;
+    {
+        QObject gone;
+        EXPECT_EQ(VideoLengthWithoutWaiting(clip, gone, [&] { called = true; }), std::nullopt);
+    }
+    ASSERT_TRUE(WaitFor([&] { return services.GetVideoLength(clip) > 0; }));
+    RunFor(200);
+    EXPECT_FALSE(called);
 }
 
 // An unreadable track adds nothing to the music's length (not minus one second); missing files are skipped.

@@ -217,25 +217,45 @@ TEST_F(ClipColoursTest, AFrameGrabReadsTheColoursTheClipWasMadeOf)
 }
 
 // A clip whose pictures index a palette, which the renderer draws and the media framework plays black
-// with only warnings: the player says it cannot show it, and shows no black picture for it.
-TEST_F(ClipColoursTest, APaletteClipIsToldNotShownBlack)
+// with only warnings: the player decodes it itself and shows the renderer's picture, moving on by the
+// clip's clock to its end, without an error.
+TEST_F(ClipColoursTest, APaletteClipShowsTheRenderersPictures)
 {
     const QString clip = path("palette.avi");
-    QString out;
-    ASSERT_EQ(runTool("ffmpeg",
-                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x120:r=25", "-t", "2",
-                       "-pix_fmt", "pal8", "-c:v", "rawvideo", clip},
-                      out, 60000),
-              0)
-        << out.toStdString();
+    ASSERT_EQ(makeTestSourceAvi(clip, "160x120", 2, "pal8"), QString());
     QImage rendered;
     ASSERT_EQ(MclGrabFrame(clip, 0.0, 0, 0, rendered), 0) << "the renderer reads the clip";
     TQtMediaDevice device;
     QStringList errors;
+    QList<TMPModes> modes;
+    QList<QImage> shown;
+    QList<QSize> sizes;
+    device.OnVideoSizeChanged = [&] { sizes << device.VideoSize(); };
     device.OnError = [&](const QString &text) { errors << text; };
+    device.OnNotify = [&] { modes << device.Mode(); };
+    device.OnFrame = [&] {
+        const QImage frame = device.CurrentFrame();
+        if (!frame.isNull() && (shown.isEmpty() || shown.last() != frame))
+            shown << frame;
+    };
     device.Open(clip);
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty() || !errors.isEmpty(); }, 60000)) << "nothing showed";
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+    EXPECT_EQ(device.VideoSize(), rendered.size());
+    ASSERT_FALSE(sizes.isEmpty()) << "the panel was not told the picture's size";
+    EXPECT_EQ(sizes.last(), rendered.size());
+    EXPECT_EQ(shown.first().convertToFormat(QImage::Format_RGB32),
+              rendered.convertToFormat(QImage::Format_RGB32))
+        << "the first picture is not the renderer's";
     device.Play();
-    ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }, 60000)) << "the player told nothing";
-    EXPECT_EQ(errors, QStringList{PalettedClipText});
-    EXPECT_TRUE(device.CurrentFrame().isNull());
+    ASSERT_TRUE(WaitFor(
+        [&] { return modes.contains(TMPModes::mpPlaying) && device.Mode() == TMPModes::mpStopped; }, 60000))
+        << "the clip did not play to its end";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
+    EXPECT_GE(device.Position(), 1900);
+    EXPECT_GE(shown.size(), 2) << "the pictures did not move on";
+    QImage last;
+    ASSERT_EQ(MclGrabFrame(clip, 1.96, 0, 0, last), 0);
+    EXPECT_EQ(shown.last().convertToFormat(QImage::Format_RGB32), last.convertToFormat(QImage::Format_RGB32))
+        << "the last picture is not the renderer's last";
 }

@@ -130,6 +130,16 @@ void writeToneWav(const QString &path, double seconds, int sampleRate, double fr
     f.write(header + data);
 }
 
+QString makeTestSourceAvi(const QString &path, const QString &size, int seconds, const QString &pixelFormat)
+{
+    QString out;
+    const int result = runTool("ffmpeg",
+                               {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=" + size + ":r=25", "-t",
+                                QString::number(seconds), "-pix_fmt", pixelFormat, "-c:v", "rawvideo", path},
+                               out);
+    return result == 0 ? QString() : out + QStringLiteral(" (ffmpeg failed)");
+}
+
 int runTool(const QString &program, const QStringList &arguments, QString &output, int timeoutMs)
 {
     QProcess process;

@@ -52,5 +52,8 @@ struct TProbe
 TProbe probeMedia(const QString &path);
 // Runs a program with arguments; its exit code (-1 when it did not run) and its merged output.
 int runTool(const QString &program, const QStringList &arguments, QString &output, int timeoutMs = 60000);
+// A clip of ffmpeg's moving test picture of size ("160x120") at 25 pictures a second, seconds long, as
+// rawvideo AVI in pixelFormat ("pal8": pictures indexing a palette); ffmpeg's complaint, empty when made.
+QString makeTestSourceAvi(const QString &path, const QString &size, int seconds, const QString &pixelFormat);
 
 } // namespace vtl::test

@@ -78,6 +78,8 @@ struct TMainVideoPreview::TPrivate
     {}
     TWindowResizeView ResizeView;
     TMainFormResize Resize;
+    // The shown clip's length, read off the window's thread.
+    std::unique_ptr<TMediaVideoLengthRead> LengthRead;
 };
 
 TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
@@ -138,6 +140,7 @@ TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
 
 TMainVideoPreview::~TMainVideoPreview()
 {
+    d->LengthRead.reset();
     FWidgets.Window->removeEventFilter(this);
     FWidgets.ieImage->removeEventFilter(this);
     FWidgets.Session->Music().SetNarrationRecorderFactory(nullptr);
@@ -188,9 +191,13 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
     ShowMediaPanel(true);
     media.trkmm->setValue(0);
     panel.Loop = false;
-    const float length = GetMediaVideoLength(file, true);
-    lblVideoLength->setText(length > 0 ? TSessionDetails::FormatMinSec(static_cast<int>(Round(length)))
-                                       : QStringLiteral("Invalid File"));
+    // The window never reads the clip itself: its file may sit on a mount that does not answer.
+    d->LengthRead =
+        std::make_unique<TMediaVideoLengthRead>(file, [this](float length) { ShowLength(length); });
+    if (const std::optional<float> length = d->LengthRead->Length())
+        ShowLength(*length);
+    else
+        lblVideoLength->clear();
     // Small sizes stretch the video to the panel; larger ones are its zoom.
     panel.SetStretchToFit(AppSettings().VideoDisplaySize < 10);
     panel.DefaultZoom = AppSettings().VideoDisplaySize < 10 ? 100 : AppSettings().VideoDisplaySize;
@@ -201,6 +208,12 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
         panel.SetFileToPlay(file);
     }
     return true;
+}
+
+void TMainVideoPreview::ShowLength(float length)
+{
+    lblVideoLength->setText(length > 0 ? TSessionDetails::FormatMinSec(static_cast<int>(Round(length)))
+                                       : QStringLiteral("Invalid File"));
 }
 
 void TMainVideoPreview::FormResize()

@@ -69,6 +69,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The clip's length under the media controls; "Invalid File" when it has none.
+    void ShowLength(float length);
+
     struct TPrivate;
     std::unique_ptr<TPrivate> d;
     TVideoPreviewWidgets FWidgets;

@@ -262,15 +262,10 @@ void TPcmAudioDevice::SetMode(TMPModes Mode)
     if (Mode == P->Mode)
         return;
     P->Mode = Mode;
-    // Raised later, as the media player does: the caller may close or reopen from the handler.
-    const quint64 generation = P->Generation;
-    QMetaObject::invokeMethod(
-        &P->Context,
-        [this, generation] {
-            if (generation == P->Generation && OnNotify)
-                OnNotify();
-        },
-        Qt::QueuedConnection);
+    CallLater(P->Context, P->Generation, [this] {
+        if (OnNotify)
+            OnNotify();
+    });
 }
 
 void TPcmAudioDevice::Play()

@@ -1,6 +1,7 @@
 #include "output/widgets/QtMediaDevice.h"
 
 #include "model/ProjectTypes.h"
+#include "output/widgets/ClipPicturesDevice.h"
 #include "output/widgets/MediaPipelineTuning.h"
 #include "output/widgets/PcmAudioDevice.h"
 #include "output/widgets/VideoFramePicture.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <utility>
 
 namespace vtl {
 
@@ -84,6 +86,12 @@ struct TQtMediaDevice::TParts
     // The current clip's colours, read from its file: its frames are shown only once they are known,
     // so that no picture shows in other colours than the renders give.
     std::unique_ptr<TMclColourProbe> Colours;
+    // The media player's failure on a clip whose probe has not answered yet: the probe tells whether
+    // our own decoder takes the clip over or the failure is told.
+    std::optional<QString> HeldError;
+    // A clip the media framework cannot decode but our own library can plays through our decoder.
+    std::unique_ptr<TClipPicturesDevice> Own;
+    bool UseOwn = false;
 
     // Ends the current file's player; nothing it still reports reaches the hooks.
     void DropSource()
@@ -109,6 +117,7 @@ TQtMediaDevice::~TQtMediaDevice()
     ++P->Generation;
     P->DropSource();
     P->Colours.reset();
+    P->Own.reset();
 }
 
 void TQtMediaDevice::Connect(TSource &source)
@@ -137,10 +146,9 @@ void TQtMediaDevice::Connect(TSource &source)
                          if (error == QMediaPlayer::NoError || P->File.isEmpty() || P->Failed)
                              return;
                          P->Failed = true;
-                         queued([this, text] {
-                             if (OnError)
-                                 OnError(text.isEmpty() ? QStringLiteral("The file cannot be played") : text);
-                         });
+                         const QString told =
+                             text.isEmpty() ? QStringLiteral("The file cannot be played") : text;
+                         queued([this, told] { PlayerFailed(told); });
                      });
     auto noteSize = [this](QSize size) {
         if (!size.isValid() || size.isEmpty() || size == P->VideoSize)
@@ -217,20 +225,81 @@ void TQtMediaDevice::Open(const QString &FileName)
     P->Source->Player.setSource(QUrl::fromLocalFile(FileName));
 }
 
-void TQtMediaDevice::ColoursKnown()
+void TQtMediaDevice::PlayerFailed(const QString &Text)
 {
-    if (P->File.isEmpty() || P->Failed)
+    if (P->UseOwn)
         return;
-    // The media framework plays a palette clip black, reporting only warnings: the user is told.
-    if (P->Colours->Paletted()) {
-        P->Failed = true;
-        P->VideoFrame = QVideoFrame();
-        P->Frame = QImage();
-        P->ShownFrame = QImage();
+    if (!P->Colours->Known()) {
+        P->HeldError = Text; // the probe decides
+        return;
+    }
+    if (P->Colours->Readable() && IsSupportedVideoFile(P->File)) {
+        PlayOwn();
+        return;
+    }
+    if (OnError)
+        OnError(Text);
+}
+
+void TQtMediaDevice::PlayOwn()
+{
+    const bool playing = P->Source && P->Source->Player.playbackState() == QMediaPlayer::PlayingState;
+    P->DropSource();
+    P->VideoFrame = QVideoFrame();
+    P->Frame = QImage();
+    P->ShownFrame = QImage();
+    P->HeldError.reset();
+    if (!P->Own) {
+        P->Own = std::make_unique<TClipPicturesDevice>(
+            QMediaDevices::audioOutputs().isEmpty() ? QAudioDevice() : QMediaDevices::defaultAudioOutput());
+        P->Own->OnNotify = [this] {
+            if (OnNotify)
+                OnNotify();
+        };
+        P->Own->OnError = [this](const QString &text) {
+            if (OnError)
+                OnError(text);
+        };
+        P->Own->OnVideoSizeChanged = [this] {
+            P->VideoSize = P->Own->VideoSize();
+            if (OnVideoSizeChanged)
+                OnVideoSizeChanged();
+        };
+        P->Own->OnFrame = [this] {
+            if (OnFrame)
+                OnFrame();
+        };
+    }
+    try {
+        P->Own->Open(P->File);
+    } catch (const std::exception &) {
         if (OnError)
             OnError(PalettedClipText);
         return;
     }
+    P->UseOwn = true;
+    P->Failed = false;
+    if (playing)
+        P->Own->Play();
+}
+
+void TQtMediaDevice::ColoursKnown()
+{
+    if (P->File.isEmpty() || P->UseOwn)
+        return;
+    // The media framework plays a palette clip black, reporting only warnings, and fails some clips
+    // our own library reads: those play through our decoder.
+    if (P->Colours->Paletted() || (P->HeldError && P->Colours->Readable())) {
+        PlayOwn();
+        return;
+    }
+    if (const std::optional<QString> held = std::exchange(P->HeldError, std::nullopt)) {
+        if (OnError)
+            OnError(*held);
+        return;
+    }
+    if (P->Failed)
+        return;
     // A frame that came before is shown now.
     if (P->VideoFrame.isValid() && OnFrame)
         OnFrame();
@@ -265,7 +334,7 @@ bool TQtMediaDevice::OpenSound(const QString &FileName)
     return true;
 }
 
-bool TQtMediaDevice::VideoReady()
+bool TQtMediaDevice::BackendReady()
 {
     return MediaPipelinesTunedAhead();
 }
@@ -276,6 +345,11 @@ void TQtMediaDevice::Close()
         P->UsePcm = false;
         P->Pcm->Close();
     }
+    if (P->UseOwn) {
+        P->UseOwn = false;
+        P->Own->Close();
+    }
+    P->HeldError.reset();
     ++P->Generation;
     P->File.clear(); // no notification while closing
     P->VideoSize = QSize();
@@ -298,6 +372,8 @@ TMPModes TQtMediaDevice::Mode() const
 {
     if (P->UsePcm)
         return P->Pcm->Mode();
+    if (P->UseOwn)
+        return P->Own->Mode();
     if (P->File.isEmpty() || P->Failed)
         return TMPModes::mpNotReady;
     switch (P->Source->Player.mediaStatus()) {
@@ -323,6 +399,10 @@ void TQtMediaDevice::Play()
         P->Pcm->Play();
         return;
     }
+    if (P->UseOwn) {
+        P->Own->Play();
+        return;
+    }
     if (!P->File.isEmpty())
         P->Source->Player.play();
 }
@@ -331,6 +411,10 @@ void TQtMediaDevice::Pause()
 {
     if (P->UsePcm) {
         P->Pcm->Pause();
+        return;
+    }
+    if (P->UseOwn) {
+        P->Own->Pause();
         return;
     }
     if (!P->File.isEmpty())
@@ -348,6 +432,10 @@ void TQtMediaDevice::Stop()
         P->Pcm->Stop();
         return;
     }
+    if (P->UseOwn) {
+        P->Own->Stop();
+        return;
+    }
     if (!P->File.isEmpty())
         P->Source->Player.stop();
 }
@@ -358,6 +446,10 @@ void TQtMediaDevice::Seek(std::int64_t Milliseconds)
         P->Pcm->Seek(Milliseconds);
         return;
     }
+    if (P->UseOwn) {
+        P->Own->Seek(Milliseconds);
+        return;
+    }
     if (!P->File.isEmpty())
         P->Source->Player.setPosition(Milliseconds);
 }
@@ -366,6 +458,8 @@ std::int64_t TQtMediaDevice::Position() const
 {
     if (P->UsePcm)
         return P->Pcm->Position();
+    if (P->UseOwn)
+        return P->Own->Position();
     return P->File.isEmpty() ? 0 : P->Source->Player.position();
 }
 
@@ -373,16 +467,22 @@ std::int64_t TQtMediaDevice::Length() const
 {
     if (P->UsePcm)
         return P->Pcm->Length();
+    if (P->UseOwn)
+        return P->Own->Length();
     return P->File.isEmpty() ? 0 : P->Source->Player.duration();
 }
 
 QSize TQtMediaDevice::VideoSize() const
 {
+    if (P->UseOwn)
+        return P->Own->VideoSize();
     return P->VideoSize;
 }
 
 QImage TQtMediaDevice::CurrentFrame() const
 {
+    if (P->UseOwn)
+        return P->Own->CurrentFrame();
     if (P->Frame.isNull() && P->VideoFrame.isValid() && P->Colours && P->Colours->Known())
         P->Frame = VideoFramePicture(P->VideoFrame, P->Colours->Colours());
     return P->Frame;

@@ -24,8 +24,8 @@ bool WantAudioOutput(bool OutputListed, const QString &Backend, bool Video);
 // A player from the installed factory, else one on Qt Multimedia.
 std::unique_ptr<TMediaDevice> MakeMediaDevice();
 
-// What the player reports for a clip whose pictures are indices into a palette, which the media
-// framework cannot show.
+// What the player reports for a clip whose pictures are indices into a palette when our own decoder
+// cannot play it either.
 inline const QString PalettedClipText = QStringLiteral(
     "This video cannot be played: its pictures use a colour palette, which the player cannot show.");
 
@@ -37,7 +37,7 @@ public:
 
     // Raises EError when the file does not exist; the player's own failures arrive through OnError.
     void Open(const QString &FileName) override;
-    [[nodiscard]] bool VideoReady() override;
+    [[nodiscard]] bool BackendReady() override;
     void Close() override;
     QString FileName() const override;
     TMPModes Mode() const override;
@@ -69,6 +69,11 @@ private:
     bool RefusedFrame(const QVideoFrame &Frame);
     // The probe of the clip's file has answered.
     void ColoursKnown();
+    // The media player cannot play the file: our own decoder takes over a clip our library reads,
+    // anything else is told.
+    void PlayerFailed(const QString &Text);
+    // The clip plays through our own decoder from now on.
+    void PlayOwn();
     std::unique_ptr<TParts> P;
 };
 
