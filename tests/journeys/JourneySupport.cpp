@@ -561,7 +561,7 @@ TJourneyProcess &JourneyTest::StartProgramBehindMount(TJourneyProgram program, c
     const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
-    FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), ProgramPath(program),
+    FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), JourneyProgramPath(program),
                                                           arguments, environment, FScratch.path()));
     return *FPrograms.back();
 }

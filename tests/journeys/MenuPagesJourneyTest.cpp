@@ -97,7 +97,7 @@ protected:
     // a style "Broken" whose page is too large to be read. The programs started later take it.
     void UseDataWithOwnMenuStyles()
     {
-        const QDir shipped(QFileInfo(QStringLiteral(VANTELO_PROGRAM)).absolutePath() +
+        const QDir shipped(QFileInfo(JourneyProgramPath(TJourneyProgram::Vantelo)).absolutePath() +
                            QStringLiteral("/data"));
         ASSERT_TRUE(shipped.exists()) << shipped.path().toStdString();
         const QString data = Path(QStringLiteral("data"));
