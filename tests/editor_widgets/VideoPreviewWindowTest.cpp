@@ -132,8 +132,8 @@ TEST_F(VideoPreviewWindowTest, ClipInTheMiddlePlaysToItsEndAndTheRunGoesOn)
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
 }
 
-// A clip played to its end leaves its name, size and length on the panel; another clip frame shown
-// after it names itself instead.
+// A clip played to its end leaves no facts of its own over the main window's panel (it shows no video
+// text); another clip frame shown after it names itself, never the clip played before.
 TEST_F(VideoPreviewWindowTest, AnotherClipFrameNamesItselfNotTheClipPlayedBefore)
 {
     const QString first = path(QStringLiteral("first.mp4"));
@@ -144,7 +144,12 @@ TEST_F(VideoPreviewWindowTest, AnotherClipFrameNamesItselfNotTheClipPlayedBefore
     TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
     ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == first; }));
     window->MediaPanel().btnMMplay->click();
-    ASSERT_TRUE(RunUntil([&] { return panel.CaptionText().contains(QStringLiteral("320 x 240")); }))
+    bool played = false;
+    ASSERT_TRUE(RunUntil([&] {
+        played = played || panel.Device()->Position() > 0;
+        return played && !panel.IsPlaying();
+    })) << "the clip neither plays nor ends";
+    EXPECT_FALSE(panel.CaptionVisible() && panel.CaptionText().contains(QStringLiteral("320 x 240")))
         << panel.CaptionText().toStdString();
 
     window->Session().SelectFrame(1);

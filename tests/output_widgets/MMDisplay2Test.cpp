@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "output/widgets/QtMediaDevice.h"
 
+#include <optional>
 #include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,11 +98,13 @@ void PlaysToItsEnd(const QString &file, int lengthMs, QSize video)
     panel.PlayFile(file);
     auto *device = dynamic_cast<TQtMediaDevice *>(panel.Device());
     ASSERT_NE(device, nullptr);
-    EXPECT_EQ(device->HasAudioOutput(),
-              WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
-                              qEnvironmentVariable("QT_MEDIA_BACKEND"), video.isValid()));
+    // The file is opened once the media backend is ready, off the window's thread: its output is known
+    // once it plays.
+    std::optional<bool> audioOutput;
     std::int64_t length = 0;
     EXPECT_TRUE(WaitFor([&] {
+        if (!audioOutput && device->Position() > 0)
+            audioOutput = device->HasAudioOutput();
         length = std::max(length, panel.GetLength());
         if (panel.VideoWidth > 0)
             videoSeen = QSize(panel.VideoWidth, panel.VideoHeight);
@@ -113,6 +116,8 @@ void PlaysToItsEnd(const QString &file, int lengthMs, QSize video)
         return ended > 0 || !errors.isEmpty();
     })) << "the track neither ends nor fails";
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(audioOutput, WantAudioOutput(!QMediaDevices::audioOutputs().isEmpty(),
+                                           qEnvironmentVariable("QT_MEDIA_BACKEND"), video.isValid()));
     EXPECT_EQ(ended, 1);
     EXPECT_GE(timer.elapsed(), lengthMs * 8 / 10) << "played, not skipped";
     EXPECT_NEAR(static_cast<double>(length), lengthMs, 100);
