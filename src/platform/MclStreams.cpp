@@ -3,6 +3,8 @@
 #include "platform/OutsideFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -146,13 +148,54 @@ bool MclReadsEnded()
     return GReadsEnded.load();
 }
 
+namespace {
+
+// The detached workers still running; the program's end gives them a moment to leave on their own.
+struct TDetachedWorkers
+{
+    std::mutex Lock;
+    std::condition_variable Gone;
+    int Running = 0;
+};
+
+TDetachedWorkers &DetachedWorkers()
+{
+    // Never destroyed: a worker may still count itself out while the program ends.
+    static auto *workers = new TDetachedWorkers;
+    return *workers;
+}
+
+// How long the program's end waits for workers that answer their stop at once; one in a read that
+// never returns is left behind after it.
+constexpr auto DetachedLeaveTime = std::chrono::milliseconds(250);
+
+} // namespace
+
 void MclRunDetached(std::function<void()> Work)
 {
     // The end of the reads runs before the destructors of the program's static state that a reader
     // could still touch (the library's log and last error are never destroyed for the same reason).
+    // Workers that leave at once are let go first, so no thread is ending while the process does.
     static std::once_flag once;
-    std::call_once(once, [] { std::atexit([] { MclEndReads(); }); });
-    std::thread(std::move(Work)).detach();
+    std::call_once(once, [] {
+        std::atexit([] {
+            MclEndReads();
+            TDetachedWorkers &workers = DetachedWorkers();
+            std::unique_lock lock(workers.Lock);
+            workers.Gone.wait_for(lock, DetachedLeaveTime, [&workers] { return workers.Running == 0; });
+        });
+    });
+    TDetachedWorkers &workers = DetachedWorkers();
+    {
+        const std::lock_guard lock(workers.Lock);
+        ++workers.Running;
+    }
+    std::thread([work = std::move(Work), &workers] {
+        work();
+        const std::lock_guard lock(workers.Lock);
+        --workers.Running;
+        workers.Gone.notify_all();
+    }).detach();
 }
 
 bool MclSeekKeepsPictures(const AVStream &stream)

@@ -62,7 +62,8 @@ void MclEndReads();
 [[nodiscard]] bool MclReadsEnded();
 // Runs Work on a worker thread that nobody joins (a read of a stalled mount keeps neither a close nor
 // the program's exit waiting): Work owns everything it uses and reads only with a control, which
-// answers stop once the program ends.
+// answers stop once the program ends. The program's end waits a quarter second at most for such
+// workers to leave.
 void MclRunDetached(std::function<void()> Work);
 
 // Opens a local media file (a regular file only: CheckOutsideFile) and reads its stream facts, decoding

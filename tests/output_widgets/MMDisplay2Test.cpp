@@ -9,7 +9,6 @@
 #include "TestSupport.h"
 #include "output/widgets/QtMediaDevice.h"
 
-#include <optional>
 #include <QAudioDevice>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +17,7 @@
 #include <QMediaDevices>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
