@@ -760,7 +760,9 @@ void TRun::FitFrame(const AVFrame *frame, const TMclClipColours &colours, SwsPtr
     if (!sws)
         throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot scale the video"};
     MclUseClipColours(sws.get(), colours, frame->format);
-    target = QImage(w, h, QImage::Format_RGB32);
+    target = MclScalerTargetPicture(QSize(w, h));
+    if (target.isNull())
+        throw TMclFailure{MCL_ERR_READ_SOURCE, "Cannot scale the video"};
     target.fill(Qt::black);
     uint8_t *dst[1] = {target.bits() + y * target.bytesPerLine() + x * 4};
     const int dstStride[1] = {int(target.bytesPerLine())};

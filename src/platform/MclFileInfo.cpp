@@ -511,7 +511,7 @@ bool MclFrameToPicture(const AVFrame *frame, const TMclClipColours &colours, AVR
     if (!sws)
         return false;
     MclUseClipColours(sws.get(), colours, frame->format);
-    QImage out(outW, outH, QImage::Format_RGB32);
+    QImage out = MclScalerTargetPicture(QSize(outW, outH));
     if (out.isNull())
         return false;
     uint8_t *dst[1] = {out.bits()};

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdlib>
 #include <vector>
 
 namespace vtl {
@@ -222,6 +223,21 @@ void MclUseClipColours(SwsContext *Scaler, const TMclClipColours &Colours, int S
                                    table, targetFull, brightness, contrast, saturation);
 }
 
+QImage MclScalerTargetPicture(QSize Size)
+{
+    constexpr qsizetype RowAlignment = 64;
+    constexpr qsizetype SpareBytes = 256;
+    if (Size.isEmpty())
+        return {};
+    const qsizetype stride = (qsizetype(Size.width()) * 4 + RowAlignment - 1) / RowAlignment * RowAlignment;
+    auto *memory = static_cast<uchar *>(std::malloc(size_t(stride * Size.height() + SpareBytes)));
+    if (!memory)
+        return {};
+    return QImage(
+        memory, Size.width(), Size.height(), stride, QImage::Format_RGB32,
+        [](void *block) { std::free(block); }, memory);
+}
+
 QImage MclPlanesToPicture(const TMclPlanes &Planes, QSize Size)
 {
     const int width = Planes.Size.width();
@@ -242,7 +258,7 @@ QImage MclPlanesToPicture(const TMclPlanes &Planes, QSize Size)
     if (!scaler)
         return {};
     MclUseClipColours(scaler.get(), Planes.Colours, format);
-    QImage picture(Size, QImage::Format_RGB32);
+    QImage picture = MclScalerTargetPicture(Size);
     if (picture.isNull())
         return {};
     uint8_t *target[1] = {picture.bits()};

@@ -113,6 +113,10 @@ struct TMclPlanes
 // The picture as QImage::Format_RGB32 of its own size, or of Size when one is given (scaled in the same
 // pass); null when it cannot be converted.
 [[nodiscard]] QImage MclPlanesToPicture(const TMclPlanes &Planes, QSize Size = QSize());
+// An RGB32 picture for the scaler to write into: its vector code writes whole blocks of pixels past a
+// row's end (a 2x2 picture's rows take 8 bytes, its blocks 32 or more), so rows are aligned to 64
+// bytes and a spare run follows the last. A null picture where the memory cannot be had.
+[[nodiscard]] QImage MclScalerTargetPicture(QSize Size);
 
 // Sets Scaler (made for pictures of the FFmpeg pixel format SourceFormat) to read their YUV with the
 // clip's colours. Call it after every sws_getContext / sws_getCachedContext, before sws_scale.
