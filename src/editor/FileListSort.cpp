@@ -2,6 +2,8 @@
 
 #include "render/CaptionText.h"
 #include "utility/StringListUtils.h"
+#include <QHash>
+#include <memory>
 
 namespace vtl {
 
@@ -30,9 +32,17 @@ TSortKind ListSortKind(TSortMethod method)
 void SortFileList(QStringList &items, TSortMethod method, bool reverse, const QList<int> &selectedRows,
                   bool all)
 {
-    // Equal dates compare equal, a later date after an earlier one; reversed, the other way round.
-    const TStringListCompare byPhotoDate = [reverse](const QString &a, const QString &b) {
-        const TDateTime da = GetFrameFileDate(a), db = GetFrameFileDate(b);
+    // Equal dates compare equal, a later date after an earlier one; reversed, the other way round. Each
+    // file's date is read once, not at every comparison the sort makes.
+    auto dates = std::make_shared<QHash<QString, TDateTime>>();
+    const auto dateOf = [dates](const QString &file) {
+        auto found = dates->constFind(file);
+        if (found == dates->constEnd())
+            found = dates->insert(file, GetFrameFileDate(file));
+        return *found;
+    };
+    const TStringListCompare byPhotoDate = [reverse, dateOf](const QString &a, const QString &b) {
+        const TDateTime da = dateOf(a), db = dateOf(b);
         const int result = da == db ? 0 : (da > db ? 1 : -1);
         return reverse ? -result : result;
     };
