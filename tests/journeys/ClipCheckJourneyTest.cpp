@@ -13,8 +13,8 @@ namespace {
 
 const QString PlayerTitle = QStringLiteral("^VTL Viewer");
 // How long the process may take from Alt+F4 to its end: the window closes and nothing waits for the
-// disk (a player that waited for the read in hand lived on for seconds, or for ever).
-constexpr int CloseMs = 1000;
+// disk (a player that waited for the read in hand lived on for as long as the read, or for ever).
+constexpr int CloseMs = CloseBoundMs;
 // How long the player may hold on a clip whose reads never end before the user is told: the fifteen
 // seconds it waits for the reader to move on, and room for a busy machine.
 constexpr int TellMs = 45000;
@@ -56,7 +56,7 @@ class ClosingBehindMount : public ClipCheckJourney, public ::testing::WithParamI
 {};
 
 // Alt+F4 while the player waits for the check, which sits in a read of the clip: the process is gone
-// within a second.
+// long before the read ends.
 TEST_P(ClosingBehindMount, AltF4EndsThePlayerWhileTheCheckSitsInARead)
 {
     const QString clip = MakeClip(QStringLiteral("Slow clip.mp4"), "640x360", 10);
@@ -81,29 +81,28 @@ TEST_P(ClosingBehindMount, AltF4EndsThePlayerWhileTheCheckSitsInARead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ClosingBehindMount,
-                         ::testing::Values(TMount{"EachReadTwoSeconds", 2000}, TMount{"ReadsNeverEnd", -1}),
+                         ::testing::Values(TMount{"EachReadTwoMinutes", SlowReadMs},
+                                           TMount{"ReadsNeverEnd", -1}),
                          [](const ::testing::TestParamInfo<TMount> &info) {
                              return std::string(info.param.Name);
                          });
 
-// Alt+F4 as soon as the player's window shows a clip from a mount that answers as usual, while the
-// media backend of a new user (no list of its plugins cached yet) starts and the check reads the clip:
-// the process is gone at once (the window's thread had waited seconds for the backend to start).
+// Alt+F4 as soon as the player's window shows a clip, while the media backend of a new user (no list
+// of its plugins cached yet) starts and the check reads the clip: the process is gone although the
+// backend's start never ends (the window's thread had waited seconds for the backend to start).
 TEST_F(ClipCheckJourney, AltF4EndsThePlayerWhileAClipOpens)
 {
     const QString clip = MakeClip(QStringLiteral("Five seconds.mp4"), "1920x1080", 5);
     ASSERT_FALSE(clip.isEmpty());
-    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {clip});
+    TJourneyProcess &player =
+        StartProgram(TJourneyProgram::VanteloViewer, {clip}, HeldMediaBackendEnvironment());
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     const QString window = WaitForWindow(PlayerTitle, 60000);
     ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
-    // The player that plays has more to end than one that holds (its pipeline and, in a sanitized
-    // build, the leak check of a larger heap): room beside the second a user waits at most.
-    constexpr int PlayingCloseMs = CloseMs * 3 / 2;
-    const qint64 took = CloseWithAltF4(player, window, PlayingCloseMs);
-    EXPECT_GE(took, 0) << "the player lived on for over " << PlayingCloseMs << " ms after Alt+F4";
-    std::cout << "the player ended " << took << " ms after Alt+F4 (-1: not within " << PlayingCloseMs
-              << " ms)" << std::endl;
+    const qint64 took = CloseWithAltF4(player, window, CloseMs);
+    EXPECT_GE(took, 0) << "the player lived on for over " << CloseMs << " ms after Alt+F4";
+    std::cout << "the player ended " << took << " ms after Alt+F4 (-1: not within " << CloseMs << " ms)"
+              << std::endl;
 }
 
 // A clip whose reads never end (a mount that stopped answering): the player is not held for ever, the

@@ -1,7 +1,7 @@
 // Clips as the programs read them: Vantelo's preview on a clip whose file stops answering from its first
 // read (a mount that stalled, made here by a library preloaded into the program) keeps the window
-// answering and its end at Alt+F4 within a second; a palette clip, which the media framework cannot
-// show, plays in VanteloViewer in the renderer's colours.
+// answering and its end at Alt+F4 without waiting for the read; a palette clip, which the media framework
+// cannot show, plays in VanteloViewer in the renderer's colours.
 #include "JourneyProjects.h"
 #include "JourneySupport.h"
 #include "platform/MclFileInfo.h"
@@ -15,8 +15,9 @@
 namespace vtl::journey {
 namespace {
 
-// How long the process may take from Alt+F4 to its end: nothing waits for the disk.
-constexpr int CloseMs = 1000;
+// How long the process may take from Alt+F4 to its end: nothing waits for the disk, whose reads of the
+// clip never end.
+constexpr int CloseMs = CloseBoundMs;
 
 class ClipReadJourney : public JourneyTest
 {
@@ -31,7 +32,7 @@ protected:
 
 // The project's first frame is a clip whose every read, on any thread, never ends: the preview shows
 // it as the project opens. The window answers (its File menu opens and closes) and Alt+F4 ends the
-// process within a second.
+// process although the read never ends.
 TEST_F(ClipReadJourney, AStalledClipInThePreviewKeepsTheWindowAnswering)
 {
     const QString clip = Path(QStringLiteral("show/Stalled clip.mp4"));
@@ -59,14 +60,15 @@ TEST_F(ClipReadJourney, AStalledClipInThePreviewKeepsTheWindowAnswering)
     const QRect menuArea(geometry.left(), geometry.top() + 20, 400, 400);
     ASSERT_TRUE(Key(QStringLiteral("alt+f"), window));
     const QImage open =
-        WaitForGrab([&](const QImage &grab) { return ChangedShare(settled, grab, menuArea) > 0.01; }, 10000);
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(settled, grab, menuArea) > 0.01; }, 30000);
     ASSERT_FALSE(open.isNull()) << "the File menu did not open: the window does not answer "
                                 << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString();
     KeepGrab(open, QStringLiteral("menu-open"));
+    // Where the menu stands; what lies under it may have changed meanwhile (thumbnails that came).
+    const QRect menu = ChangedBounds(settled, open, menuArea);
     ASSERT_TRUE(Key(QStringLiteral("Escape")));
     ASSERT_FALSE(
-        WaitForGrab([&](const QImage &grab) { return ChangedShare(settled, grab, menuArea) < 0.01; }, 10000)
-            .isNull())
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(open, grab, menu) > 0.2; }, 30000).isNull())
         << "the File menu did not close";
 
     const qint64 took = CloseWithAltF4(editor, window, CloseMs);

@@ -201,24 +201,46 @@ QRect ColourBounds(const QImage &image, const QRect &area, const QColor &colour,
     return bounds;
 }
 
-double ChangedShare(const QImage &a, const QImage &b, const QRect &area, int tolerance)
+namespace {
+
+// Calls changed(x, y) for every pixel of the area (clipped to a) that differs between a and b by more
+// than tolerance in a channel; the area as clipped, empty when the grabs do not compare.
+QRect ForEachChange(const QImage &a, const QImage &b, const QRect &area, int tolerance,
+                    const std::function<void(int, int)> &changed)
 {
     if (a.isNull() || b.isNull() || a.size() != b.size())
-        return 1.0;
+        return {};
     const QImage ra = a.convertToFormat(QImage::Format_RGB32);
     const QImage rb = b.convertToFormat(QImage::Format_RGB32);
     const QRect r = Clipped(ra, area);
-    if (r.isEmpty())
-        return 0.0;
-    qint64 changed = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto *la = reinterpret_cast<const QRgb *>(ra.constScanLine(y));
         const auto *lb = reinterpret_cast<const QRgb *>(rb.constScanLine(y));
         for (int x = r.left(); x <= r.right(); ++x)
             if (!NearColour(la[x], QColor(lb[x]), tolerance))
-                ++changed;
+                changed(x, y);
     }
+    return r;
+}
+
+} // namespace
+
+double ChangedShare(const QImage &a, const QImage &b, const QRect &area, int tolerance)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return 1.0;
+    qint64 changed = 0;
+    const QRect r = ForEachChange(a, b, area, tolerance, [&](int, int) { ++changed; });
+    if (r.isEmpty())
+        return 0.0;
     return double(changed) / (double(r.width()) * double(r.height()));
+}
+
+QRect ChangedBounds(const QImage &a, const QImage &b, const QRect &area, int tolerance)
+{
+    QRect bounds;
+    ForEachChange(a, b, area, tolerance, [&](int x, int y) { bounds |= QRect(x, y, 1, 1); });
+    return bounds;
 }
 
 QColor MeanColour(const QImage &image, const QRect &area)
@@ -528,9 +550,32 @@ qint64 JourneyTest::CloseWithAltF4(TJourneyProcess &program, const QString &wind
 
 TJourneyProcess &JourneyTest::StartProgram(TJourneyProgram program, const QStringList &arguments)
 {
+    return StartProgram(program, arguments, ProgramEnvironment());
+}
+
+TJourneyProcess &JourneyTest::StartProgram(TJourneyProgram program, const QStringList &arguments,
+                                           const QProcessEnvironment &environment)
+{
     FPrograms.push_back(std::make_unique<TJourneyProcess>(ProgramName(program), JourneyProgramPath(program),
-                                                          arguments, ProgramEnvironment(), FScratch.path()));
+                                                          arguments, environment, FScratch.path()));
     return *FPrograms.back();
+}
+
+QProcessEnvironment JourneyTest::HeldMediaBackendEnvironment()
+{
+    // GStreamer scans its plugins in a helper process when it first starts for a user; this helper
+    // answers nothing until the program that started it has gone.
+    const QString scanner = FScratch.filePath(QStringLiteral("held-plugin-scanner"));
+    QFile script(scanner);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\nwhile kill -0 \"$PPID\" 2>/dev/null; do sleep 0.2; done\n");
+    script.close();
+    EXPECT_TRUE(
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = ProgramEnvironment();
+    environment.insert(QStringLiteral("GST_PLUGIN_SCANNER"), scanner);
+    environment.insert(QStringLiteral("GST_PLUGIN_SCANNER_1_0"), scanner);
+    return environment;
 }
 
 bool JourneyTest::MakeMovingClip(const QString &file, const char *size, int seconds)

@@ -54,6 +54,15 @@ struct TBoxAnswer
     QString Keys;
 };
 
+// How long a program may take from Alt+F4 to its end when nothing holds it: the window closes and no
+// exit waits for a read or a backend that does not answer. The bound has the room a sanitised build
+// on a busy machine needs to end (its exit alone took from one to over ten seconds beside 16 busy loops); the
+// stalls the journeys set last far longer, so a close that waited for one still fails. How fast a close is
+// belongs to the benchmarks.
+constexpr int CloseBoundMs = 30000;
+// How long each read of a slow mount takes in the journeys: far beyond the close's bound.
+constexpr int SlowReadMs = 120000;
+
 // The registry key path of the authoring program's settings (which the player reads too).
 inline const QString VanteloSettingsKey = QStringLiteral("SOFTWARE\\Morvik\\DVD Vantelo");
 
@@ -109,6 +118,9 @@ private:
 // The share (0 to 1) of the area's pixels that differ between two grabs by more than tolerance in a
 // channel.
 [[nodiscard]] double ChangedShare(const QImage &a, const QImage &b, const QRect &area, int tolerance = 24);
+// The smallest rectangle of the area holding every pixel that differs between two grabs by more than
+// tolerance in a channel; empty when none does.
+[[nodiscard]] QRect ChangedBounds(const QImage &a, const QImage &b, const QRect &area, int tolerance = 24);
 // The mean colour of the area.
 [[nodiscard]] QColor MeanColour(const QImage &image, const QRect &area);
 // "r,g,b" of a colour, for messages.
@@ -154,6 +166,12 @@ protected:
     [[nodiscard]] QProcessEnvironment ProgramEnvironment() const;
     // Starts a program of the project with arguments; the journey owns it and ends it in TearDown.
     TJourneyProcess &StartProgram(TJourneyProgram program, const QStringList &arguments);
+    // The same with environment in place of ProgramEnvironment() (which it usually extends).
+    TJourneyProcess &StartProgram(TJourneyProgram program, const QStringList &arguments,
+                                  const QProcessEnvironment &environment);
+    // The environment of a program whose media backend never finishes its first start: the scan of its
+    // plugins (a new user's, none cached yet) is held for as long as the program lives.
+    [[nodiscard]] QProcessEnvironment HeldMediaBackendEnvironment();
     // A clip of seconds of ffmpeg's moving test picture of size ("640x360") in H.264, made as file; false
     // (with a failure) when ffmpeg did not make it.
     [[nodiscard]] bool MakeMovingClip(const QString &file, const char *size, int seconds);
