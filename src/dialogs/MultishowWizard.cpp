@@ -54,25 +54,83 @@
 namespace vtl {
 namespace {
 
-// The data role of a slideshow row's finish-action icon, drawn at the row's right end.
+// The data roles of a slideshow row: its finish-action icon, drawn at the row's right end, and its
+// length and size, drawn right-aligned before it.
 constexpr int FinishActionIconRole = Qt::UserRole + 1;
+constexpr int LengthAndSizeRole = Qt::UserRole + 2;
+// The room of a row's length and size, in pixels at 96 dpi.
+constexpr int LengthAndSizeWidth = 120;
 
-// A slideshow row: its file-kind icon and text as any row, then its finish-action icon at the right.
+// A slideshow row: its file-kind icon and title on the left, the title shortened with "..." to the room
+// left; on the right its length and size, cut to their room, and right of that its finish-action icon.
 class TSlideshowRowDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem row = option;
+        QStyleOptionViewItem whole = option;
+        initStyleOption(&whole, index);
+        const QWidget *view = option.widget;
+        QStyle *look = view ? view->style() : QApplication::style();
+        whole.text.clear();
+        whole.icon = QIcon();
+        look->drawPrimitive(QStyle::PE_PanelItemViewItem, &whole, painter, view);
+
         const int side = option.decorationSize.width();
-        row.rect.setRight(option.rect.right() - side - 4);
-        QStyledItemDelegate::paint(painter, row, index);
-        const QIcon finish = index.data(FinishActionIconRole).value<QIcon>();
-        const QRect place(option.rect.right() - side - 2, option.rect.center().y() - side / 2, side, side);
-        finish.paint(painter, place);
+        const QRect finishPlace(option.rect.right() - side - 2, option.rect.center().y() - side / 2, side,
+                                side);
+        const int factsWidth = ScaleToScreenDPI(LengthAndSizeWidth);
+        const QRect facts(finishPlace.left() - 4 - factsWidth, option.rect.top(), factsWidth,
+                          option.rect.height());
+        QStyleOptionViewItem title = option;
+        title.rect.setRight(facts.left() - 4);
+        title.textElideMode = Qt::ElideRight;
+        QStyledItemDelegate::paint(painter, title, index);
+
+        painter->save();
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        painter->setPen(selected               ? option.palette.color(QPalette::HighlightedText)
+                        : foreground.isValid() ? foreground.value<QBrush>().color()
+                                               : option.palette.color(QPalette::Text));
+        painter->setFont(option.font);
+        const QString text =
+            QFontMetrics(option.font)
+                .elidedText(index.data(LengthAndSizeRole).toString(), Qt::ElideRight, factsWidth);
+        painter->drawText(facts, Qt::AlignRight | Qt::AlignVCenter, text);
+        painter->restore();
+        index.data(FinishActionIconRole).value<QIcon>().paint(painter, finishPlace);
+    }
+    // A row is as wide as the list: its title gives way to the room, the list never scrolls sideways.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
     }
 };
+
+// The picture of a disc format: a DVD, a computer, or both.
+QIcon DiscFormatIcon(TZvtDiscFormat format)
+{
+    const QStyle *look = QApplication::style();
+    switch (format) {
+    case TZvtDiscFormat::zdfPC:
+        return look->standardIcon(QStyle::SP_ComputerIcon);
+    case TZvtDiscFormat::zdfDVDAndPC: {
+        constexpr int Side = 16;
+        QPixmap both(Side, Side);
+        both.fill(Qt::transparent);
+        QPainter painter(&both);
+        look->standardIcon(QStyle::SP_ComputerIcon).paint(&painter, QRect(0, 0, 12, 12));
+        look->standardIcon(QStyle::SP_DriveDVDIcon).paint(&painter, QRect(6, 6, 10, 10));
+        painter.end();
+        return QIcon(both);
+    }
+    case TZvtDiscFormat::zdfDVD:
+        break;
+    }
+    return look->standardIcon(QStyle::SP_DriveDVDIcon);
+}
 
 // The picture of a slideshow's file kind: missing, a project, a video.
 QIcon FileKindIcon(TZvtFileKind kind)
@@ -332,12 +390,14 @@ void TdlgMultiShow::BuildProjectPage()
     edtOpenFilename = new QLineEdit;
     edtOpenFilename->setReadOnly(true);
     btnOpenFilename = NamedButton(QStringLiteral("Open..."), "btnOpenFilename");
+    lblMultishowFolder = new QLabel(QStringLiteral("Save to Folder:"));
+    lblOpenFilename = new QLabel(QStringLiteral("Filename:"));
     auto *folder = new QHBoxLayout;
-    folder->addWidget(new QLabel(QStringLiteral("Save to Folder:")));
+    folder->addWidget(lblMultishowFolder);
     folder->addWidget(edtMultishowFolder);
     folder->addWidget(btnMultishowFolder);
     auto *file = new QHBoxLayout;
-    file->addWidget(new QLabel(QStringLiteral("Filename:")));
+    file->addWidget(lblOpenFilename);
     file->addWidget(edtOpenFilename);
     file->addWidget(btnOpenFilename);
     layout->addWidget(rdbNewProject);
@@ -352,10 +412,14 @@ void TdlgMultiShow::BuildProjectPage()
             [this] { popOpenRecent->popup(lnkOpenRecent->mapToGlobal(QPoint(0, lnkOpenRecent->height()))); });
     connect(edtOpenFilename, &QLineEdit::textChanged, this, [this] { UpdateRecentZvtFiles(); });
     const auto enable = [this] {
-        edtMultishowFolder->setEnabled(rdbNewProject->isChecked());
-        btnMultishowFolder->setEnabled(rdbNewProject->isChecked());
-        edtOpenFilename->setEnabled(rdbOpenProject->isChecked());
-        btnOpenFilename->setEnabled(rdbOpenProject->isChecked());
+        for (QWidget *control :
+             {static_cast<QWidget *>(lblMultishowFolder), static_cast<QWidget *>(edtMultishowFolder),
+              static_cast<QWidget *>(btnMultishowFolder)})
+            control->setEnabled(rdbNewProject->isChecked());
+        for (QWidget *control :
+             {static_cast<QWidget *>(lblOpenFilename), static_cast<QWidget *>(edtOpenFilename),
+              static_cast<QWidget *>(btnOpenFilename)})
+            control->setEnabled(rdbOpenProject->isChecked());
     };
     connect(rdbNewProject, &QRadioButton::toggled, this, enable);
     connect(btnMultishowFolder, &QPushButton::clicked, this, [this] {
@@ -383,12 +447,11 @@ void TdlgMultiShow::BuildOptionsPage()
     edtMultishowName = new QLineEdit;
     edtMultishowName->setObjectName(QStringLiteral("edtMultishowName"));
     cmbSlideshowFormat = new QComboBox;
-    cmbSlideshowFormat->addItem(QStringLiteral("DVD Format (for DVD players)"),
-                                ZvtDiscFormatCode(TZvtDiscFormat::zdfDVD));
-    cmbSlideshowFormat->addItem(QStringLiteral("PC Format (for computers)"),
-                                ZvtDiscFormatCode(TZvtDiscFormat::zdfPC));
-    cmbSlideshowFormat->addItem(QStringLiteral("Combined DVD and PC Format"),
-                                ZvtDiscFormatCode(TZvtDiscFormat::zdfDVDAndPC));
+    for (const auto &[format, caption] :
+         {std::pair{TZvtDiscFormat::zdfDVD, QStringLiteral("DVD Format (for DVD players)")},
+          std::pair{TZvtDiscFormat::zdfPC, QStringLiteral("PC Format (for computers)")},
+          std::pair{TZvtDiscFormat::zdfDVDAndPC, QStringLiteral("Combined DVD and PC Format")}})
+        cmbSlideshowFormat->addItem(DiscFormatIcon(format), caption, ZvtDiscFormatCode(format));
     edtTVFormat = new QLineEdit;
     edtTVFormat->setReadOnly(true);
     btnTVFormat = NamedButton(QStringLiteral("..."), "btnTVFormat");
@@ -401,7 +464,8 @@ void TdlgMultiShow::BuildOptionsPage()
     tv->addWidget(btnTVFormat);
     form->addRow(QStringLiteral("Project name:"), edtMultishowName);
     form->addRow(QStringLiteral("Disc format:"), cmbSlideshowFormat);
-    form->addRow(QStringLiteral("TV format:"), tv);
+    lblTVFormat = new QLabel(QStringLiteral("TV format:"));
+    form->addRow(lblTVFormat, tv);
     form->addRow(QStringLiteral("Quality:"), cmbOutputQuality);
     connect(cmbOutputQuality, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (FFilling)
@@ -414,6 +478,7 @@ void TdlgMultiShow::BuildOptionsPage()
     });
     connect(cmbSlideshowFormat, &QComboBox::currentIndexChanged, this, [this] {
         const bool pc = ShownDiscFormat(*cmbSlideshowFormat) == TZvtDiscFormat::zdfPC;
+        lblTVFormat->setEnabled(!pc);
         edtTVFormat->setEnabled(!pc);
         btnTVFormat->setEnabled(!pc);
         if (FFilling)
@@ -847,10 +912,9 @@ void TdlgMultiShow::RefreshList()
             record.Title.isEmpty() ? QFileInfo(record.FileName).completeBaseName() : record.Title;
         const TZvtFileKind kind = GetFileKind(record, false);
         const bool missing = kind == TZvtFileKind::Missing;
-        auto *item = new QListWidgetItem(
-            QStringLiteral("%1    %2, %3 MB - %4")
-                .arg(title, Duration(record.Length), MegabytesToText(record.Size),
-                     FinishActionCaption(record.FinishAction, i == FProject.GetSlideshowCount() - 1)));
+        auto *item = new QListWidgetItem(title);
+        item->setData(LengthAndSizeRole,
+                      QStringLiteral("%1, %2 MB").arg(Duration(record.Length), MegabytesToText(record.Size)));
         item->setToolTip(record.FileName);
         item->setIcon(FileKindIcon(kind));
         item->setData(FinishActionIconRole, FinishActionIcon(record.FinishAction));

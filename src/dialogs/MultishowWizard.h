@@ -156,14 +156,17 @@ public:
     QStackedWidget *pgcPages = nullptr;
     QRadioButton *rdbNewProject = nullptr;
     QRadioButton *rdbOpenProject = nullptr;
+    QLabel *lblMultishowFolder = nullptr;
     QLineEdit *edtMultishowFolder = nullptr;
     QPushButton *btnMultishowFolder = nullptr;
+    QLabel *lblOpenFilename = nullptr;
     QLineEdit *edtOpenFilename = nullptr;
     QPushButton *btnOpenFilename = nullptr;
     QLabel *lnkOpenRecent = nullptr;
     QMenu *popOpenRecent = nullptr;
     QLineEdit *edtMultishowName = nullptr;
     QComboBox *cmbSlideshowFormat = nullptr;
+    QLabel *lblTVFormat = nullptr;
     QLineEdit *edtTVFormat = nullptr;
     QPushButton *btnTVFormat = nullptr;
     QComboBox *cmbOutputQuality = nullptr;

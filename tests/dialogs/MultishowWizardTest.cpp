@@ -28,6 +28,7 @@
 #include "platform/IniFiles.h"
 #include "platform/Registry.h"
 #include "utility/RegistryUtils.h"
+#include "utility/SystemRoutine.h"
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/SpinEdit.h"
 
@@ -43,6 +44,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -684,9 +686,74 @@ TEST_F(MultishowWizardTest, AProjectWithoutAStoredLengthIsListedWithItsFramesLen
     ASSERT_EQ(wizard->lbxSlideshows->count(), 1) << Boxes.join(" | ").toStdString();
     EXPECT_EQ(wizard->Project().GetSlideshow(0).Length, 18);
     EXPECT_GT(wizard->Project().GetSlideshow(0).Size, 0);
-    const QString text = wizard->lbxSlideshows->item(0)->text();
+    const QString text = wizard->lbxSlideshows->item(0)->data(Qt::UserRole + 2).toString();
     EXPECT_FALSE(text.contains("<1 MB")) << text.toStdString();
     EXPECT_FALSE(text.contains("0 seconds")) << text.toStdString();
+}
+
+// The labels of the project and options pages grey with the controls they name, the disc formats show
+// their pictures, and a slideshow row puts its title on the left and its length and size on the right.
+TEST_F(MultishowWizardTest, LabelsGreyWithTheirControlsAndFormatsAndRowsShowTheirParts)
+{
+    auto wizard = Wizard();
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpProject);
+    for (const bool creating : {false, true}) {
+        (creating ? wizard->rdbNewProject : wizard->rdbOpenProject)->setChecked(true);
+        EXPECT_EQ(wizard->lblMultishowFolder->isEnabled(), creating);
+        EXPECT_EQ(wizard->edtMultishowFolder->isEnabled(), creating);
+        EXPECT_EQ(wizard->lblOpenFilename->isEnabled(), !creating);
+        EXPECT_EQ(wizard->edtOpenFilename->isEnabled(), !creating);
+    }
+    wizard->btnNext->click();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpOptions);
+    QList<QImage> pictures;
+    for (int item = 0; item < wizard->cmbSlideshowFormat->count(); ++item) {
+        const QIcon icon = wizard->cmbSlideshowFormat->itemIcon(item);
+        ASSERT_FALSE(icon.isNull()) << wizard->cmbSlideshowFormat->itemText(item).toStdString();
+        const QImage picture = icon.pixmap(16).toImage();
+        EXPECT_FALSE(pictures.contains(picture)) << wizard->cmbSlideshowFormat->itemText(item).toStdString();
+        pictures << picture;
+        wizard->cmbSlideshowFormat->setCurrentIndex(item);
+        const bool pc = wizard->cmbSlideshowFormat->itemText(item).startsWith("PC");
+        EXPECT_EQ(wizard->lblTVFormat->isEnabled(), !pc);
+        EXPECT_EQ(wizard->btnTVFormat->isEnabled(), !pc);
+    }
+    wizard->cmbSlideshowFormat->setCurrentIndex(0);
+    wizard->edtMultishowName->setText("Rows");
+    wizard->btnNext->click();
+    const QString longTitle = QString(60, QLatin1Char('W'));
+    Browse(*wizard, {ProjectFile("Long", longTitle, 25)});
+    ASSERT_EQ(wizard->lbxSlideshows->count(), 1) << Boxes.join(" | ").toStdString();
+    const QListWidgetItem *row = wizard->lbxSlideshows->item(0);
+    EXPECT_EQ(row->text(), longTitle);
+    EXPECT_EQ(row->data(Qt::UserRole + 2).toString(), "30 seconds, 25 MB");
+
+    // Drawn: the title is cut before the length and size, which stand right-aligned before the
+    // finish icon, clear of the title.
+    wizard->lbxSlideshows->clearSelection();
+    QApplication::processEvents();
+    const QImage drawn = wizard->lbxSlideshows->viewport()->grab().toImage();
+    const QRect rect = wizard->lbxSlideshows->visualItemRect(row);
+    ASSERT_LE(rect.right(), drawn.width() - 1) << "the row is wider than the list";
+    const int side = wizard->lbxSlideshows->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int factsRight = rect.right() - side - 6;
+    const int factsLeft = factsRight - ScaleToScreenDPI(120);
+    const QFontMetrics metrics(wizard->lbxSlideshows->font());
+    const int factsText = metrics.horizontalAdvance("30 seconds, 25 MB");
+    const auto inkColumns = [&](int from, int to) {
+        int columns = 0;
+        for (int x = from; x <= to; ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                if (qGray(drawn.pixel(x, y)) < 128) {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+    // The length and size fill the right of their room; the gap before them holds no title.
+    EXPECT_GT(inkColumns(factsRight - factsText + 2, factsRight), factsText / 2);
+    EXPECT_EQ(inkColumns(factsLeft, factsRight - factsText - 8), 0);
 }
 
 TEST_F(MultishowWizardTest, TheSettingsDialogSetsTitleAndFinishActionAndTheDefaultForNewSlideshows)
