@@ -757,8 +757,8 @@ TEST_F(TitlePageEditorTest, RevealDialogTimesItsPreviewAndCancelRestoresTheModes
     EXPECT_EQ(objects[1]->RevealEffectMode(), mode1);
 }
 
-// The preview runs the transition the dialog hands back: "Cross Fade" (0) chosen reads as the default
-// reveal transition (5) in both, as everywhere a reveal of 0 is stored or played.
+// What the box shows is what previews and is kept: "Cross Fade" (0), which a reveal reads as the default
+// transition (5), is not offered, and a reveal stored as 0 opens on the default.
 TEST_F(TitlePageEditorTest, TheRevealDialogPreviewsTheTransitionItKeeps)
 {
     TdlgTitlePageEditor editor(context);
@@ -766,20 +766,18 @@ TEST_F(TitlePageEditorTest, TheRevealDialogPreviewsTheTransitionItKeeps)
     editor.DocumentToFrame();
     TRevealSettings reveal;
     reveal.PercentStationary = 0;
+    reveal.Transition = 0;
     TdlgRevealEffect dialog(editor.EditFrame(), reveal, 2.0);
     dialog.show();
-    const struct
-    {
-        int Item;
-        int Kept;
-    } cases[] = {{0, 5}, {7, 7}, {5, 5}};
-    for (const auto &c : cases) {
-        const int item = dialog.cmbTransition->findText(QString::number(c.Item));
-        ASSERT_GE(item, 0) << c.Item;
-        dialog.cmbTransition->setCurrentIndex(item);
+    EXPECT_EQ(dialog.cmbTransition->findText(QStringLiteral("0")), -1) << "Cross Fade is offered";
+    EXPECT_EQ(dialog.cmbTransition->currentText(), QString::number(DefaultRevealTransition));
+    for (const int item : {7, 5, 249}) {
+        const int index = dialog.cmbTransition->findText(QString::number(item));
+        ASSERT_GE(index, 0) << item;
+        dialog.cmbTransition->setCurrentIndex(index);
         dialog.PreviewTick();
-        EXPECT_EQ(dialog.Settings().Transition, c.Kept) << c.Item;
-        EXPECT_EQ(int(dialog.ieMotionPreview->Engine().Transition), c.Kept + 1) << c.Item;
+        EXPECT_EQ(dialog.Settings().Transition, item) << item;
+        EXPECT_EQ(int(dialog.ieMotionPreview->Engine().Transition), item + 1) << item;
     }
     dialog.reject();
 }
