@@ -2,6 +2,7 @@
 #include "AnsweringHost.h"
 #include "DialogTestSupport.h"
 #include "ModalSupport.h"
+#include "PageEditorFixture.h"
 #include "PageFixtures.h"
 #include "SettingsScope.h"
 
@@ -89,33 +90,9 @@ std::vector<TVtlLabelControl *> Labels(TfrmTitlePageEditor_EditFrame &frame)
     return list;
 }
 
-class TitlePageEditorTest : public TempDirTest
+class TitlePageEditorTest : public PageEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        AppSettings().DefaultTitleBackground = "#FFFFFF";
-        AppSettings().DefaultTemplate.clear();
-        AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
-        AppSettings().BurnDefaults.TVFormat = 1;
-        AppSettings().TemporaryFolder = path("tmp") + "/";
-        QDir().mkpath(AppSettings().TemporaryFolder);
-        context.WorkFolder = path("work");
-        context.TemplatesFolder = path("Templates");
-        QDir().mkpath(context.TemplatesFolder);
-        context.TextFont = TPageDefaultFont{"DejaVu Sans", 28, clRed, fsBold};
-        oldHandler = SetMessageHandler([this](const TMessageRequest &request) {
-            messages << request.Text;
-            return request.Buttons.testFlag(TMsgDlgBtn::mbYes) ? mrYes : mrOk;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(oldHandler);
-        AppSettings().TemporaryFolder.clear();
-    }
-
     // A menu page with buttons linking to 1 and -2 (exit), or none.
     QString MenuPage(bool withButtons)
     {
@@ -131,10 +108,6 @@ protected:
         menu.SavePage(file);
         return file;
     }
-
-    TPageEditorContext context;
-    TMessageHandler oldHandler;
-    QStringList messages;
 };
 
 TEST_F(TitlePageEditorTest, MenuPreviewClosesOnTheExitButtonAndBeepsOnOthers)
@@ -2064,7 +2037,7 @@ TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
 }
 
 // A style whose background texture cannot be made tells why, naming the texture, the picture and the
-// size; a style that cannot be read at all is told as such.
+// size; a style that cannot be read at all is told as every damaged page is.
 TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
 {
     const QString picture = path("Templates/Dunes.jpg");
@@ -2087,7 +2060,7 @@ TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
                             .arg(texture, picture)
                             .arg(size.width())
                             .arg(size.height())},
-          Case{"Hollow", "Unable to load the template \"Hollow\"."}}) {
+          Case{"Hollow", "An error was encoutered while loading this page.  It may be damaged!"}}) {
         messages.clear();
         TdlgTitlePageEditor editor(context);
         editor.Document().Surface().Style.BackgroundFile = path("earlier.jpg");
