@@ -5,11 +5,15 @@
 #include "JourneyWizard.h"
 
 #include "model/Globals.h"
+#include "output/OutputFormats.h"
 #include "platform/IniFiles.h"
 #include "render/MotionEffectGlobals.h"
 
 #include <QFile>
 #include <QImage>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vtl::journey {
 namespace {
@@ -86,6 +90,8 @@ protected:
     // bottom right.
     static constexpr QPoint RevealTransitionBox{242, -76};
     static constexpr QPoint RevealOk{-217, -46};
+    // Its "Preview" label, from the bottom left corner.
+    static constexpr QPoint RevealPreviewLabel{317, -129};
 };
 
 // Typing "0" (Cross Fade's item) in the list changes nothing: Cross Fade is not offered, as a reveal
@@ -177,6 +183,57 @@ TEST_F(RevealEffectJourney, AChosenRevealTransitionIsKeptAsShown)
                    FindWindows(QStringLiteral("^DVD Vantelo - Trip\\*")).isEmpty();
         },
         20000));
+}
+
+// The format menu of "Preview" (a right click): Widescreen DVD makes the three pictures lower, and the
+// dialog loses just that height and stands centred on the screen; DVD again gives back its first height.
+TEST_F(RevealEffectJourney, TheRevealDialogFitsItsPicturesAfterAFormatChange)
+{
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QString page;
+    QImage editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTitlePageEditor(vantelo, file, window, page, editor));
+    const QString reveal = OpenRevealSettings(page);
+    ASSERT_FALSE(reveal.isEmpty()) << KeepGrab(GrabScreen(), QStringLiteral("no-reveal")).toStdString();
+    const QImage first = WaitForStillScreen(WindowGeometry(reveal), 300, 20000);
+    KeepGrab(first, QStringLiteral("reveal-dvd"));
+    const QRect dvd = WindowGeometry(reveal);
+    const auto choose = [&](TOutputFormat format, const QString &name) {
+        const QRect before = WindowGeometry(reveal);
+        ASSERT_TRUE(ClickInWindow(reveal, RevealPreviewLabel, 3));
+        ASSERT_TRUE(WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 300, 20000).width() > 0);
+        // "None", then the formats in their order.
+        const int steps = 2 + int(std::find(std::begin(OutputFormats), std::end(OutputFormats), format) -
+                                  std::begin(OutputFormats));
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE(Key(QStringLiteral("Down")));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(reveal) != before; }, 20000))
+            << "the dialog kept its place and size: "
+            << KeepGrab(GrabScreen(), QStringLiteral("unchanged-") + name).toStdString();
+        KeepGrab(WaitForStillScreen(WindowGeometry(reveal), 300, 20000), QStringLiteral("reveal-") + name);
+    };
+    // About centred on the screen: the geometry xdotool gives leaves the title bar out and reaches some
+    // pixels below the frame, so only near the middle; the exact rule is the kept middle below.
+    const auto centred = [&] {
+        const QRect shown = WindowGeometry(reveal);
+        return std::abs(shown.center().y() - ScreenSize.height() / 2) <= 40;
+    };
+    ASSERT_NO_FATAL_FAILURE(choose(TOutputFormat::WidescreenDVD, QStringLiteral("wide")));
+    const QRect wide = WindowGeometry(reveal);
+    // Two rows of pictures of 192 pixels' width, each from 4:3 to 16:9.
+    EXPECT_EQ(dvd.height() - wide.height(), 2 * (144 - 108)) << dvd.height() << " to " << wide.height();
+    EXPECT_EQ(wide.width(), dvd.width());
+    EXPECT_TRUE(centred()) << wide.top() << ".." << wide.bottom();
+    ASSERT_NO_FATAL_FAILURE(choose(TOutputFormat::DVD, QStringLiteral("dvd-again")));
+    const QRect again = WindowGeometry(reveal);
+    EXPECT_EQ(again.height(), dvd.height());
+    EXPECT_TRUE(centred()) << again.top() << ".." << again.bottom();
+    // Grown by the same both ways: its middle stayed where it was.
+    EXPECT_NEAR(again.top(), wide.top() - (again.height() - wide.height()) / 2, 1)
+        << wide.top() << " to " << again.top();
 }
 
 } // namespace
