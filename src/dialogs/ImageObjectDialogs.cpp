@@ -4,6 +4,7 @@
 #include "editor/MailAndHelp.h"
 #include "model/Globals.h"
 #include "pages/ClipArtCatalog.h"
+#include "pages/ItemPictures.h"
 #include "pages/PageImageLoading.h"
 #include "platform/Dialogs.h"
 #include "render/widgets/OpenImageDialog.h"
@@ -219,7 +220,7 @@ void TdlgInsertImage::accept()
 
 namespace {
 // The picture of a clip-art item in the list, as every picture list of the page editor draws it.
-constexpr QSize ClipArtThumbnailSize{36, 30};
+constexpr QSize ClipArtThumbnailSize = ItemPictureShownSize;
 } // namespace
 
 TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString &presetFile, QWidget *parent)
@@ -257,6 +258,7 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
     row->addWidget(FPreview);
     layout->addLayout(row);
     auto *other = new QPushButton(QStringLiteral("Other..."), this);
+    other->setObjectName(QStringLiteral("btnOther"));
     lnkDownloadClipArt = new QLabel(QStringLiteral("<a href=\"clipart\">Download Clip Art</a>"), this);
     lnkDownloadClipArt->setObjectName(QStringLiteral("lnkDownloadClipArt"));
     connect(lnkDownloadClipArt, &QLabel::linkActivated, this,
@@ -300,8 +302,9 @@ TdlgInsertClipArt::TdlgInsertClipArt(const QString &clipArtFolder, const QString
         if (!ExecuteOpenImageDialog({.Title = QStringLiteral("Select an Image")}, file))
             return;
         FChosen = file;
-        FKeepAspect = true;
-        QDialog::done(QDialog::Accepted);
+        FKeepAspect = !IsMetafile(file);
+        // Closes at once, past OK's checks, but through the dialog's own close, which keeps its size.
+        done(QDialog::Accepted);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "model/Globals.h"
 #include "output/OutputFormats.h"
 #include "output/widgets/CropRatioMenu.h"
+#include "pages/ItemPictures.h"
 #include "pages/PageRenderer.h"
 #include "pages/PageSurface.h"
 #include "pages/widgets/PageEditFrame.h"
@@ -27,15 +28,19 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vtl {
 
 namespace {
+
+constexpr int VisibleListItems = 4;
 
 QString ObjectTitle(TPageObjectControl *object)
 {
@@ -46,29 +51,24 @@ QString ObjectTitle(TPageObjectControl *object)
     return QStringLiteral("Shape");
 }
 
-// The list picture of an object: a text's first letter in its font and colour, a shape or picture as
-// the page shows it.
-QIcon ObjectPicture(TPageObjectControl *object)
+// The list picture of an object, on the list's colour: a text's first letter in its font and colour
+// ("A" for an empty text), a shape or picture as the page shows it, fitted into the item's picture.
+QIcon ObjectPicture(TPageObjectControl *object, const QColor &background)
 {
-    constexpr int Side = 32;
-    QPixmap picture(Side, Side);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
     if (auto *label = dynamic_cast<TVtlLabelControl *>(object)) {
-        const QString text = label->Label().Caption.trimmed();
-        QFont font = label->Label().Font;
-        font.setPixelSize(Side - 6);
-        painter.setFont(font);
-        painter.setPen(ColorToQColor(label->Label().FontColor));
-        painter.drawText(QRect(0, 0, Side, Side), Qt::AlignCenter, text.left(1));
-    } else if (object->width() > 0 && object->height() > 0) {
-        const QPixmap shown = object->grab();
-        const QPixmap fitted =
-            shown.scaled(Side - 2, Side - 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawPixmap((Side - fitted.width()) / 2, (Side - fitted.height()) / 2, fitted);
+        const TVtlLabel &text = label->Label();
+        return QIcon(
+            QPixmap::fromImage(TextSampleItemPicture(text.Caption, text.Font, text.FontColor, background)));
     }
-    painter.setPen(Qt::gray);
-    painter.drawRect(0, 0, Side - 1, Side - 1);
+    QPixmap picture(ItemPictureShownSize);
+    picture.fill(background);
+    if (object->width() > 0 && object->height() > 0) {
+        QPainter painter(&picture);
+        const QPixmap fitted =
+            object->grab().scaled(ItemPictureShownSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawPixmap((picture.width() - fitted.width()) / 2, (picture.height() - fitted.height()) / 2,
+                           fitted);
+    }
     return QIcon(picture);
 }
 
@@ -97,8 +97,11 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
     cbxObjectsAtStart->setObjectName(QStringLiteral("cbxObjectsAtStart"));
     cbxObjectsAtEnd = new QListWidget(this);
     cbxObjectsAtEnd->setObjectName(QStringLiteral("cbxObjectsAtEnd"));
-    for (QListWidget *list : {cbxObjectsAtStart, cbxObjectsAtEnd})
-        list->setIconSize(QSize(32, 32));
+    // Each list shows four items' pictures; the dialog's height follows only the pictures' shape.
+    for (QListWidget *list : {cbxObjectsAtStart, cbxObjectsAtEnd}) {
+        list->setIconSize(ItemPictureShownSize);
+        list->setFixedHeight(VisibleListItems * (ItemPictureShownSize.height() + 6) + 2 * list->frameWidth());
+    }
     grid->addWidget(cbxObjectsAtStart, 1, 0);
     grid->addWidget(cbxObjectsAtEnd, 1, 1);
     // "Select All" and "Deselect All" under each list.
@@ -151,6 +154,7 @@ TdlgRevealEffect::TdlgRevealEffect(TfrmTitlePageEditor_EditFrame &frame, const T
         AppSettings().OptimizeOutputForFormat = CropRatioItemFormat(item);
         item->setChecked(true);
         LayOutViews();
+        FitToPanels();
         RequestPreview(true);
     });
     lblPreview->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -226,7 +230,20 @@ void TdlgRevealEffect::LayOutViews()
     const int height = static_cast<int>(std::lround(ViewWidth / (aspect > 0 ? aspect : 4.0 / 3.0)));
     for (TImageView *view : {ieStartSelectImage, ieEndSelectImage, ieMotionPreview})
         view->setFixedSize(ViewWidth, height);
-    adjustSize();
+}
+
+void TdlgRevealEffect::FitToPanels()
+{
+    // The height the lists, the pictures and the rows below need, and no more; the width the user gave
+    // unless the panels need more.
+    layout()->activate();
+    const QSize wanted = sizeHint();
+    resize(std::max(width(), wanted.width()), wanted.height());
+    // Centred vertically on the screen's work area, its top kept on the screen.
+    if (const QScreen *shown = screen()) {
+        const QRect area = shown->availableGeometry();
+        move(x(), area.top() + std::max(0, (area.height() - frameGeometry().height()) / 2));
+    }
 }
 
 void TdlgRevealEffect::FillLists()
@@ -239,7 +256,7 @@ void TdlgRevealEffect::FillLists()
     for (TPageObjectControl *object : FObjects) {
         const TRevealMode mode = object->RevealEffectMode();
         FSavedModes.push_back(mode);
-        const QIcon picture = ObjectPicture(object);
+        const QIcon picture = ObjectPicture(object, cbxObjectsAtStart->palette().color(QPalette::Base));
         auto *start = new QListWidgetItem(picture, ObjectTitle(object), cbxObjectsAtStart);
         start->setCheckState(ShownAtStart(mode) ? Qt::Checked : Qt::Unchecked);
         auto *end = new QListWidgetItem(picture, ObjectTitle(object), cbxObjectsAtEnd);

@@ -65,6 +65,8 @@ private:
     void UpdateEnabling();
     // The three pictures in the shape of the output format designed for.
     void LayOutViews();
+    // The window as high as its panels need, centred vertically on the screen.
+    void FitToPanels();
 
     TfrmTitlePageEditor_EditFrame &FFrame;
     TRevealSettings FReveal;

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogButtons.h"
 #include "model/Globals.h"
+#include "pages/ItemPictures.h"
 #include "pages/ShapeStyle.h"
 #include "platform/Dialogs.h"
 #include "render/Shape.h"
@@ -36,7 +37,7 @@ TdlgAddShape::TdlgAddShape(const QString &caption, QWidget *parent)
         item->setData(Qt::UserRole, static_cast<int>(type));
     }
     lstShapes->setCurrentRow(0);
-    lstShapes->setIconSize(QSize(36, 30));
+    lstShapes->setIconSize(ItemPictureShownSize);
     auto *top = new QHBoxLayout;
     top->addWidget(lstShapes, 1);
     lblSample = new QLabel(this);
@@ -46,6 +47,7 @@ TdlgAddShape::TdlgAddShape(const QString &caption, QWidget *parent)
     top->addWidget(lblSample);
     layout->addLayout(top);
     auto *form = new QFormLayout;
+    FForm = form;
     layout->addLayout(form);
     chkOutline = new QCheckBox(QStringLiteral("Shape Outline"), this);
     chkOutline->setChecked(true);
@@ -123,15 +125,22 @@ void TdlgAddShape::UpdateControls()
     const bool line = TQShape::IsLineShape(static_cast<TQShapeType>(s.ShapeType));
     if (line)
         chkOutline->setChecked(true);
-    chkOutline->setVisible(!line);
+    // A line has no inside: its fill rows go with their labels, and its outline cannot be switched off.
+    FForm->setRowVisible(chkOutline, !line);
     for (QWidget *w : {static_cast<QWidget *>(chkFill), static_cast<QWidget *>(cmbGradient),
                        static_cast<QWidget *>(cmbFillColor1), static_cast<QWidget *>(cmbFillColor2)})
-        w->setVisible(!line);
-    cmbFrameColor->setEnabled(chkOutline->isChecked());
-    spnFrameWidth->setEnabled(chkOutline->isChecked());
-    cmbGradient->setEnabled(chkFill->isChecked());
-    cmbFillColor1->setEnabled(chkFill->isChecked());
-    cmbFillColor2->setEnabled(chkFill->isChecked() && cmbGradient->currentIndex() > 0);
+        FForm->setRowVisible(w, !line);
+    // Each control greys with its label.
+    const auto enable = [this](QWidget *w, bool on) {
+        w->setEnabled(on);
+        if (QWidget *label = FForm->labelForField(w))
+            label->setEnabled(on);
+    };
+    enable(cmbFrameColor, chkOutline->isChecked());
+    enable(spnFrameWidth, chkOutline->isChecked());
+    enable(cmbGradient, chkFill->isChecked());
+    enable(cmbFillColor1, chkFill->isChecked());
+    enable(cmbFillColor2, chkFill->isChecked() && cmbGradient->currentIndex() > 0);
     UpdatePictures();
 }
 
@@ -154,9 +163,9 @@ void TdlgAddShape::UpdatePictures()
     lblSample->setPixmap(QPixmap::fromImage(draw(style.ShapeType, lblSample->size() - QSize(16, 16))));
     for (int i = 0; i < lstShapes->count(); ++i) {
         QListWidgetItem *item = lstShapes->item(i);
-        const QImage picture = draw(item->data(Qt::UserRole).toInt(), QSize(72, 60));
-        item->setIcon(
-            QPixmap::fromImage(picture.scaled(36, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        const QImage picture = draw(item->data(Qt::UserRole).toInt(), ItemPictureDrawSize);
+        item->setIcon(QPixmap::fromImage(
+            picture.scaled(ItemPictureShownSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
 }
 

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QListWidget;
 class QSpinBox;
@@ -42,6 +43,8 @@ public:
 private:
     void UpdateControls();
     void UpdatePictures();
+
+    QFormLayout *FForm = nullptr;
 };
 
 } // namespace vtl

@@ -7,6 +7,7 @@
 #include "pages/PageObjectRules.h"
 #include "pages/widgets/PageEditFrame.h"
 #include "platform/Dialogs.h"
+#include "utility/AviResource.h"
 #include "utility/FileRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/FontComboBox.h"
@@ -18,6 +19,7 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,6 +37,17 @@ namespace {
 
 // The text that shows the hidden laugh button (any case).
 const QString LaughText = QStringLiteral("laugh");
+
+// The main window's pictures of the slideshow entries and of the alignments (left, centre, right).
+constexpr int SlideshowImage = 31;
+constexpr int ExitImage = 53;
+constexpr int PlayAllImage = 81;
+constexpr int AlignLeftImage = 101;
+
+QIcon ListPicture(int index)
+{
+    return QIcon(QPixmap::fromImage(MainImageListBitmap(index)));
+}
 
 } // namespace
 
@@ -89,9 +102,13 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     form->addRow(QStringLiteral("Text:"), textRow);
     if (request.ButtonMode) {
         cmbDvdButtonSlideshowIndex = Named(new QComboBox(this), "cmbDvdButtonSlideshowIndex");
+        // Each entry beside the main window's picture of its kind: play all, exit, a slideshow.
         for (const QString &entry : request.SlideshowEntries) {
             const int link = SlideshowEntryLink(entry);
             cmbDvdButtonSlideshowIndex->addItem(
+                ListPicture(link == -1   ? PlayAllImage
+                            : link == -2 ? ExitImage
+                                         : SlideshowImage),
                 link == -1   ? QStringLiteral("Play All Slideshows")
                 : link == -2 ? QStringLiteral("Exit Slideshow Viewer (PC slideshows only)")
                              : QString(entry).replace(QStringLiteral(": "), QStringLiteral(". ")),
@@ -119,7 +136,11 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     cmbBGColor->AddNoneItem();
     form->addRow(QStringLiteral("Background:"), cmbBGColor);
     cmbAlignment = Named(new QComboBox(this), "cmbAlignment");
-    cmbAlignment->addItems({QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
+    // Each alignment beside its picture (the main window's images from the first alignment's on).
+    const QStringList alignments = {QStringLiteral("Left"), QStringLiteral("Center"),
+                                    QStringLiteral("Right")};
+    for (int i = 0; i < alignments.size(); ++i)
+        cmbAlignment->addItem(ListPicture(AlignLeftImage + i), alignments.at(i));
     form->addRow(QStringLiteral("Alignment:"), cmbAlignment);
     chkLockCenter = Named(new QCheckBox(QStringLiteral("Lock to center of frame"), this), "chkLockCenter");
     form->addRow(chkLockCenter);
@@ -132,7 +153,8 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     spnTextRotation = Named(new QSpinBox(this), "spnTextRotation");
     spnTextRotation->setRange(-360, 360);
     spnTextRotation->setSingleStep(5);
-    form->addRow(QStringLiteral("Rotation:"), spnTextRotation);
+    lblRotation = Named(new QLabel(QStringLiteral("Rotation:"), this), "lblRotation");
+    form->addRow(lblRotation, spnTextRotation);
     lblSample = Named(new QLabel(this), "lblSample");
     lblSample->setFixedSize(360, 90);
     lblSample->setFrameShape(QFrame::StyledPanel);
@@ -347,6 +369,7 @@ void TdlgInsertText::TextChanged(const QString &text)
     btnLaugh->setVisible(text.compare(LaughText, Qt::CaseInsensitive) == 0);
     const bool multi = text.contains(QStringLiteral("//"));
     spnTextRotation->setEnabled(!multi);
+    lblRotation->setEnabled(!multi);
     if (FLoading || FObject.Label().CaptionRaw() == text)
         return;
     FObject.Label().SetCaptionRaw(text);

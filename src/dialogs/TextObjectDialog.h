@@ -59,6 +59,7 @@ public:
     QComboBox *cmbCaptionShadowStyle = nullptr;
     TColorComboBox *cmbCaptionShadowColor = nullptr;
     QSpinBox *spnTextRotation = nullptr;
+    QLabel *lblRotation = nullptr;
     QLabel *lblSample = nullptr;
     QComboBox *cmbDvdButtonSlideshowIndex = nullptr;
     QCheckBox *chkAllButtons = nullptr;

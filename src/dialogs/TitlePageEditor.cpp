@@ -248,9 +248,15 @@ void TdlgTitlePageEditor::BuildWindow()
     btnDevelop = new QPushButton(QStringLiteral("Develop"), this);
     btnDevelop->setObjectName(QStringLiteral("btnDevelop"));
     btnDevelop->hide();
-    bottom->addWidget(btnDevelop);
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
+    pnlOK = new QWidget(pnlBottom);
+    pnlOK->setObjectName(QStringLiteral("pnlOK"));
+    pnlOK->installEventFilter(this);
+    auto *okRow = new QHBoxLayout(pnlOK);
+    okRow->setContentsMargins(0, 0, 0, 0);
+    okRow->addWidget(btnDevelop);
+    okRow->addWidget(btnOK);
+    okRow->addWidget(btnCancel);
+    bottom->addWidget(pnlOK);
     layout->addWidget(pnlBottom);
     BuildDeveloperMenu();
     connect(cmbStyleTemplate, &QLineEdit::textChanged, this, [this](const QString &name) {
@@ -340,6 +346,7 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
         ShowOpenDialog(QStringLiteral("Select a Template File"), filter, QString(), file, QString());
         if (file.isEmpty())
             return;
+        FDeveloperFile = file;
         FDocument->Surface().AlternateLayoutMode = alternate;
         QStringList names(6, QStringLiteral("%Slideshow%"));
         TPageReadOptions options;
@@ -358,7 +365,7 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
     };
     auto save = [this, filter](bool normal, bool alternate) {
         QString file;
-        ShowSaveDialog(QString(), filter, true, file, QString(), QString(), QString());
+        ShowSaveDialog(QString(), filter, true, file, QString(), FDeveloperFile, QString());
         if (file.isEmpty())
             return;
         if (QFileInfo(file).suffix().isEmpty())
@@ -420,9 +427,11 @@ void TdlgTitlePageEditor::BuildDeveloperMenu()
             a->setChecked(a->data().toInt() == static_cast<int>(FFrame->AlternateLayout));
     });
     popDebug->addSeparator();
-    connect(popDebug->addAction(QStringLiteral("Fix Fonts in DVD Menu Template Folder")), &QAction::triggered,
-            this, [this] { RunOnPageFolder(false); });
+    pitFixFonts = popDebug->addAction(QStringLiteral("Fix Fonts in DVD Menu Template Folder"));
+    pitFixFonts->setObjectName(QStringLiteral("pitFixFonts"));
+    connect(pitFixFonts, &QAction::triggered, this, [this] { RunOnPageFolder(false); });
     pitConvertFolder = popDebug->addAction(QStringLiteral("Convert DVD Menu Folder to Templates"));
+    pitConvertFolder->setObjectName(QStringLiteral("pitConvertFolder"));
     pitConvertFolder->setVisible(false);
     connect(pitConvertFolder, &QAction::triggered, this, [this] { RunOnPageFolder(true); });
     connect(btnDevelop, &QPushButton::clicked, this, [this] {
@@ -465,12 +474,14 @@ bool TdlgTitlePageEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == cmbStyleTemplate && event->type() == QEvent::FocusIn)
         FStyleBoxTakesKeys = true;
-    // Ctrl and a click on the bottom panel show the developer tools; Shift too also the conversion.
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonPress) {
+    // Ctrl and a click on the bottom panel or the OK panel show the developer tools without the font
+    // fix; Shift too also the conversion.
+    if ((watched == pnlBottom || watched == pnlOK) && event->type() == QEvent::MouseButtonPress) {
         const auto modifiers = static_cast<QMouseEvent *>(event)->modifiers();
         if (modifiers.testFlag(Qt::ControlModifier)) {
             btnDevelop->show();
             lnkGetMoreTemplates->hide();
+            pitFixFonts->setVisible(false);
             pitConvertFolder->setVisible(modifiers.testFlag(Qt::ShiftModifier));
             return true;
         }
@@ -1163,11 +1174,16 @@ void TdlgTitlePageEditor::ChangeStyleTemplate(const QString &name)
 
 void TdlgTitlePageEditor::ApplyStyleTemplateTold(const QString &name)
 {
-    QString error;
-    if (FDocument->ApplyStyleTemplate(name, &error))
+    TTitlePageDocument::TTemplateFailure failure;
+    if (FDocument->ApplyStyleTemplate(name, &failure) || failure.Text.isEmpty())
         return;
-    MessageDlg(error.isEmpty() ? QStringLiteral("Unable to load the template \"%1\".").arg(name) : error,
-               TMsgDlgType::mtError, mbOK);
+    if (failure.PageUnreadable) {
+        // As every page that cannot be read: a beep and the reader's message.
+        QApplication::beep();
+        MessageDlg(failure.Text, TMsgDlgType::mtInformation, mbOK);
+    } else {
+        MessageDlg(failure.Text, TMsgDlgType::mtError, mbOK);
+    }
 }
 
 // ---- Developer tools ----

@@ -107,7 +107,8 @@ public:
     void RemoveObjects();
     void EditBackground();
     void ChangeStyleTemplate(const QString &name);
-    // Applies the template; a failure is told: the texture's reason, else that the template cannot be read.
+    // Applies the template; a failure is told: a page that cannot be read with a beep and the reader's
+    // message, a texture that cannot be made with its reason.
     void ApplyStyleTemplateTold(const QString &name);
     void SetDesignFormat(bool firstTime, TOutputFormat format, bool mayShrink, bool pal);
     void SetPreviewMode(bool on);
@@ -144,8 +145,11 @@ public:
     QPushButton *btnCancel = nullptr;
     QMenu *popSettings = nullptr;
     QWidget *pnlBottom = nullptr;
+    // The OK panel: "Develop", OK and Cancel at the bottom's right.
+    QWidget *pnlOK = nullptr;
     QPushButton *btnDevelop = nullptr;
     QMenu *popDebug = nullptr;
+    QAction *pitFixFonts = nullptr;
     QAction *pitConvertFolder = nullptr;
 
     void accept() override;
@@ -195,6 +199,8 @@ private:
     bool FPal = true;
     TOutputFormat FFormat = TOutputFormat::DVD;
     std::optional<TButtonFont> FButtonFont;
+    // The template file the developer menu last loaded: the name its save dialog starts with.
+    QString FDeveloperFile;
 };
 
 } // namespace vtl

@@ -127,7 +127,7 @@ void TTitlePageDocument::StartImageText(const QString &photo, const QString &tex
     object.SetBounds(r);
 }
 
-bool TTitlePageDocument::ApplyStyleTemplate(const QString &name, QString *error)
+bool TTitlePageDocument::ApplyStyleTemplate(const QString &name, TTemplateFailure *failure)
 {
     if (name.isEmpty() || name == NoTemplateName) {
         std::erase_if(FSurface->Objects, [](const auto &o) { return IsTemplateObject(*o); });
@@ -144,8 +144,12 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name, QString *error)
     const TPageStyle kept = FSurface->Style;
     if (const TResult<TPageFileFacts> loaded = LoadPageFile(*FSurface, file, options, FQuestions);
         !loaded || loaded.Value().Stopped) {
-        if (FContext.Log && !loaded)
-            FContext.Log(QStringLiteral("ApplyStyleTemplate"), loaded.Error());
+        if (!loaded) {
+            if (FContext.Log)
+                FContext.Log(QStringLiteral("ApplyStyleTemplate"), loaded.Error());
+            if (failure)
+                *failure = {.Text = loaded.Error(), .PageUnreadable = true};
+        }
         return false;
     }
     // A photo page keeps its photo.
@@ -161,8 +165,8 @@ bool TTitlePageDocument::ApplyStyleTemplate(const QString &name, QString *error)
     } catch (const std::exception &e) {
         if (FContext.Log)
             FContext.Log(QStringLiteral("ApplyStyleTemplate"), QString::fromUtf8(e.what()));
-        if (error)
-            *error = QString::fromUtf8(e.what());
+        if (failure)
+            *failure = {.Text = QString::fromUtf8(e.what()), .PageUnreadable = false};
         return false;
     }
     return true;

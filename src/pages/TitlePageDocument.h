@@ -82,10 +82,17 @@ public:
     void StartTitleFrame(const QString &pictureOrTemplate, const QString &title);
     // A new photo with text: the photo as background and the text (its file name when empty).
     void StartImageText(const QString &photo, const QString &text);
+    // Why a style template was not applied: its page could not be read (the reader's message) or its
+    // background texture could not be made (the reason). An empty text: the user stopped the reading.
+    struct TTemplateFailure
+    {
+        QString Text;
+        bool PageUnreadable = false;
+    };
     // The page's style template: "None" or empty removes the template objects and puts the default
     // background back; false when the template cannot be read or its background texture cannot be made
-    // (then error, when given, receives the texture's reason; it stays empty for an unreadable template).
-    bool ApplyStyleTemplate(const QString &name, QString *error = nullptr);
+    // (then failure, when given, says which and why).
+    bool ApplyStyleTemplate(const QString &name, TTemplateFailure *failure = nullptr);
     // The template's background picture laid on the page as a texture of the page's size, when the
     // page has a background picture (with matchingOnly only when that came from the template).
     void ApplyTemplateBackground(const QString &name, bool matchingOnly, QSize textureSize);

@@ -236,7 +236,8 @@ std::vector<TEffectListItem> TransitionListItems(const QString &Filter, bool Gro
     QString pendingHeader;
     const auto offer = [&](int i) {
         const TEffect &entry = TransitionTable[size_t(i)];
-        if (RevealOnly ? !entry.Reveal : entry.Category == 0)
+        // A reveal choice that would read back as another transition is not offered.
+        if (RevealOnly ? !entry.Reveal || GetRevealTransition(i) != i : entry.Category == 0)
             return;
         if (!Filter.isEmpty() && !FilterAllows(Filter, i) && entry.Category != TransitionCategoryWordEffects)
             return;

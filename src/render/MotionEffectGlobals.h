@@ -122,7 +122,8 @@ QStringList MotionEffectListItems();
 // -2, -1, 46, 0 to 45, 9000; with a filter, the named effects 0 to 45 only where its character is "1".
 QStringList MotionEffectComboItems(const QString &Filter);
 // Table entries in order, or grouped by category (0 to 18) under a header before each category's
-// first entry. RevealOnly offers the entries with the reveal flag; else category 0 is left out. A
+// first entry. RevealOnly offers the entries with the reveal flag that a reveal setting keeps as chosen
+// (not entry 0, which reads as the default reveal transition); else category 0 is left out. A
 // filter keeps entry i when its character i + 1 is "1"; word effects (category 17) are always offered.
 std::vector<TEffectListItem> TransitionListItems(const QString &Filter, bool Grouped, bool RevealOnly);
 // -2, -1, then the grouped list with Filter.

@@ -88,4 +88,12 @@ bool LoadResDLLBitmap(QImage &Bitmap, int ResId, bool Enabled)
     }
 }
 
+QImage MainImageListBitmap(int Index, bool Enabled)
+{
+    constexpr int FirstMainImageResource = 4000;
+    QImage bitmap;
+    (void)LoadResDLLBitmap(bitmap, FirstMainImageResource + Index, Enabled);
+    return bitmap;
+}
+
 } // namespace vtl

@@ -22,6 +22,9 @@ public:
 bool SetAnimateFromResDLL(QMovie *Animate, int ResId);
 // Loads bitmap resource ResId; greyed and lightened when Enabled is false. False (and 1 x 1) when missing.
 [[nodiscard]] bool LoadResDLLBitmap(QImage &Bitmap, int ResId, bool Enabled);
+// A picture of the main window's image list, which lists draw beside their items, by its number: the
+// bitmap resource 4000 + Index, greyed like any bitmap when Enabled is false; 1 x 1 when missing.
+[[nodiscard]] QImage MainImageListBitmap(int Index, bool Enabled = true);
 // The grey of a disabled item: (R + G + B) div 3, times 1.4 cut to an integer, at most 255.
 QImage GreyedBitmap(const QImage &Bitmap);
 

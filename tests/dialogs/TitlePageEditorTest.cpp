@@ -2,6 +2,7 @@
 #include "AnsweringHost.h"
 #include "DialogTestSupport.h"
 #include "ModalSupport.h"
+#include "PageEditorFixture.h"
 #include "PageFixtures.h"
 #include "SettingsScope.h"
 
@@ -89,33 +90,9 @@ std::vector<TVtlLabelControl *> Labels(TfrmTitlePageEditor_EditFrame &frame)
     return list;
 }
 
-class TitlePageEditorTest : public TempDirTest
+class TitlePageEditorTest : public PageEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        AppSettings().DefaultTitleBackground = "#FFFFFF";
-        AppSettings().DefaultTemplate.clear();
-        AppSettings().OptimizeOutputForFormat = TOutputFormat::DVD;
-        AppSettings().BurnDefaults.TVFormat = 1;
-        AppSettings().TemporaryFolder = path("tmp") + "/";
-        QDir().mkpath(AppSettings().TemporaryFolder);
-        context.WorkFolder = path("work");
-        context.TemplatesFolder = path("Templates");
-        QDir().mkpath(context.TemplatesFolder);
-        context.TextFont = TPageDefaultFont{"DejaVu Sans", 28, clRed, fsBold};
-        oldHandler = SetMessageHandler([this](const TMessageRequest &request) {
-            messages << request.Text;
-            return request.Buttons.testFlag(TMsgDlgBtn::mbYes) ? mrYes : mrOk;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageHandler(oldHandler);
-        AppSettings().TemporaryFolder.clear();
-    }
-
     // A menu page with buttons linking to 1 and -2 (exit), or none.
     QString MenuPage(bool withButtons)
     {
@@ -131,10 +108,6 @@ protected:
         menu.SavePage(file);
         return file;
     }
-
-    TPageEditorContext context;
-    TMessageHandler oldHandler;
-    QStringList messages;
 };
 
 TEST_F(TitlePageEditorTest, MenuPreviewClosesOnTheExitButtonAndBeepsOnOthers)
@@ -757,8 +730,8 @@ TEST_F(TitlePageEditorTest, RevealDialogTimesItsPreviewAndCancelRestoresTheModes
     EXPECT_EQ(objects[1]->RevealEffectMode(), mode1);
 }
 
-// The preview runs the transition the dialog hands back: "Cross Fade" (0) chosen reads as the default
-// reveal transition (5) in both, as everywhere a reveal of 0 is stored or played.
+// What the box shows is what previews and is kept: "Cross Fade" (0), which a reveal reads as the default
+// transition (5), is not offered, and a reveal stored as 0 opens on the default.
 TEST_F(TitlePageEditorTest, TheRevealDialogPreviewsTheTransitionItKeeps)
 {
     TdlgTitlePageEditor editor(context);
@@ -766,20 +739,18 @@ TEST_F(TitlePageEditorTest, TheRevealDialogPreviewsTheTransitionItKeeps)
     editor.DocumentToFrame();
     TRevealSettings reveal;
     reveal.PercentStationary = 0;
+    reveal.Transition = 0;
     TdlgRevealEffect dialog(editor.EditFrame(), reveal, 2.0);
     dialog.show();
-    const struct
-    {
-        int Item;
-        int Kept;
-    } cases[] = {{0, 5}, {7, 7}, {5, 5}};
-    for (const auto &c : cases) {
-        const int item = dialog.cmbTransition->findText(QString::number(c.Item));
-        ASSERT_GE(item, 0) << c.Item;
-        dialog.cmbTransition->setCurrentIndex(item);
+    EXPECT_EQ(dialog.cmbTransition->findText(QStringLiteral("0")), -1) << "Cross Fade is offered";
+    EXPECT_EQ(dialog.cmbTransition->currentText(), QString::number(DefaultRevealTransition));
+    for (const int item : {7, 5, 249}) {
+        const int index = dialog.cmbTransition->findText(QString::number(item));
+        ASSERT_GE(index, 0) << item;
+        dialog.cmbTransition->setCurrentIndex(index);
         dialog.PreviewTick();
-        EXPECT_EQ(dialog.Settings().Transition, c.Kept) << c.Item;
-        EXPECT_EQ(int(dialog.ieMotionPreview->Engine().Transition), c.Kept + 1) << c.Item;
+        EXPECT_EQ(dialog.Settings().Transition, item) << item;
+        EXPECT_EQ(int(dialog.ieMotionPreview->Engine().Transition), item + 1) << item;
     }
     dialog.reject();
 }
@@ -2066,7 +2037,7 @@ TEST_F(TitlePageEditorTest, ATextureMadeForAStyleGoesWhenTheEditorIsCancelled)
 }
 
 // A style whose background texture cannot be made tells why, naming the texture, the picture and the
-// size; a style that cannot be read at all is told as such.
+// size; a style that cannot be read at all is told as every damaged page is.
 TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
 {
     const QString picture = path("Templates/Dunes.jpg");
@@ -2089,7 +2060,7 @@ TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
                             .arg(texture, picture)
                             .arg(size.width())
                             .arg(size.height())},
-          Case{"Hollow", "Unable to load the template \"Hollow\"."}}) {
+          Case{"Hollow", "An error was encoutered while loading this page.  It may be damaged!"}}) {
         messages.clear();
         TdlgTitlePageEditor editor(context);
         editor.Document().Surface().Style.BackgroundFile = path("earlier.jpg");

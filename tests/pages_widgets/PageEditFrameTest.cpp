@@ -389,3 +389,41 @@ TEST_F(EditFrameFixture, KeysFromOutsideThePageMoveCopyAndPaste)
 }
 
 } // namespace
+
+namespace {
+
+// A text that comes onto the page while label positions are shown shows its position too: added, pasted
+// or brought back by Undo.
+TEST_F(EditFrameFixture, EveryTextTakesTheShownLabelPositions)
+{
+    Frame->SetShowLabelPositions(true);
+    const auto shows = [](QWidget *W) {
+        auto *label = dynamic_cast<TVtlLabelControl *>(W);
+        return label && label->Label().ShowLabelPosition;
+    };
+    TTextObjectOptions o;
+    o.Caption = QStringLiteral("Added");
+    o.Placement = TTextPlacement::AsGiven;
+    o.Bounds = {10, 10, 200, 60};
+    TVtlLabelControl *added = Frame->CreateTextObject(o);
+    added->setObjectName(QStringLiteral("VtlLabel1"));
+    EXPECT_TRUE(shows(added)) << "added";
+    Frame->FormDesigner1().SetControl(added);
+    Frame->tbiCopyClick();
+    Frame->tbiPasteClick();
+    auto *pasted = Frame->findChild<QWidget *>(QStringLiteral("VtlLabel2"));
+    ASSERT_TRUE(pasted);
+    EXPECT_TRUE(shows(pasted)) << "pasted";
+    Frame->FormDesigner1().SetControl(added);
+    Frame->DeleteSelectedObjects(QStringLiteral("Remove Objects"));
+    Frame->tbiUndoClick();
+    const auto objects = Frame->CollectPageObjects(false);
+    ASSERT_EQ(objects.size(), 2u);
+    for (TPageObjectControl *object : objects)
+        EXPECT_TRUE(shows(object)) << "restored " << object->objectName().toStdString();
+    Frame->SetShowLabelPositions(false);
+    for (TPageObjectControl *object : Frame->CollectPageObjects(false))
+        EXPECT_FALSE(shows(object));
+}
+
+} // namespace

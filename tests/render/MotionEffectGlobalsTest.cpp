@@ -322,9 +322,18 @@ TEST(EffectLists, FiltersKeepWordEffectsAndRevealListsTakeFlaggedEntries)
     std::set<int> ids;
     for (const TEffectListItem &item : reveal)
         ids.insert(item.Text.toInt());
+    // Every flagged entry but "Cross Fade" (0): a reveal of 0 reads as the default transition, so the
+    // list offers only what is kept as chosen.
     for (int id = 0; id < 259; ++id)
-        EXPECT_EQ(ids.count(id) == 1, TransitionTable[size_t(id)].Reveal) << id;
-    EXPECT_TRUE(ids.count(0)) << "Cross Fade is offered as a reveal effect";
+        EXPECT_EQ(ids.count(id) == 1, TransitionTable[size_t(id)].Reveal && id != 0) << id;
+    EXPECT_EQ(reveal.size(), 183u);
+    for (const bool grouped : {false, true})
+        for (const TEffectListItem &item : TransitionListItems(QString(), grouped, true)) {
+            if (!item.Header) {
+                EXPECT_EQ(GetRevealTransition(item.Text.toInt()), item.Text.toInt())
+                    << item.Text.toStdString();
+            }
+        }
 }
 
 TEST(EffectLists, ItemIdsAndIcons)

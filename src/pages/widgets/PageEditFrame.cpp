@@ -714,7 +714,7 @@ void TfrmTitlePageEditor_EditFrame::tbiPasteClick()
     SaveUndo(QStringLiteral("Paste Objects"));
     FDesigner->PasteFromClipboard();
     for (QWidget *w : FDesigner->SelectedControls())
-        w->installEventFilter(this);
+        Watch(w);
 }
 
 void TfrmTitlePageEditor_EditFrame::ShowRevealClick(TRevealMode Mode)
@@ -848,6 +848,10 @@ void TfrmTitlePageEditor_EditFrame::Watch(QWidget *Object)
     Object->installEventFilter(this);
     // In preview the buttons follow the pointer, also those of a page read again.
     Object->setMouseTracking(!FDesigner->Active());
+    // Every text that comes onto the page (added, read, pasted or undone) shows its position as the
+    // others do.
+    if (auto *label = dynamic_cast<TVtlLabelControl *>(Object))
+        label->Label().ShowLabelPosition = FShowLabelPositions;
 }
 
 void TfrmTitlePageEditor_EditFrame::SetSurfacePreview(bool Value)
