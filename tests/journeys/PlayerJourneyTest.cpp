@@ -504,6 +504,47 @@ TEST_F(PlayerJourney, AltArrowsStepThePlayingShowAndCtrlSpaceEndsIt)
     EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
 }
 
+// Home late in a frame of the playing show: the first frame stands for its whole display time, not for
+// what the frame the user came from had left.
+TEST_F(PlayerJourney, HomeGivesTheFirstFrameItsWholeTime)
+{
+    constexpr int Seconds = 8;
+    TJourneyProject project;
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, Seconds);
+    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                      {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}};
+    const QString file = Path(QStringLiteral("show/Trip.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const auto shows = [&](int photo) {
+        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == photo; },
+                            30000)
+                    .isNull();
+    };
+    ASSERT_TRUE(shows(0)) << "the first frame never showed";
+    const QString window = WaitForWindow(PlayerTitle, 10000);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(Key(QStringLiteral("Right"), window));
+    ASSERT_TRUE(shows(1)) << KeepGrab(GrabScreen(), QStringLiteral("after-right")).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Right"), window));
+    ASSERT_TRUE(shows(2)) << KeepGrab(GrabScreen(), QStringLiteral("after-second-right")).toStdString();
+    // Late in frame 3: about three of its seconds are left when Home takes the show back.
+    QElapsedTimer late;
+    late.start();
+    (void)WaitUntil([&] { return late.elapsed() >= (Seconds - 3) * 1000; }, Seconds * 1000);
+    ASSERT_TRUE(Key(QStringLiteral("Home"), window));
+    ASSERT_TRUE(shows(0)) << "Home did not go to the first frame: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("after-home")).toStdString();
+    const double shownAt = Elapsed();
+    ASSERT_TRUE(shows(1)) << "the show did not go on after the first frame";
+    const double stood = Elapsed() - shownAt;
+    // The grabs see both changes equally late; the old frame's rest would have ended it after about 3 s.
+    EXPECT_GT(stood, Seconds * 0.75) << "frame 1 stood " << stood << " s of its " << Seconds << " s";
+    EXPECT_TRUE(player.Running());
+    EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
+}
+
 // Delete on a show that waits for the user's steps asks first; Yes removes the frame shown, and the next
 // one shows. Ctrl+S saves the project without it, and Ctrl+. turns the image file shown on disk.
 TEST_F(PlayerJourney, DeleteAsksAndRemovesTheFrameCtrlSSavesAndCtrlPeriodTurnsTheFile)

@@ -1295,7 +1295,7 @@ TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
 // frame the user came from does not end it.
 TEST_F(ViewerCommandsTest, RestartAndHomeGiveTheFirstFrameItsWholeTime)
 {
-    constexpr int DisplaySeconds = 3;
+    constexpr int DisplaySeconds = 6;
     const std::function<void()> restarts[] = {
         [&] { QTest::keyClick(Window.get(), Qt::Key_Home); },
         [&] { Viewer->RunCommand(TViewerCommand::Restart); },
@@ -1314,7 +1314,8 @@ TEST_F(ViewerCommandsTest, RestartAndHomeGiveTheFirstFrameItsWholeTime)
         ASSERT_EQ(Current(), 2);
         restart();
         EXPECT_EQ(Current(), 0);
-        RunFor(DisplaySeconds * 1000 / 2); // past frame 3's end, which must not end frame 1
+        // Past frame 3's end (its transition in and its time), which must not end frame 1.
+        RunFor(DisplaySeconds * 1000 * 2 / 3);
         EXPECT_EQ(Current(), 0);
         EXPECT_TRUE(Session().State().FPreviewRunning);
         Viewer.reset();
