@@ -426,41 +426,46 @@ bool TdlgCameraWizard::RunImport()
     options.Scan = StoredScanSettings(source);
 
     FRetrieved.clear();
-    setEnabled(false);
-    const auto hourglass = CreateImageHourglass();
-    struct TRestore
+    TFindResult search = TFindResult::Found;
     {
-        TdlgCameraWizard *Wizard;
-        const TCameraWizardHooks &Hooks;
-        ~TRestore()
+        // The run: the wizard disabled under the hourglass and the progress display; all three are
+        // gone before the result is told.
+        setEnabled(false);
+        const auto hourglass = CreateImageHourglass();
+        struct TRestore
         {
-            Wizard->setEnabled(true);
-            if (Hooks.HideProgress)
-                Hooks.HideProgress();
+            TdlgCameraWizard *Wizard;
+            const TCameraWizardHooks &Hooks;
+            ~TRestore()
+            {
+                Wizard->setEnabled(true);
+                if (Hooks.HideProgress)
+                    Hooks.HideProgress();
+            }
+        } restore{this, FHooks};
+        const QString mask = GetRetrieveMask(chkAcquireVideo->isChecked());
+        if (type != TCameraSourceType::Device) {
+            QStringList found;
+            // The search of a large card shows its progress with Cancel; the window stays alive meanwhile.
+            const auto cancelled = [this] {
+                return FHooks.Import.Progress &&
+                       !FHooks.Import.Progress(0, 0, QStringLiteral("Searching for pictures..."));
+            };
+            search = FindSourceFiles(source, mask, found, MessageBoxHost(), cancelled);
+            if (search == TFindResult::Found && !found.isEmpty())
+                FRetrieved = AcquireImagesFromUSB(found, options);
+        } else if (source.startsWith(CameraDevicePrefix)) {
+            FRetrieved = AcquireImagesFromCamera(source, mask, options);
+        } else {
+            FRetrieved = AcquireImageFromScanner(source, options, AppSettings().JPEGSaveQuality);
         }
-    } restore{this, FHooks};
-    const QString mask = GetRetrieveMask(chkAcquireVideo->isChecked());
-    if (type != TCameraSourceType::Device) {
-        QStringList found;
-        // The search of a large card shows its progress with Cancel; the window stays alive meanwhile.
-        const auto cancelled = [this] {
-            return FHooks.Import.Progress &&
-                   !FHooks.Import.Progress(0, 0, QStringLiteral("Searching for pictures..."));
-        };
-        const TFindResult result = FindSourceFiles(source, mask, found, MessageBoxHost(), cancelled);
-        if (result == TFindResult::Declined)
-            return false;
-        if (result == TFindResult::ScanError) {
-            MessageDlg(QStringLiteral("Error encountered retrieving images from this device"),
-                       TMsgDlgType::mtWarning, mbOK);
-            return true;
-        }
-        if (!found.isEmpty())
-            FRetrieved = AcquireImagesFromUSB(found, options);
-    } else if (source.startsWith(CameraDevicePrefix)) {
-        FRetrieved = AcquireImagesFromCamera(source, mask, options);
-    } else {
-        FRetrieved = AcquireImageFromScanner(source, options, AppSettings().JPEGSaveQuality);
+    }
+    if (search == TFindResult::Declined)
+        return false;
+    if (search == TFindResult::ScanError) {
+        MessageDlg(QStringLiteral("Error encountered retrieving images from this device"),
+                   TMsgDlgType::mtWarning, mbOK);
+        return true;
     }
     if (FRetrieved.isEmpty()) {
         Inform(type != TCameraSourceType::Device

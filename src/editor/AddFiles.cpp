@@ -339,9 +339,11 @@ bool TAddFilesHost::SetPageSourceFile(const QString &pageFile, const QString &so
     }
 }
 
-void TAddFilesHost::AddFileToPlaylist(TMainSession &session, const QString &file)
+bool TAddFilesHost::AddFileToPlaylist(TMainSession &session, const QString &file)
 {
+    const qsizetype before = session.MusicList().size();
     (void)vtl::AddFileToPlaylist(session.MusicList(), file, session.View());
+    return session.MusicList().size() > before;
 }
 
 // ---- The add path ----
@@ -902,8 +904,9 @@ int TAddFiles::AddFilesAtPosition(const QStringList &files, int position, bool a
             continue;
         }
         if (IsAudioFile(file)) {
-            if (session.Music().ConvertMusicFileIfNeeded(file, QString())) {
-                Tools().AddFileToPlaylist(session, file);
+            // A file the user chose not to add twice changes nothing.
+            if (session.Music().ConvertMusicFileIfNeeded(file, QString()) &&
+                Tools().AddFileToPlaylist(session, file)) {
                 session.Music().ClearMusicLength();
                 musicAdded = true;
             }

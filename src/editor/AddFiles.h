@@ -69,7 +69,8 @@ public:
     // Points a page file at another source photo; false when the page could not be written.
     virtual bool SetPageSourceFile(const QString &pageFile, const QString &sourceFile);
     // Adds a music file to the project's music list; one that is there already only when the user says so.
-    virtual void AddFileToPlaylist(TMainSession &session, const QString &file);
+    // True when the list took the file.
+    [[nodiscard]] virtual bool AddFileToPlaylist(TMainSession &session, const QString &file);
 };
 
 class TAddFiles

@@ -921,6 +921,7 @@ void TFrameCommands::actMoveFrameExecute()
     session.Files().SetProjectHasChanged(true);
     session.Files().SetSlideshowTimesHaveChanged();
     d->View().UpdateThumbGrid();
+    CurrentFrameChanged(session, TFrameChange::Place);
 }
 
 void TFrameCommands::actPromoteExecute(int tag)
@@ -1030,14 +1031,18 @@ void TFrameCommands::actConvertVideoExecute()
     if (d->Session.View().Ask(ConvertVideoQuestion.arg(BareFileName(file)), TMsgDlgType::mtConfirmation,
                               mbYes | mbNo) == mrNo)
         return;
-    session.Files().SaveUndo(QStringLiteral("Convert Video"));
     QString converted = file;
     if (!d->AddFiles.ConvertVideoToWorkFolder(converted) || converted == file) {
-        d->Session.View().Ask(
-            QStringLiteral("The video file, %1, could not be converted.").arg(BareFileName(file)),
-            TMsgDlgType::mtWarning, mbOK);
+        // The user's own Cancel needs no word; the frame stays as it was either way.
+        if (!d->AddFiles.ConversionCancelled())
+            d->Session.View().Ask(
+                QStringLiteral("The video file, %1, could not be converted.").arg(BareFileName(file)),
+                TMsgDlgType::mtWarning, mbOK);
         return;
     }
+    // Only a conversion that took place is a step to undo: the project is as it was until the frame
+    // takes the new file.
+    session.Files().SaveUndo(QStringLiteral("Convert Video"));
     ReplaceCurrentFrameFile(converted);
     d->Tools->RefreshThumbnail(file);
     d->View().RepaintThumbGrid();

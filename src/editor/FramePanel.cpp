@@ -183,12 +183,6 @@ void TFramePanel::edtImageCaptionExit()
     TFrameProperties properties;
     properties.Caption = FControls.GetCaption();
     Apply(CaptionQuestion, fpmCaption, QStringLiteral("Set Frame Caption"), properties);
-    // A caption typed in a show without captions turns on the frames' own captions, so it is seen.
-    TFrameCaptions &captions = FSession.Project().FrameCaptions;
-    if (!properties.Caption.isEmpty() && captions.GetCaptionType() == TCaptionType::None) {
-        captions.SetCaptionType(TCaptionType::Own);
-        FSession.View().UpdateDisplayToMatchCurrentProjectSettings();
-    }
     FControls.DisplayFrameCaptionForCurrentImage();
 }
 

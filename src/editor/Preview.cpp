@@ -942,7 +942,9 @@ void TMainPreview::TransitionStopped()
         // The view may have changed size since the frame was loaded (a window going full screen): the
         // next picture is then asked for again at the size it will be shown at.
         LoadNextPictureAhead();
-        if (PreviewShowsEffects() && s.FCurrentMotionEffect.Kind != 0) {
+        // The frame's effect was taken when its load began, and only when effects were shown then (a
+        // Ctrl+click on "Motion Effect:" shows them for that one load): it plays.
+        if (s.FCurrentMotionEffect.Kind != 0) {
             d->Log(routine, QStringLiteral("WM_PAN_ZOOM"));
             d->EffectPending = true;
             d->Session.StartUp().PostMessage(TMainMessage::PanZoom);
@@ -1153,6 +1155,22 @@ void TMainPreview::ForgetFrameTiming()
     d->State.FTransitionStage = 0;
     if (d->View.TransitionRunning())
         d->View.StopTransition();
+}
+
+void TMainPreview::RandomOrderSwitched()
+{
+    if (IsRandomPlayOrder())
+        BuildRandomOrder(d->Session.GetCurrentFrameIndex());
+    // A step now would drop the frame being loaded, which the new order leaves out: it would never show.
+    if (d->Shared().FPreviewRunning && d->Shared().FLoadingFrame)
+        return;
+    NextFrame(false);
+}
+
+void TMainPreview::FrameChosenByHand()
+{
+    ForgetFrameTiming();
+    RestartPreviewTiming();
 }
 
 void TMainPreview::PreviousFrame(bool bigStep)

@@ -270,6 +270,14 @@ public:
     // Steps by hand; during a run the frame stepped to gets its full time.
     void PreviousFrame(bool bigStep);
     void NextFrame(bool bigStep);
+    // Random play order was switched on or off during the show: when on, a new order is drawn from the
+    // current frame, and the show goes on to the next frame. A current frame still on its way is let come
+    // first: it begins the new order.
+    void RandomOrderSwitched();
+    // A frame is about to be chosen by hand (restart, first, last, go to frame): during a run what was
+    // timed for the frame left behind is dropped and the timing restarts, so that the chosen frame gets
+    // its whole display time.
+    void FrameChosenByHand();
     // Frame index starts a chapter: its file is in the chapter list (in the player, by file name).
     [[nodiscard]] bool IsChapterStart(int index) const;
     int FindPreviousChapterStart(int index);

@@ -164,9 +164,10 @@ void TPreviewCommands::ApplyRecordedTimes(const QStringList &times)
     } catch (const std::exception &) {
         FSession.View().Ask(RecordedTimesErrorText, TMsgDlgType::mtError, mbOK);
     }
-    // The new times are the project's: saved like any other change.
+    // The new times are the project's: saved like any other change, and the grid shows them at once.
     FSession.Files().SetProjectHasChanged(true);
     FSession.Details().UpdateSlideshowDetails();
+    FSession.View().RepaintThumbGrid();
 }
 
 bool TPreviewCommands::CalculateStretchedTimes(bool silent)
@@ -288,9 +289,7 @@ void TPreviewCommands::pitLoopSlideshowClick()
 void TPreviewCommands::pitRandomPlayOrderClick()
 {
     AppSettings().ViewerDefaults.RandomPlayOrder = !AppSettings().ViewerDefaults.RandomPlayOrder;
-    if (FPreview.IsRandomPlayOrder())
-        FPreview.BuildRandomOrder(FSession.GetCurrentFrameIndex());
-    FPreview.NextFrame(false);
+    FPreview.RandomOrderSwitched();
 }
 
 void TPreviewCommands::tbiTipOfDayClick()
@@ -331,6 +330,7 @@ void TPreviewCommands::GoToFrameAndShow(int index)
 {
     if (index < 0 || index >= FSession.GetFrameCount())
         return;
+    FPreview.FrameChosenByHand();
     FSession.SelectFrame(index);
     if (!FSession.State().FFullScreen)
         FSession.View().RepaintThumbGrid();

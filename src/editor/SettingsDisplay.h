@@ -13,12 +13,11 @@ namespace vtl {
 [[nodiscard]] QString GetEffectsSummary(const QString &mask, bool motion);
 // The caption mode's text: "Filename", "File Date", the custom text, "Text for Each Image" or "None".
 [[nodiscard]] QString GetCaptionTypeText(const TFrameCaptions &captions);
-// The per-frame caption box is shown for the frame's own captions, and with no captions at all: a
-// caption typed into it turns the frames' own captions on. Another caption kind (file name, date, one
-// text) has no use for it.
+// The per-frame caption box is shown exactly for the frames' own captions ("Text for Each Image"); the
+// other caption kinds, and none, have no use for it.
 [[nodiscard]] constexpr bool ShowsFrameCaptionPanel(TCaptionType captionType)
 {
-    return captionType == TCaptionType::None || captionType == TCaptionType::Own;
+    return captionType == TCaptionType::Own;
 }
 [[nodiscard]] constexpr bool ShowsCaptionsRow(bool alwaysShowFrameCaptionsBox, TCaptionType captionType)
 {

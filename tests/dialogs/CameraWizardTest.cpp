@@ -30,8 +30,12 @@ class CameraWizardTest : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QStringList messages;
+    // The main window's progress display as the wizard drives it, and whether it was up under each box.
+    bool progressShown = false;
+    QList<bool> progressUnderMessage;
     TScopedMessageHandler scripted{[this](const TMessageRequest &request) {
         messages << request.Text;
+        progressUnderMessage << progressShown;
         return mrOk;
     }};
     QStringList added;
@@ -53,6 +57,8 @@ protected:
         hooks.PicturesFolder = [this] { return path("Pictures"); };
         hooks.FrameCount = [] { return 0; };
         hooks.AddFilesToProject = [this](const QStringList &files, bool) { added << files; };
+        hooks.Import.Progress = [this](int, int, const QString &) { return progressShown = true; };
+        hooks.HideProgress = [this] { progressShown = false; };
     }
     void TearDown() override { SetCameraVolumeLister(nullptr); }
 
@@ -81,6 +87,19 @@ TEST_F(CameraWizardTest, OnePhotoIsOnePhoto)
         QFile::remove(path(QStringLiteral("card/DCIM/100CANON/") + name));
     ASSERT_EQ(RunToDatedFolder(), mrOk) << messages.join("|").toStdString();
     EXPECT_EQ(messages, QStringList{"1 photo was retrieved from your device."});
+    // The progress of the copies is gone before the result is told.
+    EXPECT_EQ(progressUnderMessage, QList<bool>{false});
+}
+
+// A card without pictures: the search's progress is gone before "No images could be retrieved".
+TEST_F(CameraWizardTest, NoPicturesIsToldWithoutTheProgressBehindIt)
+{
+    for (const char *name : {"IMG_1.JPG", "IMG_2.JPG", "IMG_3.JPG"})
+        QFile::remove(path(QStringLiteral("card/DCIM/100CANON/") + name));
+    ASSERT_EQ(RunToDatedFolder(), mrOk) << messages.join("|").toStdString();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("No images could be retrieved from your device."));
+    EXPECT_EQ(progressUnderMessage, QList<bool>{false});
 }
 
 TEST_F(CameraWizardTest, NumberedNamesInADatedFolderTwiceTheSameDay)

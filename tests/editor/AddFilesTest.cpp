@@ -440,7 +440,8 @@ TEST_F(AddFilesTest, DroppedFoldersAndUnknownFilesAskToGoOn)
 }
 
 // Music added with the frames (a drop, a paste) goes to the music list; a file that is there already
-// is added a second time only when the user says so, and a silence entry never asks.
+// is added a second time only when the user says so, and a silence entry never asks. A "No" leaves the
+// project as it was: unchanged.
 TEST_F(AddFilesTest, MusicAlreadyInThePlaylistIsAddedAgainOnlyOnYes)
 {
     const QString song = Touch("in/Song.mp3");
@@ -466,9 +467,11 @@ TEST_F(AddFilesTest, MusicAlreadyInThePlaylistIsAddedAgainOnlyOnYes)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Added.toStdString());
         Session->MusicList() = {song, QStringLiteral("Silence~5")};
+        Session->Files().SetProjectUnchanged();
         ScriptedMessages messages(c.Answers);
         Add->AddFilesAtPosition({c.Added}, 0, false, false, true);
         EXPECT_EQ(Session->MusicList().join(u'|'), c.Expected.join(u'|'));
+        EXPECT_EQ(Session->Files().ProjectChanged(), c.Expected.size() == 3);
         EXPECT_EQ(messages.Count(question), c.Questions);
         EXPECT_EQ(messages.Texts.size(), c.Questions);
     }

@@ -1118,43 +1118,47 @@ public:
     TConversionEnd ConvertVideoFile(const QString &source, const QString &target, const QString &) override
     {
         Conversions << source;
-        if (Fail)
-            return TConversionEnd::Failed;
-        writeAll(target, "converted");
-        return TConversionEnd::Converted;
+        if (End == TConversionEnd::Converted)
+            writeAll(target, "converted");
+        return End;
     }
     QStringList Conversions;
-    bool Fail = false;
+    TConversionEnd End = TConversionEnd::Converted;
 };
 
+// A conversion that took place replaces the frame and is one undo step; a refusal, a failure and the
+// user's own Cancel leave the frame, and no undo step; only a failure says so.
 TEST_F(FrameCommandsTest, AVideoFrameIsReplacedByItsConversionOrLeftAsItWas)
 {
     ConvertingTools converter;
     addFiles->SetTools(&converter);
+    const QString question = "Do you want to convert V.mpg to a more compatible video format?";
     struct Case
     {
+        const char *name;
         int answer;
-        bool fail;
+        TConversionEnd end;
         bool replaced;
         QStringList messages;
     };
     const Case cases[] = {
-        {mrYes, false, true, {"Do you want to convert V.mpg to a more compatible video format?"}},
-        {mrNo, false, false, {"Do you want to convert V.mpg to a more compatible video format?"}},
-        {mrYes,
-         true,
+        {"converted", mrYes, TConversionEnd::Converted, true, {question}},
+        {"refused", mrNo, TConversionEnd::Converted, false, {question}},
+        {"failed",
+         mrYes,
+         TConversionEnd::Failed,
          false,
-         {"Do you want to convert V.mpg to a more compatible video format?",
-          "The video file, V.mpg, could not be converted."}},
+         {question, "The video file, V.mpg, could not be converted."}},
+        {"cancelled", mrYes, TConversionEnd::Cancelled, false, {question}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.answer * 10 + c.fail);
+        SCOPED_TRACE(c.name);
         Frames("aV");
         Touch("videos/V.mpg");
         Select("V", 1);
         session->Undo().Clear(true);
         converter.Conversions.clear();
-        converter.Fail = c.fail;
+        converter.End = c.end;
         tools.Refreshed.clear();
         ScriptedMessages messages({c.answer, mrOk});
         commands->actConvertVideoExecute();
@@ -1169,6 +1173,7 @@ TEST_F(FrameCommandsTest, AVideoFrameIsReplacedByItsConversionOrLeftAsItWas)
             EXPECT_EQ(session->Undo().UndoDescription(), "Convert Video");
         } else {
             EXPECT_EQ(frame, path("videos/V.mpg"));
+            EXPECT_FALSE(session->Undo().CanUndo());
         }
     }
     addFiles->SetTools(nullptr);

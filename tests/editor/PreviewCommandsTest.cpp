@@ -22,7 +22,12 @@ class Window : public PreviewForwardingView
 {
 public:
     void CheckImageChanges() override { ++Commits; }
-    void RepaintThumbGrid() override { ++GridRepaints; }
+    void RepaintThumbGrid() override
+    {
+        ++GridRepaints;
+        if (OnGridRepaint)
+            OnGridRepaint();
+    }
     void StopPreview() override
     {
         hooks->SetPreviewActionChecked(false);
@@ -31,6 +36,7 @@ public:
     TPreviewWindowHost *hooks = nullptr;
     int Commits = 0;
     int GridRepaints = 0;
+    std::function<void()> OnGridRepaint;
 };
 
 enum class TPlayer
@@ -184,8 +190,15 @@ TEST_F(PreviewCommandsTest, SetTimingRecordsTheSpaceBarAndOffersTheTimesAtTheEnd
     Commands->RecordTimingKey();
     EXPECT_EQ(Preview->State().FNewDisplayTimes, QStringList({"1", "1", "3", "3"}));
 
-    // That was the last frame: the run ends and the times are taken.
+    // That was the last frame: the run ends and the times are taken; the grid shows them at once.
+    int repaintsWithNewTimes = 0;
+    Win.OnGridRepaint = [&] {
+        if (Session->FrameRecords().GetDisplayTime(Session->GetFrameFilename(3)) == 3)
+            ++repaintsWithNewTimes;
+    };
     Pump();
+    Win.OnGridRepaint = nullptr;
+    EXPECT_GE(repaintsWithNewTimes, 1);
     EXPECT_FALSE(Running());
     EXPECT_EQ(messages.Count(RecordedTimesQuestion.arg(4)), 1);
     QList<int> times;
@@ -402,6 +415,28 @@ TEST_F(PreviewCommandsTest, PausingTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(Hook.Calls, QStringList({"pause video", "pause music"}));
     Commands->Pause(false);
     EXPECT_EQ(Hook.Calls, QStringList({"pause video", "pause music", "play video", "play music"}));
+}
+
+// Restart Slideshow during a run: the timer of the frame left behind is dropped, and the first frame
+// gets its whole display time, not what the show's clock has left for it.
+TEST_F(PreviewCommandsTest, RestartGivesTheFirstFrameItsWholeTime)
+{
+    AddFrames(4);
+    Session->SelectFrame(2);
+    Start(TPreviewSender::PreviewSS);
+    ASSERT_TRUE(Running());
+    Idle();
+    ASSERT_TRUE(Preview->TimerEnabled());
+    Clock.Advance(4000); // late in the frame
+    Commands->imgFirstFrameClick();
+    EXPECT_EQ(Current(), 0);
+    EXPECT_FALSE(Preview->TimerEnabled()) << "the timer of the frame left behind still runs";
+    Idle();
+    ASSERT_TRUE(Preview->TimerEnabled());
+    EXPECT_EQ(Preview->TimerInterval(), 5000);
+    ASSERT_TRUE(Clock.Step());
+    Pump();
+    EXPECT_EQ(Current(), 1);
 }
 
 TEST_F(PreviewCommandsTest, ContextMenuFollowsTheFrameAndTheRun)

@@ -39,6 +39,25 @@ public:
         }
         return true;
     }
+    // With Later set, a picture asked for arrives when the test answers it.
+    void LoadPictureQueued(const QString &file, const TCurrentMotionEffectRecord &effect, double scale,
+                           TPictureLoaded done) override
+    {
+        if (!Later) {
+            TPreviewHost::LoadPictureQueued(file, effect, scale, std::move(done));
+            return;
+        }
+        Calls << QStringLiteral("queue ") + QFileInfo(file).fileName();
+        Waiting = std::move(done);
+    }
+    void DropPicture() override { Waiting = nullptr; }
+    void AnswerLoad()
+    {
+        ASSERT_TRUE(Waiting);
+        const TPictureLoaded done = std::move(Waiting);
+        Waiting = nullptr;
+        done(true, QString());
+    }
     bool StartTransition(const TPreviewTransition &t) override
     {
         Calls << QStringLiteral("transition %1 %2").arg(t.Type).arg(t.DurationMs);
@@ -106,6 +125,8 @@ public:
     // Transitions and effects refuse to start (a view without size).
     bool NothingRuns = false;
     std::function<void()> DuringLoad;
+    bool Later = false;
+    TPictureLoaded Waiting;
 };
 
 // Renders a page as two files: the page and its first reveal picture.
@@ -326,6 +347,29 @@ TEST_F(PreviewTest, RandomOrderShowsEachFrameOnceThenEnds)
     EXPECT_EQ(std::set<int>(shown.begin(), shown.end()), std::set<int>({0, 1, 2, 3, 4, 5}));
     EXPECT_NE(shown, QList<int>({2, 3, 4, 5, 0, 1}));
     EXPECT_FALSE(Session->State().FPreviewRunning);
+}
+
+// Ctrl+click on "Motion Effect:" shows the frame once with its effect, though the picture arrives after
+// the click has returned; the next plain show of the frame has none.
+TEST_F(PreviewTest, EffectsShownForOneLoadPlayWhenThePictureArrivesLater)
+{
+    Session->Settings().FShowMotionEffectInPreview = false;
+    AddFrame(QStringLiteral("a.jpg"), Record(5, 0, -2, 0)); // pan and zoom, kind 1
+    Session->SelectFrame(0);
+    View.Later = true;
+    Preview->ShowCurrentFrameWithEffects();
+    EXPECT_FALSE(Session->Settings().FShowMotionEffectInPreview);
+    ASSERT_NO_FATAL_FAILURE(View.AnswerLoad());
+    Pump();
+    EXPECT_EQ(View.Calls, QStringList({"queue a.jpg", "motion start 1", "motion 1 5000"}));
+    View.Finish();
+    Pump();
+
+    View.Calls.clear();
+    Preview->ShowCurrentFrame(true, false);
+    ASSERT_NO_FATAL_FAILURE(View.AnswerLoad());
+    Pump();
+    EXPECT_EQ(View.Calls, QStringList({"queue a.jpg"}));
 }
 
 TEST_F(PreviewTest, OneFrameProjectEndsAfterItsFrame)

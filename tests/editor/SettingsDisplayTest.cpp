@@ -58,12 +58,12 @@ TEST(SettingsDisplayTest, CaptionModeTextsAndRows)
         bool Row;   // the captions row without the always-show option
     };
     const Case cases[] = {
-        {0, "None", true, false},
+        {0, "None", false, false},
         {1, "Filename", false, true},
         {2, "File Date", false, true},
         {3, "My %Filename%", false, true},
         {4, "Text for Each Image", true, true},
-        {9, "None", true, false},
+        {9, "None", false, false},
     };
     c.CaptionCustomText = "My %Filename%";
     for (const Case &k : cases) {

@@ -9,6 +9,7 @@
 #include "dialogs/InsertMapDialog.h"
 #include "dialogs/MoveFramesDialog.h"
 #include "editor/FrameCaptions.h"
+#include "editor/Preview.h"
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainFrameCommands.h"
 #include "editor/widgets/MainWindow.h"
@@ -239,6 +240,10 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     Start(4);
     const QStringList before = window->Session().FrameList().Items();
     Select({2, 3}, 2);
+    window->ShowCurrentFrame(true, false);
+    auto *label = Named<QLabel>(*window, "lblCurrentFrame");
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FLoadingFrame; }));
+    ASSERT_EQ(label->text(), FrameLabelText(2, before.at(2)));
     QAction *move = Named<QAction>(*window, "actMoveFrame");
     ASSERT_TRUE(RunUntil([&] { return move->isEnabled(); }));
     QTimer::singleShot(0, [] {
@@ -251,6 +256,9 @@ TEST_F(FrameCommandsWindowTest, MoveFrameRunsTheDialogAndMovesTheSelection)
     move->trigger();
     EXPECT_EQ(window->Session().FrameList().Items(),
               (QStringList{before.at(2), before.at(3), before.at(0), before.at(1)}));
+    // The frame shown keeps its picture and its header gives its new place.
+    ASSERT_TRUE(RunUntil([&] { return !window->Session().State().FLoadingFrame; }));
+    EXPECT_EQ(label->text(), FrameLabelText(0, before.at(2)));
 }
 
 TEST_F(FrameCommandsWindowTest, EditImageOpensTheImageEditorOnTheFramePicture)

@@ -200,24 +200,29 @@ TEST_F(FramePanelWindowTest, EachEditWritesTheFrameTableUnderOneUndoStep)
     }
 }
 
-TEST_F(FramePanelWindowTest, ANewShowHasTheCaptionFieldAndACaptionTypedThereIsShown)
+// The caption box under the preview is there exactly for "Text for Each Image"; a caption typed there
+// goes to the frame and leaves the show's caption kind as it was.
+TEST_F(FramePanelWindowTest, TheCaptionFieldShowsExactlyForTheFramesOwnCaptions)
 {
     Open(2, {}, false);
     ASSERT_EQ(Session().Project().FrameCaptions.CaptionType, 0);
     auto *field = Named<QLineEdit>(*Window, "edtFrameCaption");
-    ASSERT_TRUE(field->isVisible());
+    for (const int type : {0, 1, 2, 3, 4, 0}) {
+        SCOPED_TRACE(type);
+        Session().Project().FrameCaptions.CaptionType = type;
+        Window->UpdateDisplayToMatchCurrentProjectSettings();
+        EXPECT_EQ(field->isVisible(), type == 4);
+    }
+    // Typed while the box shows, then the show's kind is set back to none: the kind stays none.
+    Session().Project().FrameCaptions.CaptionType = 4;
+    Window->UpdateDisplayToMatchCurrentProjectSettings();
     Current(1);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("Harbour"));
+    Session().Project().FrameCaptions.CaptionType = 0;
     Panel().Logic().edtImageCaptionExit();
     EXPECT_EQ(Session().FrameRecords().GetCaption(Frame(1)), QStringLiteral("Harbour"));
-    // The frames' own captions are on now: the caption is seen in the show.
-    EXPECT_EQ(Session().Project().FrameCaptions.CaptionType, 4);
-    EXPECT_TRUE(field->isVisible());
-    // Another caption kind hides the field.
-    Session().Project().FrameCaptions.CaptionType = 1;
-    Window->UpdateDisplayToMatchCurrentProjectSettings();
-    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(Session().Project().FrameCaptions.CaptionType, 0);
 }
 
 // Return in the caption field confirms the caption: the frame gets it and the preview shows it at once,

@@ -5,6 +5,7 @@
 
 #include "editor/widgets/MainActions.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/UndoWithIni.h"
 #include "platform/Dialogs.h"
 #include "utility/ThumbnailLayout.h"
 #include "utility/widgets/ThumbnailGrid.h"
@@ -310,6 +311,28 @@ TEST_F(MainActionsTest, TheRibbonShowsThePagesGroupsAndButtonsWithGlyphs)
     EXPECT_TRUE(ribbon->isVisible());
     if (!qEnvironmentVariableIsEmpty("VTL_GRAB"))
         (void)window->grab().save(qEnvironmentVariable("VTL_GRAB"));
+}
+
+// "Disable undo" hides Undo: its ribbon button goes with its menu entry, and comes back with it.
+TEST_F(MainActionsTest, TheRibbonButtonOfAHiddenActionIsHiddenWithIt)
+{
+    const QString project = MakeProject(QStringLiteral("NoUndo"), 2);
+    auto window = Start({project});
+    auto *tabs = Named<QTabWidget>(*window, "tabRibbon");
+    tabs->setCurrentIndex(0);
+    QAction *undo = Named<QAction>(*window, "actUndo");
+    auto *button = Named<QToolButton>(*window, "tbnactUndo");
+    ASSERT_TRUE(undo && button);
+    ASSERT_TRUE(RunUntil([&] { return undo->isVisible(); }));
+    EXPECT_TRUE(button->isVisible());
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        window->Session().Undo().SetEnabled(enabled);
+        EXPECT_TRUE(RunUntil([&] { return undo->isVisible() == enabled; }));
+        EXPECT_EQ(button->isVisible(), enabled);
+        // The stack of Cut, Copy and Undo keeps its other buttons.
+        EXPECT_TRUE(Named<QToolButton>(*window, "tbnactCut")->isVisible());
+    }
 }
 
 } // namespace

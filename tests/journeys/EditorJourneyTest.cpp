@@ -754,6 +754,39 @@ TEST_F(EditorJourney, ACaptionConfirmedWithReturnShowsOverThePreviewAtOnce)
         KeepGrab(captioned, QStringLiteral("captioned"));
 }
 
+// The caption field under the preview is there for a show of "Text for Each Image" and not for a show
+// without captions: the white of the field in the window's bottom right corner, seen in each.
+TEST_F(EditorJourney, TheCaptionFieldShowsOnlyForTheFramesOwnCaptions)
+{
+    // White pixels in the field's row at the bottom right (see the journey above).
+    int white[2] = {0, 0};
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own);
+        TJourneyProject project;
+        project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 2, 30);
+        project.Captions = own;
+        const QString name = own ? QStringLiteral("Own") : QStringLiteral("None");
+        const QString file = Path(QStringLiteral("show/") + name + QStringLiteral(".vtl"));
+        ASSERT_TRUE(WriteEditorProject(file, project));
+        const QString window = StartEditor({file}, MainWindowTitle(name));
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        const QImage settled = WaitForSettledWindow(window);
+        ASSERT_FALSE(settled.isNull()) << "the main window kept changing";
+        // A piece of the field's row past the text the field holds; without the field the row is the
+        // frame's display time, and this piece its word "Seconds" on the panel's face.
+        const QRect piece(WindowPoint(window, QPoint(-200, -51)), QSize(35, 12));
+        white[own ? 1 : 0] = CountColour(settled, piece, Qt::white, 8);
+        KeepGrab(settled, QStringLiteral("captions-") + name);
+        // The next start must not hand its project to this one.
+        ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
+        if (!FEditor->WaitForExit(10000))
+            (void)AnswerWindow(QStringLiteral("^DVD Vantelo$"), QStringLiteral("n"), 5000);
+        ASSERT_TRUE(FEditor->WaitForExit(20000)) << "the editor did not close";
+    }
+    EXPECT_GT(white[1], 35 * 12 * 3 / 4) << "no caption field for Text for Each Image";
+    EXPECT_LT(white[0], 35 * 12 / 6) << "a caption field shows without captions";
+}
+
 // Photos handed to a start that skipped the new project wizard make a show with the default
 // transitions: the welcome window closed with Escape, three photos handed over as a file manager does,
 // and the saved project's transition selection is the effect tables' default, not "off".

@@ -85,6 +85,30 @@ protected:
         return CaptionedFrames(folder, count, seconds, panZoom);
     }
 
+    // Starts the player on a saved show of three photos of seconds each that plays by itself and loops,
+    // and waits for its first frame and its window.
+    void StartPlayingShow(int seconds, TJourneyProcess *&player, QString &window)
+    {
+        TJourneyProject project;
+        project.Frames = Frames(Path(QStringLiteral("show")), 3, seconds);
+        project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+                          {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}};
+        const QString file = Path(QStringLiteral("show/Trip.vtl"));
+        ASSERT_TRUE(WriteProject(file, project));
+        player = &StartProgram(TJourneyProgram::VanteloViewer, {file});
+        ASSERT_TRUE(player->Started()) << ProgramOutputs();
+        ASSERT_TRUE(Shows(0)) << "the first frame never showed";
+        window = WaitForWindow(PlayerTitle, 10000);
+        ASSERT_FALSE(window.isEmpty());
+    }
+    // Waits up to 30 s for the photo (of three) in the middle of the screen.
+    bool Shows(int photo)
+    {
+        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == photo; },
+                            30000)
+                    .isNull();
+    }
+
     TShowSample Sample(const QImage &grab, int photos)
     {
         TShowSample sample;
@@ -473,34 +497,51 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
 // in, which ends the player.
 TEST_F(PlayerJourney, AltArrowsStepThePlayingShowAndCtrlSpaceEndsIt)
 {
-    TJourneyProject project;
-    project.Frames = Frames(Path(QStringLiteral("show")), 3, 60);
-    project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
-                      {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}};
-    const QString file = Path(QStringLiteral("show/Trip.vtl"));
-    ASSERT_TRUE(WriteProject(file, project));
-    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
-    ASSERT_TRUE(player.Started()) << ProgramOutputs();
-    const auto shows = [&](int photo) {
-        return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == photo; },
-                            30000)
-                    .isNull();
-    };
-    ASSERT_TRUE(shows(0)) << "the first frame never showed";
-    const QString window = WaitForWindow(PlayerTitle, 10000);
-    ASSERT_FALSE(window.isEmpty());
+    TJourneyProcess *started = nullptr;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartPlayingShow(60, started, window));
+    TJourneyProcess &player = *started;
     ASSERT_TRUE(Key(QStringLiteral("alt+Right"), window));
-    ASSERT_TRUE(shows(1)) << "Alt+Right did not step to the next frame: "
+    ASSERT_TRUE(Shows(1)) << "Alt+Right did not step to the next frame: "
                           << KeepGrab(GrabScreen(), QStringLiteral("after-alt-right")).toStdString();
     KeepGrab(GrabScreen(), QStringLiteral("after-alt-right"));
     ASSERT_TRUE(Key(QStringLiteral("alt+Left"), window));
-    ASSERT_TRUE(shows(0)) << "Alt+Left did not step back: "
+    ASSERT_TRUE(Shows(0)) << "Alt+Left did not step back: "
                           << KeepGrab(GrabScreen(), QStringLiteral("after-alt-left")).toStdString();
     EXPECT_TRUE(player.Running());
     ASSERT_TRUE(Key(QStringLiteral("ctrl+space"), window));
     EXPECT_TRUE(player.WaitForExit(15000))
         << "Ctrl+Space did not end the show: "
         << KeepGrab(GrabScreen(), QStringLiteral("still-there")).toStdString();
+    EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
+}
+
+// Home late in a frame of the playing show: the first frame stands for its whole display time, not for
+// what the frame the user came from had left.
+TEST_F(PlayerJourney, HomeGivesTheFirstFrameItsWholeTime)
+{
+    constexpr int Seconds = 8;
+    TJourneyProcess *started = nullptr;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartPlayingShow(Seconds, started, window));
+    TJourneyProcess &player = *started;
+    ASSERT_TRUE(Key(QStringLiteral("Right"), window));
+    ASSERT_TRUE(Shows(1)) << KeepGrab(GrabScreen(), QStringLiteral("after-right")).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Right"), window));
+    ASSERT_TRUE(Shows(2)) << KeepGrab(GrabScreen(), QStringLiteral("after-second-right")).toStdString();
+    // Late in frame 3: about three of its seconds are left when Home takes the show back.
+    QElapsedTimer late;
+    late.start();
+    (void)WaitUntil([&] { return late.elapsed() >= (Seconds - 3) * 1000; }, Seconds * 1000);
+    ASSERT_TRUE(Key(QStringLiteral("Home"), window));
+    ASSERT_TRUE(Shows(0)) << "Home did not go to the first frame: "
+                          << KeepGrab(GrabScreen(), QStringLiteral("after-home")).toStdString();
+    const double shownAt = Elapsed();
+    ASSERT_TRUE(Shows(1)) << "the show did not go on after the first frame";
+    const double stood = Elapsed() - shownAt;
+    // The grabs see both changes equally late; the old frame's rest would have ended it after about 3 s.
+    EXPECT_GT(stood, Seconds * 0.75) << "frame 1 stood " << stood << " s of its " << Seconds << " s";
+    EXPECT_TRUE(player.Running());
     EXPECT_FALSE(player.Crashed()) << ProgramOutputs();
 }
 

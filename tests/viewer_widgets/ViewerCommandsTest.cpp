@@ -1291,5 +1291,37 @@ TEST_F(ViewerCommandsTest, PreviousFrameGoesBackEveryTimeWhileTheShowPlays)
         Window.reset();
     }
 }
+// Restart and Home while the show plays: the first frame gets its whole time, the time left of the
+// frame the user came from does not end it.
+TEST_F(ViewerCommandsTest, RestartAndHomeGiveTheFirstFrameItsWholeTime)
+{
+    constexpr int DisplaySeconds = 6;
+    const std::function<void()> restarts[] = {
+        [&] { QTest::keyClick(Window.get(), Qt::Key_Home); },
+        [&] { Viewer->RunCommand(TViewerCommand::Restart); },
+    };
+    for (const auto &restart : restarts) {
+        Start(4,
+              {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
+               {QStringLiteral("SlideshowLooping"), QStringLiteral("2")}},
+              DisplaySeconds);
+        ASSERT_TRUE(Viewer->AutomaticPlay());
+        QTest::keyClick(Window.get(), Qt::Key_Right);
+        QTest::keyClick(Window.get(), Qt::Key_Right);
+        ASSERT_EQ(Current(), 2);
+        // Late in frame 3: its own time runs out soon after the restart.
+        RunFor(DisplaySeconds * 1000 * 2 / 3);
+        ASSERT_EQ(Current(), 2);
+        restart();
+        EXPECT_EQ(Current(), 0);
+        // Past frame 3's end (its transition in and its time), which must not end frame 1.
+        RunFor(DisplaySeconds * 1000 * 2 / 3);
+        EXPECT_EQ(Current(), 0);
+        EXPECT_TRUE(Session().State().FPreviewRunning);
+        Viewer.reset();
+        Window.reset();
+    }
+}
+
 } // namespace
 } // namespace vtl::test

@@ -50,6 +50,12 @@ QToolButton *MakeButton(QWidget *parent, const TRibbonItem &item)
     button->setObjectName(QStringLiteral("tbn") + item.Action->objectName());
     button->setDefaultAction(item.Action);
     button->setAutoRaise(true);
+    // A hidden action leaves no button (a tool button follows its action's enabled state, not this).
+    QAction *action = item.Action;
+    if (!action->isVisible())
+        button->setVisible(false);
+    QObject::connect(action, &QAction::visibleChanged, button,
+                     [button, action] { button->setVisible(action->isVisible()); });
     if (item.Kind == TRibbonButton::Large) {
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(LargeGlyphSize, LargeGlyphSize));

@@ -784,6 +784,7 @@ void TViewerWindow::ShowFrame(int index)
     if (index < 0 || index >= session.GetFrameCount())
         return;
     FStepHint->hide();
+    FWindow.Preview().FrameChosenByHand();
     (void)session.GoToFrame(index);
     FWindow.ShowCurrentFrame(true, false);
 }
@@ -875,6 +876,11 @@ void TViewerWindow::RunCommand(TViewerCommand command)
     case TViewerCommand::RandomOrder:
         FSettings.RandomPlayOrder = !FSettings.RandomPlayOrder;
         AppSettings().ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
+        if (FAutomatic) {
+            FStepHint->hide();
+            FWindow.Preview().RandomOrderSwitched();
+            break;
+        }
         if (FSettings.RandomPlayOrder)
             FWindow.Preview().BuildRandomOrder(FWindow.Session().GetCurrentFrameIndex());
         ShowNextFrame(false);
