@@ -500,29 +500,40 @@ bool ConvertOfficeDocument(const QString &document, const QString &outFolder, co
 }
 
 QStringList ExtractPresentationSounds(const QString &fileName, const TPresentationFacts &facts,
-                                      const QString &folder)
+                                      const QString &folder, QString &error)
 {
-    TZipArchive zip;
-    QString error;
+    error.clear();
     QStringList soundFiles;
-    if (facts.Slides.empty() || !zip.Open(fileName, error))
-        return soundFiles;
     QStringList entries;
     for (const TSlideFacts &slide : facts.Slides)
         for (const QString &entry : slide.Sounds)
-            if (!entries.contains(entry))
+            // Only sound files.
+            if (!entries.contains(entry) && FileMatchesExtList(QFileInfo(entry).fileName(), SoundFileMask))
                 entries << entry;
+    if (entries.isEmpty())
+        return soundFiles;
+    TZipArchive zip;
+    if (!zip.Open(fileName, error))
+        return soundFiles;
     qint64 budget = MaxPresentationSoundBytes;
     for (const QString &entry : entries) {
-        // Only the base name of a package entry, and only sound files.
+        // Only the base name of a package entry.
         const QString base = QFileInfo(entry).fileName();
         QByteArray data;
-        if (budget <= 0 || !FileMatchesExtList(base, SoundFileMask) || !zip.Read(entry, data, budget))
-            continue;
+        if (budget <= 0 || !zip.Read(entry, data, budget)) {
+            error = QStringLiteral("The sound \"%1\" could not be read from the presentation: it is damaged "
+                                   "or the sounds are larger than %2 MB in all")
+                        .arg(base)
+                        .arg(MaxPresentationSoundBytes >> 20);
+            return soundFiles;
+        }
         budget -= data.size();
         const QString file = GetUniqueFileName(IncludeTrailingSlash(folder) + base, QStringLiteral("("));
-        if (SaveFileAtomic(file, data))
-            soundFiles << file;
+        if (file.isEmpty() || !SaveFileAtomic(file, data)) {
+            error = QStringLiteral("The sound \"%1\" could not be written to %2").arg(base, folder);
+            return soundFiles;
+        }
+        soundFiles << file;
     }
     return soundFiles;
 }
@@ -621,7 +632,8 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
         throw EImportCancelled();
     if (pictures.isEmpty())
         throw EError(QStringLiteral("Vantelo was unable to import any files from this project"));
-    const QStringList soundFiles = ExtractPresentationSounds(factsFile, facts, work);
+    QString soundError;
+    const QStringList soundFiles = ExtractPresentationSounds(factsFile, facts, work, soundError);
 
     // ---- The project takes the result ----
     TProjectFiles &files = session.Files();
@@ -659,11 +671,23 @@ void ImportPresentationFile(TMainSession &session, const QString &fileName, bool
             SlideFrameRecord(slide, session.Project().DefaultDelay, session.Project().TransitionDuration),
             TProjectFiles::TRecordWrite::EveryField);
     }
-    for (const QString &sound : cancelled ? QStringList() : soundFiles) {
-        const QString copy = GetUniqueFileName(IncludeTrailingSlash(target) + QFileInfo(sound).fileName(),
-                                               QStringLiteral("("));
-        if (!copy.isEmpty() && CopyFileVerified(sound, copy, true))
+    if (!cancelled) {
+        // The sounds' step: the first failure ends it and is told on its own; the slides stay.
+        for (const QString &sound : soundFiles) {
+            const QString copy = GetUniqueFileName(IncludeTrailingSlash(target) + QFileInfo(sound).fileName(),
+                                                   QStringLiteral("("));
+            if (copy.isEmpty() || !CopyFileVerified(sound, copy, true)) {
+                soundError = QStringLiteral("The sound \"%1\" could not be copied to %2")
+                                 .arg(QFileInfo(sound).fileName(), target);
+                break;
+            }
             session.MusicList() << copy;
+        }
+        if (!soundError.isEmpty()) {
+            session.AddToSlideshowLog(QStringLiteral("ImportPowerPointSounds"),
+                                      QStringLiteral("Error: ") + soundError);
+            session.View().Ask(PresentationSoundErrorText + soundError, TMsgDlgType::mtError, mbOK);
+        }
     }
     if (session.MusicList().isEmpty())
         session.Music().SetDefaultMusicIfNone();

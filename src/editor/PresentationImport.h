@@ -48,9 +48,12 @@ constexpr qint64 MaxPresentationXmlPartBytes = qint64(64) << 20;
 // The most sound bytes one presentation brings in all.
 constexpr qint64 MaxPresentationSoundBytes = qint64(256) << 20;
 // Writes the slides' sounds (".wav" and ".mp3" entries of the package) into folder under their base
-// names, each entry once, at most MaxPresentationSoundBytes in all; gives the files written.
+// names, each entry once, at most MaxPresentationSoundBytes in all; gives the files written. A sound
+// that cannot be read or written ends the work with error set; the files written before it stay.
 [[nodiscard]] QStringList ExtractPresentationSounds(const QString &fileName, const TPresentationFacts &facts,
-                                                    const QString &folder);
+                                                    const QString &folder, QString &error);
+// What an error of the import's sound step says before its reason; the slides stay imported.
+inline const QString PresentationSoundErrorText = QStringLiteral("An error was encountered:");
 // The frame record of a slide picture for a project's default display and transition times.
 [[nodiscard]] TVtlFileRecord SlideFrameRecord(const TSlideFacts &slide, int defaultDelay,
                                               int transitionDuration);

@@ -177,8 +177,9 @@ void TCreationJob::TImpl::AfterProcessing(TProcessingResult result)
 
 void TCreationJob::TImpl::CallCreationFinished(const QString &error)
 {
-    Job.Log().AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error,
-                       !error.isEmpty());
+    // A job that ended well writes no error line.
+    if (!error.isEmpty())
+        Job.Log().AddToLog(QStringLiteral("CallCreationFinished"), QStringLiteral("Error: ") + error, true);
     Result.CreationError = error;
     Job.State().CreationError = error;
     if (Job.Request().GetMode() != TBurnJobMode::MultishowVideo &&

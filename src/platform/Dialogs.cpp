@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/ProgramTexts.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -18,6 +20,28 @@ TMessageHandler &currentHandler()
 }
 
 } // namespace
+
+namespace {
+
+QString &messageCaption()
+{
+    static QString caption = ProgramTitle();
+    return caption;
+}
+
+} // namespace
+
+QString DefaultMessageCaption()
+{
+    QMutexLocker lock(&handlerLock);
+    return messageCaption();
+}
+
+void SetDefaultMessageCaption(const QString &caption)
+{
+    QMutexLocker lock(&handlerLock);
+    messageCaption() = caption.isEmpty() ? ProgramTitle() : caption;
+}
 
 TMessageHandler SetMessageHandler(TMessageHandler handler)
 {

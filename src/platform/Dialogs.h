@@ -54,7 +54,7 @@ constexpr int mrClose = 11;
 
 struct TMessageRequest
 {
-    QString Caption; // empty: the program's own title
+    QString Caption; // empty: the running program's title (DefaultMessageCaption)
     QString Text;
     TMsgDlgType Type = TMsgDlgType::mtInformation;
     TMsgDlgButtons Buttons = mbOK;
@@ -65,6 +65,11 @@ struct TMessageRequest
     QString CheckCaption;
     bool *CheckBoxState = nullptr;
 };
+
+// The caption of a box that names none: the authoring program's title (ProgramTitle) unless the running
+// program named its own at its start (the player's "VTL Viewer").
+[[nodiscard]] QString DefaultMessageCaption();
+void SetDefaultMessageCaption(const QString &caption);
 
 // Shows the box and gives the modal result of the button pressed (mrNone when not answered).
 using TMessageHandler = std::function<int(const TMessageRequest &)>;

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -98,6 +99,31 @@ bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &
         picture = picture.scaled(fit, Qt::IgnoreAspectRatio,
                                  options.HighQuality ? Qt::SmoothTransformation : Qt::FastTransformation);
     image = picture.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+bool LoadThumbnailAnimation(const QString &fileName, const QSize &box, TThumbnailAnimation &animation,
+                            const std::atomic<bool> *abort)
+{
+    animation = {};
+    QImageReader reader(fileName);
+    if (!reader.supportsAnimation())
+        return false;
+    while (animation.Frames.size() < MaxThumbnailAnimationFrames && !(abort && abort->load())) {
+        QImage frame;
+        if (!reader.read(&frame) || frame.width() < 1 || frame.height() < 1)
+            break;
+        const int delay = reader.nextImageDelay();
+        const QSize fit = ThumbnailFitSize(frame.size(), box);
+        if (fit != frame.size())
+            frame = frame.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        animation.Frames << frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        animation.Delays << (delay < MinThumbnailFrameDelayMs ? 100 : delay);
+    }
+    if ((abort && abort->load()) || animation.Frames.size() < 2) {
+        animation = {};
+        return false;
+    }
     return true;
 }
 
@@ -213,6 +239,9 @@ void TThumbnailLoader::Run(TPrivate &p)
         }
         QImage image;
         const bool ok = LoadThumbnailPicture(request.FileName, request.Options, image, &d->Abort);
+        TThumbnailAnimation animation;
+        if (ok && request.Options.Animate)
+            (void)LoadThumbnailAnimation(request.FileName, request.Options.Box, animation, &d->Abort);
         QString cacheFile;
         if (ok && !d->Abort && !request.DiskFolder.isEmpty())
             cacheFile = TThumbnailDiskCache::WriteCacheFile(request.DiskFolder, request.DiskSettings, image,
@@ -225,6 +254,7 @@ void TThumbnailLoader::Run(TPrivate &p)
             event->FileName = request.FileName;
             event->Image = image;
             event->Ok = ok;
+            event->Animation = std::move(animation);
             event->CacheFile = cacheFile;
             event->Generation = request.Generation;
             QCoreApplication::postEvent(d->Receiver, event);

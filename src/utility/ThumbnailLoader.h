@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,8 @@ struct TThumbnailLoadOptions
     // Bytes; a larger file is not loaded (0 or less: no limit). Movie files have their own limit.
     qint64 MaxFileSize = 0;
     qint64 MaxVideoFileSize = 0;
+    // An animated picture (GIF) also gives its frames, fitted into the box, for a preview that plays it.
+    bool Animate = false;
 };
 
 // Where in a video file its thumbnail frame is taken (seconds from the start).
@@ -37,6 +40,25 @@ QSize ThumbnailFitSize(const QSize &picture, const QSize &box);
 // missing, unreadable, corrupt or too large file, or when abort is set meanwhile.
 [[nodiscard]] bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &options,
                                         QImage &image, const std::atomic<bool> *abort = nullptr);
+
+// The frames of an animated picture fitted into a box, each with the milliseconds it stays.
+struct TThumbnailAnimation
+{
+    QList<QImage> Frames;
+    QList<int> Delays;
+};
+
+// The most frames an animation preview keeps (at the box size), and the shortest time one stays.
+constexpr int MaxThumbnailAnimationFrames = 200;
+constexpr int MinThumbnailFrameDelayMs = 20;
+
+// Reads the frames of an animated picture fitted into the box, each with its time (a time below
+// MinThumbnailFrameDelayMs stands for a tenth of a second, as browsers show it). False for a picture of
+// one frame, a file that is no animation, or when abort is set meanwhile; the frames read before a damaged
+// one are kept.
+[[nodiscard]] bool LoadThumbnailAnimation(const QString &fileName, const QSize &box,
+                                          TThumbnailAnimation &animation,
+                                          const std::atomic<bool> *abort = nullptr);
 
 // The grid's private events keep the numbers of its window messages.
 constexpr QEvent::Type CommenceThreadedLoadEvent = static_cast<QEvent::Type>(QEvent::User + 1975);
@@ -54,6 +76,8 @@ public:
     QString FileName;
     QImage Image;
     bool Ok = false;
+    // An animated picture's frames when the load asked for them (two or more), else none.
+    TThumbnailAnimation Animation;
     // The cache file the worker wrote (name inside the cache folder), empty when none.
     QString CacheFile;
     // The loader's generation when the load started; an older one was cancelled meanwhile.

@@ -439,7 +439,9 @@ TEST_F(PresentationImportTest, ASlideNamedByManyIdsIsReadOnceAndItsSoundBroughtO
     }
     const QString folder = path("sounds");
     ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_EQ(ExtractPresentationSounds(file, facts, folder), QStringList{folder + "/chime.wav"});
+    QString soundError;
+    EXPECT_EQ(ExtractPresentationSounds(file, facts, folder, soundError), QStringList{folder + "/chime.wav"});
+    EXPECT_TRUE(soundError.isEmpty()) << soundError.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"chime.wav"});
 }
 
@@ -771,6 +773,52 @@ TEST_F(PresentationImportTest, AFailedImportSaysWhyTheConversionFailed)
         }
         ASSERT_EQ(session->GetFrameCount(), 1);
         EXPECT_TRUE(session->GetFrameFilename(0).endsWith("old/keep.jpg"));
+    }
+}
+
+// A sound that cannot be brought in ends the sound step with "An error was encountered:" and its
+// reason, told on its own: the slides stay imported and the music list takes no sound.
+TEST_F(PresentationImportTest, ASoundThatCannotComeInIsToldOnItsOwnAndTheSlidesStay)
+{
+    const QString pdf = path("made/three.pdf");
+    QDir().mkpath(path("made"));
+    WritePdf(pdf, 3);
+    // A converter that writes that PDF for any document.
+    const QString program = Touch("office.sh", "#!/bin/sh\nwhile [ $# -gt 1 ]; do\n"
+                                               "  [ \"$1\" = --outdir ] && out=\"$2\"\n  shift\ndone\n"
+                                               "name=$(basename \"$1\")\ncp '" +
+                                                   pdf.toUtf8() + "' \"$out/${name%.*}.pdf\"\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+    TOfficeConversion office;
+    office.Program = program;
+    QByteArray damaged = ThreeSlidePresentation();
+    // One byte of the stored sound changed: its entry no longer matches its checksum.
+    const qsizetype sound = damaged.indexOf(PackageSound());
+    ASSERT_GT(sound, 0);
+    damaged[sound + 20] = 'x';
+    const struct
+    {
+        QString File;
+        QStringList Texts;
+        bool SoundIn;
+    } cases[] = {
+        {Touch("sound/talk.pptx", ThreeSlidePresentation()), {}, true},
+        {Touch("damaged/talk.pptx", damaged),
+         {PresentationSoundErrorText + "The sound \"chime.wav\" could not be read from the presentation: it "
+                                       "is damaged or the sounds are larger than 256 MB in all"},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File.toStdString());
+        auto session = MakeSession();
+        QDir(IncludeTrailingSlash(session->Files().GetDefaultSaveProjectFolder()) + "talk")
+            .removeRecursively();
+        ScriptedMessages messages;
+        ImportPresentationFile(*session, c.File, false, QSize(160, 120), office);
+        EXPECT_EQ(messages.Texts, c.Texts);
+        EXPECT_EQ(session->GetFrameCount(), 3);
+        EXPECT_EQ(session->MusicList().join(u',').contains("chime.wav"), c.SoundIn)
+            << session->MusicList().join(u',').toStdString();
     }
 }
 

@@ -41,9 +41,10 @@ constexpr int TitlePagePhoto = 5;
 // Logo pixels that make the logo: its picture is 160 x 100, drawn at its size or larger.
 constexpr int LogoPixels = 160 * 100;
 
-// The player's window, and the question it asks at the end of a show that the user may replay.
+// The player's window, and its boxes (the question it asks at the end of a show that the user may
+// replay): the player's title is their caption, nothing after it.
 const QString PlayerTitle = QStringLiteral("^VTL Viewer");
-const QString ReplayQuestionTitle = QStringLiteral("^DVD Vantelo");
+const QString PlayerBoxTitle = QStringLiteral("^VTL Viewer$");
 // More of the screen than this in pure white: the authoring program's layout (its frame grid) shows.
 constexpr int LayoutPixels = ScreenArea / 20;
 
@@ -251,9 +252,20 @@ protected:
     {
         if (!player.Running())
             return true;
-        const QStringList boxes = FindWindows(ReplayQuestionTitle);
-        question = boxes.isEmpty() ? QString() : boxes.constFirst().trimmed();
+        const QStringList boxes = PlayerBoxes();
+        question = boxes.isEmpty() ? QString() : boxes.constFirst();
         return !question.isEmpty();
+    }
+
+    // The player's boxes: windows of its title that do not cover the screen (its own window, full
+    // screen, has the same title while no show is loaded).
+    QStringList PlayerBoxes()
+    {
+        QStringList boxes;
+        for (const QString &window : FindWindows(PlayerBoxTitle))
+            if (WindowGeometry(window.trimmed()) != QRect(QPoint(0, 0), ScreenSize))
+                boxes << window.trimmed();
+        return boxes;
     }
 
     // The burn wizard opened on project with "PC Format" chosen, up to the destination page.
@@ -413,13 +425,24 @@ TEST_F(PlayerJourney, FileWithoutAShowIsToldOverTheBlackScreen)
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     // The load's reason first, then the player's own "... is not a valid Slideshow file."
     for (int box = 0; box < 2; ++box) {
-        const QString told = WaitForWindow(ReplayQuestionTitle, 30000);
+        QString told;
+        (void)WaitUntil(
+            [&] {
+                const QStringList boxes = PlayerBoxes();
+                told = boxes.isEmpty() ? QString() : boxes.constFirst();
+                return !told.isEmpty();
+            },
+            30000);
         ASSERT_FALSE(told.isEmpty()) << "box " << box << " never came\n" << ProgramOutputs();
+        // Captioned with the player's title alone.
+        EXPECT_EQ(WindowTitle(told).toStdString(), "VTL Viewer");
         const QImage grab = WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 500, 10000);
         ASSERT_FALSE(grab.isNull());
         const QString shot = KeepGrab(grab, QStringLiteral("box-%1").arg(box));
-        const QStringList players = FindWindows(PlayerTitle);
+        QStringList players = FindWindows(PlayerTitle);
+        players.removeIf([&](const QString &window) { return window.trimmed() == told; });
         ASSERT_FALSE(players.isEmpty()) << "no player window under box " << box;
+        EXPECT_EQ(WindowTitle(players.constFirst().trimmed()).toStdString(), "VTL Viewer");
         EXPECT_EQ(WindowGeometry(players.constFirst().trimmed()), QRect(QPoint(0, 0), ScreenSize))
             << "the player is not full screen under box " << box << ": " << shot.toStdString();
         const int white = CountColour(grab, QRect(QPoint(0, 0), ScreenSize), Qt::white, 5);
@@ -432,13 +455,7 @@ TEST_F(PlayerJourney, FileWithoutAShowIsToldOverTheBlackScreen)
                   50)
             << "box " << box << " stands over editing fields: " << shot.toStdString();
         ASSERT_TRUE(Key(QStringLiteral("Return"), told));
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const QStringList open = FindWindows(ReplayQuestionTitle);
-                return std::none_of(open.cbegin(), open.cend(),
-                                    [&](const QString &w) { return w.trimmed() == told.trimmed(); });
-            },
-            10000));
+        ASSERT_TRUE(WaitUntil([&] { return !PlayerBoxes().contains(told); }, 10000));
     }
     ASSERT_TRUE(player.WaitForExit(15000)) << "the player did not end after its boxes";
 }
@@ -462,6 +479,8 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
     KeepGrab(first, QStringLiteral("first-frame"));
     const QString window = WaitForWindow(PlayerTitle, 10000);
     ASSERT_FALSE(window.isEmpty());
+    // The window is captioned with the player's title and the show's name, the title not again after it.
+    EXPECT_EQ(WindowTitle(window).toStdString(), "VTL Viewer - Trip");
     // The player says that it waits for the user's step.
     EXPECT_GE(CountColour(first, StepNoteArea, Qt::white, 40), StepNotePixels)
         << "no note that the player waits for the user's step: "

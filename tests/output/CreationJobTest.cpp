@@ -966,6 +966,10 @@ TEST_F(CreationJobTest, CompletionTextsAndModalResults)
         const QStringList log = LogLines(*job);
         EXPECT_EQ(log.contains("[Finish] Requesting Shutdown"), c.ModalResult == mrShutDown);
         EXPECT_EQ(log.contains("[Finish] Closing dialog"), c.Mode != TBurnJobMode::Project);
+        // An error line only for a job that ended with an error.
+        EXPECT_EQ(log.filter("[CallCreationFinished]").join('\n').toStdString(),
+                  c.Error.isEmpty() ? std::string()
+                                    : ("[CallCreationFinished] Error: " + c.Error).toStdString());
     }
 }
 

@@ -492,6 +492,61 @@ TEST_F(VideoRenderTest, SegmentedRunCutsAtVideos)
         << shown.join('\n').toStdString();
 }
 
+// Each part of a segmented run lasts as long as its frames make, in its picture and in its sound: the
+// fade-in, the stills, the transitions that run inside the part (none runs into or out of a clip) and the
+// fade-out. A clip without a sound of its own starts a part that draws it when clips are converted.
+TEST_F(VideoRenderTest, EachPartLastsAsLongAsItsFramesInPictureAndSound)
+{
+    const QString a = Photo("a.jpg", 1);
+    const QString b = Photo("b.jpg", 2);
+    const QString c = Photo("c.jpg", 3);
+    const QString d = Photo("d.jpg", 4);
+    const QString clip = Clip("clip.mp4");
+    const QString silent = path("silent.avi");
+    ASSERT_EQ(makeTestSourceAvi(silent, "160x120", 1, "yuv420p"), QString());
+    const QString music = path("music.wav");
+    writeToneWav(music, 3.0);
+    TVtlProject project = ShortShowProject();
+    // Transitions of two seconds: a part that counts one too many or too few is told by its length.
+    project.TransitionDuration = 2;
+    struct TCase
+    {
+        const char *Name;
+        bool ConvertVideos;
+        QList<int> Seconds; // each part's; 0 for a clip taken as it is
+    };
+    const TCase cases[] = {
+        // Fade-in 1, a 1, into b 2, b 1 | the clip | c 1 | the silent clip | d 1, fade-out 1.
+        {"clips taken as they are", false, {5, 0, 1, 0, 2}},
+        // ... | the clip again | c 1 | the silent clip 1, d 1, fade-out 1.
+        {"clips converted", true, {5, 1, 1, 3}},
+    };
+    for (const TCase &tc : cases) {
+        SCOPED_TRACE(tc.Name);
+        auto job = Job({a, b, clip, c, silent, d}, project, 0, TTVFormat::PAL, {music});
+        TVideoRenderer renderer(*job, &pages);
+        QStringList files;
+        QStringList generated;
+        QString titles;
+        ASSERT_TRUE(renderer.ConvertToMultipleVideoFiles(files, generated, tc.ConvertVideos, titles))
+            << Boxes.join(" | ").toStdString();
+        ASSERT_EQ(files.size(), tc.Seconds.size()) << files.join(' ').toStdString();
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (tc.Seconds.at(i) == 0) {
+                EXPECT_FALSE(generated.contains(files.at(i)));
+                continue;
+            }
+            ASSERT_TRUE(generated.contains(files.at(i)));
+            const TProbe probe = probeMedia(files.at(i));
+            ASSERT_TRUE(probe.Ok);
+            EXPECT_EQ(probe.FrameCount, tc.Seconds.at(i) * 25);
+            ASSERT_TRUE(probe.HasAudio);
+            EXPECT_NEAR(probe.AudioSeconds, tc.Seconds.at(i), 0.1);
+        }
+    }
+}
+
 // A low disk the user will not go on with stops the conversion as Cancel does, with its log line.
 TEST_F(VideoRenderTest, DecliningTheLowDiskQuestionStopsTheConversionAsCancelDoes)
 {

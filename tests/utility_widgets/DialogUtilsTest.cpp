@@ -231,6 +231,20 @@ TEST(DialogUtilsMessages, MessageBoxCaptionsDefaultAndWidths)
     }
 }
 
+// A box that names no caption takes the running program's title: the authoring program's, or the one
+// the program named at its start (the player's).
+TEST(DialogUtilsMessages, ABoxWithoutCaptionTakesTheRunningProgramsTitle)
+{
+    TMessageRequest request;
+    request.Text = "Not a slideshow.";
+    EXPECT_EQ(CreateMessageDialog(request)->windowTitle(), "DVD Vantelo");
+    SetDefaultMessageCaption("VTL Viewer");
+    const auto restore = qScopeGuard([] { SetDefaultMessageCaption(QString()); });
+    EXPECT_EQ(CreateMessageDialog(request)->windowTitle(), "VTL Viewer");
+    request.Caption = "Remove Frames";
+    EXPECT_EQ(CreateMessageDialog(request)->windowTitle(), "Remove Frames");
+}
+
 TEST(DialogUtilsMessages, RealBoxAnswersWithButtonsModalResultAndCheckBox)
 {
     QTimer::singleShot(0, [] {

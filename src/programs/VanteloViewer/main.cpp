@@ -10,6 +10,7 @@
 #include "model/ProgramRole.h"
 #include "output/widgets/PlaybackFormatProbe.h"
 #include "pages/PageRenderHost.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramProcess.h"
 #include "utility/widgets/DialogUtils.h"
 #include "utility/widgets/VtlApplication.h"
@@ -73,7 +74,9 @@ int main(int argc, char **argv)
     SelectProgramRole(TProgramRole::Player);
     TVtlApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VanteloViewer"));
-    QApplication::setApplicationDisplayName(ViewerApplicationTitle);
+    // The player's title captions its boxes; it is not made the application's display name, which Qt
+    // would add to every window's caption after the player's own.
+    SetDefaultMessageCaption(ViewerApplicationTitle);
     InstallWidgetMessageHandler();
     (void)InstallQtPlaybackFormatProbe();
     InstallPageServices();

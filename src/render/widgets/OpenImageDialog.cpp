@@ -1,7 +1,6 @@
 #include "render/widgets/OpenImageDialog.h"
 
 #include "render/IEFunctions.h"
-#include "utility/ThumbnailLoader.h"
 #include "utility/widgets/DialogUtils.h"
 
 #include <QApplication>
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include <exception>
 
@@ -48,6 +48,9 @@ TOpenImageDialog::TOpenImageDialog(QWidget *parent)
     imgPreview->setFixedSize(PreviewSize + ShadowDepth, PreviewSize + ShadowDepth);
     imgPreview->setAlignment(Qt::AlignCenter);
     imgPreview->setFrameShape(QFrame::StyledPanel);
+    FFrameTimer = new QTimer(this);
+    FFrameTimer->setSingleShot(true);
+    connect(FFrameTimer, &QTimer::timeout, this, &TOpenImageDialog::ShowNextFrame);
     // Qt's own file dialog lays itself out in a grid: the preview takes a column of its own.
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addWidget(imgPreview, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
@@ -90,6 +93,7 @@ void TOpenImageDialog::StartPending()
     TThumbnailLoadOptions options;
     options.Box = QSize(PreviewSize, PreviewSize);
     options.AutoAdjustOrientation = true;
+    options.Animate = true;
     if (FLoader->Start(0, FPending, options))
         FPending.clear();
 }
@@ -99,7 +103,7 @@ bool TOpenImageDialog::event(QEvent *event)
     if (event->type() == RedrawCellEvent) {
         const auto *loaded = static_cast<TThumbnailLoadedEvent *>(event);
         if (loaded->FileName == FWanted && loaded->Generation == FLoader->Generation())
-            ShowPreview(loaded->FileName, loaded->Ok ? loaded->Image : QImage());
+            ShowPreview(loaded->FileName, loaded->Ok ? loaded->Image : QImage(), loaded->Animation);
         return true;
     }
     if (event->type() == CommenceThreadedLoadEvent) {
@@ -109,13 +113,32 @@ bool TOpenImageDialog::event(QEvent *event)
     return QFileDialog::event(event);
 }
 
-void TOpenImageDialog::ShowPreview(const QString &file, const QImage &picture)
+void TOpenImageDialog::ShowPreview(const QString &file, const QImage &picture, TThumbnailAnimation animation)
 {
+    FFrameTimer->stop();
     FShownFile = picture.isNull() ? QString() : file;
-    if (picture.isNull())
+    FAnimation = picture.isNull() ? TThumbnailAnimation() : std::move(animation);
+    FFrame = 0;
+    if (picture.isNull()) {
         imgPreview->clear();
-    else
+        return;
+    }
+    // An animation plays from its first frame, its frames decoded ahead by the worker.
+    if (FAnimation.Frames.isEmpty()) {
         imgPreview->setPixmap(ShadowedPicture(picture));
+        return;
+    }
+    imgPreview->setPixmap(ShadowedPicture(FAnimation.Frames.constFirst()));
+    FFrameTimer->start(FAnimation.Delays.constFirst());
+}
+
+void TOpenImageDialog::ShowNextFrame()
+{
+    if (FAnimation.Frames.isEmpty())
+        return;
+    FFrame = (FFrame + 1) % static_cast<int>(FAnimation.Frames.size());
+    imgPreview->setPixmap(ShadowedPicture(FAnimation.Frames.at(FFrame)));
+    FFrameTimer->start(FAnimation.Delays.at(FFrame));
 }
 
 bool ExecuteOpenImageDialog(const TOpenImageRequest &request, QString &chosen)

@@ -1,7 +1,10 @@
 // The program's dialog for opening one picture: picture formats only, the chosen file must exist, and
-// a preview of the file under the cursor, drawn with a shadow beside the list. The preview is decoded
-// on a worker thread, so the dialog never waits for a large or slow file.
+// a preview of the file under the cursor, drawn with a shadow beside the list; an animated picture
+// plays there. The preview and its frames are decoded on a worker thread, so the dialog never waits for a
+// large or slow file.
 #pragma once
+
+#include "utility/ThumbnailLoader.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -10,10 +13,9 @@
 #include <memory>
 
 class QLabel;
+class QTimer;
 
 namespace vtl {
-
-class TThumbnailLoader;
 
 class TOpenImageDialog : public QFileDialog
 {
@@ -28,6 +30,9 @@ public:
 
     // The file the preview shows (empty while it shows none).
     [[nodiscard]] QString PreviewFile() const { return FShownFile; }
+    // The frames the preview plays (0 for a still) and the one it shows.
+    [[nodiscard]] int PreviewFrameCount() const { return static_cast<int>(FAnimation.Frames.size()); }
+    [[nodiscard]] int PreviewFrame() const { return FFrame; }
 
 protected:
     bool event(QEvent *event) override;
@@ -35,9 +40,13 @@ protected:
 private:
     void RequestPreview(const QString &file);
     void StartPending();
-    void ShowPreview(const QString &file, const QImage &picture);
+    void ShowPreview(const QString &file, const QImage &picture, TThumbnailAnimation animation = {});
+    void ShowNextFrame();
 
     QLabel *imgPreview = nullptr;
+    QTimer *FFrameTimer = nullptr;
+    TThumbnailAnimation FAnimation;
+    int FFrame = 0;
     std::unique_ptr<TThumbnailLoader> FLoader;
     QString FPending; // the file to preview once the running load has ended
     QString FWanted;  // the file under the cursor

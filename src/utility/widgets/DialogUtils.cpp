@@ -2,7 +2,6 @@
 
 #include <QSpinBox>
 
-#include "platform/ProgramTexts.h"
 #include "utility/FileRoutine.h"
 #include "utility/Routine.h"
 #include "utility/StringListUtils.h"
@@ -292,7 +291,7 @@ int ShowMessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons
 std::unique_ptr<QMessageBox> CreateMessageDialog(const TMessageRequest &request, QWidget *owner)
 {
     auto box = std::make_unique<QMessageBox>(owner);
-    box->setWindowTitle(request.Caption.isEmpty() ? ProgramTitle() : request.Caption);
+    box->setWindowTitle(request.Caption.isEmpty() ? DefaultMessageCaption() : request.Caption);
     box->setText(request.Text);
     switch (request.Type) {
     case TMsgDlgType::mtWarning:
