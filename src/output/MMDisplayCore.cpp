@@ -33,17 +33,11 @@ constexpr int StallLookMs = 1000;
 // How often a checked clip looks whether the player's media backend has started.
 constexpr int BackendLookMs = 20;
 
-// The text over the panel for a clip whose picture is larger than the players show.
-QString SizeRefusalText(const QString &refusal)
-{
-    return QStringLiteral("This video cannot be played: ") + refusal + u'.';
-}
-
 // The text over the panel for a clip whose file stopped answering while it was read.
 QString StalledReadText()
 {
-    return SizeRefusalText(QStringLiteral("its file could not be read for %1 seconds")
-                               .arg(std::chrono::seconds(MclReadStallLimit).count()));
+    return UnplayableVideoText(QStringLiteral("its file could not be read for %1 seconds")
+                                   .arg(std::chrono::seconds(MclReadStallLimit).count()));
 }
 
 QString UpperExt(const QString &fileName)
@@ -536,7 +530,7 @@ bool TMMDisplayCore::OpenFile(const QString &Name, bool ResetZoom)
                 Qt::QueuedConnection);
         });
         if (const std::optional<QString> refusal = S->SizeCheck->Refusal()) {
-            LoadFailed(Name, SizeRefusalText(*refusal));
+            LoadFailed(Name, UnplayableVideoText(*refusal));
             return false;
         }
         if (!S->SizeCheck->Finished())
@@ -612,7 +606,7 @@ void TMMDisplayCore::SizeChecked()
     if (!S->SizeCheck && !S->OpenPending)
         return;
     if (const std::optional<QString> refusal = S->SizeCheck ? S->SizeCheck->Refusal() : std::nullopt) {
-        LoadFailed(S->CheckedFile, SizeRefusalText(*refusal));
+        LoadFailed(S->CheckedFile, UnplayableVideoText(*refusal));
         return;
     }
     if (S->OpenPending) {

@@ -13,6 +13,12 @@
 
 namespace vtl {
 
+// What a player tells of a clip it cannot play, with the reason.
+[[nodiscard]] inline QString UnplayableVideoText(const QString &Reason)
+{
+    return QStringLiteral("This video cannot be played: ") + Reason + u'.';
+}
+
 // The player's mode, in the order of the platform's media player modes.
 enum class TMPModes
 {

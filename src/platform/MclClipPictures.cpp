@@ -1,6 +1,7 @@
 #include "platform/MclClipPictures.h"
 
 #include "platform/MclFileInfo.h"
+#include "platform/MclPicture.h"
 #include "platform/MclStreams.h"
 
 #include <QTransform>
@@ -133,8 +134,7 @@ TMclClipPictures::TMclClipPictures(const QString &FileName, std::int64_t StartMs
                 break; // the end, or a decoder that gave up
             MclFeedDecoder(*input, *decoder, video, *packet, flushing);
         }
-        shared->Finish(any ? std::nullopt
-                           : std::optional<QString>(QStringLiteral("no picture could be decoded")));
+        shared->Finish(any ? std::nullopt : std::optional<QString>(MclNoPictureReason));
     });
 }
 

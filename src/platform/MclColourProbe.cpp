@@ -32,4 +32,10 @@ bool TMclColourProbe::Paletted() const
     return facts && *facts && (*facts)->Paletted;
 }
 
+bool TMclColourProbe::NoPicture() const
+{
+    const std::optional<std::optional<TMclClipFacts>> facts = FProbe.Answer();
+    return facts && *facts && (*facts)->NoPicture;
+}
+
 } // namespace vtl

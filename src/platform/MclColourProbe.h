@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool Readable() const;
     // The file was read and its pictures are indices into a palette.
     [[nodiscard]] bool Paletted() const;
+    // The file was read and its video gives no picture to show.
+    [[nodiscard]] bool NoPicture() const;
 
 private:
     TMclFileProbe<std::optional<TMclClipFacts>> FProbe;

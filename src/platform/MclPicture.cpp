@@ -2,6 +2,7 @@
 #include "platform/MclStreams.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavcodec/codec_par.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
@@ -172,6 +173,38 @@ std::optional<TUnpackedAyuv> UnpackAyuv(const TMclPlanes &packed)
     return out;
 }
 
+// How many packets are read for a first picture before the clip is given the benefit of the doubt.
+constexpr int MaxPacketsBeforePicture = 5000;
+
+// Whether the stream's decoder gives no picture: the stream is read from its start until a first picture
+// comes. Only a decoder that ran to the stream's end (or gave up) without one counts; a clip with no
+// decoder of ours, a read that was stopped or a long run without a picture is given the doubt.
+bool DecodesNoPicture(AVFormatContext &input, int video, const TMclReadControl *control)
+{
+    QString error;
+    // One thread: the probe holds no more than one picture, whatever the clip's size.
+    const TMclCodec decoder = MclOpenDecoder(input.streams[video], error, 1);
+    const TMclPacket packet(av_packet_alloc());
+    const TMclFrame frame(av_frame_alloc());
+    if (!decoder || !packet || !frame)
+        return false;
+    bool flushing = false;
+    int packets = 0;
+    for (;;) {
+        if (control && control->StopRequested())
+            return false;
+        const int got = avcodec_receive_frame(decoder.get(), frame.get());
+        if (got == 0)
+            return false;
+        if (got != AVERROR(EAGAIN) || flushing)
+            break; // the end, or a decoder that gave up
+        if (++packets > MaxPacketsBeforePicture)
+            return false;
+        MclFeedDecoder(input, *decoder, video, *packet, flushing);
+    }
+    return !(control && control->StopRequested());
+}
+
 } // namespace
 
 TMclClipColours MclStreamColours(const AVCodecParameters &Stream)
@@ -197,7 +230,8 @@ std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName, TMclReadC
         return std::nullopt;
     const AVCodecParameters &stream = *input->streams[video]->codecpar;
     const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(AVPixelFormat(stream.format));
-    return TMclClipFacts{MclStreamColours(stream), description && (description->flags & AV_PIX_FMT_FLAG_PAL)};
+    return TMclClipFacts{MclStreamColours(stream), description && (description->flags & AV_PIX_FMT_FLAG_PAL),
+                         DecodesNoPicture(*input, video, Control)};
 }
 
 void MclUseClipColours(SwsContext *Scaler, const TMclClipColours &Colours, int SourceFormat)

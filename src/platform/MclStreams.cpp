@@ -66,7 +66,7 @@ std::optional<QString> MclVideoSizeRefusal(int64_t width, int64_t height, TMclPi
         .arg(played ? "the player shows" : "a clip may have");
 }
 
-TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
+TMclCodec MclOpenDecoder(AVStream *stream, QString &error, unsigned threads)
 {
     if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
         if (std::optional<QString> refusal =
@@ -88,7 +88,8 @@ TMclCodec MclOpenDecoder(AVStream *stream, QString &error)
     }
     // Each decoding thread holds a picture of its own: at most 8 keep a clip at the limit within the
     // memory the README states on any machine.
-    ctx->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1U, MaxDecoderThreads));
+    const unsigned most = threads > 0 ? std::min(threads, MaxDecoderThreads) : MaxDecoderThreads;
+    ctx->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1U, most));
     ctx->pkt_timebase = stream->time_base;
     ctx->max_pixels = MclMaxVideoPixels; // a picture larger than the stream said is refused too
     const int err = avcodec_open2(ctx.get(), codec, nullptr);

@@ -119,8 +119,9 @@ enum class TMclPictureBound
 [[nodiscard]] std::optional<QString> MclVideoSizeRefusal(int64_t Width, int64_t Height,
                                                          TMclPictureBound Bound = TMclPictureBound::Decoded);
 // Opens the decoder of an input stream, bounded to MclMaxVideoPixels; null with Error set when there is
-// none, the stream's picture is larger, or it cannot start.
-TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error);
+// none, the stream's picture is larger, or it cannot start. Threads above 0 bounds its threads (each
+// holds a picture of its own).
+TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error, unsigned Threads = 0);
 
 // FFmpeg's text for one of its error numbers.
 QString MclAvErrorText(int Err);

@@ -92,7 +92,9 @@ bool LoadThumbnailPicture(const QString &fileName, const TThumbnailLoadOptions &
             return false;
         picture = io.Bitmap();
     }
-    if ((abort && abort->load()) || picture.width() < 2 || picture.height() < 2)
+    // A clip's picture of a pixel is still its picture; a photo below 2 x 2 is none.
+    const bool tooSmall = !IsVideoFile(fileName) && (picture.width() < 2 || picture.height() < 2);
+    if ((abort && abort->load()) || picture.isNull() || tooSmall)
         return false;
     const QSize fit = ThumbnailFitSize(picture.size(), options.Box);
     if (fit != picture.size())

@@ -12,6 +12,7 @@
 #include "editor/SessionStartUp.h"
 #include "editor/widgets/MainMediaPanel.h"
 #include "editor/widgets/MainWindow.h"
+#include "model/Globals.h"
 #include "output/widgets/MMDisplay2.h"
 #include "output/widgets/SoundRecorder.h"
 #include "platform/Dialogs.h"
@@ -23,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QSlider>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -230,6 +233,99 @@ TEST_F(VideoPreviewWindowTest, BrokenClipShowsItsErrorAndTheRunGoesOn)
     EXPECT_EQ(window->Session().GetCurrentFrameIndex(), 0);
     // A run shows no message box for the clip.
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+}
+
+// A clip that reads but of which no picture decodes, played: it is told in the frame label and over the
+// panel, in our decoder's words, not played black.
+TEST_F(VideoPreviewWindowTest, AClipOfWhichNoPictureDecodesIsTold)
+{
+    const QString clip = path(QStringLiteral("short-packets.avi"));
+    ASSERT_EQ(makeUndecodableAvi(clip, 4), QString());
+    auto window = OpenWindow(SaveProject(QStringLiteral("Undecodable"), {clip}));
+    TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+    ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == clip; }));
+    window->MediaPanel().btnMMplay->click();
+    QLabel *label = Named<QLabel>(*window, "lblCurrentFrame");
+    const QString told = QStringLiteral("Error Loading ") + clip +
+                         QStringLiteral(":\r\n\r\nThis video cannot be played: no picture could be decoded.");
+    EXPECT_TRUE(RunUntil([&] { return label->text() == told; }, 60000)) << label->text().toStdString();
+    EXPECT_EQ(panel.CaptionText(), told);
+}
+
+// The clip's length stands whole beside the track bar, inside the preview side, at the window's first
+// layout and with a narrower preview side.
+TEST_F(VideoPreviewWindowTest, TheClipsLengthStandsWholeBesideTheTrackBar)
+{
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 2.0, QStringLiteral("libx264")));
+    auto window = OpenWindow(SaveProject(QStringLiteral("Length"), {clip}));
+    TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+    ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == clip; }));
+    auto *length = Named<QLabel>(*window, "lblVideoLength");
+    ASSERT_TRUE(RunUntil([&] { return !length->text().isEmpty(); }));
+    EXPECT_EQ(length->text(), QStringLiteral("0:02"));
+    const QWidget *side = Named<QWidget>(*window, "ImagePanel");
+    const QWidget *track = window->MediaPanel().trkmm;
+    const auto expectWhole = [&] {
+        SCOPED_TRACE(QString("preview side %1 wide").arg(side->width()).toStdString());
+        EXPECT_TRUE(length->isVisible());
+        const QRect shown(length->mapTo(side, QPoint(0, 0)), length->size());
+        EXPECT_TRUE(side->rect().contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_GE(length->width(), length->fontMetrics().horizontalAdvance(length->text()));
+        EXPECT_GE(length->width(), length->fontMetrics().horizontalAdvance(QStringLiteral("Invalid File")));
+        EXPECT_LT(track->geometry().right(), length->x()) << "the track bar runs under the length";
+    };
+    expectWhole();
+    auto *splitter = Named<QSplitter>(*window, "splVert");
+    QList<int> sizes = splitter->sizes();
+    const int sideIndex = splitter->indexOf(const_cast<QWidget *>(side));
+    ASSERT_GE(sideIndex, 0);
+    const int total = sizes[0] + sizes[1];
+    sizes[sideIndex] = 300;
+    sizes[1 - sideIndex] = total - 300;
+    splitter->setSizes(sizes);
+    ASSERT_TRUE(RunUntil([&] { return side->width() == 300; })) << side->width();
+    RunFor(100); // the layout settles
+    expectWhole();
+}
+
+// Clips of a pixel or two, where the options stretch clips to the media panel: the picture fills the
+// panel's width or height, not a dot at its own size.
+TEST_F(VideoPreviewWindowTest, ATinyClipIsStretchedToThePanel)
+{
+    const auto restore =
+        qScopeGuard([kept = AppSettings().VideoDisplaySize] { AppSettings().VideoDisplaySize = kept; });
+    for (const QSize size : {QSize(1, 1), QSize(2, 2)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const QString clip = path(QStringLiteral("tiny-%1.avi").arg(size.width()));
+        QString out;
+        ASSERT_EQ(runTool(QStringLiteral("ffmpeg"),
+                          {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=0xFF8020:s=16x16:r=25", "-vf",
+                           QStringLiteral("scale=%1:%2,setsar=1").arg(size.width()).arg(size.height()), "-t",
+                           "3", "-c:v", "ffv1", clip},
+                          out),
+                  0)
+            << out.toStdString();
+        auto window = OpenWindow(SaveProject(QStringLiteral("Tiny%1").arg(size.width()), {clip}));
+        // The window read its settings as it started: the clip is shown again with the option set.
+        AppSettings().VideoDisplaySize = 0;
+        window->ShowCurrentFrame(true, false);
+        TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+        ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == clip; }));
+        window->MediaPanel().btnMMplay->click();
+        const QSize room = panel.size() - QSize(2 * panel.Border, 2 * panel.Border);
+        QSize shown;
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                if (panel.Device() && !panel.Device()->CurrentFrame().isNull())
+                    shown = shown.expandedTo(panel.VideoRect().size());
+                return shown.width() == room.width() || shown.height() == room.height();
+            },
+            30000))
+            << "shown at most " << shown.width() << "x" << shown.height() << " in " << room.width() << "x"
+            << room.height();
+    }
 }
 
 TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)

@@ -330,6 +330,32 @@ TEST_F(MMDisplay2PlaybackTest, UnreadableFileShowsItsError)
     }
 }
 
+// A clip that reads but of which no picture decodes (the media framework would play it black to its
+// end): the panel tells so at once, in the words of our own decoder, and the track does not end as if
+// it had played.
+TEST_F(MMDisplay2PlaybackTest, AClipOfWhichNoPictureDecodesIsTold)
+{
+    const QString clip = path("short-packets.avi");
+    ASSERT_EQ(makeUndecodableAvi(clip, 4), QString());
+    TMMDisplay2 panel;
+    panel.resize(400, 300);
+    panel.show();
+    QStringList errors;
+    int ended = 0;
+    panel.OnLoadError = [&](const QString &text) { errors << text; };
+    panel.OnTrackEnded = [&] { ++ended; };
+    panel.PlayFile(clip);
+    ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty() || ended > 0; }, 60000)) << "nothing was told";
+    ASSERT_EQ(errors.size(), 1) << "the clip played to its end untold";
+    EXPECT_EQ(errors[0], "Error Loading " + clip +
+                             ":\r\n\r\nThis video cannot be played: no picture could be "
+                             "decoded.");
+    EXPECT_EQ(panel.GetStatus(), 0);
+    EXPECT_TRUE(panel.CaptionLabel()->isVisible());
+    EXPECT_EQ(panel.CaptionLabel()->text(), errors[0]);
+    EXPECT_EQ(ended, 0);
+}
+
 // Opening a file while the one before is still loading, playing or failing: the player reports only
 // the current file's own failures. A file that fails to load must not fail the clip opened right after
 // it, nor a clip with sound the one that follows it, nor a clip without sound one with sound; and a

@@ -2,10 +2,13 @@
 #include "TestSupport.h"
 #include "platform/Mcl.h"
 #include "platform/MclFileInfo.h"
+#include "platform/MclPicture.h"
 #include "platform/MclText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <functional>
+#include <optional>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -90,6 +93,31 @@ TEST_F(MclFactsTest, AudioOnlyAndUnreadableFiles)
     EXPECT_EQ(info.VideoPresent, 0);
     // A name that looks like a protocol is still a local file.
     EXPECT_EQ(MclGetFileInfo("http://127.0.0.1:9/x.mp3", 0, info, nullptr, 0), MCL_ERR_READ_SOURCE);
+}
+
+// The probe of a clip decodes it up to its first picture: a clip whose every packet fails to decode has
+// no picture to show, one that decodes (palette pictures too) has.
+TEST_F(MclFactsTest, AClipWithoutADecodablePictureIsKnown)
+{
+    const struct
+    {
+        const char *Name;
+        std::function<QString(const QString &)> Make;
+        bool NoPicture;
+    } cases[] = {
+        {"short-packets.avi", [](const QString &file) { return makeUndecodableAvi(file, 2); }, true},
+        {"bgr.avi", [](const QString &file) { return makeTestSourceAvi(file, "32x24", 2, "bgr24"); }, false},
+        {"palette.avi", [](const QString &file) { return makeTestSourceAvi(file, "32x24", 2, "pal8"); },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = path(c.Name);
+        ASSERT_EQ(c.Make(file), QString());
+        const std::optional<TMclClipFacts> facts = MclReadClipFacts(file);
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_EQ(facts->NoPicture, c.NoPicture);
+    }
 }
 
 // Text objects measure with their font and draw text, shadow and background box where asked.

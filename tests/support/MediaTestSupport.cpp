@@ -140,6 +140,25 @@ QString makeTestSourceAvi(const QString &path, const QString &size, int seconds,
     return result == 0 ? QString() : out + QStringLiteral(" (ffmpeg failed)");
 }
 
+QString makeUndecodableAvi(const QString &path, int seconds)
+{
+    if (QString made = makeTestSourceAvi(path, QStringLiteral("32x24"), seconds, QStringLiteral("bgr24"));
+        !made.isEmpty())
+        return made;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return QStringLiteral("cannot open ") + path;
+    QByteArray bytes = file.readAll();
+    // The stream format chunk: its size, then the bitmap header's size, width and height.
+    const qsizetype format = bytes.indexOf("strf");
+    if (format < 0 || format + 20 > bytes.size())
+        return QStringLiteral("no stream format in ") + path;
+    qToLittleEndian<qint32>(64, bytes.data() + format + 12);
+    qToLittleEndian<qint32>(48, bytes.data() + format + 16);
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? QString() : QStringLiteral("cannot write ") + path;
+}
+
 int runTool(const QString &program, const QStringList &arguments, QString &output, int timeoutMs)
 {
     QProcess process;

@@ -55,5 +55,9 @@ int runTool(const QString &program, const QStringList &arguments, QString &outpu
 // A clip of ffmpeg's moving test picture of size ("160x120") at 25 pictures a second, seconds long, as
 // rawvideo AVI in pixelFormat ("pal8": pictures indexing a palette); ffmpeg's complaint, empty when made.
 QString makeTestSourceAvi(const QString &path, const QString &size, int seconds, const QString &pixelFormat);
+// A rawvideo AVI of seconds at 25 pictures a second whose header states pictures four times larger
+// than its packets hold: the file reads, every packet is too short to decode, no picture comes out.
+// ffmpeg's complaint, empty when made.
+QString makeUndecodableAvi(const QString &path, int seconds);
 
 } // namespace vtl::test

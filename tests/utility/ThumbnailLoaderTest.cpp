@@ -13,6 +13,7 @@
 
 #include "ClipFiles.h"
 #include "HostileFiles.h"
+#include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include <map>
 
@@ -280,6 +281,42 @@ TEST(ThumbnailLoader, VideoFilesGiveAFrame)
     EXPECT_TRUE(LoadThumbnailPicture(clip, options, image));
     options.MaxVideoFileSize = 10;
     EXPECT_FALSE(LoadThumbnailPicture(clip, options, image));
+}
+
+// A clip of a pixel or two has a thumbnail of its picture, enlarged to the box; a photo that small is
+// still no picture.
+TEST(ThumbnailLoader, ATinyClipGivesItsPicture)
+{
+    QTemporaryDir dir;
+    const QColor made(0xFF, 0x80, 0x20);
+    for (const QSize clipSize : {QSize(1, 1), QSize(2, 2), QSize(1, 2)}) {
+        const QString size = QStringLiteral("%1:%2").arg(clipSize.width()).arg(clipSize.height());
+        SCOPED_TRACE(size.toStdString());
+        const QString clip =
+            dir.filePath(QStringLiteral("tiny-%1x%2.avi").arg(clipSize.width()).arg(clipSize.height()));
+        QString out;
+        ASSERT_EQ(runTool(QStringLiteral("ffmpeg"),
+                          {"-v", "error", "-y", "-f", "lavfi", "-i",
+                           QString("color=c=0x%1:s=16x16:r=25").arg(made.name().mid(1)), "-vf",
+                           "scale=" + size + ",setsar=1", "-t", "2", "-c:v", "ffv1", clip},
+                          out),
+                  0)
+            << out.toStdString();
+        const TThumbnailLoadOptions options;
+        QImage image;
+        ASSERT_TRUE(LoadThumbnailPicture(clip, options, image));
+        EXPECT_EQ(image.size(), ThumbnailFitSize(clipSize, options.Box));
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_NEAR(middle.red(), made.red(), 12);
+        EXPECT_NEAR(middle.green(), made.green(), 12);
+        EXPECT_NEAR(middle.blue(), made.blue(), 12);
+    }
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(made);
+    const QString photo = dir.filePath(QStringLiteral("dot.png"));
+    ASSERT_TRUE(dot.save(photo));
+    QImage image;
+    EXPECT_FALSE(LoadThumbnailPicture(photo, TThumbnailLoadOptions(), image));
 }
 
 // A load whose abort is set stops decoding at the picture's first scan: a picture slow to decode

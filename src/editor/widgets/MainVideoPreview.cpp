@@ -17,11 +17,13 @@
 #include "utility/Rounding.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QWidget>
+#include <algorithm>
 
 namespace vtl {
 
@@ -70,6 +72,16 @@ private:
 
 } // namespace main_video_preview
 
+namespace {
+
+// What the length label shows for a clip without a length.
+QString InvalidLengthText()
+{
+    return QStringLiteral("Invalid File");
+}
+
+} // namespace
+
 struct TMainVideoPreview::TPrivate
 {
     explicit TPrivate(const TVideoPreviewWidgets &widgets)
@@ -80,6 +92,8 @@ struct TMainVideoPreview::TPrivate
     TMainFormResize Resize;
     // The shown clip's length, read off the window's thread.
     std::unique_ptr<TMediaVideoLengthRead> LengthRead;
+    // The track bar's width as made: it grows no longer with the panel.
+    int LongestTrack = 0;
 };
 
 TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
@@ -99,8 +113,9 @@ TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
 
     lblVideoLength = new QLabel(widgets.pnlVideoFunctions);
     lblVideoLength->setObjectName(QStringLiteral("lblVideoLength"));
-    lblVideoLength->setGeometry(media.trkmm->geometry().right() + 8, media.trkmm->y(), 120,
-                                media.trkmm->height());
+    d->LongestTrack = media.trkmm->width();
+    PlaceVideoLength();
+    widgets.pnlVideoFunctions->installEventFilter(this);
 
     TPreviewImageView &previewView = *widgets.PreviewView;
     previewView.OnShowVideo = [this](const QString &file, bool play) { return LoadVideo(file, play); };
@@ -213,7 +228,22 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
 void TMainVideoPreview::ShowLength(float length)
 {
     lblVideoLength->setText(length > 0 ? TSessionDetails::FormatMinSec(static_cast<int>(Round(length)))
-                                       : QStringLiteral("Invalid File"));
+                                       : InvalidLengthText());
+}
+
+void TMainVideoPreview::PlaceVideoLength()
+{
+    // The track bar is at most as long as it was made; the length gets the room its longest text needs.
+    constexpr int Gap = 8;
+    constexpr int MinimumTrackWidth = 60;
+    QSlider &track = *FWidgets.MediaPanel->trkmm;
+    const QFontMetrics metrics = lblVideoLength->fontMetrics();
+    const int width = std::max(metrics.horizontalAdvance(InvalidLengthText()),
+                               metrics.horizontalAdvance(QStringLiteral("000:00"))) +
+                      4;
+    const int room = FWidgets.pnlVideoFunctions->width() - track.x() - Gap - width;
+    track.resize(std::clamp(room, MinimumTrackWidth, d->LongestTrack), track.height());
+    lblVideoLength->setGeometry(track.geometry().right() + 1 + Gap, track.y(), width, track.height());
 }
 
 void TMainVideoPreview::FormResize()
@@ -224,7 +254,9 @@ void TMainVideoPreview::FormResize()
 bool TMainVideoPreview::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == FWidgets.ieImage && type == QEvent::Resize) {
+    if (watched == FWidgets.pnlVideoFunctions && type == QEvent::Resize) {
+        PlaceVideoLength();
+    } else if (watched == FWidgets.ieImage && type == QEvent::Resize) {
         // The media panel fills the preview wherever the preview goes.
         FWidgets.MediaPanel->MMPanel->setGeometry(FWidgets.ieImage->rect());
     } else if (watched == FWidgets.Window && (type == QEvent::Resize || type == QEvent::WindowStateChange)) {

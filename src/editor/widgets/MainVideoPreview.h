@@ -71,6 +71,8 @@ protected:
 private:
     // The clip's length under the media controls; "Invalid File" when it has none.
     void ShowLength(float length);
+    // The length beside the track bar, inside the media controls however narrow they are.
+    void PlaceVideoLength();
 
     struct TPrivate;
     std::unique_ptr<TPrivate> d;

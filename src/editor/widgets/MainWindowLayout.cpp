@@ -572,6 +572,7 @@ void TMainWindowLayout::LayoutImagePanel()
     const int panelWidth = std::max(0, imageWidth - 2 * bevel.x() - 1);
     // The frame panel is arranged first: its height decides where the preview ends.
     pnlImageFunctions->resize(panelWidth, pnlImageFunctions->height());
+    pnlVideoFunctions->resize(panelWidth, pnlVideoFunctions->height());
     pnlFrameCaption->resize(panelWidth, pnlFrameCaption->height());
     const int comboWidth = std::max(0, std::min(pnlImageFunctions->width() - cmbFMotionEffect->x(),
                                                 400 - pnlImageFunctions->x() - cmbImageTrans->x()));

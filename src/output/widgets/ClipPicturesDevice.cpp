@@ -236,7 +236,7 @@ void TClipPicturesDevice::Tick()
         P->FailureTold = true;
         P->Ticker.stop();
         if (OnError)
-            OnError(QStringLiteral("The file cannot be played: ") + *failure);
+            OnError(UnplayableVideoText(*failure));
         return;
     }
     if (P->Mode == TMPModes::mpPlaying && P->Pictures->Ended() && now >= std::max(Length(), P->FrameMs)) {

@@ -190,7 +190,7 @@ bool TQtMediaDevice::RefusedFrame(const QVideoFrame &frame)
             &P->Context,
             [this, generation, text = *refusal] {
                 if (generation == P->Generation && OnError)
-                    OnError(QStringLiteral("This video cannot be played: ") + text + u'.');
+                    OnError(UnplayableVideoText(text));
             },
             Qt::QueuedConnection);
     }
@@ -231,6 +231,10 @@ void TQtMediaDevice::PlayerFailed(const QString &Text)
         return;
     if (!P->Colours->Known()) {
         P->HeldError = Text; // the probe decides
+        return;
+    }
+    if (P->Colours->NoPicture()) {
+        NoPicture();
         return;
     }
     if (P->Colours->Readable() && IsSupportedVideoFile(P->File)) {
@@ -283,10 +287,25 @@ void TQtMediaDevice::PlayOwn()
         P->Own->Play();
 }
 
+void TQtMediaDevice::NoPicture()
+{
+    // The media framework plays such a clip black to its end, complaining of every frame: it stops.
+    P->Failed = true;
+    P->HeldError.reset();
+    if (P->Source)
+        P->Source->Player.stop();
+    if (OnError)
+        OnError(UnplayableVideoText(MclNoPictureReason));
+}
+
 void TQtMediaDevice::ColoursKnown()
 {
     if (P->File.isEmpty() || P->UseOwn)
         return;
+    if (P->Colours->NoPicture()) {
+        NoPicture();
+        return;
+    }
     // The media framework plays a palette clip black, reporting only warnings, and fails some clips
     // our own library reads: those play through our decoder.
     if (P->Colours->Paletted() || (P->HeldError && P->Colours->Readable())) {

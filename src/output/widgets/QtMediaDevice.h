@@ -74,6 +74,8 @@ private:
     void PlayerFailed(const QString &Text);
     // The clip plays through our own decoder from now on.
     void PlayOwn();
+    // The clip's video gives no picture to show: the player stops and tells so.
+    void NoPicture();
     std::unique_ptr<TParts> P;
 };
 
