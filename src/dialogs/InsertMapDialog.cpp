@@ -188,7 +188,6 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     bottom->addWidget(btnCancel);
     bottom->addWidget(btnHelp);
     layout->addLayout(bottom);
-    SetDesignFormat(AppSettings().OptimizeOutputForFormat);
 
     connect(btnHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("index.htm"), MessageBoxHost()); });
@@ -241,6 +240,8 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
         else
             SelectComboText(*cmbGoto, AppSettings().DefaultMapCountry, -1);
     }
+    // Sized once the "Go to:" list holds its countries: the toolbar's width depends on them.
+    SetDesignFormat(AppSettings().OptimizeOutputForFormat);
 }
 
 TdlgInsertMap::~TdlgInsertMap() = default;
@@ -295,6 +296,15 @@ void TdlgInsertMap::SetDesignFormat(TOutputFormat format)
         FitFormToWorkArea(*this);
     }
     ievMap->update();
+}
+
+void TdlgInsertMap::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // A window made narrower wraps the toolbar into more rows: it keeps the height they need.
+    const int wrapped = layout()->totalHeightForWidth(width());
+    if (wrapped > height())
+        resize(width(), wrapped);
 }
 
 void TdlgInsertMap::ScrollMap(int dx, int dy)

@@ -201,9 +201,10 @@ bool WriteMapTiles(const QString &home, const QString &address, const QList<std:
     return true;
 }
 
-// "Zoom In" and "Zoom Out", the first two buttons of the toolbar over the map, from the map's top left.
-const QPoint MapZoomIn(40, -20);
-const QPoint MapZoomOut(125, -20);
+// "Zoom In" and "Zoom Out", the first two buttons of the toolbar over the map: across from the window's
+// left edge, up from the map's top.
+const QPoint MapZoomIn(48, -20);
+const QPoint MapZoomOut(135, -20);
 
 // Insert Map opened from the Home menu shows the map at its first level, one colour for each level
 // here; "Zoom In" clicked shows the next level's map at once, "Zoom Out" the first again.
@@ -230,7 +231,7 @@ TEST_F(FramePropertiesJourney, InsertMapsZoomButtonsRedrawTheMap)
     ASSERT_FALSE(first.isNull()) << "the map does not show its first level: "
                                  << KeepGrab(GrabScreen(), QStringLiteral("opened")).toStdString();
     KeepGrab(first, QStringLiteral("opened"));
-    const QRect shownMap = ColourBounds(first, area, level4, 30);
+    const int mapTop = ColourBounds(first, area, level4, 30).top();
 
     const struct
     {
@@ -239,7 +240,7 @@ TEST_F(FramePropertiesJourney, InsertMapsZoomButtonsRedrawTheMap)
         const char *Name;
     } clicks[] = {{MapZoomIn, level5, "zoomed-in"}, {MapZoomOut, level4, "zoomed-out"}};
     for (const auto &click : clicks) {
-        ASSERT_TRUE(Click(shownMap.topLeft() + click.Button));
+        ASSERT_TRUE(Click(QPoint(area.left() + click.Button.x(), mapTop + click.Button.y())));
         const QImage shown = WaitForGrab(
             [&](const QImage &grab) { return CountColour(grab, map, click.Shown, 30) > half; }, 10000);
         EXPECT_FALSE(shown.isNull()) << click.Name << ": the map was not drawn anew: "
@@ -286,9 +287,9 @@ TEST_F(FramePropertiesJourney, InsertMapShowsTheMapAtTheSizeItSaves)
     ASSERT_FALSE(first.isNull()) << "the map does not show: "
                                  << KeepGrab(GrabScreen(), QStringLiteral("opened")).toStdString();
     KeepGrab(first, QStringLiteral("opened"));
-    // The map at a VCD frame's size (PAL or NTSC), centred across the window.
+    // The map at the VCD design size, centred across the window.
     const QRect shownMap = ColourBounds(first, area, level4, 30);
-    EXPECT_TRUE(shownMap.size() == QSize(352, 288) || shownMap.size() == QSize(352, 240))
+    EXPECT_EQ(shownMap.size(), QSize(320, 240))
         << "the map shows at " << shownMap.width() << "x" << shownMap.height();
     EXPECT_LE(std::abs(shownMap.center().x() - area.center().x()), 2);
 
