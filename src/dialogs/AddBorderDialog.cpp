@@ -63,6 +63,8 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     spnColorWidth->setValue(10);
     spnColorWidth->setToolTip(QStringLiteral("The width (in pixels) of the border to be added"));
     lnkMoreFrames = new QLabel(QStringLiteral("<a href=\"more\">Download more frames</a>"), this);
+    // The link's whole text, whatever the width the rest of the dialog asks for.
+    lnkMoreFrames->setMinimumWidth(lnkMoreFrames->sizeHint().width());
     grid->addWidget(new QLabel(QStringLiteral("Type:"), this), 0, 0);
     grid->addWidget(cmbBorderType, 0, 1, 1, 2);
     grid->addWidget(lblStyle, 1, 0);

@@ -114,6 +114,12 @@ void TEditImageDialog::BuildWidgets()
     actSave = AddCommand(QStringLiteral("Save As"), QString(), [this] { SaveAs(); });
     actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     actUndo = AddCommand(QStringLiteral("Undo"), QStringLiteral("Undo last change"), [this] {
+        // Undo while the sepia panel is open takes the effect back as it stands, and the panel closes.
+        if (PanelSepia->isVisible()) {
+            TimerApplySepia.stop();
+            FSession.CommitSepia();
+            ShowSepiaPanel(false);
+        }
         FSession.Undo();
         ResetSelection();
         Edited(true);
@@ -204,18 +210,12 @@ void TEditImageDialog::BuildWidgets()
     actShrinkToFit->setCheckable(true);
     actShrinkToFit->setChecked(CarriedShrinkToFit);
 
+    // The sub-menus are the toolbar's own entries, so that the overflow menu of a narrow window lists
+    // them with their commands as it lists every other command.
     SelectionMenu = new QMenu(QStringLiteral("Selection"), this);
     SelectionMenu->addActions({actSelectRect, actSelectPoly, actSelectOval, actSelectMagic});
-    auto *selectionButton = new QToolButton(this);
-    selectionButton->setText(QStringLiteral("Selection"));
-    selectionButton->setMenu(SelectionMenu);
-    selectionButton->setPopupMode(QToolButton::InstantPopup);
     EditColorMenu = new QMenu(QStringLiteral("Edit Color"), this);
     EditColorMenu->addActions({actColors, actEffects, actAutoHist, actBlackWhite, actSepia, ActionSharpen});
-    auto *colourButton = new QToolButton(this);
-    colourButton->setText(QStringLiteral("Edit Color"));
-    colourButton->setMenu(EditColorMenu);
-    colourButton->setPopupMode(QToolButton::InstantPopup);
     ZoomMenu = new QMenu(QStringLiteral("Zoom"), this);
     ZoomMenu->setObjectName(QStringLiteral("ZoomMenu"));
     auto *zoomGroup = new QActionGroup(this);
@@ -240,18 +240,18 @@ void TEditImageDialog::BuildWidgets()
         actShrinkToFit->trigger();
     });
     connect(ZoomMenu, &QMenu::aboutToShow, this, &TEditImageDialog::UpdateZoomMenu);
-    auto *zoomButton = new QToolButton(this);
-    zoomButton->setText(QStringLiteral("Zoom"));
-    zoomButton->setMenu(ZoomMenu);
-    zoomButton->setPopupMode(QToolButton::InstantPopup);
     ToolBar->addAction(actClose);
     ToolBar->addAction(actPrint);
-    ToolBar->addWidget(selectionButton)->setObjectName(QStringLiteral("SelectionButton"));
+    ToolBar->addAction(SelectionMenu->menuAction());
     ToolBar->addActions({actCrop, actCropSelection, actClearSel, actRotateLeft, actRotateRight, actRotate,
                          actRedEye, tbiAddBorder});
-    ToolBar->addWidget(colourButton)->setObjectName(QStringLiteral("EditColorButton"));
+    ToolBar->addAction(EditColorMenu->menuAction());
     ToolBar->addActions({actUndo, actZoomIn, actZoomOut, actShrinkToFit});
-    ToolBar->addWidget(zoomButton);
+    ToolBar->addAction(ZoomMenu->menuAction());
+    // A sub-menu's button opens its menu at once.
+    for (QMenu *menu : {SelectionMenu, EditColorMenu, ZoomMenu})
+        if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(menu->menuAction())))
+            button->setPopupMode(QToolButton::InstantPopup);
 
     ieEdit = new TImageView(this);
     ieEdit->SetMouseInteraction(TImageViewMouse::None);
@@ -286,6 +286,11 @@ void TEditImageDialog::BuildWidgets()
         spin->setSingleStep(10);
         spin->setMinimum(0);
         connect(spin, &QSpinBox::valueChanged, this, [this] { CropBoxesChanged(); });
+        // Once typed, the boxes show the rectangle the ratio made of them: what Apply cuts.
+        connect(spin, &QSpinBox::editingFinished, this, [this] {
+            if (FSession.CropMode())
+                WriteCropBoxes();
+        });
         row->addWidget(spin);
         return spin;
     };
@@ -416,10 +421,8 @@ void TEditImageDialog::ConfigureForMode()
         a->setVisible(editing);
         a->setEnabled(editing);
     }
-    for (QAction *a : ToolBar->actions())
-        if (a->objectName() == QLatin1String("SelectionButton") ||
-            a->objectName() == QLatin1String("EditColorButton"))
-            a->setVisible(editing);
+    SelectionMenu->menuAction()->setVisible(editing);
+    EditColorMenu->menuAction()->setVisible(editing);
     actCropSelection->setVisible(false);
     actCropSelection->setEnabled(editing);
     SetSelectionMode(editing ? TSelectionMode::Rectangle : TSelectionMode::Pan);
@@ -581,7 +584,7 @@ void TEditImageDialog::WriteCropBoxes()
     SpnCropleft->setMaximum(std::max(0, size.width() - 5));
     SpnCropright->setMaximum(size.width());
     SpnCropbottom->setMaximum(size.height());
-    const TRect s = FSession.Selection();
+    const TRect s = FSession.CropEdges();
     SpnCroptop->setValue(s.Top);
     SpnCropleft->setValue(s.Left);
     SpnCropright->setValue(s.Right);
@@ -593,7 +596,7 @@ void TEditImageDialog::CropBoxesChanged()
 {
     if (FWritingBoxes || !FSession.CropMode())
         return;
-    FSession.SetSelection(
+    FSession.SetCropEdges(
         {SpnCropleft->value(), SpnCroptop->value(), SpnCropright->value(), SpnCropbottom->value()});
     (void)FSession.FitSelection(true);
     ieEdit->OverlayChanged();
@@ -610,6 +613,7 @@ void TEditImageDialog::SetCropMode(bool on)
     for (QAction *a : {actSelectRect, actSelectPoly, actSelectOval, actSelectMagic})
         a->setEnabled(!FSession.CropMode() && FSession.AllowEditing());
     SelectionMenu->setEnabled(!FSession.CropMode());
+    SelectionMenu->menuAction()->setEnabled(!FSession.CropMode());
     pnlCropValues->setVisible(FSession.CropMode());
     if (FSession.CropMode()) {
         WriteCropBoxes();
@@ -644,6 +648,8 @@ void TEditImageDialog::ApplySepiaNow()
     FSession.ApplySepia(trkColor->value(), TrackBarSaturation->value());
     QApplication::restoreOverrideCursor();
     ieEdit->SetImage(FSession.Picture());
+    // The first application took a snapshot, which Undo goes back to.
+    actUndo->setEnabled(FSession.AllowEditing() && FSession.CanUndo());
 }
 
 void TEditImageDialog::Rotate()

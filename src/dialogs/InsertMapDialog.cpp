@@ -10,6 +10,7 @@
 #include "platform/TextEncoding.h"
 #include "utility/FileRoutine.h"
 #include "utility/SystemRoutine.h"
+#include "utility/widgets/FlowLayout.h"
 #include "utility/widgets/ListRoutine.h"
 #include "utility/widgets/MessageBoxes.h"
 #include "utility/widgets/StaticText.h"
@@ -26,12 +27,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vtl {
 
-// The map on screen: the design-size picture scaled into the widget; drag to move, double click to
-// add a pin.
+// The map on screen, at exactly the size it is saved at: drag to move, double click to add a pin.
 class TMapView : public QWidget
 {
 public:
@@ -40,7 +41,6 @@ public:
         , FDialog(dialog)
     {
         setObjectName(QStringLiteral("ievMap"));
-        setMinimumSize(360, 270);
         setCursor(Qt::OpenHandCursor);
     }
 
@@ -56,8 +56,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), FDialog.MapPicture());
+        p.drawImage(QPoint(0, 0), FDialog.MapPicture());
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -123,7 +122,10 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     connect(FMap, &TSlippyMap::WorkFinished, this, [this] { unsetCursor(); });
 
     auto *layout = new QVBoxLayout(this);
-    auto *toolbar = new QHBoxLayout;
+    // The toolbar's buttons wrap into more rows in a window narrower than all of them.
+    auto *toolbarPanel = new QWidget(this);
+    auto *toolbar = new TFlowLayout(toolbarPanel);
+    toolbar->setContentsMargins(0, 0, 0, 0);
     const auto button = [this, toolbar](const QString &text) {
         auto *b = new QPushButton(text, this);
         b->setAutoDefault(false);
@@ -141,13 +143,19 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     btnScrollDown = button(QStringLiteral("Down"));
     for (QPushButton *b : {btnScrollUp, btnScrollLeft, btnScrollRight, btnScrollDown})
         b->setToolTip(QStringLiteral("Move the map"));
-    toolbar->addStretch(1);
-    toolbar->addWidget(new QLabel(QStringLiteral("Go to:"), this));
-    cmbGoto = new QComboBox(this);
-    toolbar->addWidget(cmbGoto);
-    layout->addLayout(toolbar);
+    // "Go to:" and its list stay together at the right end.
+    auto *goTo = new QWidget(toolbarPanel);
+    auto *goToRow = new QHBoxLayout(goTo);
+    goToRow->setContentsMargins(0, 0, 0, 0);
+    goToRow->addWidget(new QLabel(QStringLiteral("Go to:"), goTo));
+    cmbGoto = new QComboBox(goTo);
+    goToRow->addWidget(cmbGoto);
+    toolbar->addWidget(goTo);
+    toolbar->setAlignment(goTo, Qt::AlignRight);
+    layout->addWidget(toolbarPanel);
     ievMap = new TMapView(*this);
-    layout->addWidget(ievMap, 1);
+    // The map keeps its size, centred in the room the window gives it.
+    layout->addWidget(ievMap, 1, Qt::AlignCenter);
     lblMapMessage = new QLabel(this);
     lblMapMessage->setObjectName(QStringLiteral("lblMapMessage"));
     lblMapMessage->setWordWrap(true);
@@ -180,7 +188,6 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
     bottom->addWidget(btnCancel);
     bottom->addWidget(btnHelp);
     layout->addLayout(bottom);
-    SetDesignFormat(AppSettings().OptimizeOutputForFormat);
 
     connect(btnHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("index.htm"), MessageBoxHost()); });
@@ -233,6 +240,8 @@ TdlgInsertMap::TdlgInsertMap(const TInsertMapRequest &request, QWidget *owner)
         else
             SelectComboText(*cmbGoto, AppSettings().DefaultMapCountry, -1);
     }
+    // Sized once the "Go to:" list holds its countries: the toolbar's width depends on them.
+    SetDesignFormat(AppSettings().OptimizeOutputForFormat);
 }
 
 TdlgInsertMap::~TdlgInsertMap() = default;
@@ -254,15 +263,48 @@ void TdlgInsertMap::SetDesignFormat(TOutputFormat format)
 {
     lnkAspectRatio->SetCaption(QStringLiteral("Design for: ") +
                                GetOutputFormatName(format, QStringLiteral("None")));
-    // The view shows the design-size map scaled to fit; the saved picture keeps the design size.
-    FDesignSize = DesignSize();
-    FMap->SetViewSize(FDesignSize);
-    // At least the width the toolbar with its "Go to:" list takes on a 96 dpi screen, scaled to this one.
-    resize(std::max(std::min(FDesignSize.width(), 900) + 24, ScaleToScreenDPI(520)),
-           std::min(FDesignSize.height(), 700) + 110);
-    // On a small screen the window shrinks into the work area, centred there.
+    // The view shows the map at the size it is saved at; a map that leaves the window no room on the
+    // screen is made at half the design size.
+    FMapSize = DesignSize();
+    ievMap->setFixedSize(FMapSize);
+    const QRect area = GetWorkArea();
+    if (area.isValid()) {
+        // Before the window is first shown its frame is not known: a title bar's height stands for it.
+        const QSize frame = isVisible() ? frameGeometry().size() - geometry().size()
+                                        : QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        const QSize needed = layout()->totalMinimumSize() + frame;
+        if (needed.width() > area.width() || needed.height() > area.height()) {
+            FMapSize = QSize(FMapSize.width() / 2, FMapSize.height() / 2);
+            ievMap->setFixedSize(FMapSize);
+        }
+    }
+    FMap->SetViewSize(FMapSize);
+    // The window holds the map and its controls; at least the width the toolbar with its "Go to:" list
+    // takes on a 96 dpi screen, scaled to this one, and then three quarters of that high.
+    layout()->activate();
+    QSize size = sizeHint().expandedTo(minimumSizeHint());
+    const int least = ScaleToScreenDPI(520);
+    if (size.width() < least)
+        size = QSize(least, std::max(size.height(), least * 3 / 4));
+    resize(size);
+    // On a small screen the window shrinks into the work area, centred there; the toolbar then wraps,
+    // and the window takes the height that needs.
     FitFormToWorkArea(*this);
+    const int wrapped = layout()->totalHeightForWidth(width());
+    if (wrapped > height()) {
+        resize(width(), wrapped);
+        FitFormToWorkArea(*this);
+    }
     ievMap->update();
+}
+
+void TdlgInsertMap::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // A window made narrower wraps the toolbar into more rows: it keeps the height they need.
+    const int wrapped = layout()->totalHeightForWidth(width());
+    if (wrapped > height())
+        resize(width(), wrapped);
 }
 
 void TdlgInsertMap::ScrollMap(int dx, int dy)

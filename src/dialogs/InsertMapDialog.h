@@ -40,8 +40,11 @@ public:
 
     TSlippyMap &Map() { return *FMap; }
     [[nodiscard]] QStringList Pins() const { return FPins; }
-    // The size the saved picture has: the frame size of "OptimizeOutputForFormat".
+    // The frame size of "OptimizeOutputForFormat".
     [[nodiscard]] QSize DesignSize() const;
+    // The size the map shows at and is saved at: the design size, or half of it when the window would
+    // not fit the screen with it.
+    [[nodiscard]] QSize MapSize() const { return FMapSize; }
     void AddPin(double latitude, double longitude);
     void UndoPin();
     void ClearPins();
@@ -83,6 +86,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void tmrSetCountryTimer();
@@ -91,7 +95,7 @@ private:
     TSlippyMap *FMap = nullptr;
     QStringList FPins;
     QList<TMapCountry> FCountries;
-    QSize FDesignSize;
+    QSize FMapSize;
 };
 
 // Shows the dialog; on OK the saved file's name ("" when cancelled or when saving failed).

@@ -574,6 +574,8 @@ void TdlgProjectOptions::BuildCaptionsPage()
                    {QStringLiteral("None"), QStringLiteral("Shadow"), QStringLiteral("Border")});
     cmbCaptionShadowColor = ColorBox(page, "cmbCaptionShadowColor");
     cmbCaptionBGColor = ColorBox(page, "cmbCaptionBGColor");
+    // "None": no background behind the caption.
+    cmbCaptionBGColor->AddNoneItem();
     spnFrameCaptionMargins = NamedSpin(page, "spnFrameCaptionMargins", 1, 30);
     spnFrameCaptionMargins->setSuffix(QStringLiteral(" %"));
     lblCaptionSample = new QLabel(page);

@@ -45,18 +45,14 @@ TRect FitSelectionToRatio(const TRatioFitInput &input)
     const int y2 = std::max(sel.Top, sel.Bottom);
     int top = std::max(y1, 0);
     int left = std::max(x1, 0);
+    // A rectangle that passes the right or bottom edge is cut there; one that reaches it stays whole, so
+    // the whole picture can be chosen.
     int w = x2 - x1 + 1;
-    if (w + left >= pw) {
-        if (left > 0)
-            --left;
-        w = pw - left - 1;
-    }
+    if (w + left > pw)
+        w = pw - left;
     int h = y2 - y1 + 1;
-    if (h + top >= ph) {
-        if (top > 0)
-            --top;
-        h = ph - top - 1;
-    }
+    if (h + top > ph)
+        h = ph - top;
     int right = left + w - 1;
     int bottom = top + h - 1;
     TRect r{left, top, right, bottom};
@@ -296,6 +292,19 @@ void TImageEditSession::SetSelection(const TRect &rect)
     FArea = TPictureArea::Rectangle(InclusiveRect(rect));
 }
 
+TRect TImageEditSession::CropEdges() const
+{
+    if (!HasSelection())
+        return {};
+    const TRect s = Selection();
+    return {s.Left, s.Top, s.Right + 1, s.Bottom + 1};
+}
+
+void TImageEditSession::SetCropEdges(const TRect &edges)
+{
+    SetSelection({edges.Left, edges.Top, edges.Right - 1, edges.Bottom - 1});
+}
+
 void TImageEditSession::SetArea(const TPictureArea &area)
 {
     FArea = area;
@@ -314,7 +323,7 @@ void TImageEditSession::SetCropMode(bool on)
     if (!HasSelection()) {
         const int w = FPicture.width();
         const int h = FPicture.height();
-        SetSelection({PercentOf(w, 5), PercentOf(h, 5), PercentOf(w, 95), PercentOf(h, 95)});
+        SetCropEdges({PercentOf(w, 5), PercentOf(h, 5), PercentOf(w, 95), PercentOf(h, 95)});
     }
     FGrip = DragGrip::None;
     (void)FitSelection(true);

@@ -103,6 +103,10 @@ public:
     TRect Selection() const;
     const TPictureArea &Area() const { return FArea; }
     void SetSelection(const TRect &rect);
+    // The selection as the crop boxes hold it: its edges, right and bottom one past its last pixels, so
+    // that the whole picture is (0, 0, width, height). All 0 without a selection.
+    [[nodiscard]] TRect CropEdges() const;
+    void SetCropEdges(const TRect &edges);
     void SetArea(const TPictureArea &area);
     void ClearSelection();
     // Crop mode and the ratio ("OptimizeOutputForFormat") decide how FitSelection locks the rectangle.
@@ -114,7 +118,7 @@ public:
     void SelectionChanging();
     // The fit of the current selection; with apply the selection takes it. Errors change nothing.
     TRect FitSelection(bool apply);
-    // True when the crop boxes (inclusive right and bottom as typed) cover the whole picture.
+    // True when the crop boxes (edges, see CropEdges) cover the whole picture.
     [[nodiscard]] bool CoversWholePicture(const TRect &boxes) const;
 
     // ---- Commands: each false in view-only mode or when nothing changed ----

@@ -19,6 +19,7 @@
 #include "render/ImageViewLayout.h"
 #include "render/PictureEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/widgets/ColorComboBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,12 +35,15 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -373,7 +377,7 @@ TEST_F(EditImageDialogTest, CropModeAppliesTheFittedSelection)
         editor.SpnCropleft->setValue(20);
         EXPECT_EQ(editor.Session().Selection().Left, 20);
         QTest::mouseClick(editor.btnApply, Qt::LeftButton);
-        EXPECT_EQ(editor.Session().Picture().size(), QSize(171, 91));
+        EXPECT_EQ(editor.Session().Picture().size(), QSize(170, 90));
         EXPECT_FALSE(editor.pnlCropValues->isVisibleTo(&editor));
         EXPECT_TRUE(editor.actSelectRect->isEnabled());
         editor.chkSaveChangesToCopy->setChecked(false);
@@ -436,9 +440,9 @@ TEST_F(EditImageDialogTest, ShortCutsReachHiddenCommandsAndTheWindowKeepsItsMini
             PressInEditor(editor, key, modifiers);
             EXPECT_TRUE(editor.Session().CropMode());
             EXPECT_TRUE(editor.pnlCropValues->isVisibleTo(&editor));
-            // The crop boxes start from the selection.
+            // The crop boxes start from the selection's edges: the bottom one below its last row.
             EXPECT_EQ(editor.SpnCropleft->value(), selection.Left);
-            EXPECT_EQ(editor.SpnCropbottom->value(), selection.Bottom);
+            EXPECT_EQ(editor.SpnCropbottom->value(), selection.Bottom + 1);
             // The same key leaves crop mode again.
             PressInEditor(editor, key, modifiers);
             EXPECT_FALSE(editor.Session().CropMode());
@@ -494,7 +498,7 @@ TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
         EXPECT_EQ(editor.Session().Selection(), (TRect{40, 20, 120, 90}));
         // Dragged from inside, the selection moves whole and stops at the picture's edge.
         DragOnPicture(editor, {60, 50}, {160, 60});
-        EXPECT_EQ(editor.Session().Selection(), (TRect{118, 30, 198, 100}));
+        EXPECT_EQ(editor.Session().Selection(), (TRect{119, 30, 199, 100}));
         // Outside it a new rectangle begins.
         DragOnPicture(editor, {10, 110}, {30, 140});
         EXPECT_EQ(editor.Session().Selection(), (TRect{10, 110, 30, 140}));
@@ -897,6 +901,210 @@ TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)
               QStringList({QStringLiteral("No picture frames files could be found.  Please reinstall DVD "
                                           "Vantelo."),
                            QStringLiteral("You have not selected a picture frame.")}));
+}
+
+// The commands of a menu and of its sub-menus.
+void AddMenuCommands(const QMenu &menu, QSet<QAction *> &commands)
+{
+    for (QAction *item : menu.actions()) {
+        if (item->isSeparator() || !item->isVisible())
+            continue;
+        commands << item;
+        if (const QMenu *sub = item->menu())
+            AddMenuCommands(*sub, commands);
+    }
+}
+
+// What a user reaches from a toolbar: its buttons that show whole, with their menus, and what its
+// overflow button's menu lists.
+QSet<QAction *> CommandsInReach(const QToolBar &toolbar)
+{
+    QSet<QAction *> commands;
+    for (QAction *entry : toolbar.actions()) {
+        QWidget *button = toolbar.widgetForAction(entry);
+        if (!button || !button->isVisible() || !toolbar.rect().contains(button->geometry()))
+            continue;
+        commands << entry;
+        if (const QMenu *menu = entry->menu())
+            AddMenuCommands(*menu, commands);
+        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->menu())
+            AddMenuCommands(*tool->menu(), commands);
+    }
+    auto *more = toolbar.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    if (more && more->isVisible() && more->menu())
+        AddMenuCommands(*more->menu(), commands);
+    return commands;
+}
+
+// At the window's default size and at its smallest, every command of the zoom sub-menu and of "Edit
+// Color" is in reach: on a toolbar button that shows, or in the menu of the toolbar's overflow button.
+TEST_F(EditImageDialogTest, EveryZoomAndColourCommandIsInReachAtEverySize)
+{
+    const QString png = WritePicture(QStringLiteral("reach.png"), Picture(200, 150));
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        for (const QSize size : {QSize(800, 600), QSize(300, 300)}) {
+            SCOPED_TRACE(size.width());
+            editor.resize(size);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor.size() == size; }, ConditionWaitMs));
+            QApplication::processEvents();
+            const QSet<QAction *> reach = CommandsInReach(*editor.ToolBar);
+            for (const QMenu *menu : {editor.ZoomMenu, editor.EditColorMenu})
+                for (QAction *command : menu->actions()) {
+                    if (!command->isSeparator()) {
+                        EXPECT_TRUE(reach.contains(command)) << command->text().toStdString();
+                    }
+                }
+        }
+        editor.reject();
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+}
+
+// The crop boxes hold the edges of what is kept: right and bottom lie one past its last pixels, so
+// that 0, 0, width, height is the whole picture. Apply cuts exactly that.
+TEST_F(EditImageDialogTest, TheCropIsWhatTheBoxesSay)
+{
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
+    TScopedMessageHandler answers([](const TMessageRequest &) { return mrNo; });
+    const struct
+    {
+        QSize Picture;
+        TRect Boxes; // left, top, right, bottom
+    } cases[] = {
+        {{1600, 1200}, {200, 100, 1400, 1000}},
+        {{800, 600}, {0, 0, 800, 600}},
+        {{800, 600}, {10, 20, 800, 600}},
+        {{800, 600}, {0, 0, 13, 7}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Boxes.Left << "," << c.Boxes.Top << "," << c.Boxes.Right << ","
+                                        << c.Boxes.Bottom << " of " << c.Picture.width());
+        // Every pixel tells where it lies.
+        QImage picture(c.Picture, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + y / 256));
+        const QString png = WritePicture(QStringLiteral("crop%1.png").arg(c.Picture.width()), picture);
+        QImage cut;
+        TRect shown;
+        WhenEditorLoaded([&](TEditImageDialog &editor) {
+            editor.actCrop->trigger();
+            editor.SpnCropleft->setValue(c.Boxes.Left);
+            editor.SpnCroptop->setValue(c.Boxes.Top);
+            editor.SpnCropright->setValue(c.Boxes.Right);
+            editor.SpnCropbottom->setValue(c.Boxes.Bottom);
+            Q_EMIT editor.SpnCropbottom->editingFinished();
+            shown = {editor.SpnCropleft->value(), editor.SpnCroptop->value(), editor.SpnCropright->value(),
+                     editor.SpnCropbottom->value()};
+            QTest::mouseClick(editor.btnApply, Qt::LeftButton);
+            cut = editor.Session().Picture();
+            editor.reject();
+        });
+        QString file = png;
+        (void)TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
+        EXPECT_EQ(shown, c.Boxes);
+        ASSERT_EQ(cut.size(), QSize(c.Boxes.Right - c.Boxes.Left, c.Boxes.Bottom - c.Boxes.Top));
+        EXPECT_EQ(cut.pixel(0, 0), picture.pixel(c.Boxes.Left, c.Boxes.Top));
+        EXPECT_EQ(cut.pixel(cut.width() - 1, cut.height() - 1),
+                  picture.pixel(c.Boxes.Right - 1, c.Boxes.Bottom - 1));
+    }
+}
+
+// The boxes holding the whole picture close the editor with OK without asking about a crop.
+TEST_F(EditImageDialogTest, OKWithTheWholePictureInTheCropBoxesAsksNothing)
+{
+    const TSettingsScope settings;
+    AppSettings().OptimizeOutputForFormat = TOutputFormat::None;
+    const QString png = WritePicture(QStringLiteral("whole.png"), Picture(200, 100));
+    QStringList asked;
+    TScopedMessageHandler answers([&asked](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrNo;
+    });
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        editor.actCrop->trigger();
+        for (QSpinBox *box : {editor.SpnCropleft, editor.SpnCroptop})
+            box->setValue(0);
+        editor.SpnCropright->setValue(200);
+        editor.SpnCropbottom->setValue(100);
+        EXPECT_EQ(editor.Session().Selection(), (TRect{0, 0, 199, 99}));
+        QTest::mouseClick(editor.btnok, Qt::LeftButton);
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+}
+
+// The sepia panel's first application takes a snapshot: while the panel is open Undo is at hand, and it
+// takes the effect back and closes the panel.
+TEST_F(EditImageDialogTest, UndoTakesTheSepiaBackWhileItsPanelIsOpen)
+{
+    const QString png = WritePicture(QStringLiteral("sepia undo.png"), Picture(50, 40));
+    QStringList asked;
+    TScopedMessageHandler answers([&asked](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrNo;
+    });
+    WhenEditorLoaded([](TEditImageDialog &editor) {
+        const QImage loaded = editor.Session().Picture();
+        EXPECT_FALSE(editor.actUndo->isEnabled());
+        editor.actSepia->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Session().SepiaApplied(); }, ConditionWaitMs));
+        EXPECT_NE(editor.Session().Picture(), loaded);
+        EXPECT_TRUE(editor.PanelSepia->isVisibleTo(&editor));
+        EXPECT_TRUE(editor.actUndo->isEnabled());
+        editor.actUndo->trigger();
+        EXPECT_EQ(editor.Session().Picture(), loaded);
+        EXPECT_FALSE(editor.PanelSepia->isVisibleTo(&editor));
+        EXPECT_FALSE(editor.actSepia->isChecked());
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), true));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+}
+
+// The border dialog's colour box is as wide as made (120 pixels) and draws a swatch for every colour,
+// in the list and closed; its link to more frames shows its whole text.
+TEST_F(EditImageDialogTest, BorderDialogShowsEachColoursSwatchAndTheWholeLink)
+{
+    const QString frames = path(QStringLiteral("Frames"));
+    QDir().mkpath(frames);
+    SavePictureFile(frames + QStringLiteral("/Gold-20.png"), Picture(60, 60));
+    TAddBorderDialog dialog(nullptr, QString(), frames);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, ConditionWaitMs));
+    TColorComboBox &box = *dialog.cmbColor;
+    EXPECT_GE(box.width(), 120);
+    for (int i = 0; i < kCustomColorIndex; ++i) {
+        SCOPED_TRACE(i);
+        const QColor colour = ColorToQColor(ColorComboEntries()[i].Value);
+        QImage row(box.width(), 18, QImage::Format_RGB32);
+        row.fill(colour == Qt::white ? Qt::black : Qt::white);
+        QPainter painter(&row);
+        box.DrawItem(painter, i, row.rect(), false);
+        painter.end();
+        // A swatch at least a quarter of the row wide.
+        int filled = 0;
+        for (int x = 0; x < row.width(); ++x)
+            filled += row.pixelColor(x, row.height() / 2) == colour ? 1 : 0;
+        EXPECT_GE(filled, box.width() / 4);
+    }
+    box.SetColorValue(clRed);
+    const QImage closed = box.grab().toImage();
+    int red = 0;
+    for (int x = 0; x < closed.width(); ++x)
+        red += closed.pixelColor(x, closed.height() / 2) == QColor(Qt::red) ? 1 : 0;
+    EXPECT_GE(red, box.width() / 4);
+
+    dialog.SetBorderType(TBorderType::PictureFrame);
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog.lnkMoreFrames->isVisible());
+    EXPECT_GE(dialog.lnkMoreFrames->width(), dialog.lnkMoreFrames->sizeHint().width());
+    EXPECT_TRUE(dialog.rect().contains(
+        QRect(dialog.lnkMoreFrames->mapTo(&dialog, QPoint(0, 0)), dialog.lnkMoreFrames->sizeHint())));
 }
 
 TEST(CropRatioMenuTest, InsertsTheFormatsAfterTheSeparatorAndChecksTheSetting)

@@ -21,11 +21,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -155,8 +157,10 @@ TEST_F(InsertMapDialogTest, CoordinatesReadByFlagInTheCLocale)
 TEST_F(InsertMapDialogTest, CentresOnACountryDrawsAPinOnTheEquatorAndSavesTwice)
 {
     QStringList saved;
+    QSize shown;
     for (int run = 0; run < 2; ++run) {
-        WhenModal<TdlgInsertMap>([run](TdlgInsertMap &dialog) {
+        WhenModal<TdlgInsertMap>([run, &shown](TdlgInsertMap &dialog) {
+            shown = dialog.MapSize();
             // The country of "DefaultMapCountry" after the list's short pause.
             EXPECT_EQ(dialog.cmbGoto->currentText(), "Mexico");
             EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Map().Latitude() != 0; }, ConditionWaitMs));
@@ -177,17 +181,20 @@ TEST_F(InsertMapDialogTest, CentresOnACountryDrawsAPinOnTheEquatorAndSavesTwice)
     }
     EXPECT_EQ(saved, (QStringList{path("work/Map.jpg"), path("work/Map 2.jpg")}));
     const QImage first(saved[0]);
-    ASSERT_EQ(first.size(), QSize(720, 576)); // the PAL DVD frame
+    // The PAL DVD frame, or half of it on a screen too small for the window to hold that.
+    ASSERT_EQ(first.size(), shown);
+    EXPECT_TRUE(shown == QSize(720, 576) || shown == QSize(360, 288)) << shown.width();
     // The tiles came from the server, named the program, and the pin stands on the equator at the
     // centre: its head 47 pixels above its tip.
     EXPECT_GT(qGreen(first.pixel(10, 10)), 150);
-    const QRgb head = first.pixel(360, 288 - 47);
+    const QPoint centre(shown.width() / 2, shown.height() / 2);
+    const QRgb head = first.pixel(centre.x(), centre.y() - 47);
     EXPECT_GT(qRed(head), 150);
     EXPECT_LT(qGreen(head), 100);
     EXPECT_FALSE(server.Paths.isEmpty());
     EXPECT_TRUE(server.Agents.first().contains("Vantelo"));
     EXPECT_TRUE(QDir(path("cache")).exists());
-    EXPECT_LT(qRed(QImage(saved[1]).pixel(360, 288 - 47)), 100); // no pin in the second map
+    EXPECT_LT(qRed(QImage(saved[1]).pixel(centre.x(), centre.y() - 47)), 100); // no pin in the second map
 }
 
 // Whatever output format the map is designed for, the window fits the screen's work area.
@@ -223,11 +230,13 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
 
     // "Design for:" chooses the output format the map is made for.
     EXPECT_EQ(dialog.lnkAspectRatio->Caption(), "Design for: DVD");
-    // A click on the link opens the format menu under it.
+    // A click on the link opens the format menu under it (moved up as far as the screen's bottom asks).
     QTest::mouseClick(dialog.lnkAspectRatio, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return dialog.popAspectRatio->isVisible(); }));
+    const int screenBottom = dialog.popAspectRatio->screen()->availableGeometry().bottom() + 1;
     EXPECT_EQ(dialog.popAspectRatio->geometry().top(),
-              dialog.lnkAspectRatio->mapToGlobal(QPoint(0, dialog.lnkAspectRatio->height())).y());
+              std::min(dialog.lnkAspectRatio->mapToGlobal(QPoint(0, dialog.lnkAspectRatio->height())).y(),
+                       screenBottom - dialog.popAspectRatio->height()));
     dialog.popAspectRatio->hide();
     QAction *svcd = nullptr;
     for (QAction *item : dialog.popAspectRatio->actions())
@@ -237,7 +246,7 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
     svcd->trigger();
     EXPECT_EQ(AppSettings().OptimizeOutputForFormat, TOutputFormat::SVCD);
     EXPECT_EQ(dialog.lnkAspectRatio->Caption(), "Design for: SVCD");
-    EXPECT_EQ(dialog.MapPicture().size(), dialog.DesignSize());
+    EXPECT_EQ(dialog.MapPicture().size(), dialog.MapSize());
     QSize svcdSize;
     GetOutputFormatFrameSize(TOutputFormat::SVCD, true, svcdSize);
     EXPECT_EQ(dialog.DesignSize(), svcdSize);
@@ -258,6 +267,38 @@ TEST_F(InsertMapDialogTest, ScrollButtonsDesignMenuAndHelp)
     SetDesktopLauncher(nullptr);
     ASSERT_EQ(opener.Opened.size(), 1);
     EXPECT_TRUE(opener.Opened[0].toLocalFile().endsWith("/Help/index.htm"));
+}
+
+// The map shows at exactly the size it is saved at, centred in the window and not stretched: the
+// view's pixels are the saved picture's, pin and all.
+TEST_F(InsertMapDialogTest, TheViewShowsTheSavedMapAtItsOwnSize)
+{
+    TdlgInsertMap dialog(request);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *view = dialog.findChild<QWidget *>(QStringLiteral("ievMap"));
+    ASSERT_NE(view, nullptr);
+    for (const TOutputFormat format : {TOutputFormat::VCD, TOutputFormat::DVD, TOutputFormat::Screen}) {
+        SCOPED_TRACE(int(format));
+        for (QAction *item : dialog.popAspectRatio->actions())
+            if (item->isCheckable() && item->data().toInt() == int(format))
+                item->trigger();
+        ASSERT_EQ(AppSettings().OptimizeOutputForFormat, format);
+        const QSize design = dialog.DesignSize();
+        const QSize map = dialog.MapSize();
+        EXPECT_TRUE(map == design || map == QSize(design.width() / 2, design.height() / 2));
+        dialog.CenterMap(0, 20);
+        dialog.AddPin(0, 20);
+        WaitForTiles(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->size() == map; }, ConditionWaitMs))
+            << view->width() << "x" << view->height();
+        const QRect place(view->mapTo(&dialog, QPoint(0, 0)), view->size());
+        EXPECT_TRUE(dialog.rect().contains(place));
+        EXPECT_LE(std::abs(place.center().x() - dialog.rect().center().x()), 1);
+        const QImage seen = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(seen, dialog.MapPicture().convertToFormat(QImage::Format_RGB32));
+        dialog.ClearPins();
+    }
 }
 
 // Counts the paint events a widget gets.

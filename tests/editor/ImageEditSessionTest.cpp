@@ -66,7 +66,12 @@ TEST(FitSelectionToRatioTest, UnlockedOnlyNormalisesAndClamps)
     input.Selection = TRect{50, 60, 10, 20};
     EXPECT_EQ(FitSelectionToRatio(input), (TRect{10, 20, 50, 60}));
     input.Selection = TRect{-5, -5, 2000, 900};
-    EXPECT_EQ(FitSelectionToRatio(input), (TRect{0, 0, 998, 798}));
+    EXPECT_EQ(FitSelectionToRatio(input), (TRect{0, 0, 999, 799}));
+    // A rectangle that reaches the right and bottom edges stays whole: the whole picture can be chosen.
+    for (const TRect &inside : {TRect{0, 0, 999, 799}, TRect{200, 100, 999, 799}}) {
+        input.Selection = inside;
+        EXPECT_EQ(FitSelectionToRatio(input), inside);
+    }
     input.Locked = true;
     input.Ratio = 0; // "None"
     input.Selection = TRect{10, 20, 50, 60};
@@ -277,9 +282,11 @@ TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercen
     TImageEditSession s(QString(), true, NoQuestionHost());
     s.SetPicture(Picture(200, 100));
     s.SetCropMode(true);
-    EXPECT_EQ(s.Selection(), (TRect{10, 5, 190, 95}));
+    // The edges at 5 % and 95 %: the last pixels kept lie just inside 95 %.
+    EXPECT_EQ(s.CropEdges(), (TRect{10, 5, 190, 95}));
+    EXPECT_EQ(s.Selection(), (TRect{10, 5, 189, 94}));
     ASSERT_TRUE(s.CropToSelection(true));
-    EXPECT_EQ(s.Picture().size(), QSize(181, 91));
+    EXPECT_EQ(s.Picture().size(), QSize(180, 90));
 
     AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
     TImageEditSession locked(QString(), true, NoQuestionHost());
@@ -287,8 +294,8 @@ TEST_F(ImageEditSessionTest, CropModeWithoutSelectionTakesFiveToNinetyFivePercen
     locked.SetCropMode(true);
     const TRect r = locked.Selection();
     EXPECT_NEAR(double(r.Right - r.Left + 1) / double(r.Bottom - r.Top + 1), 16.0 / 9.0, 0.02);
-    EXPECT_EQ(r.Right, 190);
-    EXPECT_EQ(r.Bottom, 95);
+    EXPECT_EQ(r.Right, 189);
+    EXPECT_EQ(r.Bottom, 94);
 }
 
 TEST_F(ImageEditSessionTest, RedEyeNeedsASelection)

@@ -359,6 +359,40 @@ TEST_F(ProjectOptionsWindowTest, CustomCaptionsOfANewShowStartReadable)
     EXPECT_EQ(shadow, clWhite);
 }
 
+// The captions' "Background:" list offers no colour: the stored no-colour value shows as that entry,
+// and after a colour was chosen it can be chosen again, which OK keeps.
+TEST_F(ProjectOptionsWindowTest, TheCaptionBackgroundOffersNoColourAgainAfterAColour)
+{
+    auto window = Start({MakeProject(QStringLiteral("Backdrop"), 1)});
+    window->Session().Project().FrameCaptions.CaptionBackgroundColor = clNone;
+    int noneRow = -1;
+    int shownRow = -1;
+    TColor afterRed = clNone;
+    WhenShown([&](TdlgProjectOptions &dialog) {
+        dialog.pgcProject->setCurrentIndex(poFrameCaptions);
+        TColorComboBox &box = *dialog.cmbCaptionBGColor;
+        for (int row = 0; row < box.count(); ++row)
+            if (row != kCustomColorIndex && box.ItemColor(row) == clNone)
+                noneRow = row;
+        shownRow = box.currentIndex();
+        // Chosen as a user chooses: the row becomes current and the list says it was picked.
+        const auto choose = [&box](int row) {
+            box.setCurrentIndex(row);
+            Q_EMIT box.activated(row);
+        };
+        choose(box.findText(ColorToString(clRed)));
+        afterRed = box.ColorValue();
+        if (noneRow >= 0)
+            choose(noneRow);
+        dialog.btnOK->click();
+    });
+    Named<QAction>(*window, "actSlideshowProperties")->trigger();
+    ASSERT_GE(noneRow, 0) << "no entry for no colour";
+    EXPECT_EQ(shownRow, noneRow);
+    EXPECT_EQ(afterRed, clRed);
+    EXPECT_EQ(window->Session().Project().FrameCaptions.CaptionBackgroundColor, clNone);
+}
+
 // The caption font box is the program's font box: the captions' font shows under its own name, served
 // by a metric-compatible family or not listed at all, and an OK keeps it.
 TEST_F(ProjectOptionsWindowTest, TheCaptionFontKeepsItsNameThroughOK)

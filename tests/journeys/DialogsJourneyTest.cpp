@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 namespace vtl::journey {
 namespace {
@@ -29,6 +32,22 @@ const QPoint UpdateCloseButton(-60, -43);
 const QColor SelectionColour(48, 140, 198);
 // Cancel of the image editor's crop panel at its smallest, from the window's bottom left corner.
 const QPoint CropCancelButton(135, -114);
+// The image editor's default size; its toolbar's overflow button, across from the window's right edge;
+// "Edit Color" on the toolbar at the default size, across from its left edge; the toolbar's buttons
+// stand this far above the picture's view.
+const QSize EditorDefault(800, 600);
+constexpr int OverflowButtonX = -11;
+constexpr int EditColorButtonX = 557;
+constexpr int ToolbarAboveView = 21;
+// The toolbar's buttons stand this far below the window's client top.
+constexpr int ToolbarButtonY = 16;
+// The photo's colour (PhotoColour(0)).
+const QColor PhotoRed(200, 40, 40);
+// Its lighter lines (and its JPEG edges) count as the photo too.
+constexpr int PhotoTolerance = 64;
+// The steps from the overflow menu's end up to "Edit Color" (Zoom, Shrink to Fit, Zoom Out, Zoom In,
+// Undo and Edit Color itself).
+constexpr int EditColorFromEnd = 6;
 // "Do not add any files at this time" of the new project wizard, from its top left corner.
 const QPoint AddNothingChoice(135, 88);
 // "Skip this Wizard" on the new project wizard's first step, from its top left corner.
@@ -155,6 +174,209 @@ TEST_F(DialogsJourney, TheCropPanelIsReadableInTheSmallestImageEditor)
     EXPECT_FALSE(left.isNull())
         << "Cancel did not leave crop mode: "
         << KeepGrab(GrabScreen().copy(area), QStringLiteral("after-cancel")).toStdString();
+}
+
+// The share of an area's pixels that are grey (red, green and blue within 12 of each other).
+double GreyShare(const QImage &grab, const QRect &area)
+{
+    const int grey = CountPixels(grab, area, [](QRgb p) {
+        return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) <= 12;
+    });
+    return double(grey) / double(std::max(1, area.width() * area.height()));
+}
+
+// The image editor at its default size (800 x 600) and at its smallest (300 x 300): every command of the
+// zoom sub-menu and of "Edit Color", chosen with a click on the toolbar and keys in its menus (the
+// overflow menu where the toolbar has no room), does its work on the screen; each colour change is
+// taken back with Ctrl+Z, so that Escape closes the editor without a question.
+TEST_F(DialogsJourney, EveryZoomAndColourCommandIsInReachAtEverySize)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Reach"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QString editor = OpenImageEditor(window);
+    ASSERT_FALSE(editor.isEmpty()) << "Ctrl+E did not open the image editor: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-editor")).toStdString();
+    // A snapshot to go back to (the rotate dialog, cancelled, takes one): Undo stays enabled from here.
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+r"), editor));
+    ASSERT_TRUE(AnswerWindow(QStringLiteral("^Transform Photo$"), QStringLiteral("Escape"), 15000));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Transform Photo$")).isEmpty(); }, 10000));
+
+    for (const QSize size : {EditorDefault, EditorMinimum}) {
+        const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(at.toStdString());
+        ASSERT_EQ(RunTool(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowsize"), editor, QString::number(size.width()),
+                           QString::number(size.height())}),
+                  0);
+        ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(editor).size() == size; }, 10000))
+            << "the editor is " << WindowGeometry(editor).width() << "x" << WindowGeometry(editor).height();
+        ASSERT_FALSE(WaitForStillScreen(WindowGeometry(editor), 500, 15000).isNull());
+        // The window's place as reported may count its title bar: the toolbar is found above the
+        // fitted picture, which fills the view's height, and the window's client area from it.
+        const QRect reported = WindowGeometry(editor);
+        const int toolbarY =
+            ColourBounds(WaitForStillScreen(reported, 300, 10000), reported, PhotoRed, PhotoTolerance).top() -
+            ToolbarAboveView;
+        const QRect area(reported.left(), toolbarY - ToolbarButtonY, reported.width(), reported.height());
+        // Below the toolbar: the picture and the panels under it.
+        const QRect view = area.adjusted(0, 36, 0, 0);
+        const QPoint overflowButton(area.right() + 1 + OverflowButtonX, toolbarY);
+        const QPoint editColorButton(area.left() + EditColorButtonX, toolbarY);
+
+        // Opens the overflow menu and walks up from its end.
+        const auto overflowUp = [&](int steps) {
+            const QImage before = GrabScreen();
+            if (!Click(overflowButton))
+                return false;
+            // The menu opens below the button, to its left or right as the screen has room.
+            const QRect below(overflowButton + QPoint(-300, 8), QSize(600, 300));
+            if (WaitForGrab([&](const QImage &g) { return ChangedShare(before, g, below) > 0.01; }, 10000)
+                    .isNull())
+                return false;
+            for (int step = 0; step < steps; ++step)
+                if (!Key(QStringLiteral("Up")))
+                    return false;
+            return true;
+        };
+
+        // The zoom sub-menu: the last entry of the overflow menu, at both sizes.
+        const struct
+        {
+            const char *Caption;
+            int Down;
+            int Percent; // 0: the whole picture in the view
+        } zooms[] = {{"25%", 0, 25},   {"50%", 1, 50},   {"75%", 2, 75},         {"100%", 3, 100},
+                     {"150%", 4, 150}, {"200%", 5, 200}, {"Shrink to Fit", 6, 0}};
+        QImage last = GrabScreen();
+        // The view's own size: the picture fills it at 200 %.
+        QSize room;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto &zoom : zooms) {
+                // The first pass finds the view's room at 200 %, the second judges every size by it.
+                if (pass == 0 && zoom.Percent != 200)
+                    continue;
+                SCOPED_TRACE(zoom.Caption);
+                ASSERT_TRUE(overflowUp(1))
+                    << "no overflow menu at " << overflowButton.x() << "," << overflowButton.y() << " in "
+                    << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << ": "
+                    << KeepGrab(GrabScreen(), at + QStringLiteral("-overflow")).toStdString();
+                ASSERT_TRUE(Key(QStringLiteral("Right")));
+                for (int step = 0; step < zoom.Down; ++step)
+                    ASSERT_TRUE(Key(QStringLiteral("Down")));
+                ASSERT_TRUE(Key(QStringLiteral("Return")));
+                const QSize expected = zoom.Percent == 0 ? QSize(800, 600).scaled(room, Qt::KeepAspectRatio)
+                                                         : QSize(std::min(8 * zoom.Percent, room.width()),
+                                                                 std::min(6 * zoom.Percent, room.height()));
+                const QImage shown = WaitForGrab(
+                    [&](const QImage &grab) {
+                        const QSize picture = ColourBounds(grab, view, PhotoRed, PhotoTolerance).size();
+                        if (pass == 0)
+                            return ChangedShare(last, grab, view) > 0.01 && !picture.isEmpty();
+                        // The whole picture, in its shape, as high or as wide as the view.
+                        if (zoom.Percent == 0)
+                            return ChangedShare(last, grab, view) > 0.01 &&
+                                   std::abs(picture.width() * 3 - picture.height() * 4) <= 12 &&
+                                   picture.width() <= room.width() + 2 &&
+                                   picture.height() <= room.height() + 16 &&
+                                   (picture.width() >= room.width() - 2 ||
+                                    picture.height() >= room.height() - 2);
+                        return std::abs(picture.width() - expected.width()) <= 3 &&
+                               std::abs(picture.height() - expected.height()) <= 3;
+                    },
+                    10000);
+                const QString kept =
+                    KeepGrab(GrabScreen().copy(area), at + QStringLiteral("-") + zoom.Caption);
+                ASSERT_FALSE(shown.isNull()) << "the picture does not show at " << expected.width() << "x"
+                                             << expected.height() << ": " << kept.toStdString();
+                if (pass == 0)
+                    room = ColourBounds(WaitForStillScreen(area, 300, 10000), view, PhotoRed, PhotoTolerance)
+                               .size();
+                last = shown;
+            }
+
+        // The colour commands: at the default size on the toolbar, at the smallest in the overflow menu.
+        const auto openEditColor = [&] {
+            if (size == EditorDefault) {
+                const QImage before = GrabScreen();
+                if (!Click(editColorButton))
+                    return false;
+                const QRect below(editColorButton, QSize(200, 160));
+                return !WaitForGrab([&](const QImage &g) { return ChangedShare(before, g, below) > 0.05; },
+                                    10000)
+                            .isNull() &&
+                       Key(QStringLiteral("Down"));
+            }
+            return overflowUp(EditColorFromEnd) && Key(QStringLiteral("Right"));
+        };
+        const QImage loaded = WaitForStillScreen(area, 500, 10000);
+        ASSERT_FALSE(loaded.isNull());
+        const struct
+        {
+            const char *Caption;
+            int Down;
+            const char *Dialog; // a dialog that opens, closed with Escape
+        } colours[] = {{"Adjust Colors...", 0, "^Adjust Colors$"},
+                       {"Effects...", 1, "^Effects$"},
+                       {"Autofix Color", 2, nullptr},
+                       {"Grayscale", 3, nullptr},
+                       {"Sepia", 4, nullptr},
+                       {"Sharpen", 5, nullptr}};
+        for (const auto &colour : colours) {
+            SCOPED_TRACE(colour.Caption);
+            const QImage before = WaitForStillScreen(area, 300, 10000);
+            ASSERT_TRUE(openEditColor())
+                << "Edit Color did not open: "
+                << KeepGrab(GrabScreen(), at + QStringLiteral("-no-colours")).toStdString();
+            for (int step = 0; step < colour.Down; ++step)
+                ASSERT_TRUE(Key(QStringLiteral("Down")));
+            ASSERT_TRUE(Key(QStringLiteral("Return")));
+            const QString name = at + QStringLiteral("-") + QString::fromLatin1(colour.Caption);
+            if (colour.Dialog) {
+                const QString dialog = WaitForWindow(QString::fromLatin1(colour.Dialog), 15000);
+                EXPECT_FALSE(dialog.isEmpty())
+                    << "no dialog came: " << KeepGrab(GrabScreen(), name).toStdString();
+                if (!dialog.isEmpty()) {
+                    KeepGrab(GrabScreen(), name);
+                    ASSERT_TRUE(Key(QStringLiteral("Escape"), dialog));
+                    ASSERT_TRUE(WaitUntil(
+                        [&] { return FindWindows(QString::fromLatin1(colour.Dialog)).isEmpty(); }, 10000));
+                }
+            } else {
+                const std::function<bool(const QImage &)> done =
+                    QByteArray(colour.Caption) == "Grayscale"
+                        ? std::function<bool(const QImage &)>([&](const QImage &g) {
+                              return GreyShare(g, view) > GreyShare(before, view) + 0.2;
+                          })
+                    : QByteArray(colour.Caption) == "Sepia"
+                        // The panel comes and, half a second on, the picture turns brown.
+                        ? std::function<bool(const QImage &)>([&](const QImage &g) {
+                              return CountColour(g, view, PhotoRed, PhotoTolerance) <
+                                     CountColour(before, view, PhotoRed, PhotoTolerance) / 4;
+                          })
+                        : QByteArray(colour.Caption) == "Sharpen"
+                              ? std::function<bool(const QImage &)>([&](const QImage &g) {
+                                    return ChangedShare(before, g, view, 4) > 0.0005;
+                                })
+                              : std::function<bool(const QImage &)>(
+                                    [&](const QImage &g) { return ChangedShare(before, g, view) > 0.1; });
+                const QImage changed = WaitForGrab(done, 10000);
+                const QString kept = KeepGrab(GrabScreen().copy(area), name);
+                EXPECT_FALSE(changed.isNull()) << "nothing changed: " << kept.toStdString();
+            }
+            // Ctrl+Z takes the change back (and closes the sepia panel).
+            ASSERT_TRUE(Key(QStringLiteral("ctrl+z"), editor));
+            const QImage undone =
+                WaitForGrab([&](const QImage &g) { return ChangedShare(loaded, g, area) < 0.01; }, 10000);
+            ASSERT_FALSE(undone.isNull())
+                << "Ctrl+Z did not bring the photo back: "
+                << KeepGrab(GrabScreen().copy(area), name + QStringLiteral("-undo")).toStdString();
+        }
+    }
+    // Everything taken back: Escape closes the editor without a question.
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), editor));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Edit Photo")).isEmpty(); }, 15000))
+        << KeepGrab(GrabScreen(), QStringLiteral("after-escape")).toStdString();
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
 // A change taken back with Ctrl+Z leaves nothing to save: Escape closes the image editor at once,

@@ -11,14 +11,20 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <functional>
 
 namespace vtl::journey {
 namespace {
+
+// The Home menu (Alt+H) opens on its first item; Insert Map is this many steps down with one photo in
+// the show (the items it disables skipped).
+constexpr int InsertMapItem = 10;
 
 class FramePropertiesJourney : public JourneyTest
 {
@@ -52,6 +58,28 @@ protected:
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
         ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
             << "the main window kept changing";
+    }
+
+    // Insert Map chosen in the Home menu (Alt+H) over window: the dialog's id.
+    void OpenInsertMap(const QString &window, QString &dialog)
+    {
+        const QRect menuArea = WindowGeometry(window).adjusted(0, 20, 0, 0);
+        const QImage closed = GrabScreen();
+        ASSERT_TRUE(Key(QStringLiteral("alt+h"), window));
+        ASSERT_FALSE(
+            WaitForGrab([&](const QImage &grab) { return ChangedShare(closed, grab, menuArea) > 0.01; },
+                        10000)
+                .isNull())
+            << "the Home menu did not open";
+        for (int step = 0; step < InsertMapItem; ++step)
+            ASSERT_TRUE(Key(QStringLiteral("Down")));
+        KeepGrab(GrabScreen(), QStringLiteral("menu"));
+        ASSERT_TRUE(Key(QStringLiteral("Return")));
+        dialog = WaitForWindow(QStringLiteral("^Insert Map"), 15000);
+        ASSERT_FALSE(dialog.isEmpty())
+            << "Insert Map did not open: " << KeepGrab(GrabScreen(), QStringLiteral("no-map")).toStdString()
+            << "\n"
+            << ProgramOutputs();
     }
 
     TJourneyProcess *FEditor = nullptr;
@@ -173,12 +201,10 @@ bool WriteMapTiles(const QString &home, const QString &address, const QList<std:
     return true;
 }
 
-// The Home menu (Alt+H) opens on its first item; Insert Map is this many steps down with one photo in
-// the show (the items it disables skipped).
-constexpr int InsertMapItem = 10;
-// "Zoom In" and "Zoom Out", the first two buttons of the toolbar over the map, from the map's top left.
-const QPoint MapZoomIn(40, -20);
-const QPoint MapZoomOut(125, -20);
+// "Zoom In" and "Zoom Out", the first two buttons of the toolbar over the map: across from the window's
+// left edge, up from the map's top.
+const QPoint MapZoomIn(48, -20);
+const QPoint MapZoomOut(135, -20);
 
 // Insert Map opened from the Home menu shows the map at its first level, one colour for each level
 // here; "Zoom In" clicked shows the next level's map at once, "Zoom Out" the first again.
@@ -194,21 +220,8 @@ TEST_F(FramePropertiesJourney, InsertMapsZoomButtonsRedrawTheMap)
     ASSERT_NO_FATAL_FAILURE(StartOnAShow(QStringLiteral("Map"), {WritePhoto(Path(QStringLiteral("show")), 0)},
                                          nullptr, file, window));
 
-    const QRect menuArea = WindowGeometry(window).adjusted(0, 20, 0, 0);
-    const QImage closed = GrabScreen();
-    ASSERT_TRUE(Key(QStringLiteral("alt+h"), window));
-    ASSERT_FALSE(
-        WaitForGrab([&](const QImage &grab) { return ChangedShare(closed, grab, menuArea) > 0.01; }, 10000)
-            .isNull())
-        << "the Home menu did not open";
-    for (int step = 0; step < InsertMapItem; ++step)
-        ASSERT_TRUE(Key(QStringLiteral("Down")));
-    KeepGrab(GrabScreen(), QStringLiteral("menu"));
-    ASSERT_TRUE(Key(QStringLiteral("Return")));
-    const QString dialog = WaitForWindow(QStringLiteral("^Insert Map"), 15000);
-    ASSERT_FALSE(dialog.isEmpty()) << "Insert Map did not open: "
-                                   << KeepGrab(GrabScreen(), QStringLiteral("no-map")).toStdString() << "\n"
-                                   << ProgramOutputs();
+    QString dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenInsertMap(window, dialog));
     const QRect area = WindowGeometry(dialog);
     const QRect map =
         area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4);
@@ -218,7 +231,7 @@ TEST_F(FramePropertiesJourney, InsertMapsZoomButtonsRedrawTheMap)
     ASSERT_FALSE(first.isNull()) << "the map does not show its first level: "
                                  << KeepGrab(GrabScreen(), QStringLiteral("opened")).toStdString();
     KeepGrab(first, QStringLiteral("opened"));
-    const QRect shownMap = ColourBounds(first, area, level4, 30);
+    const int mapTop = ColourBounds(first, area, level4, 30).top();
 
     const struct
     {
@@ -227,7 +240,7 @@ TEST_F(FramePropertiesJourney, InsertMapsZoomButtonsRedrawTheMap)
         const char *Name;
     } clicks[] = {{MapZoomIn, level5, "zoomed-in"}, {MapZoomOut, level4, "zoomed-out"}};
     for (const auto &click : clicks) {
-        ASSERT_TRUE(Click(shownMap.topLeft() + click.Button));
+        ASSERT_TRUE(Click(QPoint(area.left() + click.Button.x(), mapTop + click.Button.y())));
         const QImage shown = WaitForGrab(
             [&](const QImage &grab) { return CountColour(grab, map, click.Shown, 30) > half; }, 10000);
         EXPECT_FALSE(shown.isNull()) << click.Name << ": the map was not drawn anew: "
@@ -238,6 +251,79 @@ TEST_F(FramePropertiesJourney, InsertMapsZoomButtonsRedrawTheMap)
     }
     ASSERT_TRUE(Key(QStringLiteral("Escape"), dialog));
     EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Insert Map")).isEmpty(); }, 10000));
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The push-pin's head on the map.
+const QColor PinHead(220, 30, 30);
+
+// The first Map.jpg below folder; empty when there is none.
+QString FindMapPicture(const QString &folder)
+{
+    QDirIterator found(folder, {QStringLiteral("Map.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    return found.hasNext() ? found.next() : QString();
+}
+
+// Insert Map designed for VCD shows the map at exactly its design size, centred in the window, not
+// stretched to it: a pin set by a double click on the map has a round head on the screen, and the saved
+// Map.jpg has the size the screen showed and the same round pin.
+TEST_F(FramePropertiesJourney, InsertMapShowsTheMapAtTheSizeItSaves)
+{
+    const QString address = QStringLiteral("https://tiles.journey.invalid/{z}/{x}/{y}.png");
+    WriteSetting(QStringLiteral("MapTileServer"), address);
+    WriteSetting(QStringLiteral("OptimizeOutputForFormat"), QStringLiteral("0"));
+    const QColor level4(40, 170, 40);
+    ASSERT_TRUE(WriteMapTiles(Home(), address, {{4, level4}}));
+    QString file;
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(StartOnAShow(
+        QStringLiteral("MapSize"), {WritePhoto(Path(QStringLiteral("show")), 0)}, nullptr, file, window));
+    QString dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenInsertMap(window, dialog));
+    const QRect area = WindowGeometry(dialog);
+    const QRect middle(area.center() - QPoint(40, 40), QSize(80, 80));
+    const QImage first = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, middle, level4, 30) > 80 * 80 / 2; }, 15000);
+    ASSERT_FALSE(first.isNull()) << "the map does not show: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("opened")).toStdString();
+    KeepGrab(first, QStringLiteral("opened"));
+    // The map at the VCD design size, centred across the window.
+    const QRect shownMap = ColourBounds(first, area, level4, 30);
+    EXPECT_EQ(shownMap.size(), QSize(320, 240))
+        << "the map shows at " << shownMap.width() << "x" << shownMap.height();
+    EXPECT_LE(std::abs(shownMap.center().x() - area.center().x()), 2);
+
+    // A pin at the map's centre: its head is round.
+    ASSERT_TRUE(DoubleClick(shownMap.center()));
+    const QRect headArea(shownMap.center() - QPoint(60, 90), QSize(120, 100));
+    const QImage pinned = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, headArea, PinHead, 40) > 200; }, 10000);
+    ASSERT_FALSE(pinned.isNull()) << "no pin came: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("no-pin")).toStdString();
+    const QString pinGrab = KeepGrab(pinned.copy(area), QStringLiteral("pinned"));
+    const QRect head = ColourBounds(pinned, headArea, PinHead, 40);
+    EXPECT_LE(std::abs(head.width() - head.height()), 2)
+        << "the pin's head is " << head.width() << "x" << head.height() << ": " << pinGrab.toStdString();
+
+    // OK saves what was shown.
+    ASSERT_TRUE(Key(QStringLiteral("Return"), dialog));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Insert Map")).isEmpty(); }, 15000));
+    QString saved;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            saved = FindMapPicture(QFileInfo(file).absolutePath());
+            if (saved.isEmpty())
+                saved = FindMapPicture(Home());
+            return !saved.isEmpty();
+        },
+        15000))
+        << "no Map.jpg was saved";
+    const QImage picture(saved);
+    EXPECT_EQ(picture.size(), shownMap.size());
+    const QRect savedHead = ColourBounds(picture, picture.rect(), PinHead, 40);
+    // The same round head (the picture is a JPEG: its edges may differ by a pixel).
+    EXPECT_LE(std::abs(savedHead.width() - head.width()), 2) << savedHead.width();
+    EXPECT_LE(std::abs(savedHead.height() - head.height()), 2) << savedHead.height();
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,4 +123,45 @@ TEST(FontComboBoxTest, DropDownShowsSixteenRows)
             ++shown;
     EXPECT_EQ(shown, 16);
     combo.hidePopup();
+}
+
+// A row of a font of another character set is greyed, but selected it draws the highlight's text like
+// every other selected row.
+TEST(FontComboBoxTest, ASelectedGreyedRowDrawsTheHighlightText)
+{
+    TExFontComboBox box;
+    ASSERT_GT(box.count(), 0);
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Highlight, Qt::black);
+    palette.setColor(QPalette::HighlightedText, Qt::red);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::blue);
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::green);
+    box.setPalette(palette);
+    box.SetUseItemFont(false);
+    box.setItemData(0, kFontOtherCharset, kFontFlagsRole);
+    const QModelIndex item = box.model()->index(0, 0);
+    // The colour of the row's text: of the pixels that are not the row's background, the most common.
+    const auto textColour = [&](bool selected) {
+        QImage row(240, 24, QImage::Format_RGB32);
+        QStyleOptionViewItem option;
+        option.rect = row.rect();
+        option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+        QPainter painter(&row);
+        box.view()->itemDelegate()->paint(&painter, option, item);
+        painter.end();
+        const QRgb background = row.pixel(row.width() - 1, 0);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 22; x < row.width(); ++x)
+                if (row.pixel(x, y) != background)
+                    ++counts[row.pixel(x, y)];
+        QRgb most = background;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(most))
+                most = it.key();
+        return QColor(most);
+    };
+    EXPECT_EQ(textColour(false), QColor(Qt::green));
+    EXPECT_EQ(textColour(true), QColor(Qt::red));
 }

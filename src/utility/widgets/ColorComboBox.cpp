@@ -15,6 +15,8 @@ namespace vtl {
 namespace {
 
 constexpr int kNameColumn = 80;
+// The box's width as made: the swatch runs from 4 pixels in to the name column.
+constexpr int kBoxWidth = 120;
 
 TColorDialogRunner &ColorRunner()
 {
@@ -162,12 +164,24 @@ TColorDialogRunner SetColorDialogRunner(TColorDialogRunner runner)
 TColorComboBox::TColorComboBox(QWidget *parent)
     : QComboBox(parent)
 {
-    resize(120, sizeHint().height());
+    resize(kBoxWidth, sizeHint().height());
     for (const TColorEntry &entry : ColorComboEntries())
         addItem(ColorToString(entry.Value));
     setItemDelegate(new TColorItemDelegate(this));
     setCurrentIndex(0);
     connect(this, &QComboBox::activated, this, &TColorComboBox::Change);
+}
+
+QSize TColorComboBox::sizeHint() const
+{
+    return QComboBox::sizeHint().expandedTo(QSize(kBoxWidth, 0));
+}
+
+QSize TColorComboBox::minimumSizeHint() const
+{
+    // With the names shown, no narrower than the width that leaves the swatch its room.
+    const QSize least = QComboBox::minimumSizeHint();
+    return FShowText ? least.expandedTo(QSize(kBoxWidth, 0)) : least;
 }
 
 void TColorComboBox::AddNoneItem()
@@ -265,7 +279,8 @@ void TColorComboBox::DrawItem(QPainter &painter, int index, const QRect &r, bool
     else
         swatch = r.adjusted(1, 1, -1, -1);
     const QColor gray = pal.color(QPalette::Disabled, QPalette::Text);
-    const bool none = index >= 0 && index == FNoneIndex;
+    // The no-colour value, by its own item or held by the custom one.
+    const bool none = index >= 0 && (index == FNoneIndex || ItemColor(index) == clNone);
     painter.setPen(enabled ? QColor(Qt::black) : gray);
     // "None" is an empty swatch crossed through.
     painter.setBrush(none ? QColor(Qt::white) : enabled ? ColorToQColor(ItemColor(index)) : gray);

@@ -63,6 +63,10 @@ public:
     // Paints one item into rect (used by the list and by the closed box).
     void DrawItem(QPainter &painter, int index, const QRect &rect, bool selected) const;
 
+    // At least the width the box is made with, so that layouts leave each colour its swatch.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void OnChange();
 

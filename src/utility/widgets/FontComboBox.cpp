@@ -14,8 +14,6 @@ namespace vtl {
 
 namespace {
 
-constexpr int kFlagsRole = Qt::UserRole + 1;
-
 // Draws a "T" of the mark at (x, y) with 1-pixel lines.
 void DrawT(QPainter &p, int x, int y)
 {
@@ -47,7 +45,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QRect r = option.rect;
-        const int flags = index.data(kFlagsRole).toInt();
+        const int flags = index.data(kFontFlagsRole).toInt();
         const bool selected = option.state & QStyle::State_Selected;
         const bool enabled = FBox->isEnabled();
         const QPalette &pal = FBox->palette();
@@ -61,10 +59,11 @@ public:
             const QPixmap &mark = FBox->TrueTypeMark();
             painter->drawPixmap(r.left() + 2, r.top() + (r.height() - 12) / 2, mark);
         }
+        // The highlight's text first, for a greyed (other character set) row as well.
         QColor textColor = pal.color(QPalette::Text);
         if (enabled && selected)
             textColor = pal.color(QPalette::HighlightedText);
-        if (!enabled || (flags & kFontOtherCharset))
+        else if (!enabled || (flags & kFontOtherCharset))
             textColor = pal.color(QPalette::Disabled, QPalette::Text);
         painter->setFont(font);
         painter->setPen(textColor);
@@ -139,7 +138,7 @@ void TExFontComboBox::Reset()
         if (!FontFamilyFlags(family, FTTonly, flags))
             continue;
         addItem(family);
-        setItemData(count() - 1, flags, kFlagsRole);
+        setItemData(count() - 1, flags, kFontFlagsRole);
     }
     if (keep.isEmpty() && count() > 0) {
         setCurrentIndex(0);
@@ -152,7 +151,7 @@ void TExFontComboBox::Reset()
 
 int TExFontComboBox::ItemFlags(int index) const
 {
-    return itemData(index, kFlagsRole).toInt();
+    return itemData(index, kFontFlagsRole).toInt();
 }
 
 void TExFontComboBox::SetTTonly(bool v)
@@ -197,7 +196,7 @@ void TExFontComboBox::ShowFontName(const QString &name)
         while (at < count() && QString::compare(itemText(at), name, Qt::CaseInsensitive) < 0)
             ++at;
         insertItem(at, name);
-        setItemData(at, kFontTrueType, kFlagsRole);
+        setItemData(at, kFontTrueType, kFontFlagsRole);
     }
     SetFontName(name);
 }

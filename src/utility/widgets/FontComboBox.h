@@ -12,6 +12,8 @@ namespace vtl {
 constexpr int kFontTrueType = 0x4;
 constexpr int kFontSymbol = 0x100;
 constexpr int kFontOtherCharset = 0x200;
+// The item data role that holds an item's flags word.
+constexpr int kFontFlagsRole = Qt::UserRole + 1;
 // Rows the drop-down list shows.
 constexpr int kFontDropDownCount = 16;
 
