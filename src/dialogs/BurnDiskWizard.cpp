@@ -341,9 +341,15 @@ void TdlgBurnDisk::ConnectPages()
 
 TdlgBurnDisk::~TdlgBurnDisk()
 {
-    // The job's view goes with the window: nothing may reach it afterwards.
+    // Everything goes before what it writes to, and all of it while the window that shows the job
+    // still stands: the preview and the renderer, then the burner, whose library shuts down with its
+    // last messages into the job's log, then the pages, and the job last.
     FConversionPreviewForm.reset();
+    FCreation.reset();
     FRenderer.reset();
+    FBurner = nullptr;
+    FDiscBurner.reset();
+    FPages.reset();
     FJob.reset();
 }
 

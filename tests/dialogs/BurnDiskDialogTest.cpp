@@ -732,6 +732,25 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     EXPECT_TRUE(log.contains(QStringLiteral("Speed Count: ")));
 }
 
+// The burning library shuts down when the wizard goes, its last lines into the job's log: the job is
+// still there to take them.
+TEST_F(BurnDiskDialogTest, TheBurnLibrarysLastLinesAtTheCloseGoIntoTheJobsLog)
+{
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("VTL_BURN_DRIVES"); });
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 1);
+    w.DestinationPage().btnCancel3->click();
+    jobsEnded.reset();
+    wizard.reset();
+    const QString log = QString::fromUtf8(readAll(AppSettings().LoggingSettings.LogFileName));
+    EXPECT_TRUE(log.contains(QStringLiteral("[BurnerLog] DownShut"))) << log.toStdString();
+}
+
 TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
 {
     qunsetenv("VTL_BURN_DRIVES");
