@@ -181,6 +181,11 @@ TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'"))) << files.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+    // The player and its autorun file in the root, as on a PC disc.
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/Autorun.inf'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("'/VTL_FILES/VanteloViewer'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("'/VTL_FILES/Autorun.inf'"))) << files.toStdString();
 }
 
 // A disc the drive cannot burn is told with what the drive writes.
