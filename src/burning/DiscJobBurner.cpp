@@ -589,7 +589,9 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
                 error = QString::fromUtf8(e.what());
                 if (error.isEmpty())
                     error = QStringLiteral("Burning failed");
-                job.Log().SetProgressBarState(2);
+                // A burn the user stopped keeps the paused look of its Cancel.
+                if (!FBurner.CancelRequested())
+                    job.Log().SetProgressBarState(2);
                 BurnActionEvent(job, error, TStatusKind::skError);
                 break;
             }
