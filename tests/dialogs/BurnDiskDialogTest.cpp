@@ -830,10 +830,22 @@ TEST_F(BurnDiskDialogTest, TheSearchForDrivesTakesNoFinishNoSecondSearchAndNoCan
     };
     QList<bool> during;
     bool searched = false;
+    bool stayed = false;
     // Runs among the events processed while the search waits.
     QTimer::singleShot(0, &w, [&] {
-        searched =
-            w.findChild<TdlgFindBurnerProgress *>() && w.findChild<TdlgFindBurnerProgress *>()->isVisible();
+        auto *searching = w.findChild<TdlgFindBurnerProgress *>();
+        searched = searching && searching->isVisible();
+        if (searched) {
+            // A dialog of the wizard (kept above it by the window manager) without border icons, which
+            // neither Escape nor the window manager's close ends while the search runs.
+            EXPECT_EQ(searching->windowType(), Qt::Dialog);
+            EXPECT_TRUE(searching->windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_EQ(searching->parentWidget(), &w);
+            EXPECT_EQ(searching->lblCaption->text(), QStringLiteral("Searching for Burners..."));
+            QTest::keyClick(searching, Qt::Key_Escape);
+            searching->close();
+            stayed = searching->isVisible();
+        }
         during = controls();
         page.btnFinish3->click();
         QTest::mouseClick(page.lblCDROM, Qt::LeftButton, Qt::ShiftModifier);
@@ -842,6 +854,7 @@ TEST_F(BurnDiskDialogTest, TheSearchForDrivesTakesNoFinishNoSecondSearchAndNoCan
     });
     w.SettingsPage().btnNext2->click();
     EXPECT_TRUE(searched);
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(during, QList<bool>(7, false));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);
