@@ -382,6 +382,7 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
         break;
     case TWizardPage::wpSettings: {
         ShowStepCaption(2);
+        FSettingsPage->btnNext2->setDefault(true);
         const TSettingsPageState state = GetSettingsPageState(*FJob);
         FSettingsPage->pnlVideoFileOptions->setVisible(state.VideoFileOptions);
         FSettingsPage->lblYouTubeSize->setVisible(state.YouTubeSize);
@@ -419,6 +420,8 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
         break;
     case TWizardPage::wpGeneration:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generating Slideshow"));
+        // Off while the job runs; after a run that stopped, Enter starts it again.
+        FGenerationPage->btnFinish4->setDefault(true);
         FGenerationPage->btnBurnOptions->setVisible(!FJob->State().PreviewRun &&
                                                     FJob->Request().GetMode() != TBurnJobMode::EmailVideo);
         ShowCloseButton(false);

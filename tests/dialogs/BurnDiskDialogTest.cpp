@@ -398,8 +398,8 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
 }
 
 // Enter, pressed where the page's focus is, presses the button the shown page offers: "Next" on the
-// first page, "Finish" on the destination page (which answers an empty destination with its box), and
-// "Next" again once the first page is shown anew.
+// first and the second page ("Step 2 of 3"), "Finish" on the destination page (which answers an empty
+// destination with its box), and "Next" again once the first page is shown anew.
 TEST_F(BurnDiskDialogTest, EnterPressesTheShownPagesButton)
 {
     TdlgBurnDisk &w = Open();
@@ -410,6 +410,19 @@ TEST_F(BurnDiskDialogTest, EnterPressesTheShownPagesButton)
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpFormat);
     pressEnter();
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Slideshow Burn Wizard - Step 2 of 3"));
+    pressEnter();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    // Pressed in the settings page's own controls too.
+    w.DestinationPage().btnPrevious3->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{w.SettingsPage().cmbOutputQuality, w.SettingsPage().btnTVFormat}) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination) << control->objectName().toStdString();
+        w.DestinationPage().btnPrevious3->click();
+    }
     w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbSaveToFile->click();
