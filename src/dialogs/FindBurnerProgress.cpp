@@ -17,11 +17,12 @@ constexpr int FindBurnerAnimation = 1010;
 
 } // namespace
 
-// A dialog, not a tool window: window managers keep a dialog above the window it belongs to, and with
-// it above a modal owner, where a tool window is kept only above the owner's own parent. Without a
+// A dialog of the owner that the window manager keeps above it: window managers stack the transients of
+// a modal owner (the wizard) below it unless they are modal too, which would take the wizard's input;
+// above the normal windows the search window stays in front of the wizard whatever is clicked. Without a
 // frame from the window manager there are no border icons; the window draws its caption and border.
 TdlgFindBurnerProgress::TdlgFindBurnerProgress(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("dlgFindBurnerProgress"));
     setWindowTitle(QStringLiteral("Searching for Burners..."));

@@ -9,9 +9,9 @@ class QMovie;
 
 namespace vtl {
 
-// A dialog the owner's window owns (the window manager keeps it above the owner, whatever is clicked),
-// without border icons: it draws its own caption strip. Neither Escape nor the window manager's close
-// ends it: the search hides it when it is done.
+// A dialog the owner's window owns, which the window manager keeps above the owner whatever is clicked
+// (a click on the owner's own parent included), without border icons: it draws its own caption strip. Neither
+// Escape nor the window manager's close ends it: the search hides it when it is done.
 class TdlgFindBurnerProgress : public QDialog
 {
     Q_OBJECT

@@ -853,6 +853,7 @@ TEST_F(BurnDiskDialogTest, TheSearchForDrivesTakesNoFinishNoSecondSearchAndNoCan
             // neither Escape nor the window manager's close ends while the search runs.
             EXPECT_EQ(searching->windowType(), Qt::Dialog);
             EXPECT_TRUE(searching->windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_TRUE(searching->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             EXPECT_EQ(searching->parentWidget(), &w);
             EXPECT_EQ(searching->lblCaption->text(), QStringLiteral("Searching for Burners..."));
             QTest::keyClick(searching, Qt::Key_Escape);
