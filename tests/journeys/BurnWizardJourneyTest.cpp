@@ -750,10 +750,16 @@ TEST_F(PipeDriveJourney, ACancelDuringTheWriteLeavesTheProgramAlive)
     Reader->Release();
     const QString ended = WaitForWindow(QStringLiteral("Generation Cancelled"), 60000);
     KeepGrab(GrabScreen(), QStringLiteral("pipe-cancelled"));
-    ASSERT_FALSE(ended.isEmpty()) << "the page did not say the run was cancelled: "
-                                  << WindowTitle(wizard).toStdString() << "\n"
-                                  << ProgramOutputs();
-    EXPECT_TRUE(WaitForProgramBox(wizard, 2000).isEmpty()) << "a box came after the cancelled burn";
+    EXPECT_FALSE(ended.isEmpty()) << "the page did not say the run was cancelled: "
+                                  << WindowTitle(wizard).toStdString();
+    // A box after the stop (none should come) is answered as a user would, then the wizard closed.
+    const QString box = WaitForProgramBox(wizard, 2000);
+    EXPECT_TRUE(box.isEmpty()) << "a box came after the cancelled burn";
+    if (!box.isEmpty()) {
+        ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+    }
     ASSERT_TRUE(ClickInWindow(wizard, WizardCancel));
     ASSERT_TRUE(vantelo->WaitForExit(60000)) << "Vantelo did not end after the close";
     EXPECT_FALSE(vantelo->Crashed()) << ProgramOutputs();
