@@ -339,6 +339,41 @@ TEST_F(DiscJobBurnerTest, CancelDuringTheEraseBurnsNothing)
     EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete"))) << Log(*job).toStdString();
 }
 
+// "Cancel" and "Yes" while a DVD + PC disc is written to the file drive, early in the write or at its
+// last report: the run ends as cancelled (no box but the question), and the burner and the job go
+// afterwards without touching anything freed (the sanitised build watches).
+TEST_F(DiscJobBurnerTest, ACancelDuringTheWriteEndsTheRunAsCancelled)
+{
+    for (const int at : {10, 100}) {
+        SCOPED_TRACE(at);
+        QFile::remove(path("disc.iso"));
+        auto job = Job(6);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnDVDPC);
+        TVideoRenderer renderer(*job);
+        auto burner = std::make_unique<TDiscJobBurner>();
+        burner->HookLog(*job);
+        TCreationJob creation(*job, renderer, burner.get());
+        bool pressed = false;
+        QObject context;
+        QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context, [&](int percent) {
+            if (!pressed && percent >= at && job->State().JobState == jsBurning) {
+                pressed = true;
+                (void)creation.btnCancel4Click();
+            }
+        });
+        Answers = {mrYes};
+        Boxes.clear();
+        const TCreationResult result = creation.Run();
+        ASSERT_TRUE(pressed) << Log(*job).toStdString();
+        EXPECT_EQ(Boxes,
+                  QStringList{QStringLiteral("Are you sure you want to cancel burning of your slideshow?")});
+        EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
+        EXPECT_TRUE(result.SuccessText.isEmpty());
+        burner.reset();
+        EXPECT_TRUE(Log(*job).contains(QStringLiteral("[BurnerLog] DownShut"))) << Log(*job).toStdString();
+    }
+}
+
 // Cancel pressed while the disc is read again at the burn's start (the user agreed at "Finish" to erase
 // its data): the job counts as burning, so the user is asked whether to cancel the burn; "Yes" leaves
 // the disc as it was, "No" goes on to erase it and burn the show.
