@@ -241,7 +241,7 @@ void TsbVideoFileAction::Execute(TsbActionList &list)
                                            .compare(QStringLiteral("VIDEO_TS"), Qt::CaseInsensitive) == 0
                                    ? QFileInfo(Options.VideoTSFolder).absolutePath()
                                    : Options.VideoTSFolder;
-        if (!burner.CreateDVDVideoUDFTree(folder, {}, QString()))
+        if (!burner.CreateDVDVideoUDFTree(folder, {}, QString(), {}))
             RaiseBurnerError(QStringLiteral("DVDVideo_Create() failed"));
         CallBackEventer().ResetProgress();
         result = burner.Burn();

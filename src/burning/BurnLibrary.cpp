@@ -63,7 +63,9 @@ bool UninitializeStarBurn()
         return true;
     if (--StartCount > 0)
         return true;
+    // The library's last messages and the shut-down reach the burn log while it is hooked.
     FlushLibraryMessages();
+    BurnLogger().Log(QStringLiteral("DownShut"));
     burn_finish();
     iso_finish();
     return true;

@@ -476,8 +476,27 @@ void TsbBurner::DestroyFileTrees()
 
 // ---- DVD-Video ----
 
+namespace {
+
+// A graft point's part with "=" and "\" escaped by "\", as genisoimage reads them.
+QString GraftPart(QString part)
+{
+    return part.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('='), QStringLiteral("\\="));
+}
+
+// The graft point that puts a file under a folder of the image ("" the root).
+QString FileGraft(const QString &folder, const QString &file)
+{
+    const QFileInfo info(file);
+    return folder + QLatin1Char('/') + GraftPart(info.fileName()) + QLatin1Char('=') +
+           GraftPart(info.absoluteFilePath());
+}
+
+} // namespace
+
 bool TsbBurner::CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringList &extraFiles,
-                                      const QString &firstFolderName)
+                                      const QString &firstFolderName, const QStringList &rootFiles)
 {
     DestroyFileTrees();
     BurnLogger().Log(QStringLiteral("Formatting folders..."));
@@ -506,18 +525,12 @@ bool TsbBurner::CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringLis
             (void)Fail(QStringLiteral("Other folder name unspecified"));
             return false;
         }
-        // "=" and "\" in graft points are escaped with "\".
-        QString name = QFileInfo(entry).fileName();
-        name.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('='), QStringLiteral("\\="));
-        QString source = QFileInfo(entry).absoluteFilePath();
-        source.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('='), QStringLiteral("\\="));
-        arguments << current + QLatin1Char('/') + name + QLatin1Char('=') + source;
+        arguments << FileGraft(current, entry);
     }
-    QString root = QFileInfo(dvdFolder).absoluteFilePath();
-    root.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('='), QStringLiteral("\\="));
-    arguments << QStringLiteral("/=") + root;
+    for (const QString &file : rootFiles)
+        if (!file.isEmpty())
+            arguments << FileGraft(QString(), file);
+    arguments << QStringLiteral("/=") + GraftPart(QFileInfo(dvdFolder).absoluteFilePath());
     FDVDArguments = arguments;
     return true;
 }

@@ -218,10 +218,10 @@ public:
     void DestroyFileTrees();
 
     // Uses a DVD-Video image with UDF, made from the folder holding VIDEO_TS, with the extra files
-    // (entries "New_Folder: NAME" switch the folder, the first being firstFolderName) on it: the image
-    // is streamed from genisoimage into the burn, never kept whole.
+    // (entries "New_Folder: NAME" switch the folder, the first being firstFolderName) and the root files
+    // (beside VIDEO_TS) on it: the image is streamed from genisoimage into the burn, never kept whole.
     [[nodiscard]] bool CreateDVDVideoUDFTree(const QString &dvdFolder, const QStringList &extraFiles,
-                                             const QString &firstFolderName);
+                                             const QString &firstFolderName, const QStringList &rootFiles);
     [[nodiscard]] bool HasDVDVideoTree() const { return !FDVDArguments.isEmpty(); }
 
     // Burns the tree, the DVD-Video image or the image file by the burn mode; mode 4 writes the tree

@@ -429,8 +429,18 @@ void TDiscJobBurner::BuildActionList(TBurnDiskJob &job)
                                          ? job.Folders().ExtraFiles()
                                          : job.Folders().GeneratedFiles();
         if (action == TOutputAction::BurnDVDPC) {
-            if (!FBurner.CreateDVDVideoUDFTree(job.Folders().DVDFilesFolder, pcFiles,
-                                               QStringLiteral("VTL_FILES")))
+            // The player and its autorun file go beside VIDEO_TS, as on a PC disc; the rest into the
+            // folders the list names.
+            QStringList others;
+            QStringList rootFiles;
+            for (const QString &entry : pcFiles) {
+                if (entry.isEmpty())
+                    continue;
+                const bool marker = entry.startsWith(QStringLiteral("New_Folder: "));
+                (!marker && job.Folders().IsDiscRootFile(entry) ? rootFiles : others) << entry;
+            }
+            if (!FBurner.CreateDVDVideoUDFTree(job.Folders().DVDFilesFolder, others,
+                                               QStringLiteral("VTL_FILES"), rootFiles))
                 throw EError(FBurner.ErrorText());
         } else {
             QStringList files;
@@ -579,7 +589,9 @@ QString TDiscJobBurner::StartBurning(TBurnDiskJob &job)
                 error = QString::fromUtf8(e.what());
                 if (error.isEmpty())
                     error = QStringLiteral("Burning failed");
-                job.Log().SetProgressBarState(2);
+                // A burn the user stopped keeps the paused look of its Cancel.
+                if (!FBurner.CancelRequested())
+                    job.Log().SetProgressBarState(2);
                 BurnActionEvent(job, error, TStatusKind::skError);
                 break;
             }

@@ -72,7 +72,8 @@ public:
     bool EraseDisc = false;
 
     // The library's log lines (drive searches, the CD grab, the options) and the burner's checks of the
-    // chosen drive go into the job's log for the burner's lifetime.
+    // chosen drive go into the job's log for the burner's lifetime, the library's last lines at its
+    // shut-down too: the job must outlive the burner.
     void HookLog(TBurnDiskJob &job);
     // Told when a drive search starts and ends.
     void SetSearchDisplay(std::function<void(bool searching)> display);

@@ -341,9 +341,15 @@ void TdlgBurnDisk::ConnectPages()
 
 TdlgBurnDisk::~TdlgBurnDisk()
 {
-    // The job's view goes with the window: nothing may reach it afterwards.
+    // Everything goes before what it writes to, and all of it while the window that shows the job
+    // still stands: the preview and the renderer, then the burner, whose library shuts down with its
+    // last messages into the job's log, then the pages, and the job last.
     FConversionPreviewForm.reset();
+    FCreation.reset();
     FRenderer.reset();
+    FBurner = nullptr;
+    FDiscBurner.reset();
+    FPages.reset();
     FJob.reset();
 }
 
@@ -376,6 +382,7 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
         break;
     case TWizardPage::wpSettings: {
         ShowStepCaption(2);
+        FSettingsPage->btnNext2->setDefault(true);
         const TSettingsPageState state = GetSettingsPageState(*FJob);
         FSettingsPage->pnlVideoFileOptions->setVisible(state.VideoFileOptions);
         FSettingsPage->lblYouTubeSize->setVisible(state.YouTubeSize);
@@ -413,6 +420,8 @@ void TdlgBurnDisk::PageShown(TWizardPage page)
         break;
     case TWizardPage::wpGeneration:
         setWindowTitle(QStringLiteral("Slideshow Creation Wizard - Generating Slideshow"));
+        // Off while the job runs; after a run that stopped, Enter starts it again.
+        FGenerationPage->btnFinish4->setDefault(true);
         FGenerationPage->btnBurnOptions->setVisible(!FJob->State().PreviewRun &&
                                                     FJob->Request().GetMode() != TBurnJobMode::EmailVideo);
         ShowCloseButton(false);

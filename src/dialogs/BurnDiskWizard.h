@@ -206,7 +206,8 @@ private:
     std::unique_ptr<TBurnWizardBrowser> FOwnBrowser;
     TBurnWizardBrowser *FBrowser = nullptr;
     TJobBurner *FBurner = nullptr;
-    std::unique_ptr<TDiscJobBurner> FDiscBurner; // the burner of the drives, when none was given
+    // The burner of the drives, when none was given; its log hook writes into the job, so it goes first.
+    std::unique_ptr<TDiscJobBurner> FDiscBurner;
     std::unique_ptr<TVideoRenderer> FRenderer;
     std::unique_ptr<TCreationJob> FCreation; // while a job runs
     std::unique_ptr<TdlgPreviewConversion> FConversionPreviewForm;

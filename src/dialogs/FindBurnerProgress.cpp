@@ -2,11 +2,11 @@
 
 #include "utility/AviResource.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMovie>
-#include <QTimer>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vtl {
@@ -17,11 +17,24 @@ constexpr int FindBurnerAnimation = 1010;
 
 } // namespace
 
+// A dialog of the owner that the window manager keeps above it: window managers stack the transients of
+// a modal owner (the wizard) below it unless they are modal too, which would take the wizard's input;
+// above the normal windows the search window stays in front of the wizard whatever is clicked. Without a
+// frame from the window manager there are no border icons; the window draws its caption and border.
 TdlgFindBurnerProgress::TdlgFindBurnerProgress(QWidget *owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("dlgFindBurnerProgress"));
     setWindowTitle(QStringLiteral("Searching for Burners..."));
+    lblCaption = new QLabel(windowTitle(), this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setAutoFillBackground(true);
+    lblCaption->setBackgroundRole(QPalette::Highlight);
+    lblCaption->setForegroundRole(QPalette::HighlightedText);
+    lblCaption->setContentsMargins(4, 2, 4, 2);
+    QFont captionFont = lblCaption->font();
+    captionFont.setBold(true);
+    lblCaption->setFont(captionFont);
     lblInfo = new QLabel(this);
     QFont bold = lblInfo->font();
     bold.setBold(true);
@@ -33,9 +46,16 @@ TdlgFindBurnerProgress::TdlgFindBurnerProgress(QWidget *owner)
     Animate->setAlignment(Qt::AlignCenter);
     Animate->setMovie(FAnimation);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblInfo);
-    layout->addWidget(Animate);
-    setFixedWidth(300);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(lblCaption);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(9, 9, 9, 9);
+    body->addWidget(lblInfo);
+    body->addWidget(Animate);
+    layout->addLayout(body);
+    // One size: nothing to resize or maximise.
+    lblInfo->setMinimumWidth(280);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TdlgFindBurnerProgress::showEvent(QShowEvent *event)
@@ -44,42 +64,27 @@ void TdlgFindBurnerProgress::showEvent(QShowEvent *event)
     // A resource that does not play leaves the window without its animation, nothing more.
     if (FAnimation->isValid())
         FAnimation->start();
-    // Clicks into the owner are watched while the search shows.
-    qApp->installEventFilter(this);
 }
 
 void TdlgFindBurnerProgress::hideEvent(QHideEvent *event)
 {
-    qApp->removeEventFilter(this);
     FAnimation->stop();
     QDialog::hideEvent(event);
 }
 
-void TdlgFindBurnerProgress::changeEvent(QEvent *event)
+void TdlgFindBurnerProgress::reject() {}
+
+void TdlgFindBurnerProgress::closeEvent(QCloseEvent *event)
 {
-    QDialog::changeEvent(event);
-    // Losing activation to a click on the owner or a key of the window manager.
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
-        ComeBackToFront();
+    event->ignore();
 }
 
-bool TdlgFindBurnerProgress::eventFilter(QObject *watched, QEvent *event)
+void TdlgFindBurnerProgress::paintEvent(QPaintEvent *event)
 {
-    // A click into the owner, which the window manager brings up (whether or not it was active).
-    if (event->type() == QEvent::MouseButtonPress && isVisible() && parentWidget()) {
-        const auto *widget = qobject_cast<const QWidget *>(watched);
-        if (widget && widget->window() == parentWidget()->window())
-            ComeBackToFront();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TdlgFindBurnerProgress::ComeBackToFront()
-{
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            raise();
-    });
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TdlgFindBurnerProgress::ShowSearching()

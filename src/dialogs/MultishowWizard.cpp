@@ -329,6 +329,8 @@ TdlgMultiShow::TdlgMultiShow(QWidget *owner, TMultishowWizardHooks hooks, TMulti
     (AppSettings().ActiveMultishowProject.isEmpty() ? rdbNewProject : rdbOpenProject)->setChecked(true);
     ShowPage(AppSettings().ActiveMultishowProject.isEmpty() ? TMultishowPage::mpIntro
                                                             : TMultishowPage::mpProject);
+    // The wizard opens on "Next": Enter goes on with the remembered project (or past the introduction).
+    btnNext->setFocus();
     UpdateRecentZvtFiles();
     FProject.Modified = false;
 }
@@ -352,6 +354,8 @@ QPushButton *TdlgMultiShow::NamedButton(const QString &caption, const char *name
 {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
+    // Enter goes on ("Next", the default) wherever the focus is; a focused button takes Space.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -435,9 +439,12 @@ void TdlgMultiShow::BuildProjectPage()
     connect(btnOpenFilename, &QPushButton::clicked, this, [this] {
         if (!SaveProject(true))
             return;
-        edtOpenFilename->setText(FBrowser->OpenFile(
-            this, QStringLiteral("Select a Multishow Project"),
-            QStringLiteral("Multiple Slideshow Project (*.zvt)|*.zvt"), FHooks.DefaultProjectFolder));
+        const QString chosen = FBrowser->OpenFile(this, QStringLiteral("Select a Multishow Project"),
+                                                  QStringLiteral("Multiple Slideshow Project (*.zvt)|*.zvt"),
+                                                  FHooks.DefaultProjectFolder);
+        // A cancelled choice keeps the project named before.
+        if (!chosen.isEmpty())
+            edtOpenFilename->setText(chosen);
     });
 }
 
@@ -719,6 +726,7 @@ void TdlgMultiShow::BuildButtonRow()
 
     btnPrevious = NamedButton(QStringLiteral("< Previous"), "btnPrevious");
     btnNext = NamedButton(QStringLiteral("Next >"), "btnNext");
+    btnNext->setDefault(true);
     btnCancel = NamedButton(QStringLiteral("Cancel"), "btnCancel");
     btnClose = NamedButton(QStringLiteral("Close"), "btnClose");
     btnClose->setToolTip(QStringLiteral("Save your Multishow project and close"));
@@ -1647,7 +1655,9 @@ bool TdlgMultiShow::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == lbxSlideshows && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Enter on a chosen slideshow opens its settings; with none chosen it goes on as on every page.
+        const QListWidgetItem *current = lbxSlideshows->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current && current->isSelected()) {
             ShowSlideshowSettings(lbxSlideshows->currentRow());
             return true;
         }

@@ -66,6 +66,12 @@ bool TBurnEstimates::FailSpaceCheck(const QString &routine, const QString &messa
     return false;
 }
 
+bool TBurnEstimates::SpaceUnknown(const QString &routine, const QString &message)
+{
+    FLog.AddToLog(routine, QStringLiteral("Error: ") + message);
+    return true;
+}
+
 QString TBurnEstimates::DriveName(const QString &folder) const
 {
     const QStorageInfo volume(folder);
@@ -106,7 +112,13 @@ void TBurnEstimates::AddDiskSpaceCheck2Log()
     const QString folder = FFolders.GetTempFolder();
     if (folder.isEmpty())
         return;
-    const std::int64_t free = FHost.GetDriveFreeSpace(folder);
+    // Called from error handlers too: a drive that cannot be read is logged as such, never raised.
+    std::int64_t free = -1;
+    try {
+        free = FHost.GetDriveFreeSpace(folder);
+    } catch (const std::exception &) {
+        free = -1;
+    }
     FLog.AddToLog(QStringLiteral("AddDiskSpaceCheck2Log"),
                   QStringLiteral("Disk Space Available: %1MB").arg(free < 0 ? free : free / 1048576));
 }
@@ -125,7 +137,7 @@ bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder,
     try {
         const std::int64_t free = FHost.GetDriveFreeSpace(folder);
         if (free < 0)
-            return FailSpaceCheck(
+            return SpaceUnknown(
                 routine,
                 QStringLiteral("The free space of the %1 drive could not be read.").arg(DriveName(folder)));
         const std::int64_t freeMB = free / 1048576;
@@ -148,7 +160,7 @@ bool TBurnEstimates::AskDiskSpace(const QString &routine, const QString &folder,
         }
         return true;
     } catch (const std::exception &e) {
-        return FailSpaceCheck(routine, QString::fromUtf8(e.what()));
+        return SpaceUnknown(routine, QString::fromUtf8(e.what()));
     }
 }
 
@@ -182,7 +194,7 @@ bool TBurnEstimates::CheckMinimumDiskSpace()
         const std::int64_t free = FHost.GetDriveFreeSpace(folder);
         const QString drive = DriveName(folder);
         if (free < 0)
-            return FailSpaceCheck(
+            return SpaceUnknown(
                 routine, QStringLiteral("The free space of the %1 drive could not be read.").arg(drive));
         const std::int64_t freeMB = free / 1048576;
         FLog.LogDetail(routine, drive + QStringLiteral(" Space: %1").arg(freeMB));
@@ -205,7 +217,7 @@ bool TBurnEstimates::CheckMinimumDiskSpace()
         }
         return true;
     } catch (const std::exception &e) {
-        return FailSpaceCheck(routine, QString::fromUtf8(e.what()));
+        return SpaceUnknown(routine, QString::fromUtf8(e.what()));
     }
 }
 

@@ -70,6 +70,9 @@ private:
     };
     void AddFade(TShowTotals &totals, int extraPerStill, bool countsExtra);
     bool FailSpaceCheck(const QString &routine, const QString &message);
+    // A drive whose free space cannot be read does not stop the job: the reason is logged and the
+    // check goes on (a write that then fails tells why). Always true.
+    bool SpaceUnknown(const QString &routine, const QString &message);
     // Logs the free and needed space of folder's drive and asks whether to go on when it is short.
     bool AskDiskSpace(const QString &routine, const QString &folder, std::int64_t neededKB);
     QString DriveName(const QString &folder) const;

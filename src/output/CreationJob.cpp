@@ -185,6 +185,15 @@ void TCreationJob::TImpl::CallCreationFinished(const QString &error)
     if (Job.Request().GetMode() != TBurnJobMode::MultishowVideo &&
         Job.Request().GetMode() != TBurnJobMode::MultishowProject)
         Job.Log().Beep();
+    if (!error.isEmpty() && Job.State().Cancelled && IsBurnAction(Job.Request().GetOutputAction())) {
+        // A burn the user stopped ends as cancelled: no "Completed", no error box for the stop it asked
+        // for.
+        Job.Log().ShowCloseButton(true);
+        // The Cancel that stopped it has ended the run already; a stop that came another way ends it now.
+        if (Result.Processing != TProcessingResult::Cancelled)
+            AfterProcessing(TProcessingResult::Cancelled);
+        return;
+    }
     Finish();
 }
 

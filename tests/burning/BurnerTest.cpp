@@ -210,13 +210,15 @@ TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
             .toUtf8());
     RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd.xml"))});
     test::writeAll(path(QStringLiteral("viewer.txt")), "pc");
+    test::writeAll(path(QStringLiteral("root.txt")), "root");
 
     TsbBurner burner;
     burner.VolumeLabel = QStringLiteral("MY_SLIDESHOW");
     burner.Publisher = QStringLiteral("Morvik Software");
     Open(burner, QStringLiteral("dvd.iso"));
-    ASSERT_TRUE(burner.CreateDVDVideoUDFTree(
-        path(QStringLiteral("DVD")), {path(QStringLiteral("viewer.txt"))}, QStringLiteral("VTL_FILES")))
+    ASSERT_TRUE(burner.CreateDVDVideoUDFTree(path(QStringLiteral("DVD")),
+                                             {path(QStringLiteral("viewer.txt"))},
+                                             QStringLiteral("VTL_FILES"), {path(QStringLiteral("root.txt"))}))
         << burner.ErrorText().toStdString();
     QList<int> levels;
     const QMetaObject::Connection buffer = QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnBuffer,
@@ -236,6 +238,7 @@ TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
          QStringLiteral("-R"), QStringLiteral("-quiet"), QStringLiteral("-V"), QStringLiteral("MY_SLIDESHOW"),
          QStringLiteral("-graft-points"), QStringLiteral("-publisher"), QStringLiteral("Morvik Software"),
          QStringLiteral("VTL_FILES/viewer.txt=") + path(QStringLiteral("viewer.txt")),
+         QStringLiteral("/root.txt=") + path(QStringLiteral("root.txt")),
          QStringLiteral("/=") + path(QStringLiteral("DVD"))});
     const QByteArray image = test::readAll(path(QStringLiteral("dvd.iso")));
     EXPECT_EQ(image.size(), measured.trimmed().toLongLong() * 2048);
@@ -256,9 +259,10 @@ TEST_F(BurnerTest, ADVDVideoFolderIsBurntAsOneUDFTrack)
     const QStringList files = ImageFiles(path(QStringLiteral("dvd.iso")));
     EXPECT_TRUE(files.contains(QStringLiteral("/VTL_FILES/viewer.txt")))
         << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("/root.txt"))) << files.join(QLatin1Char(' ')).toStdString();
     // Extra files before any folder name cannot be placed.
     EXPECT_FALSE(burner.CreateDVDVideoUDFTree(path(QStringLiteral("DVD")),
-                                              {path(QStringLiteral("viewer.txt"))}, QString()));
+                                              {path(QStringLiteral("viewer.txt"))}, QString(), {}));
     EXPECT_EQ(burner.ErrorText(), QStringLiteral("Other folder name unspecified"));
 }
 

@@ -181,6 +181,11 @@ TEST_F(DiscJobBurnerTest, BurnsADVDWithItsPCSlideshowToAFileDrive)
                                       QStringLiteral("/"), QStringLiteral("-type"), QStringLiteral("f")});
     EXPECT_TRUE(files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'"))) << files.toStdString();
     EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+    // The player and its autorun file in the root, as on a PC disc.
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/Autorun.inf'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("'/VTL_FILES/VanteloViewer'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("'/VTL_FILES/Autorun.inf'"))) << files.toStdString();
 }
 
 // A disc the drive cannot burn is told with what the drive writes.
@@ -332,6 +337,41 @@ TEST_F(DiscJobBurnerTest, CancelDuringTheEraseBurnsNothing)
     EXPECT_TRUE(result.SuccessText.isEmpty());
     EXPECT_EQ(QFileInfo(disc).size(), 0) << "burnt after the cancel";
     EXPECT_FALSE(Log(*job).contains(QStringLiteral("Burning Complete"))) << Log(*job).toStdString();
+}
+
+// "Cancel" and "Yes" while a DVD + PC disc is written to the file drive, early in the write or at its
+// last report: the run ends as cancelled (no box but the question), and the burner and the job go
+// afterwards without touching anything freed (the sanitised build watches).
+TEST_F(DiscJobBurnerTest, ACancelDuringTheWriteEndsTheRunAsCancelled)
+{
+    for (const int at : {10, 100}) {
+        SCOPED_TRACE(at);
+        QFile::remove(path("disc.iso"));
+        auto job = Job(6);
+        ASSERT_EQ(job->Request().GetOutputAction(), TOutputAction::BurnDVDPC);
+        TVideoRenderer renderer(*job);
+        auto burner = std::make_unique<TDiscJobBurner>();
+        burner->HookLog(*job);
+        TCreationJob creation(*job, renderer, burner.get());
+        bool pressed = false;
+        QObject context;
+        QObject::connect(&CallBackEventer(), &TsbCallBackEventer::OnProgress, &context, [&](int percent) {
+            if (!pressed && percent >= at && job->State().JobState == jsBurning) {
+                pressed = true;
+                (void)creation.btnCancel4Click();
+            }
+        });
+        Answers = {mrYes};
+        Boxes.clear();
+        const TCreationResult result = creation.Run();
+        ASSERT_TRUE(pressed) << Log(*job).toStdString();
+        EXPECT_EQ(Boxes,
+                  QStringList{QStringLiteral("Are you sure you want to cancel burning of your slideshow?")});
+        EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
+        EXPECT_TRUE(result.SuccessText.isEmpty());
+        burner.reset();
+        EXPECT_TRUE(Log(*job).contains(QStringLiteral("[BurnerLog] DownShut"))) << Log(*job).toStdString();
+    }
 }
 
 // Cancel pressed while the disc is read again at the burn's start (the user agreed at "Finish" to erase

@@ -398,8 +398,8 @@ TEST_F(BurnDiskDialogTest, CancelEscAndCloseEndWithCancelled)
 }
 
 // Enter, pressed where the page's focus is, presses the button the shown page offers: "Next" on the
-// first page, "Finish" on the destination page (which answers an empty destination with its box), and
-// "Next" again once the first page is shown anew.
+// first and the second page ("Step 2 of 3"), "Finish" on the destination page (which answers an empty
+// destination with its box), and "Next" again once the first page is shown anew.
 TEST_F(BurnDiskDialogTest, EnterPressesTheShownPagesButton)
 {
     TdlgBurnDisk &w = Open();
@@ -410,6 +410,19 @@ TEST_F(BurnDiskDialogTest, EnterPressesTheShownPagesButton)
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpFormat);
     pressEnter();
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Slideshow Burn Wizard - Step 2 of 3"));
+    pressEnter();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    // Pressed in the settings page's own controls too.
+    w.DestinationPage().btnPrevious3->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{w.SettingsPage().cmbOutputQuality, w.SettingsPage().btnTVFormat}) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination) << control->objectName().toStdString();
+        w.DestinationPage().btnPrevious3->click();
+    }
     w.SettingsPage().btnNext2->click();
     ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
     w.DestinationPage().rdbSaveToFile->click();
@@ -732,6 +745,25 @@ TEST_F(BurnDiskDialogTest, BurnerListAndItsOptions)
     EXPECT_TRUE(log.contains(QStringLiteral("Speed Count: ")));
 }
 
+// The burning library shuts down when the wizard goes, its last lines into the job's log: the job is
+// still there to take them.
+TEST_F(BurnDiskDialogTest, TheBurnLibrarysLastLinesAtTheCloseGoIntoTheJobsLog)
+{
+    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+    const auto restore = qScopeGuard([] { qunsetenv("VTL_BURN_DRIVES"); });
+    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+    TdlgBurnDisk &w = Open();
+    w.FormatPage().btnNext1->click();
+    w.SettingsPage().btnNext2->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpDestination);
+    ASSERT_EQ(w.DestinationPage().cmbBurner->count(), 1);
+    w.DestinationPage().btnCancel3->click();
+    jobsEnded.reset();
+    wizard.reset();
+    const QString log = QString::fromUtf8(readAll(AppSettings().LoggingSettings.LogFileName));
+    EXPECT_TRUE(log.contains(QStringLiteral("[BurnerLog] DownShut"))) << log.toStdString();
+}
+
 TEST_F(BurnDiskDialogTest, NoBurnerFoundAsksUntilTheUserTicksDontShowAgain)
 {
     qunsetenv("VTL_BURN_DRIVES");
@@ -811,10 +843,23 @@ TEST_F(BurnDiskDialogTest, TheSearchForDrivesTakesNoFinishNoSecondSearchAndNoCan
     };
     QList<bool> during;
     bool searched = false;
+    bool stayed = false;
     // Runs among the events processed while the search waits.
     QTimer::singleShot(0, &w, [&] {
-        searched =
-            w.findChild<TdlgFindBurnerProgress *>() && w.findChild<TdlgFindBurnerProgress *>()->isVisible();
+        auto *searching = w.findChild<TdlgFindBurnerProgress *>();
+        searched = searching && searching->isVisible();
+        if (searched) {
+            // A dialog of the wizard (kept above it by the window manager) without border icons, which
+            // neither Escape nor the window manager's close ends while the search runs.
+            EXPECT_EQ(searching->windowType(), Qt::Dialog);
+            EXPECT_TRUE(searching->windowFlags().testFlag(Qt::FramelessWindowHint));
+            EXPECT_TRUE(searching->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(searching->parentWidget(), &w);
+            EXPECT_EQ(searching->lblCaption->text(), QStringLiteral("Searching for Burners..."));
+            QTest::keyClick(searching, Qt::Key_Escape);
+            searching->close();
+            stayed = searching->isVisible();
+        }
         during = controls();
         page.btnFinish3->click();
         QTest::mouseClick(page.lblCDROM, Qt::LeftButton, Qt::ShiftModifier);
@@ -823,6 +868,7 @@ TEST_F(BurnDiskDialogTest, TheSearchForDrivesTakesNoFinishNoSecondSearchAndNoCan
     });
     w.SettingsPage().btnNext2->click();
     EXPECT_TRUE(searched);
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(during, QList<bool>(7, false));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpDestination);

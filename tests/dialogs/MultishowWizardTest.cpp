@@ -1082,6 +1082,37 @@ TEST_F(MultishowWizardTest, ThePlayButtonsGlyphGoesWithTheOption)
     SetButtonGlyphsHidden(wasHidden);
 }
 
+// Opened with a remembered project, the wizard shows it on the project page with the focus on
+// "Next >"; a cancelled "Open..." keeps it. Enter goes on from every page, wherever the focus is: the
+// project opens, its options go on to its list, and on the empty list Enter asks for slideshows (a
+// chosen slideshow takes Enter for its settings).
+TEST_F(MultishowWizardTest, EnterGoesOnAndTheRememberedProjectOpensWithNext)
+{
+    const QString zvt = path("projects/Old.zvt");
+    writeAll(zvt, "[Settings]\r\nMultishowName=Old\r\nSlideshowsCount=0\r\n");
+    AppSettings().ActiveMultishowProject = zvt;
+    auto wizard = Wizard();
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpProject);
+    EXPECT_EQ(wizard->focusWidget(), wizard->btnNext);
+    EXPECT_TRUE(wizard->rdbOpenProject->isChecked());
+    browser.File.clear();
+    wizard->btnOpenFilename->click();
+    EXPECT_EQ(wizard->edtOpenFilename->text(), zvt);
+    const auto enter = [&](QWidget *at) {
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Return);
+    };
+    enter(wizard->btnOpenFilename);
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpOptions);
+    EXPECT_EQ(wizard->edtMultishowName->text(), QStringLiteral("Old"));
+    enter(wizard->edtMultishowName);
+    ASSERT_EQ(wizard->CurrentPage(), TMultishowPage::mpSlideshows);
+    Boxes.clear();
+    enter(wizard->lbxSlideshows);
+    EXPECT_EQ(Boxes, QStringList{QStringLiteral("You have not added any slideshows to this project.")});
+    EXPECT_EQ(wizard->CurrentPage(), TMultishowPage::mpSlideshows);
+}
+
 TEST_F(MultishowWizardTest, LinksKeysHelpAndTipsOfTheWizard)
 {
     TRecordingServices services;

@@ -13,6 +13,12 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace vtl::journey {
 namespace {
@@ -61,6 +67,23 @@ protected:
         EXPECT_GT(length, 9.0) << listing.toStdString();
         EXPECT_LT(length, 16.0) << listing.toStdString();
         EXPECT_TRUE(listing.contains(QStringLiteral("Width: 720"))) << listing.toStdString();
+    }
+
+    // Vantelo started on file with "/AUTO" until its burn wizard opens, the format whose name begins with
+    // formatTyped typed into its list and Enter pressed: the first page goes on to the settings.
+    void EnterOnTheFormatPage(const QString &file, const QString &formatTyped, TJourneyProcess *&vantelo,
+                              QString &wizard)
+    {
+        vantelo = &StartProgram(TJourneyProgram::Vantelo, {file, QStringLiteral("/AUTO")});
+        ASSERT_TRUE(vantelo->Started()) << ProgramOutputs();
+        wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
+        ASSERT_FALSE(wizard.isEmpty()) << "the burn wizard did not open";
+        ASSERT_TRUE(ActivateWindow(wizard));
+        ASSERT_TRUE(TypeText(formatTyped));
+        KeepGrab(GrabScreen(), QStringLiteral("typed-format"));
+        ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+        ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 2 of 3"), 20000, WizardBoxes).isEmpty())
+            << "Enter did not go on from the first page: " << WindowTitle(wizard).toStdString();
     }
 
     // The photos (of count) that video shows at each of times, in order (-1 where none fills it).
@@ -397,6 +420,15 @@ protected:
     }
     void Release() { ASSERT_TRUE(QFile::remove(HoldFile())); }
     [[nodiscard]] bool Held() const { return QFileInfo::exists(HoldFile() + QStringLiteral(".held")); }
+    // Lets the held search end; it does, and the program runs on.
+    void EndTheSearch(TJourneyProcess &vantelo)
+    {
+        ASSERT_NO_FATAL_FAILURE(Release());
+        ASSERT_TRUE(
+            WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 30000))
+            << "the search did not end";
+        EXPECT_TRUE(vantelo.Running()) << ProgramOutputs();
+    }
 
     // Whether the window manager stacks window above below (X window ids as xdotool gives them); the
     // stacking list in listing.
@@ -457,22 +489,20 @@ TEST_F(HeldDriveJourney, ACancelWhileTheDiscIsReadAgainLeavesItsData)
             [&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(question); }, 10000));
     }
     ASSERT_NO_FATAL_FAILURE(Release());
-    // The job ends with its box ("Burning was cancelled") on the generation page, or (not asked) closes
-    // the wizard.
-    QString ended;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            ended = WaitForProgramBox(wizard, 100);
-            return !ended.isEmpty() || FindWindows(QStringLiteral("Generating")).isEmpty();
-        },
-        100000))
-        << ProgramOutputs();
-    EXPECT_FALSE(ended.isEmpty()) << "the job did not end on the generation page";
+    // The job ends on the generation page, which says that the run was cancelled; no error box follows
+    // the stop the user asked for.
+    const QString ended = WaitForWindow(QStringLiteral("Generation Cancelled"), 100000);
     KeepGrab(GrabScreen(), QStringLiteral("cancelled"));
+    ASSERT_FALSE(ended.isEmpty()) << "the page did not say the run was cancelled: "
+                                  << WindowTitle(wizard).toStdString() << "\n"
+                                  << ProgramOutputs();
+    EXPECT_TRUE(WaitForProgramBox(wizard, 2000).isEmpty()) << "a box came after the cancelled burn";
     EXPECT_EQ(FileMd5(DiscImage()), before) << "the disc was erased or written after the Cancel";
-    if (!ended.isEmpty()) {
-        EXPECT_TRUE(Key(QStringLiteral("Return"), ended));
-    }
+    // "Close" ends the wizard and the program.
+    ASSERT_TRUE(ClickInWindow(wizard, WizardCancel));
+    ASSERT_TRUE(vantelo->WaitForExit(60000)) << "Vantelo did not end after the close";
+    EXPECT_FALSE(vantelo->Crashed()) << ProgramOutputs();
+    EXPECT_EQ(vantelo->ExitCode(), 0) << ProgramOutputs();
 }
 
 // While the drives are searched for (held open here), a click on the wizard through the X server
@@ -524,11 +554,7 @@ TEST_F(HeldDriveJourney, TheSearchWindowComesBackInFrontOfTheWizard)
     KeepGrab(GrabScreen(), QStringLiteral("after-the-second-click"));
     EXPECT_TRUE(stillInFront) << "the search window went behind the wizard at the second click: "
                               << listing.toStdString();
-    ASSERT_NO_FATAL_FAILURE(Release());
-    ASSERT_TRUE(
-        WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 30000))
-        << "the search did not end";
-    EXPECT_TRUE(vantelo->Running()) << ProgramOutputs();
+    ASSERT_NO_FATAL_FAILURE(EndTheSearch(*vantelo));
 }
 
 // "VCD Format" typed into the list and Enter pressed through the X server: the first page goes on to
@@ -539,16 +565,9 @@ TEST_F(DiscBurnJourney, EnterGoesOnAndAVideoCDToTheFileDriveIsRefusedBeforeTheRe
 {
     const QString file = WriteShow(3, 4);
     ASSERT_FALSE(file.isEmpty());
-    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {file, QStringLiteral("/AUTO")});
-    ASSERT_TRUE(vantelo.Started()) << ProgramOutputs();
-    const QString wizard = WaitForWindow(QStringLiteral("Burn Wizard - Step 1"), 60000, WizardBoxes);
-    ASSERT_FALSE(wizard.isEmpty()) << "the burn wizard did not open";
-    ASSERT_TRUE(ActivateWindow(wizard));
-    ASSERT_TRUE(TypeText(QStringLiteral("VCD F")));
-    KeepGrab(GrabScreen(), QStringLiteral("vcd-format"));
-    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
-    ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 2"), 20000, WizardBoxes).isEmpty())
-        << "Enter did not go on from the first page: " << WindowTitle(wizard).toStdString();
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(EnterOnTheFormatPage(file, QStringLiteral("VCD F"), vantelo, wizard));
     ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
     ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3"), 20000, WizardBoxes).isEmpty())
         << WindowTitle(wizard).toStdString();
@@ -568,6 +587,271 @@ TEST_F(DiscBurnJourney, EnterGoesOnAndAVideoCDToTheFileDriveIsRefusedBeforeTheRe
         WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
     EXPECT_TRUE(WindowTitle(wizard).contains(QStringLiteral("Step 3"))) << WindowTitle(wizard).toStdString();
     EXPECT_LE(QFileInfo(DiscImage()).size(), 0) << "the disc image was written";
+}
+
+// "Combined DVD and PC Format" burnt to the file drive: the disc plays as a DVD and holds the PC
+// slideshow, with the player and its autorun file in the disc's root (as on a PC disc) and the show's
+// files in "VTL_FILES".
+TEST_F(DiscBurnJourney, ADVDAndPCDiscHoldsThePlayerInItsRoot)
+{
+    const QString file = WriteShow(2, 3);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("Combined"), vantelo, wizard));
+    ASSERT_NO_FATAL_FAILURE(BurnFromTheDestination(*vantelo, wizard, 120000));
+    QString files;
+    ASSERT_EQ(RunTool(QStringLiteral("xorriso"),
+                      {QStringLiteral("-indev"), DiscImage(), QStringLiteral("-find"), QStringLiteral("/"),
+                       QStringLiteral("-type"), QStringLiteral("f")},
+                      &files),
+              0)
+        << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VIDEO_TS/VIDEO_TS.IFO'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VanteloViewer'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/Autorun.inf'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("'/VTL_FILES/VanteloViewer'"))) << files.toStdString();
+    EXPECT_FALSE(files.contains(QStringLiteral("'/VTL_FILES/Autorun.inf'"))) << files.toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("'/VTL_FILES/"))) << files.toStdString();
+}
+
+// Reads the named pipe a drive writes to, a little at a time, as a slow drive takes its data: every
+// opening of the pipe by the program is read to its end. While held it takes nothing, so the program's
+// write waits; released, it reads at full speed.
+class TSlowPipeReader
+{
+public:
+    explicit TSlowPipeReader(QString pipe)
+        : FPipe(std::move(pipe))
+        , FThread([this] { Run(); })
+    {}
+    ~TSlowPipeReader()
+    {
+        FStop = true;
+        Release();
+        // An opening that waits for the program is ended by an opening of the other side.
+        const int wake = ::open(QFile::encodeName(FPipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (wake >= 0)
+            ::close(wake);
+        FThread.join();
+    }
+    TSlowPipeReader(const TSlowPipeReader &) = delete;
+    TSlowPipeReader &operator=(const TSlowPipeReader &) = delete;
+
+    // Bytes read in all.
+    [[nodiscard]] qint64 Read() const { return FRead; }
+    // Stops reading once at least bytes have been read in all.
+    void HoldAt(qint64 bytes) { FHoldAt = bytes; }
+    void Release()
+    {
+        FHoldAt = -1;
+        FFast = true;
+    }
+    [[nodiscard]] bool Holding() const { return FHolding; }
+
+private:
+    void Run()
+    {
+        const QByteArray path = QFile::encodeName(FPipe);
+        std::vector<char> buffer(16384);
+        while (!FStop) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            while (!FStop) {
+                const qint64 hold = FHoldAt;
+                FHolding = hold >= 0 && FRead >= hold;
+                if (FHolding) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    continue;
+                }
+                pollfd ready{fd, POLLIN, 0};
+                if (::poll(&ready, 1, 100) <= 0)
+                    continue;
+                const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+                if (got <= 0)
+                    break;
+                FRead += got;
+                if (!FFast)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            ::close(fd);
+        }
+    }
+
+    QString FPipe;
+    std::atomic<bool> FStop = false;
+    std::atomic<bool> FFast = false;
+    std::atomic<bool> FHolding = false;
+    std::atomic<qint64> FHoldAt = -1;
+    std::atomic<qint64> FRead = 0;
+    std::thread FThread;
+};
+
+// The one drive is a named pipe read slowly, as a drive that is not a plain file takes a burn.
+class PipeDriveJourney : public DiscBurnJourney
+{
+protected:
+    void SetUp() override
+    {
+        DiscBurnJourney::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(PipePath()).path()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(PipePath()).constData(), 0600), 0);
+        WriteSetting(QStringLiteral("DiskBurnExtraDrives"), QStringLiteral("stdio:") + PipePath());
+        Reader = std::make_unique<TSlowPipeReader>(PipePath());
+    }
+    void TearDown() override
+    {
+        DiscBurnJourney::TearDown();
+        Reader.reset();
+    }
+    QString PipePath() const { return Path(QStringLiteral("drive/pipe")); }
+    std::unique_ptr<TSlowPipeReader> Reader;
+};
+
+// "Combined DVD and PC Format" burnt to the pipe drive; "Cancel" clicked through the X server while the
+// burn writes to it, "Yes" to the question: the page says the run was cancelled (no box follows), and
+// "Close" ends the wizard and the program normally.
+TEST_F(PipeDriveJourney, ACancelDuringTheWriteLeavesTheProgramAlive)
+{
+    const QString file = WriteShow(2, 3);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("Combined"), vantelo, wizard));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Searching for Burners")).isEmpty(); }, 60000))
+        << "the search for drives did not end";
+    KeepGrab(GrabScreen(), QStringLiteral("pipe-destination"));
+    // The write stops for a while once the burn has written a little.
+    const qint64 before = Reader->Read();
+    Reader->HoldAt(before + (256 << 10));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardBurnToDisc));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardNext));
+    // A question on the way (a disc that is no DVD) is answered Yes.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QString box = WaitForProgramBox(wizard, 0);
+            if (!box.isEmpty())
+                (void)Key(QStringLiteral("y"), box);
+            return Reader->Holding() || !vantelo->Running();
+        },
+        150000, 200))
+        << "the burn did not write to the drive: " << WindowTitle(wizard).toStdString() << "\n"
+        << ProgramOutputs();
+    KeepGrab(GrabScreen(), QStringLiteral("pipe-burning"));
+    ASSERT_TRUE(ClickInWindow(wizard, WizardCancel));
+    const QString question = WaitForProgramBox(wizard, 20000);
+    ASSERT_FALSE(question.isEmpty()) << "Cancel did not ask whether to cancel the burn: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-question")).toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("y"), question));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(question); }, 10000));
+    Reader->Release();
+    const QString ended = WaitForWindow(QStringLiteral("Generation Cancelled"), 60000);
+    KeepGrab(GrabScreen(), QStringLiteral("pipe-cancelled"));
+    EXPECT_FALSE(ended.isEmpty()) << "the page did not say the run was cancelled: "
+                                  << WindowTitle(wizard).toStdString();
+    // A box after the stop (none should come) is answered as a user would, then the wizard closed.
+    const QString box = WaitForProgramBox(wizard, 2000);
+    EXPECT_TRUE(box.isEmpty()) << "a box came after the cancelled burn";
+    if (!box.isEmpty()) {
+        ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+        ASSERT_TRUE(
+            WaitUntil([&] { return !FindWindows(QStringLiteral("^DVD Vantelo$")).contains(box); }, 10000));
+    }
+    ASSERT_TRUE(ClickInWindow(wizard, WizardCancel));
+    ASSERT_TRUE(vantelo->WaitForExit(60000)) << "Vantelo did not end after the close";
+    EXPECT_FALSE(vantelo->Crashed()) << ProgramOutputs();
+    EXPECT_EQ(vantelo->ExitCode(), 0) << ProgramOutputs();
+    EXPECT_FALSE(vantelo->Output().contains(QStringLiteral("AddressSanitizer"))) << ProgramOutputs();
+}
+
+// While the drives are searched for (held open here), a click on the main window through the X server:
+// the window manager keeps "Searching for Burners..." above the wizard, which stays above the main
+// window. The search window has no frame of the window manager's, so no border icons.
+TEST_F(HeldDriveJourney, AClickOnTheMainWindowLeavesTheSearchWindowAboveTheWizard)
+{
+    UseHold();
+    ASSERT_NO_FATAL_FAILURE(Hold());
+    const QString file = WriteShow(3, 4);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(OpenWizardOnTheDestination(file, QStringLiteral("DVD F"), vantelo, wizard));
+    const QString searching = WaitForWindow(QStringLiteral("^Searching for Burners"), 30000);
+    ASSERT_FALSE(searching.isEmpty()) << "no search for drives showed: "
+                                      << KeepGrab(GrabScreen(), QStringLiteral("no-search")).toStdString();
+    const QString main = FindWindows(QStringLiteral("^DVD Vantelo - Trip")).value(0);
+    ASSERT_FALSE(main.isEmpty()) << "no main window";
+    QString listing;
+    ASSERT_TRUE(WaitUntil([&] { return StackedAbove(searching, wizard, listing); }, 10000))
+        << "the search window did not show in front: " << listing.toStdString();
+    QString extents;
+    EXPECT_EQ(RunTool(QStringLiteral("xprop"),
+                      {QStringLiteral("-id"), searching, QStringLiteral("_NET_FRAME_EXTENTS")}, &extents),
+              0);
+    EXPECT_TRUE(extents.contains(QStringLiteral("= 0, 0, 0, 0")))
+        << "a frame with border icons: " << extents.toStdString();
+    // A point of the main window that neither the wizard nor the search window covers.
+    const QRect mainPlace = WindowGeometry(main);
+    const QRect wizardPlace = WindowGeometry(wizard);
+    QPoint onMain;
+    for (const QPoint offset : {QPoint(20, 60), QPoint(-20, -20), QPoint(-20, 60), QPoint(20, -20)}) {
+        const QPoint at = WindowPoint(main, offset);
+        if (mainPlace.contains(at) && !wizardPlace.contains(at) && !WindowGeometry(searching).contains(at)) {
+            onMain = at;
+            break;
+        }
+    }
+    ASSERT_FALSE(onMain.isNull()) << "the wizard covers the main window";
+    KeepGrab(GrabScreen(), QStringLiteral("before-the-click"));
+    const QString beforeClick = listing;
+    ASSERT_TRUE(Click(onMain));
+    // The window manager raises the main window with the windows it owns: the stacking changes, or
+    // (already in that order) stays as it was; the search window is to be above both.
+    (void)WaitUntil(
+        [&] {
+            QString now;
+            (void)StackedAbove(searching, wizard, now);
+            return now != beforeClick;
+        },
+        5000);
+    const bool stays = WaitUntil(
+        [&] { return StackedAbove(searching, wizard, listing) && StackedAbove(wizard, main, listing); },
+        10000);
+    KeepGrab(GrabScreen(), QStringLiteral("after-the-main-click"));
+    EXPECT_TRUE(stays) << "the search window went behind the wizard: " << listing.toStdString();
+    ASSERT_NO_FATAL_FAILURE(EndTheSearch(*vantelo));
+}
+
+// Enter through the X server on every page of the wizard goes on: the format page to the settings
+// ("Step 2 of 3"), the settings to the destination, the destination (a folder typed in) to the
+// generation, and on the completed page Enter closes the wizard. The folder holds the show.
+TEST_F(BurnWizardJourney, EnterGoesOnOnEveryPage)
+{
+    const QString file = WriteShow(2, 3);
+    ASSERT_FALSE(file.isEmpty());
+    TJourneyProcess *vantelo = nullptr;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(EnterOnTheFormatPage(file, QStringLiteral("DVD F"), vantelo, wizard));
+    KeepGrab(GrabScreen(), QStringLiteral("enter-settings"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("Burn Wizard - Step 3 of 3"), 20000, WizardBoxes).isEmpty())
+        << "Enter did not go on from the second page: "
+        << KeepGrab(GrabScreen(), QStringLiteral("enter-step2")).toStdString();
+    const QString folder = Path(QStringLiteral("Enter DVD"));
+    ASSERT_NO_FATAL_FAILURE(TypeDestination(wizard, folder));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    const QString done = WaitForWindow(QStringLiteral("Generation Completed"), 120000, WizardBoxes);
+    KeepGrab(GrabScreen(), QStringLiteral("enter-done"));
+    ASSERT_FALSE(done.isEmpty()) << "Enter on the destination page did not make the show: "
+                                 << WindowTitle(wizard).toStdString() << "\n"
+                                 << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("Return"), done));
+    EXPECT_TRUE(vantelo->WaitForExit(30000)) << "Enter on the completed page did not close the wizard";
+    QString listing;
+    EXPECT_FALSE(DvdTitleLengths(folder, listing).isEmpty()) << listing.toStdString();
 }
 
 } // namespace

@@ -408,5 +408,72 @@ TEST_F(MultishowJourney, ThePlayersMenuDrawsItsExitButtonWhichEndsThePlayer)
         << "the player did not end: " << KeepGrab(GrabScreen(), QStringLiteral("still-there")).toStdString();
 }
 
+// Enter through the X server on each page of the multi-slideshow wizard goes on: past the
+// introduction, the new project, the options with the name typed in (which names the project's file),
+// and on the empty slideshow list it brings the box that asks for slideshows. Cancelled and saved, the
+// wizard opened again starts on the remembered project with "Next >" taking Enter: it opens the project
+// and goes on to its list, whose box comes again; no open dialog shows on the way.
+TEST_F(MultishowJourney, EnterGoesOnOnEveryPageAndOpensTheRememberedProject)
+{
+    TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
+    ASSERT_TRUE(vantelo.Started());
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Welcome to DVD Vantelo$")).isEmpty(); }, 10000));
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull());
+    ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
+    QString wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+    ASSERT_FALSE(wizard.isEmpty()) << "the multi-slideshow wizard did not open\n" << ProgramOutputs();
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("enter-intro")));
+    // The introduction, then the new project (the first choice, as it comes).
+    for (const char *page : {"enter-project", "enter-options"}) {
+        ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+        ASSERT_TRUE(KeepStillWizard(wizard, QString::fromLatin1(page)));
+    }
+    ASSERT_TRUE(ClickInWindow(wizard, MultishowProjectName));
+    ASSERT_TRUE(TypeText(QStringLiteral("Holidays")));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("enter-list")));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("Return")));
+    // Cancel, and Yes to saving the changed project.
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("y")));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(MultishowTitle).isEmpty(); }, 20000))
+        << "the wizard stayed: " << KeepGrab(GrabScreen(), QStringLiteral("enter-stayed")).toStdString();
+    QDirIterator found(Home(), {QStringLiteral("Holidays.zvt")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext()) << "the options page's Enter named no project file";
+    const QString zvt = found.next();
+    const QDateTime saved = QFileInfo(zvt).lastModified();
+
+    // Opened again: the remembered project, Enter on each page up to the list.
+    ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
+    wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+    ASSERT_FALSE(wizard.isEmpty()) << "the wizard did not open again";
+    for (const char *page : {"again-project", "again-options", "again-list"}) {
+        ASSERT_TRUE(KeepStillWizard(wizard, QString::fromLatin1(page)));
+        ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    }
+    EXPECT_TRUE(FindWindows(QStringLiteral("^Select a Multishow Project")).isEmpty())
+        << "Enter opened the open dialog";
+    ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("Return")));
+    KeepGrab(GrabScreen(), QStringLiteral("again-box-answered"));
+    // Escape closes the wizard (a question whether to save is answered No): the project as it was.
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QString box = WaitForProgramBox(window, 0);
+            if (!box.isEmpty())
+                (void)Key(QStringLiteral("n"), box);
+            return FindWindows(MultishowTitle).isEmpty();
+        },
+        20000, 200))
+        << "the wizard stayed: " << KeepGrab(GrabScreen(), QStringLiteral("again-stayed")).toStdString();
+    EXPECT_EQ(QFileInfo(zvt).lastModified(), saved);
+    EXPECT_TRUE(vantelo.Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey

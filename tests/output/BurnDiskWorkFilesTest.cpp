@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 #include <climits>
+#include <functional>
+#include <stdexcept>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -239,18 +241,41 @@ TEST_F(BurnDiskWorkFilesTest, DiscSpaceQuestion)
     EXPECT_TRUE(job->Log().SummaryLines().contains("Warning: Continue with burn despite limited disk space"));
 }
 
-TEST_F(BurnDiskWorkFilesTest, AFailedSpaceCheckStopsTheJob)
+// A work drive whose free space cannot be read, or whose check fails, lets the job go on without a
+// box: a write that fails later tells why. The reason is logged. The inserted disc's space is another
+// matter: unknown, the burn is not started.
+TEST_F(BurnDiskWorkFilesTest, AnUnreadableWorkDriveLetsTheJobGoOn)
 {
+    const struct
+    {
+        const char *Name;
+        std::function<std::int64_t(const QString &)> Free;
+        const char *Logged;
+    } cases[] = {
+        {"unreadable", [](const QString &) -> std::int64_t { return -1; }, "could not be read"},
+        {"the check throws",
+         [](const QString &) -> std::int64_t { throw std::runtime_error("statvfs failed"); },
+         "statvfs failed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto job = ProjectJob();
+        job->StartSlideshowLog();
+        host.FreeBytesAt = c.Free;
+        Boxes.clear();
+        AppSettings().MinimumDiskSpaceWarning = 200;
+        EXPECT_TRUE(job->Estimates().AddDiskSpaceCheckToLog(100));
+        EXPECT_TRUE(job->Estimates().CheckMinimumDiskSpace());
+        job->Estimates().AddDiskSpaceCheck2Log();
+        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(" | ").toStdString();
+        EXPECT_TRUE(job->State().CreationError.isEmpty());
+        const QStringList errors = LogLines(*job).filter(QStringLiteral("Error: "));
+        EXPECT_EQ(errors.filter(QString::fromLatin1(c.Logged)).size(), 2) << errors.join('\n').toStdString();
+        host.FreeBytesAt = nullptr;
+    }
     auto job = ProjectJob();
-    host.FreeBytes = -1;
-    EXPECT_FALSE(job->Estimates().AddDiskSpaceCheckToLog(100));
-    EXPECT_FALSE(job->State().CreationError.isEmpty());
-    EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
-    job->State().CreationError.clear();
-    AppSettings().MinimumDiskSpaceWarning = 200;
-    EXPECT_FALSE(job->Estimates().CheckMinimumDiskSpace());
-    EXPECT_FALSE(job->State().CreationError.isEmpty());
     EXPECT_FALSE(job->Estimates().CheckSpaceOnDisk(-1, 100));
+    EXPECT_EQ(BoxTypes.back(), TMsgDlgType::mtError);
 }
 
 TEST_F(BurnDiskWorkFilesTest, TemporaryDriveSpaceQuestions)

@@ -1178,6 +1178,11 @@ TEST_F(CreationJobTest, CancellingAuthoringBurningAndTheIdleWizard)
     EXPECT_EQ(pressed, mrNone);
     EXPECT_EQ(result.CreationError, "Burning was cancelled");
     EXPECT_TRUE(job->Log().ProcessLog().join('\n').contains("BURNING CANCELED!"));
+    // The stopped burn ends as cancelled: the page says so, no "Completed" and no error box follow.
+    EXPECT_EQ(result.Processing, TProcessingResult::Cancelled);
+    EXPECT_FALSE(result.Finished);
+    EXPECT_EQ(pumpView.Caption, "Slideshow creation cancelled");
+    EXPECT_EQ(Boxes, QStringList{"Are you sure you want to cancel burning of your slideshow?"});
     // The DVD files made for the burn are gone.
     EXPECT_TRUE(job->Folders().DVDFilesFolder.isEmpty());
     EXPECT_TRUE(LogLines(*job).join('\n').contains("[DeleteDVDVideoFiles] Done: "));
