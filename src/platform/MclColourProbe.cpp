@@ -32,4 +32,10 @@ bool TMclColourProbe::Paletted() const
     return facts && *facts && (*facts)->Paletted;
 }
 
+int TMclColourProbe::VideoTrack() const
+{
+    const std::optional<std::optional<TMclClipFacts>> facts = FProbe.Answer();
+    return facts && *facts ? (*facts)->VideoTrack : 0;
+}
+
 } // namespace vtl

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool Readable() const;
     // The file was read and its pictures are indices into a palette.
     [[nodiscard]] bool Paletted() const;
+    // The video track the players show (the stream the renders take), once known; else the first.
+    [[nodiscard]] int VideoTrack() const;
 
 private:
     TMclFileProbe<std::optional<TMclClipFacts>> FProbe;

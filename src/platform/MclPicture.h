@@ -94,9 +94,11 @@ struct TMclClipFacts
     TMclClipColours Colours;
     // The pictures are indices into a palette (pal8).
     bool Paletted = false;
+    // The place of the stream every view takes among the file's video streams (MclVideoTrackOf).
+    int VideoTrack = 0;
 };
-// The facts of the file's video stream; none when the file cannot be read or has no video. Control
-// (when given) stops the reads.
+// The facts of the file's video stream (MclChooseVideoStream); none when the file cannot be read or has no
+// video. Control (when given) stops the reads.
 [[nodiscard]] std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName,
                                                             TMclReadControl *Control = nullptr);
 

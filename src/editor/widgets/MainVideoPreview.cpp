@@ -78,8 +78,8 @@ struct TMainVideoPreview::TPrivate
     {}
     TWindowResizeView ResizeView;
     TMainFormResize Resize;
-    // The shown clip's length, read off the window's thread.
-    std::unique_ptr<TMediaVideoLengthRead> LengthRead;
+    // The shown clip, whose length is read off the window's thread.
+    QString LengthFile;
 };
 
 TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
@@ -101,6 +101,12 @@ TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
     lblVideoLength->setObjectName(QStringLiteral("lblVideoLength"));
     lblVideoLength->setGeometry(media.trkmm->geometry().right() + 8, media.trkmm->y(), 120,
                                 media.trkmm->height());
+
+    // The shown clip's length once it arrives.
+    connect(&MediaFacts(), &TMediaFactsHome::FactsKnown, this, [this](const QString &file) {
+        if (file == d->LengthFile)
+            ShowLength(MediaFacts().VideoLength(file).value_or(-1.0f));
+    });
 
     TPreviewImageView &previewView = *widgets.PreviewView;
     previewView.OnShowVideo = [this](const QString &file, bool play) { return LoadVideo(file, play); };
@@ -140,7 +146,6 @@ TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
 
 TMainVideoPreview::~TMainVideoPreview()
 {
-    d->LengthRead.reset();
     FWidgets.Window->removeEventFilter(this);
     FWidgets.ieImage->removeEventFilter(this);
     FWidgets.Session->Music().SetNarrationRecorderFactory(nullptr);
@@ -192,9 +197,8 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
     media.trkmm->setValue(0);
     panel.Loop = false;
     // The window never reads the clip itself: its file may sit on a mount that does not answer.
-    d->LengthRead =
-        std::make_unique<TMediaVideoLengthRead>(file, [this](float length) { ShowLength(length); });
-    if (const std::optional<float> length = d->LengthRead->Length())
+    d->LengthFile = file;
+    if (const std::optional<float> length = MediaFacts().VideoLength(file))
         ShowLength(*length);
     else
         lblVideoLength->clear();
