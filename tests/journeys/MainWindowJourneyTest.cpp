@@ -335,6 +335,7 @@ TEST_F(MainWindowJourney, AnUndoneRemovalShowsTheTimesOfAFreshOpen)
     ASSERT_TRUE(WriteColumnLayout("0:60\n2:90\n3:110\n10:90\n"));
     WriteSetting(QStringLiteral("ConfirmFrameRemoval"), QStringLiteral("1"));
     const QString folder = Path(QStringLiteral("show"));
+    ASSERT_TRUE(QDir().mkpath(folder));
     const QString shortClip = folder + QStringLiteral("/Short.mp4");
     const QString longClip = folder + QStringLiteral("/Long.mp4");
     ASSERT_TRUE(MakeMovingClip(shortClip, "160x120", 7));
@@ -351,15 +352,17 @@ TEST_F(MainWindowJourney, AnUndoneRemovalShowsTheTimesOfAFreshOpen)
     ASSERT_TRUE(WriteProject(file, project));
 
     // Opens the project in Full Details with the first frame chosen; the settled window.
-    const auto openInDetails = [&](const QString &name) {
+    const auto openInDetails = [&](const QString &name, bool chooseView) {
         const QString window = StartEditorOn(file, QStringLiteral("Lengths"), FEditor);
         EXPECT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
         if (window.isEmpty())
             return QString();
         const QImage before = WaitForSettledWindow(window);
         // View > Full Details: two steps up from the View menu's first item.
-        EXPECT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), before, 2))
-            << "the View menu did not open";
+        if (chooseView) {
+            EXPECT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), before, 2))
+                << "the View menu did not open";
+        }
         EXPECT_FALSE(WaitForSettledWindow(window).isNull());
         KeepGrab(GrabScreen(), name);
         return window;
@@ -378,7 +381,7 @@ TEST_F(MainWindowJourney, AnUndoneRemovalShowsTheTimesOfAFreshOpen)
                                                     geometry.top() + 100, geometry.width() * 43 / 100, 90)};
     };
 
-    QString window = openInDetails(QStringLiteral("opened"));
+    QString window = openInDetails(QStringLiteral("opened"), true);
     ASSERT_FALSE(window.isEmpty());
     // Every length known: the End key chooses the long clip, Delete removes it, Ctrl+Z brings it back.
     const QImage known = keyAndSettle(window, QStringLiteral("Home"));
@@ -406,7 +409,7 @@ TEST_F(MainWindowJourney, AnUndoneRemovalShowsTheTimesOfAFreshOpen)
                   QStringLiteral("47"))
             << "four 5 s photos, a 7 s and a 20 s clip";
     }
-    window = openInDetails(QStringLiteral("fresh"));
+    window = openInDetails(QStringLiteral("fresh"), false);
     ASSERT_FALSE(window.isEmpty());
     const QImage fresh = keyAndSettle(window, QStringLiteral("Home"));
     ASSERT_FALSE(fresh.isNull());
