@@ -781,7 +781,7 @@ bool TAddFiles::checksupportedformat(QString &file, const TFormatCheck &check)
     }
     if (!info.isFile())
         return warn(notFound);
-    bool usable = info.isReadable() && GetMediaVideoLength(file, true) > 0;
+    bool usable = info.isReadable() && MediaFacts().FactsWaiting(file).VideoLength > 0;
     if (!usable && info.isReadable()) {
         QString converted = file;
         if (ConvertVideoIfNeeded(converted, true)) {

@@ -56,10 +56,8 @@ QString GetDisplayTimeText(TMainSession &session, int index, const QString &file
 {
     const bool video = IsSupportedVideoFile(fileName);
     // A clip's length is read off the window's thread (its file may sit on a mount that does not
-    // answer): the grid shows it once it is known.
-    double seconds = video ? VideoLengthWithoutWaiting(fileName, session,
-                                                       [&session] { session.View().RepaintThumbGrid(); })
-                                 .value_or(0.0f)
+    // answer): the grid shows it once it is known (the start times repaint it then).
+    double seconds = video ? MediaFacts().VideoLength(fileName).value_or(0.0f)
                            : session.FrameRecords().GetDisplayTime(session.GetFrameKeyFor(index, fileName));
     bool isDefault = false;
     if (!ownOnly && !video && !(seconds > 0)) {

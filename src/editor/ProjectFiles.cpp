@@ -288,8 +288,9 @@ void TProjectFiles::ReadProjectIntoSession(const QString &file, bool merge, bool
                                                audio);
     };
 
+    // An Undo keeps the lengths of the files: no clip is read again for it.
     if (!merge)
-        ResetFileListsAndCaches(QString());
+        ResetFileListsAndCaches(QString(), fromSnapshot ? TMediaFactsKept::Lengths : TMediaFactsKept::None);
     FSession.AddToSlideshowLog(routine, QStringLiteral("Image count: %1").arg(contents.Frames.size()));
     FSession.AddToSlideshowLog(routine, QStringLiteral("Music count: %1").arg(contents.Music.size()));
 
@@ -720,11 +721,12 @@ void TProjectFiles::SaveRecentProjects(const QString &key, const QString &sectio
     }
 }
 
-void TProjectFiles::ResetFileListsAndCaches(const QString &title)
+void TProjectFiles::ResetFileListsAndCaches(const QString &title, TMediaFactsKept kept)
 {
     FSession.FrameList().Clear();
     FSession.FrameRecords().Clear();
-    MultimediaLengthCache().Clear();
+    if (kept == TMediaFactsKept::None)
+        MultimediaLengthCache().Clear();
     FileInformationCache().Clear();
     FrameStartTimesCache().Clear();
     // No music, no music length: the one of the project before is not shown as this one's.
@@ -981,7 +983,7 @@ void TProjectFiles::ExportFrameListToCSV(const QString &fileName)
         TVtlFileRecord record = FSession.FrameRecords().GetFileRecord(FSession.GetFrameKey(i));
         record.FileName = file;
         const bool video = IsSupportedVideoFile(file);
-        const int seconds = video ? static_cast<int>(Round(GetMediaVideoLength(file, true))) : 0;
+        const int seconds = video ? static_cast<int>(Round(MediaFacts().FactsWaiting(file).VideoLength)) : 0;
         text += CsvRecord(FrameCsvFields(record, video, seconds)) + QStringLiteral("\r\n");
     }
     for (const QString &music : std::as_const(FSession.MusicList())) {

@@ -70,8 +70,14 @@ public:
     // A list this run could not read (the store was unreadable when it started) goes in front of the
     // stored one rather than over it: a failed start never empties the list.
     void SaveRecentProjects(const QString &key, const QString &section);
+    // What an emptying keeps of the media files' facts.
+    enum class TMediaFactsKept
+    {
+        None,
+        Lengths, // an Undo: the files are those of the same session, their lengths stay true
+    };
     // Empties the project: lists, frame table, caches, undo, stretch lists, title and work folder.
-    void ResetFileListsAndCaches(const QString &title);
+    void ResetFileListsAndCaches(const QString &title, TMediaFactsKept kept = TMediaFactsKept::None);
     // How a new frame's record goes into the frame table.
     enum class TRecordWrite
     {

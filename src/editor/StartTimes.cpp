@@ -35,7 +35,20 @@ int CheckedStartTime(TMainSession &session, int seconds)
 
 TStartTimes::TStartTimes(TMainSession &session)
     : FSession(session)
-{}
+{
+    // Every clip length that arrives counts at once: the start times, the details and the grid's texts
+    // are worked out again, whoever asked first.
+    FFactsHeard = QObject::connect(&MediaFacts(), &TMediaFactsHome::FactsKnown, &FSession, [this] {
+        FrameStartTimesCache().Clear();
+        FSession.StartUp().RequestDetailsUpdate();
+        FSession.View().RepaintThumbGrid();
+    });
+}
+
+TStartTimes::~TStartTimes()
+{
+    QObject::disconnect(FFactsHeard);
+}
 
 bool TStartTimes::UsingStretchedTimes() const
 {
@@ -106,15 +119,8 @@ double TStartTimes::GetFrameDisplayTime(const QString &fileName, bool withTransi
     } else {
         // A clip's length is read off the window's thread (its file may sit on a mount that does not
         // answer): until it is known the clip lasts the default time, and the times are worked out again
-        // once it is.
-        const std::optional<float> length =
-            useVideoLength ? VideoLengthWithoutWaiting(file, FSession,
-                                                       [this] {
-                                                           FrameStartTimesCache().Clear();
-                                                           FSession.StartUp().RequestDetailsUpdate();
-                                                           FSession.View().RepaintThumbGrid();
-                                                       })
-                           : std::nullopt;
+        // once it is (the session hears every length that arrives).
+        const std::optional<float> length = useVideoLength ? MediaFacts().VideoLength(file) : std::nullopt;
         // A video whose length cannot be read lasts the default time, never a negative one.
         seconds = length && *length >= 0 ? *length : CheckedStartTime(FSession, project.DefaultDelay);
     }

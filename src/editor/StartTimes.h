@@ -3,6 +3,7 @@
 // that it ends at a given time. Times are seconds, summed in single precision as the cache keeps them.
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 
 namespace vtl {
@@ -21,6 +22,9 @@ class TStartTimes
 {
 public:
     explicit TStartTimes(TMainSession &session);
+    ~TStartTimes();
+    TStartTimes(const TStartTimes &) = delete;
+    TStartTimes &operator=(const TStartTimes &) = delete;
 
     // The preview runs on the times stretched to the music.
     bool UsingStretchedTimes() const;
@@ -51,6 +55,7 @@ public:
 
 private:
     TMainSession &FSession;
+    QMetaObject::Connection FFactsHeard; // the clip lengths that arrive
 };
 
 } // namespace vtl

@@ -12,9 +12,8 @@
 #include "utility/Routine.h"
 #include "utility/SystemRoutine.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QObject>
-#include <QPointer>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -138,77 +137,120 @@ bool GetMultimediaFileInfo(const QString &fileName, float &videoLength, int &fra
     return result;
 }
 
-struct TMediaVideoLengthRead::TParts
+struct TMediaFactsHome::TParts
 {
-    // Receives the worker's answer on the owner's thread; made before the probe, gone after it.
-    QObject Context;
-    QString File;
-    std::optional<float> Length;
-    std::unique_ptr<TMclFileProbe<std::optional<TMclFileInfo>>> Probe;
+    struct TEntry
+    {
+        std::optional<TMediaFileFacts> Read; // what the last read found
+        std::unique_ptr<TMclFileProbe<std::optional<TMclFileInfo>>> Probe;
+        quint64 Number = 0; // the read under way
+    };
+    std::map<QString, TEntry> Entries;
+    quint64 Reads = 0;
 };
 
-TMediaVideoLengthRead::TMediaVideoLengthRead(const QString &FileName, std::function<void(float)> Done)
+TMediaFactsHome::TMediaFactsHome()
     : P(std::make_unique<TParts>())
+{}
+
+TMediaFactsHome::~TMediaFactsHome() = default;
+
+std::optional<TMediaFileFacts> TMediaFactsHome::Facts(const QString &fileName)
 {
-    P->File = FileName;
-    const float cached = OutputServices().GetVideoLength(FileName);
-    if (cached > -1 || SkippedFile(FileName)) {
-        P->Length = cached;
-        return;
+    if (SkippedFile(fileName))
+        return TMediaFileFacts{};
+    TParts::TEntry &entry = P->Entries[fileName];
+    TOutputServicesHost &services = OutputServices();
+    const float video = services.GetVideoLength(fileName);
+    const float audio = services.GetAudioLength(fileName);
+    if (video > -1 || audio > -1) {
+        TMediaFileFacts facts = entry.Read.value_or(TMediaFileFacts{});
+        facts.VideoLength = video;
+        facts.FrameCount = services.GetVideoFrameCount(fileName);
+        facts.AudioLength = audio;
+        return facts;
     }
-    P->Probe = std::make_unique<TMclFileProbe<std::optional<TMclFileInfo>>>(
-        [file = FileName](TMclReadControl &control) -> std::optional<TMclFileInfo> {
+    // A file that cannot be read is not read again at each asking (the length cache keeps no mark for
+    // it); lengths dropped from the cache since (a creation job measures its media again) are.
+    if (entry.Read && entry.Read->VideoLength <= -1 && entry.Read->AudioLength <= -1)
+        return entry.Read;
+    if (entry.Probe)
+        return std::nullopt;
+    const quint64 number = ++P->Reads;
+    entry.Number = number;
+    entry.Probe = std::make_unique<TMclFileProbe<std::optional<TMclFileInfo>>>(
+        [file = fileName](TMclReadControl &control) -> std::optional<TMclFileInfo> {
             TMclFileInfo info;
             if (MclGetFileInfo(file, 0, info, nullptr, 0, &control) != MCL_OK)
                 return std::nullopt;
             return info;
         },
-        [this, done = std::move(Done)] {
+        [this, fileName, number] {
             QMetaObject::invokeMethod(
-                &P->Context,
-                [this, done] {
-                    const std::optional<std::optional<TMclFileInfo>> answer = P->Probe->Answer();
-                    const TFacts facts = answer && *answer ? FactsOf(**answer) : TFacts{};
-                    OutputServices().SetLengths(P->File, facts.FrameCount, facts.VideoLength,
-                                                facts.AudioLength);
-                    P->Length = facts.VideoLength;
-                    if (done)
-                        done(facts.VideoLength);
-                },
-                Qt::QueuedConnection);
+                this, [this, fileName, number] { Arrived(fileName, number); }, Qt::QueuedConnection);
         });
-}
-
-TMediaVideoLengthRead::~TMediaVideoLengthRead() = default;
-
-std::optional<float> TMediaVideoLengthRead::Length() const
-{
-    return P->Length;
-}
-
-std::optional<float> VideoLengthWithoutWaiting(const QString &fileName, QObject &receiver,
-                                               std::function<void()> known)
-{
-    // The reads, one a file, kept once answered: a file that cannot be read is not read again at each
-    // paint (the length cache keeps no mark for it). Never destroyed: a read that answers while the
-    // program ends finds its place.
-    static auto &reads = *new std::map<QString, std::unique_ptr<TMediaVideoLengthRead>>;
-    if (const auto read = reads.find(fileName); read != reads.end()) {
-        const std::optional<float> length = read->second->Length();
-        // A length dropped from the cache since (a creation job measures its media again) is read again.
-        if (!length || *length <= -1 || OutputServices().GetVideoLength(fileName) > -1)
-            return length;
-        reads.erase(read);
-    }
-    auto read = std::make_unique<TMediaVideoLengthRead>(
-        fileName, [guard = QPointer<QObject>(&receiver), known = std::move(known)](float) {
-            if (guard && known)
-                known();
-        });
-    if (const std::optional<float> cached = read->Length())
-        return cached;
-    reads.emplace(fileName, std::move(read));
     return std::nullopt;
+}
+
+void TMediaFactsHome::Arrived(const QString &fileName, quint64 read)
+{
+    const auto found = P->Entries.find(fileName);
+    if (found == P->Entries.end() || !found->second.Probe || found->second.Number != read)
+        return;
+    TParts::TEntry &entry = found->second;
+    const std::optional<std::optional<TMclFileInfo>> answer = entry.Probe->Answer();
+    entry.Probe.reset();
+    TMediaFileFacts facts;
+    if (answer && *answer) {
+        const TMclFileInfo &info = **answer;
+        const TFacts lengths = FactsOf(info);
+        facts.VideoLength = lengths.VideoLength;
+        facts.FrameCount = lengths.FrameCount;
+        facts.AudioLength = lengths.AudioLength;
+        facts.StreamRead = true;
+        facts.VideoStream = info.VideoStream;
+        facts.VideoTrack = info.VideoTrack;
+        facts.Colours = info.Colours;
+    }
+    entry.Read = facts;
+    OutputServices().SetLengths(fileName, facts.FrameCount, facts.VideoLength, facts.AudioLength);
+    emit FactsKnown(fileName);
+}
+
+std::optional<float> TMediaFactsHome::VideoLength(const QString &fileName)
+{
+    const std::optional<TMediaFileFacts> facts = Facts(fileName);
+    return facts ? std::optional<float>(facts->VideoLength) : std::nullopt;
+}
+
+TMediaFileFacts TMediaFactsHome::FactsWaiting(const QString &fileName)
+{
+    if (const std::optional<TMediaFileFacts> known = Facts(fileName))
+        return *known;
+    // The answer reaches this thread through its events: they go on (painting, timers) while the
+    // worker reads, the user's input waits.
+    QEventLoop wait;
+    std::optional<TMediaFileFacts> arrived;
+    connect(this, &TMediaFactsHome::FactsKnown, &wait, [&](const QString &file) {
+        if (file != fileName)
+            return;
+        arrived = P->Entries[fileName].Read;
+        wait.quit();
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return arrived.value_or(TMediaFileFacts{});
+}
+
+bool TMediaFactsHome::Reading(const QString &fileName) const
+{
+    const auto found = P->Entries.find(fileName);
+    return found != P->Entries.end() && found->second.Probe;
+}
+
+TMediaFactsHome &MediaFacts()
+{
+    static TMediaFactsHome *const home = new TMediaFactsHome;
+    return *home;
 }
 
 int GetMediaVideoFrameCount(const QString &fileName, bool useCache)

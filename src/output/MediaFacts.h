@@ -2,14 +2,15 @@
 // multimedia length cache so that every file is read once; and stretching a slideshow to its music.
 #pragma once
 
+#include "platform/MclPicture.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QObject;
 
 namespace vtl {
 
@@ -31,31 +32,57 @@ bool GetMultimediaFileInfo(const QString &FileName, float &VideoLength, int &Fra
 // 3 for 16:9, 2 for 4:3 (and the ratios players report for it), -1 otherwise.
 int GetAspectClassFromRatio(double Ratio);
 
-// The video length of a file for a window, which never waits on a slow or stalled file for it: from
-// the length cache at once when it is there, else read on a worker and cached when it comes.
-class TMediaVideoLengthRead
+// What is known of a media file: its lengths and frame count (-1: not known, or none), and, once the
+// file was read here, the video stream every view and output takes (MclChooseVideoStream) with its
+// place among the file's video tracks and its colours.
+struct TMediaFileFacts
 {
-public:
-    // Done gets the length read by the worker (-1: no video that can be read), on the thread that made
-    // the read and never after the read is gone; a length from the cache is there at once, without Done.
-    TMediaVideoLengthRead(const QString &FileName, std::function<void(float Length)> Done);
-    ~TMediaVideoLengthRead();
-    TMediaVideoLengthRead(const TMediaVideoLengthRead &) = delete;
-    TMediaVideoLengthRead &operator=(const TMediaVideoLengthRead &) = delete;
+    float VideoLength = -1;
+    int FrameCount = -1;
+    float AudioLength = -1;
+    bool StreamRead = false; // the stream facts below were read (lengths may come from a project alone)
+    int VideoStream = -1;
+    int VideoTrack = -1;
+    TMclClipColours Colours;
+};
 
-    // The length once known.
-    [[nodiscard]] std::optional<float> Length() const;
+// The one home of media files' facts for the window's thread, which never waits on a read there: what
+// is known is answered at once; what is not is read on a worker, one read a file at a time, and
+// FactsKnown tells every listener once it arrives. Lengths live in the length cache that projects save
+// and load, so an Undo or a fresh open finds them; a file that cannot be read is not read again at each
+// asking. Lives on the window's thread for the whole run.
+class TMediaFactsHome : public QObject
+{
+    Q_OBJECT
+public:
+    TMediaFactsHome();
+    ~TMediaFactsHome() override;
+    TMediaFactsHome(const TMediaFactsHome &) = delete;
+    TMediaFactsHome &operator=(const TMediaFactsHome &) = delete;
+
+    // The file's facts when its lengths are known; else none, and a read starts.
+    [[nodiscard]] std::optional<TMediaFileFacts> Facts(const QString &FileName);
+    // The video length when known (-1: no video that can be read); else none, and a read starts.
+    [[nodiscard]] std::optional<float> VideoLength(const QString &FileName);
+    // For an action that cannot go on without them (adding a clip, a list export): known facts at once,
+    // else the worker's read, while the window's events other than the user's input go on being handled.
+    [[nodiscard]] TMediaFileFacts FactsWaiting(const QString &FileName);
+    // A read under way for the file.
+    [[nodiscard]] bool Reading(const QString &FileName) const;
+
+signals:
+    // The facts of FileName (as it was asked) arrived and are in the length cache.
+    void FactsKnown(const QString &FileName);
 
 private:
     struct TParts;
     std::unique_ptr<TParts> P;
+    void Arrived(const QString &FileName, quint64 Read);
 };
 
-// The video length of a file for a window that cannot wait for it (a grid that paints its cells): the
-// cached length at once; else none while a worker reads it, and Known is called on the window's thread
-// once the length is cached, while Receiver still lives.
-[[nodiscard]] std::optional<float> VideoLengthWithoutWaiting(const QString &FileName, QObject &Receiver,
-                                                             std::function<void()> Known);
+// The home of the run, made on the window's thread at first use and never destroyed: a read that
+// answers while the program ends finds its place.
+[[nodiscard]] TMediaFactsHome &MediaFacts();
 
 int GetMediaVideoFrameCount(const QString &FileName, bool UseCache);
 float GetMediaVideoLength(const QString &FileName, bool UseCache);

@@ -75,7 +75,7 @@ TMclClipPictures::TMclClipPictures(const QString &FileName, std::int64_t StartMs
         const TMclInput input = MclOpenInput(file, error, nullptr, &shared->Control);
         if (!input)
             return shared->Finish(error);
-        const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int video = MclChooseVideoStream(*input);
         if (video < 0)
             return shared->Finish(QStringLiteral("no video stream"));
         AVStream *stream = input->streams[video];

@@ -38,4 +38,10 @@ bool TMclColourProbe::NoPicture() const
     return facts && *facts && (*facts)->NoPicture;
 }
 
+int TMclColourProbe::VideoTrack() const
+{
+    const std::optional<std::optional<TMclClipFacts>> facts = FProbe.Answer();
+    return facts && *facts ? (*facts)->VideoTrack : 0;
+}
+
 } // namespace vtl

@@ -32,6 +32,8 @@ public:
     [[nodiscard]] bool Paletted() const;
     // The file was read and its video gives no picture to show.
     [[nodiscard]] bool NoPicture() const;
+    // The video track the players show (the stream the renders take), once known; else the first.
+    [[nodiscard]] int VideoTrack() const;
 
 private:
     TMclFileProbe<std::optional<TMclClipFacts>> FProbe;

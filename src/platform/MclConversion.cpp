@@ -781,7 +781,7 @@ void TRun::HandleVideoFile(const QString &fileName)
     InputPtr input = MclOpenInput(fileName, error);
     if (!input)
         return fail(error);
-    const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int streamIndex = MclChooseVideoStream(*input);
     if (streamIndex < 0)
         return fail("no video stream");
     AVStream *stream = input->streams[streamIndex];

@@ -29,17 +29,6 @@ namespace vtl {
 
 namespace {
 
-// The first real video stream (cover pictures of music files do not count), or -1.
-int FindVideoStream(const AVFormatContext *input)
-{
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream *s = input->streams[i];
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            return int(i);
-    }
-    return -1;
-}
-
 double StreamSeconds(const AVStream *s)
 {
     if (s->duration != AV_NOPTS_VALUE && s->duration > 0)
@@ -90,6 +79,8 @@ public:
         if (tooLarge)
             FRefusal = reason;
         FEnded = !FInput || !FPacket || !FFrame;
+        if (!FEnded)
+            FVideo = MclChooseVideoStream(*FInput);
     }
 
     // Checks the next packet; false once the clip ended or a frame was refused.
@@ -123,7 +114,7 @@ public:
         double checked = std::numeric_limits<double>::infinity();
         for (unsigned i = 0; i < FInput->nb_streams; ++i) {
             const AVStream *s = FInput->streams[i];
-            if (!IsVideo(*s))
+            if (int(i) != FVideo)
                 continue;
             const TStream *stream = i < FStreams.size() ? FStreams[i].get() : nullptr;
             if (!stream || stream->Checked == AV_NOPTS_VALUE)
@@ -151,19 +142,17 @@ private:
         {}
     };
 
-    static bool IsVideo(const AVStream &s)
-    {
-        return s.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s.disposition & AV_DISPOSITION_ATTACHED_PIC);
-    }
-
-    // Streams may appear while the file is read (MPEG program streams).
+    // Only the video stream the clip is shown from is checked. Streams may appear while the file is
+    // read (MPEG program streams): the choice is made again then.
     TStream *StreamOf(unsigned index)
     {
-        while (FStreams.size() < FInput->nb_streams) {
-            AVStream *s = FInput->streams[FStreams.size()];
-            FStreams.push_back(IsVideo(*s) ? std::make_unique<TStream>(*s, FBound) : nullptr);
+        if (FStreams.size() < FInput->nb_streams) {
+            FStreams.resize(FInput->nb_streams);
+            FVideo = MclChooseVideoStream(*FInput);
+            if (FVideo >= 0 && !FStreams[size_t(FVideo)])
+                FStreams[size_t(FVideo)] = std::make_unique<TStream>(*FInput->streams[FVideo], FBound);
         }
-        return index < FStreams.size() ? FStreams[index].get() : nullptr;
+        return index < FStreams.size() && int(index) == FVideo ? FStreams[index].get() : nullptr;
     }
 
     void Check(TStream &stream)
@@ -221,6 +210,7 @@ private:
     TMclPacket FPacket;
     TMclFrame FFrame;
     std::vector<std::unique_ptr<TStream>> FStreams;
+    int FVideo = -1; // the stream checked
     std::optional<QString> FRefusal;
     bool FEnded = false;
 };
@@ -397,12 +387,15 @@ int MclGetFileInfo(const QString &fileName, int, TMclFileInfo &info, const TMclI
         MclSetLastError(MCL_ERR_READ_SOURCE, QString("Cannot read \"%1\": %2").arg(fileName, error));
         return MCL_ERR_READ_SOURCE;
     }
-    const int video = FindVideoStream(input.get());
+    const int video = MclChooseVideoStream(*input);
     const int audio = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     const double formatSeconds = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
     if (video >= 0) {
         const AVStream *s = input->streams[video];
         info.VideoPresent = 1;
+        info.VideoStream = video;
+        info.VideoTrack = MclVideoTrackOf(*input, video);
+        info.Colours = MclStreamColours(*s->codecpar);
         info.Width = s->codecpar->width;
         info.Height = s->codecpar->height;
         const AVCodecID id = s->codecpar->codec_id;
@@ -473,7 +466,7 @@ double MclMpegGetAspectRatio(const QString &fileName)
     TMclInput input = MclOpenInput(fileName, error);
     if (!input)
         return 0;
-    const int video = FindVideoStream(input.get());
+    const int video = MclChooseVideoStream(*input);
     if (video < 0)
         return 0;
     AVStream *s = input->streams[video];
@@ -548,7 +541,7 @@ int MclGrabFrame(const QString &fileName, double seconds, int maxWidth, int maxH
     TMclInput input = MclOpenInput(fileName, error);
     if (!input)
         return fail(error);
-    const int video = FindVideoStream(input.get());
+    const int video = MclChooseVideoStream(*input);
     if (video < 0)
         return fail("no video stream");
     AVStream *stream = input->streams[video];

@@ -17,9 +17,14 @@ struct AVRational;
 
 namespace vtl {
 
+// What a media file holds; the video facts are those of the stream every view and output takes
+// (MclChooseVideoStream).
 struct TMclFileInfo
 {
     int VideoPresent = 0;
+    int VideoStream = -1; // the stream's index in the file
+    int VideoTrack = -1;  // its place among the file's video streams, as players number their tracks
+    TMclClipColours Colours;
     int VideoKind = 0; // MCL_VIDEO_MPEG for MPEG-1 and MPEG-2 video
     int FrameCount = 0;
     int Width = 0;

@@ -225,13 +225,13 @@ std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName, TMclReadC
     const TMclInput input = MclOpenInput(FileName, error, nullptr, Control);
     if (!input)
         return std::nullopt;
-    const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int video = MclChooseVideoStream(*input);
     if (video < 0)
         return std::nullopt;
     const AVCodecParameters &stream = *input->streams[video]->codecpar;
     const AVPixFmtDescriptor *description = av_pix_fmt_desc_get(AVPixelFormat(stream.format));
     return TMclClipFacts{MclStreamColours(stream), description && (description->flags & AV_PIX_FMT_FLAG_PAL),
-                         DecodesNoPicture(*input, video, Control)};
+                         DecodesNoPicture(*input, video, Control), MclVideoTrackOf(*input, video)};
 }
 
 void MclUseClipColours(SwsContext *Scaler, const TMclClipColours &Colours, int SourceFormat)

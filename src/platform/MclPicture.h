@@ -97,11 +97,13 @@ struct TMclClipFacts
     // The stream was read to its end (or far into it) and its decoder gave no picture: nothing of the
     // clip can be shown.
     bool NoPicture = false;
+    // The place of the stream every view takes among the file's video streams (MclVideoTrackOf).
+    int VideoTrack = 0;
 };
 // Why a clip of which no picture decodes cannot be played.
 inline const QString MclNoPictureReason = QStringLiteral("no picture could be decoded");
-// The facts of the file's video stream; none when the file cannot be read or has no video. The stream
-// is decoded up to its first picture. Control (when given) stops the reads.
+// The facts of the file's video stream (MclChooseVideoStream); none when the file cannot be read or has
+// no video. The stream is decoded up to its first picture. Control (when given) stops the reads.
 [[nodiscard]] std::optional<TMclClipFacts> MclReadClipFacts(const QString &FileName,
                                                             TMclReadControl *Control = nullptr);
 

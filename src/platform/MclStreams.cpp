@@ -24,6 +24,11 @@ namespace {
 
 constexpr unsigned MaxDecoderThreads = 8;
 
+bool IsCoverPicture(const AVStream &s)
+{
+    return (s.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+}
+
 } // namespace
 
 QString MclAvErrorText(int err)
@@ -100,6 +105,39 @@ TMclCodec MclOpenDecoder(AVStream *stream, QString &error, unsigned threads)
     return ctx;
 }
 
+int MclChooseVideoStream(AVFormatContext &input)
+{
+    const int best = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (best < 0 || !IsCoverPicture(*input.streams[best]))
+        return best < 0 ? -1 : best;
+    // A cover picture chosen before the real video: the default real stream, else the first.
+    int first = -1;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVStream &s = *input.streams[i];
+        if (s.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || IsCoverPicture(s))
+            continue;
+        if (s.disposition & AV_DISPOSITION_DEFAULT)
+            return int(i);
+        if (first < 0)
+            first = int(i);
+    }
+    return first;
+}
+
+int MclVideoTrackOf(const AVFormatContext &input, int stream)
+{
+    int track = 0;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVStream &s = *input.streams[i];
+        if (s.codecpar->codec_type != AVMEDIA_TYPE_VIDEO || IsCoverPicture(s))
+            continue;
+        if (int(i) == stream)
+            return track;
+        ++track;
+    }
+    return -1;
+}
+
 void TMclInputCloser::operator()(AVFormatContext *context) const
 {
     avformat_close_input(&context);
@@ -107,17 +145,17 @@ void TMclInputCloser::operator()(AVFormatContext *context) const
 
 namespace {
 
-// Whether every video stream's picture (cover pictures aside) is within MclMaxVideoPixels.
-bool VideoStreamsAllowed(const AVFormatContext &input, QString &error)
+// Whether the picture of the video stream the clip is shown from is within MclMaxVideoPixels (the
+// file's other video streams are never decoded).
+bool VideoStreamsAllowed(AVFormatContext &input, QString &error)
 {
-    for (unsigned i = 0; i < input.nb_streams; ++i) {
-        const AVStream *s = input.streams[i];
-        if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (s->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        if (std::optional<QString> refusal = MclVideoSizeRefusal(s->codecpar->width, s->codecpar->height)) {
-            error = *refusal;
-            return false;
-        }
+    const int video = MclChooseVideoStream(input);
+    if (video < 0)
+        return true;
+    const AVCodecParameters &par = *input.streams[video]->codecpar;
+    if (std::optional<QString> refusal = MclVideoSizeRefusal(par.width, par.height)) {
+        error = *refusal;
+        return false;
     }
     return true;
 }

@@ -123,6 +123,13 @@ enum class TMclPictureBound
 // holds a picture of its own).
 TMclCodec MclOpenDecoder(AVStream *Stream, QString &Error, unsigned Threads = 0);
 
+// The video stream every view and output of a clip takes: the one libavformat picks as the file's best
+// (its default stream before others); cover pictures of music files are no video. -1 when there is none.
+[[nodiscard]] int MclChooseVideoStream(AVFormatContext &Input);
+// That stream's place among the file's video streams (cover pictures aside), as players number their
+// video tracks; -1 when Stream is no such stream.
+[[nodiscard]] int MclVideoTrackOf(const AVFormatContext &Input, int Stream);
+
 // FFmpeg's text for one of its error numbers.
 QString MclAvErrorText(int Err);
 

@@ -1,5 +1,11 @@
 // Frame start times and retiming a range of frames to a target length.
+#include "MediaTestSupport.h"
 #include "SessionTestSupport.h"
+#include "editor/GridTexts.h"
+#include "model/ProjectCaches.h"
+#include "output/MediaFacts.h"
+
+#include <cmath>
 
 namespace vtl::test {
 namespace {
@@ -25,8 +31,66 @@ protected:
         session->Files().SetSlideshowTimesHaveChanged();
     }
 
+    // A clip of whole seconds (ten pictures a second), made by ffmpeg.
+    QString MakeClip(const QString &name, int seconds)
+    {
+        const QString file = path(name);
+        QString out;
+        EXPECT_EQ(
+            runTool("ffmpeg",
+                    {"-v", "error", "-y", "-f", "lavfi", "-i",
+                     QStringLiteral("color=c=red:s=32x24:r=10:d=%1").arg(seconds), "-c:v", "mpeg4", file},
+                    out),
+            0)
+            << out.toStdString();
+        return file;
+    }
+    bool LengthIs(double seconds)
+    {
+        return std::abs(session->StartTimes().GetSlideshowLength(true) - seconds) < 0.01;
+    }
+
     std::unique_ptr<TMainSession> session;
 };
+
+// The grid asks for a clip's length first (it paints before the details are worked out); the start
+// times ask while that read is under way and count the length all the same once it arrives.
+TEST_F(StartTimesTest, AClipsLengthCountsWhoeverAskedForItFirst)
+{
+    const QString clip = MakeClip(QStringLiteral("clip.mp4"), 3);
+    session->Files().AppendFrame(QStringLiteral("/shows/p.jpg"));
+    session->Files().AppendFrame(clip);
+    session->Files().SetSlideshowTimesHaveChanged();
+    EXPECT_EQ(GetDisplayTimeText(*session, 1, clip, false, false), QString());
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetSlideshowLength(true), 10) << "the default until it is known";
+    ASSERT_TRUE(WaitFor([&] { return LengthIs(8); })) << session->StartTimes().GetSlideshowLength(true);
+    EXPECT_EQ(GetDisplayTimeText(*session, 1, clip, false, false), QStringLiteral("3 sec"));
+    EXPECT_DOUBLE_EQ(session->StartTimes().GetFrameStartTime(1, TStartTimeKind::FullyShown, true), 5);
+}
+
+// An Undo keeps what is known of the clips: the length counts at once, no clip is read again.
+TEST_F(StartTimesTest, AnUndoKeepsTheLengthsOfTheClips)
+{
+    const QString clip = MakeClip(QStringLiteral("clip.mp4"), 3);
+    const QString other = MakeClip(QStringLiteral("other.mp4"), 2);
+    session->Files().AppendFrame(QStringLiteral("/shows/p.jpg"));
+    session->Files().AppendFrame(clip);
+    session->Files().AppendFrame(other);
+    session->Files().SetSlideshowTimesHaveChanged();
+    (void)session->StartTimes().GetSlideshowLength(true);
+    ASSERT_TRUE(WaitFor([&] { return LengthIs(10); })) << session->StartTimes().GetSlideshowLength(true);
+
+    session->Files().SaveUndo(QStringLiteral("Remove Frame"));
+    session->FrameList().Delete(2);
+    session->Files().SetSlideshowTimesHaveChanged();
+    EXPECT_TRUE(LengthIs(8));
+    session->Undo().Undo();
+    ASSERT_EQ(session->GetFrameCount(), 3);
+    EXPECT_TRUE(LengthIs(10)) << session->StartTimes().GetSlideshowLength(true);
+    EXPECT_FALSE(MediaFacts().Reading(clip));
+    EXPECT_FALSE(MediaFacts().Reading(other));
+    EXPECT_GT(MultimediaLengthCache().GetVideoLength(other), 1.9f);
+}
 
 TEST_F(StartTimesTest, ThreeImagesWithTransitionsAndFades)
 {

@@ -3,6 +3,7 @@
 // tagging; a clip of a few pixels shows its picture; a palette clip, which the media framework cannot
 // decode, shows its pictures.
 #include "JourneySupport.h"
+#include "TwoStreamClips.h"
 #include "platform/MclFileInfo.h"
 
 #include <QImage>
@@ -255,6 +256,52 @@ TEST_F(ClipColourJourney, APaletteClipShowsItsPictures)
                                  << KeepGrab(GrabScreen(), "unshown").toStdString() << "\n"
                                  << ProgramOutputs();
     KeepGrab(shown, QStringLiteral("shown"));
+    EndPlayer(player, window);
+}
+
+// A clip with two video streams: stream 0 red and not the file's default, stream 1 of another colour
+// and the default. The player shows the stream the renders take, the default one, never the red one.
+TEST_F(ClipColourJourney, AClipWithTwoVideoStreamsShowsItsDefaultStream)
+{
+    const QColor made(0x20, 0xC0, 0x40);
+    const QColor red(0xFF, 0x00, 0x00);
+    const QString file = Path(QStringLiteral("clips/two-streams.mp4"));
+    QString out;
+    const test::TTwoStreamClip clip{.FirstSize = {640, 360},
+                                    .FirstSeconds = 8,
+                                    .SecondColour = "0x" + made.name().mid(1),
+                                    .SecondSeconds = 8,
+                                    .SecondSize = {640, 360},
+                                    .Rate = 25,
+                                    .Codec = {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "4"}};
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"), test::TwoStreamClipArguments(file, clip), &out, 60000), 0)
+        << out.toStdString();
+    QImage rendered;
+    ASSERT_EQ(MclGrabFrame(file, 1.0, 0, 0, rendered), 0);
+    const QColor expected = rendered.pixelColor(rendered.width() / 2, rendered.height() / 2);
+    ASSERT_TRUE(NearColour(expected.rgb(), made, MadeColourLevels)) << ColourText(expected);
+
+    TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
+    ASSERT_TRUE(player.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(PlayerTitle, 60000);
+    ASSERT_FALSE(window.isEmpty()) << ProgramOutputs();
+    const QRect middle(ScreenSize.width() / 2 - 100, ScreenSize.height() / 2 - 100, 200, 200);
+    const auto showing = [&](const QColor &colour) {
+        return [&, colour](const QImage &grab) {
+            return NearColour(MeanColour(grab, middle).rgb(), colour, SameColourLevels * 3);
+        };
+    };
+    const QImage shown = WaitForGrab(showing(expected), 30000);
+    EXPECT_FALSE(shown.isNull()) << "the default stream's colour " << ColourText(expected)
+                                 << " never showed: "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("unshown")).toStdString() << "\n"
+                                 << ProgramOutputs();
+    if (!shown.isNull())
+        KeepGrab(shown, QStringLiteral("shown"));
+    // Played on, it stays the default stream.
+    const QImage other = WaitForGrab(showing(red), 3000);
+    EXPECT_TRUE(other.isNull()) << "the other stream showed: "
+                                << KeepGrab(other, QStringLiteral("red")).toStdString();
     EndPlayer(player, window);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/IniFiles.h"
 #include "utility/Routine.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,15 @@ protected:
     bool HoldKey(const QString &action, const QString &key)
     {
         return RunTool(QStringLiteral("xdotool"), {action, key}) == 0;
+    }
+
+    // The Full Details view's columns ("id:width" lines); whether it was written.
+    bool WriteColumnLayout(const QByteArray &columns)
+    {
+        const QString layout = Home() + QStringLiteral("/data/vantelo/ColumnLayout.kdt");
+        QDir().mkpath(QFileInfo(layout).absolutePath());
+        QFile out(layout);
+        return out.open(QIODevice::WriteOnly) && out.write(columns) == columns.size();
     }
 
     TJourneyProcess *FEditor = nullptr;
@@ -282,13 +292,7 @@ TEST_F(MainWindowJourney, AutoRotateShowsTheTurnedPhotoInThePreview)
 TEST_F(MainWindowJourney, TheCaptionColumnIsEmptyWhileTheShowHasNoCaptions)
 {
     // The details view shows the frame's number and, right of it, its caption.
-    const QString layout = Home() + QStringLiteral("/data/vantelo/ColumnLayout.kdt");
-    QDir().mkpath(QFileInfo(layout).absolutePath());
-    {
-        QFile out(layout);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("0:60\n7:400\n");
-    }
+    ASSERT_TRUE(WriteColumnLayout("0:60\n7:400\n"));
     const QString folder = Path(QStringLiteral("show"));
     TJourneyProject project;
     for (int n = 0; n < 3; ++n)
@@ -319,6 +323,101 @@ TEST_F(MainWindowJourney, TheCaptionColumnIsEmptyWhileTheShowHasNoCaptions)
     ASSERT_FALSE(text.isEmpty()) << "no heading in " << column.x() << "," << column.y() << " "
                                  << column.width() << "x" << column.height();
     EXPECT_LT(text.height(), 20) << "the column shows captions the show does not show";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// A show of four 5 s photos and clips of 7 s and 20 s: the 20 s clip removed and the removal undone,
+// the details (the Duration) and the Full Details grid (start, display and end times) are those a fresh
+// open of the saved project shows, and the saved length counts both clips.
+TEST_F(MainWindowJourney, AnUndoneRemovalShowsTheTimesOfAFreshOpen)
+{
+    // The details view shows the frame's number and its start, display and end times.
+    ASSERT_TRUE(WriteColumnLayout("0:60\n2:90\n3:110\n10:90\n"));
+    WriteSetting(QStringLiteral("ConfirmFrameRemoval"), QStringLiteral("1"));
+    const QString folder = Path(QStringLiteral("show"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString shortClip = folder + QStringLiteral("/Short.mp4");
+    const QString longClip = folder + QStringLiteral("/Long.mp4");
+    ASSERT_TRUE(MakeMovingClip(shortClip, "160x120", 7));
+    ASSERT_TRUE(MakeMovingClip(longClip, "160x120", 20));
+    TJourneyProject project;
+    project.Frames = {TJourneyFrame{WritePhoto(folder, 0, QSize(640, 480)), QString(), 5, -2},
+                      TJourneyFrame{WritePhoto(folder, 1, QSize(640, 480)), QString(), 5, -2},
+                      TJourneyFrame{shortClip, QString(), 5, -2},
+                      TJourneyFrame{WritePhoto(folder, 2, QSize(640, 480)), QString(), 5, -2},
+                      TJourneyFrame{WritePhoto(folder, 3, QSize(640, 480)), QString(), 5, -2},
+                      TJourneyFrame{longClip, QString(), 5, -2}};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Lengths.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+
+    // Opens the project in Full Details with the first frame chosen; the settled window.
+    const auto openInDetails = [&](const QString &name, bool chooseView) {
+        const QString window = StartEditorOn(file, QStringLiteral("Lengths"), FEditor);
+        EXPECT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+        if (window.isEmpty())
+            return QString();
+        const QImage before = WaitForSettledWindow(window);
+        // View > Full Details: two steps up from the View menu's first item.
+        if (chooseView) {
+            EXPECT_TRUE(ChooseMenuItem(window, QStringLiteral("alt+v"), before, 2))
+                << "the View menu did not open";
+        }
+        EXPECT_FALSE(WaitForSettledWindow(window).isNull());
+        KeepGrab(GrabScreen(), name);
+        return window;
+    };
+    const auto keyAndSettle = [&](const QString &window, const QString &keys) {
+        const QImage before = GrabScreen();
+        EXPECT_TRUE(Key(keys, window));
+        (void)WaitForGrab(
+            [&](const QImage &grab) { return ChangedShare(before, grab, GridArea(window)) > 0; }, 5000);
+        return WaitForSettledWindow(window);
+    };
+    // The window's parts that show times: the grid and the details above the preview.
+    const auto timesAreas = [&](const QString &window) {
+        const QRect geometry = WindowGeometry(window);
+        return QList<QRect>{GridArea(window), QRect(geometry.left() + geometry.width() * 55 / 100,
+                                                    geometry.top() + 100, geometry.width() * 43 / 100, 90)};
+    };
+
+    QString window = openInDetails(QStringLiteral("opened"), true);
+    ASSERT_FALSE(window.isEmpty());
+    // Every length known: the End key chooses the long clip, Delete removes it, Ctrl+Z brings it back.
+    const QImage known = keyAndSettle(window, QStringLiteral("Home"));
+    ASSERT_FALSE(keyAndSettle(window, QStringLiteral("End")).isNull());
+    const QImage removed = keyAndSettle(window, QStringLiteral("Delete"));
+    KeepGrab(removed, QStringLiteral("removed"));
+    EXPECT_GT(ChangedShare(known, removed, GridArea(window)), 0.001) << "the clip was not removed";
+    ASSERT_FALSE(keyAndSettle(window, QStringLiteral("ctrl+z")).isNull());
+    const QImage undone = keyAndSettle(window, QStringLiteral("Home"));
+    ASSERT_FALSE(undone.isNull());
+    KeepGrab(undone, QStringLiteral("undone"));
+    const QList<QRect> areas = timesAreas(window);
+
+    // Saved and opened afresh.
+    const QDateTime savedBefore = QFileInfo(file).lastModified();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+s"), window));
+    EXPECT_FALSE(
+        WaitForGrab([&](const QImage &) { return QFileInfo(file).lastModified() != savedBefore; }, 20000)
+            .isNull())
+        << "the project was not saved";
+    EXPECT_GE(CloseWithAltF4(*FEditor, window, 30000), 0) << ProgramOutputs();
+    {
+        TMemIniFile saved(file);
+        EXPECT_EQ(saved.ReadString(SectionMeta, QStringLiteral("SlideshowLength"), QString()),
+                  QStringLiteral("47"))
+            << "four 5 s photos, a 7 s and a 20 s clip";
+    }
+    window = openInDetails(QStringLiteral("fresh"), false);
+    ASSERT_FALSE(window.isEmpty());
+    const QImage fresh = keyAndSettle(window, QStringLiteral("Home"));
+    ASSERT_FALSE(fresh.isNull());
+    KeepGrab(fresh, QStringLiteral("fresh-open"));
+    for (const QRect &area : areas)
+        EXPECT_LT(ChangedShare(undone, fresh, area, 40), 0.001)
+            << "the times after the Undo differ from a fresh open's in " << area.x() << "," << area.y() << " "
+            << area.width() << "x" << area.height();
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

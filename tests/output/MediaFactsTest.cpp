@@ -2,10 +2,13 @@
 #include "ClipFiles.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
+#include "TwoStreamClips.h"
 #include "output/OutputServicesHost.h"
 #include "platform/Dialogs.h"
 #include "platform/Mcl.h"
 
+#include <QFile>
+#include <QTimer>
 #include <deque>
 
 using namespace vtl;
@@ -154,9 +157,10 @@ TEST_F(MediaFactsTest, FileFactsAndCache)
     EXPECT_EQ(GetMediaAudioLength("silence~12", false), 12.0f); // any case, as the music list reads it
 }
 
-// A window's read of a clip's length: the file is read on a worker, the answer comes through the event
-// loop and is cached; a cached length is there at once; a read that is gone tells nothing.
-TEST_F(MediaFactsTest, VideoLengthIsReadOffTheWindowsThread)
+// The facts' home: a file is read on a worker, once however many ask while the read is under way, and
+// every listener hears when its facts arrive (not only the first asker); they are there at once from
+// then on, from the length cache; a file that cannot be read is not read again at each asking.
+TEST_F(MediaFactsTest, EveryAskerHearsAClipsFactsWhenTheyArrive)
 {
     const QString clip = path("clip.mpg");
     ASSERT_TRUE(WriteStillMpeg(clip, 0.5, 0));
@@ -169,59 +173,67 @@ TEST_F(MediaFactsTest, VideoLengthIsReadOffTheWindowsThread)
     } cases[] = {{clip, 2.0f}, {path("notes.mp4"), -1.0f}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File.toStdString());
-        QList<float> told;
-        const TMediaVideoLengthRead read(c.File, [&](float length) { told << length; });
-        EXPECT_FALSE(read.Length().has_value());
-        EXPECT_TRUE(told.isEmpty()) << "told before the event loop ran";
-        ASSERT_TRUE(WaitFor([&] { return !told.isEmpty(); }));
-        EXPECT_FLOAT_EQ(told.first(), c.Length);
-        EXPECT_EQ(read.Length(), std::optional<float>(c.Length));
-        EXPECT_FLOAT_EQ(services.GetVideoLength(c.File), c.Length);
+        QStringList heard;
+        QObject grid;
+        QObject startTimes;
+        QObject::connect(&MediaFacts(), &TMediaFactsHome::FactsKnown, &grid,
+                         [&](const QString &file) { heard << "grid " + file; });
+        QObject::connect(&MediaFacts(), &TMediaFactsHome::FactsKnown, &startTimes,
+                         [&](const QString &file) { heard << "start times " + file; });
+        EXPECT_EQ(MediaFacts().VideoLength(c.File), std::nullopt);
+        EXPECT_TRUE(MediaFacts().Reading(c.File));
+        EXPECT_EQ(MediaFacts().VideoLength(c.File), std::nullopt)
+            << "asked again while the read is under way";
+        EXPECT_TRUE(heard.isEmpty()) << "told before the event loop ran";
+        ASSERT_TRUE(WaitFor([&] { return heard.size() >= 2; }));
         RunFor(200);
-        EXPECT_EQ(told.size(), 1);
+        EXPECT_EQ(heard, QStringList({"grid " + c.File, "start times " + c.File})) << "one read, told once";
+        EXPECT_EQ(MediaFacts().VideoLength(c.File), std::optional<float>(c.Length));
+        EXPECT_FALSE(MediaFacts().Reading(c.File)) << "known: not read again";
+        EXPECT_FLOAT_EQ(services.GetVideoLength(c.File), c.Length);
     }
 
-    // Cached: at once, without a worker's answer.
-    services.SetLengths(clip, 99, 7.5f, 0.0f);
-    bool toldCached = false;
-    const TMediaVideoLengthRead cached(clip, [&](float) { toldCached = true; });
-    EXPECT_EQ(cached.Length(), std::optional<float>(7.5f));
-    RunFor(300);
-    EXPECT_FALSE(toldCached);
+    // Known to the length cache (a project's own lengths): at once, with no read.
+    const QString other = path("other.mpg");
+    ASSERT_TRUE(QFile::copy(clip, other));
+    services.SetLengths(other, 99, 7.5f, 0.0f);
+    EXPECT_EQ(MediaFacts().VideoLength(other), std::optional<float>(7.5f));
+    EXPECT_FALSE(MediaFacts().Reading(other));
 
-    // Gone before its answer: nothing is told and nothing is cached.
+    // Dropped from the cache (a creation job measures its media again): read again.
     services.ClearLengths();
-    bool toldGone = false;
-    std::make_unique<TMediaVideoLengthRead>(clip, [&](float) { toldGone = true; }).reset();
-    RunFor(1000);
-    EXPECT_FALSE(toldGone);
-    EXPECT_EQ(services.GetVideoLength(clip), -1.0f);
+    EXPECT_EQ(MediaFacts().VideoLength(clip), std::nullopt);
+    EXPECT_TRUE(MediaFacts().Reading(clip));
+    ASSERT_TRUE(WaitFor([&] { return !MediaFacts().Reading(clip); }));
+    EXPECT_EQ(MediaFacts().VideoLength(clip), std::optional<float>(2.0f));
 }
 
-// A length for a painting window: none at first, the window is called back once it is cached and it is
-// there from then on; a window gone meanwhile is not called.
-TEST_F(MediaFactsTest, VideoLengthWithoutWaitingCallsTheWindowBack)
+// An action that cannot go on without a clip's facts gets them from the worker's read, its window's
+// events going on meanwhile; the facts of a clip with two video streams are those of its default stream,
+// the one the renders take, in the lengths the renderer plans with too.
+TEST_F(MediaFactsTest, AnActionWaitsForTheFactsOfTheStreamTheRendersTake)
 {
-    const QString clip = path("clip.mpg");
-    ASSERT_TRUE(WriteStillMpeg(clip, 0.5, 0));
-    QObject window;
-    int calls = 0;
-    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::nullopt);
-    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::nullopt);
-    ASSERT_TRUE(WaitFor([&] { return calls > 0; }));
-    RunFor(200);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(VideoLengthWithoutWaiting(clip, window, [&] { ++calls; }), std::optional<float>(2.0f));
+    const QString clip = path("two.mp4");
+    QString made;
+    ASSERT_EQ(runTool("ffmpeg", TwoStreamClipArguments(clip, {.FirstSeconds = 2, .SecondSeconds = 3}), made,
+                      120000),
+              0)
+        << made.toStdString();
+    int ticks = 0;
+    QTimer window;
+    QObject::connect(&window, &QTimer::timeout, [&] { ++ticks; });
+    window.start(0);
+    const TMediaFileFacts facts = MediaFacts().FactsWaiting(clip);
+    EXPECT_GT(ticks, 0) << "the window's events went on";
+    EXPECT_NEAR(facts.VideoLength, 3.0f, 1e-3f);
+    EXPECT_EQ(facts.FrameCount, 30);
+    EXPECT_TRUE(facts.StreamRead);
+    EXPECT_EQ(facts.VideoStream, 1);
+    EXPECT_EQ(facts.VideoTrack, 1);
+    EXPECT_EQ(MediaFacts().FactsWaiting(clip).VideoStream, 1) << "known at once";
 
-    services.ClearLengths();
-    bool called = false;
-    {
-        QObject gone;
-        EXPECT_EQ(VideoLengthWithoutWaiting(clip, gone, [&] { called = true; }), std::nullopt);
-    }
-    ASSERT_TRUE(WaitFor([&] { return services.GetVideoLength(clip) > 0; }));
-    RunFor(200);
-    EXPECT_FALSE(called);
+    EXPECT_NEAR(GetMediaVideoLength(clip, false), 3.0f, 1e-3f);
+    EXPECT_EQ(GetMediaVideoFrameCount(clip, false), 30);
 }
 
 // An unreadable track adds nothing to the music's length (not minus one second); missing files are skipped.

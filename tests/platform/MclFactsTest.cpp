@@ -1,5 +1,6 @@
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
+#include "TwoStreamClips.h"
 #include "platform/Mcl.h"
 #include "platform/MclFileInfo.h"
 #include "platform/MclPicture.h"
@@ -93,6 +94,46 @@ TEST_F(MclFactsTest, AudioOnlyAndUnreadableFiles)
     EXPECT_EQ(info.VideoPresent, 0);
     // A name that looks like a protocol is still a local file.
     EXPECT_EQ(MclGetFileInfo("http://127.0.0.1:9/x.mp3", 0, info, nullptr, 0), MCL_ERR_READ_SOURCE);
+}
+
+// A clip with two video streams is the stream the renders take, the file's default (stream 1, blue, 3 s),
+// in every fact read of it: its length and frame count, its picture, its track for the players, and the
+// size check, which a larger first stream does not touch.
+TEST_F(MclFactsTest, AClipWithTwoVideoStreamsIsItsDefaultStream)
+{
+    const struct
+    {
+        const char *Name;
+        QSize FirstSize;
+    } cases[] = {{"two.mp4", {64, 48}}, {"wide-first.mp4", {4112, 2160}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString clip = path(c.Name);
+        QString made;
+        ASSERT_EQ(runTool("ffmpeg",
+                          TwoStreamClipArguments(clip, {.FirstSize = c.FirstSize, .FirstSeconds = 1}), made,
+                          120000),
+                  0)
+            << made.toStdString();
+        TMclFileInfo info;
+        ASSERT_EQ(MclGetFileInfo(clip, 0, info, nullptr, 0), MCL_OK) << MclGetErrorStr().toStdString();
+        EXPECT_EQ(info.VideoStream, 1);
+        EXPECT_EQ(info.VideoTrack, 1);
+        EXPECT_NEAR(info.VideoSeconds, 3.0, 1e-3);
+        EXPECT_EQ(info.FrameCount, 30);
+        EXPECT_EQ(QSize(info.Width, info.Height), QSize(64, 48));
+
+        QImage picture;
+        ASSERT_EQ(MclGrabFrame(clip, 0.5, 64, 48, picture), MCL_OK) << MclGetErrorStr().toStdString();
+        const QRgb middle = picture.pixel(picture.width() / 2, picture.height() / 2);
+        EXPECT_GT(qBlue(middle), 180) << std::hex << middle;
+        EXPECT_LT(qRed(middle), 80) << std::hex << middle;
+
+        const std::optional<TMclClipFacts> facts = MclReadClipFacts(clip);
+        ASSERT_TRUE(facts.has_value());
+        EXPECT_EQ(facts->VideoTrack, 1);
+        EXPECT_EQ(MclVideoSizeRefusal(clip, TMclPictureBound::Played), std::nullopt);
+    }
 }
 
 // The probe of a clip decodes it up to its first picture: a clip whose every packet fails to decode has

@@ -90,8 +90,8 @@ struct TMainVideoPreview::TPrivate
     {}
     TWindowResizeView ResizeView;
     TMainFormResize Resize;
-    // The shown clip's length, read off the window's thread.
-    std::unique_ptr<TMediaVideoLengthRead> LengthRead;
+    // The shown clip, whose length is read off the window's thread.
+    QString LengthFile;
     // The track bar's width as made: it grows no longer with the panel.
     int LongestTrack = 0;
 };
@@ -116,6 +116,12 @@ TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
     d->LongestTrack = media.trkmm->width();
     PlaceVideoLength();
     widgets.pnlVideoFunctions->installEventFilter(this);
+
+    // The shown clip's length once it arrives.
+    connect(&MediaFacts(), &TMediaFactsHome::FactsKnown, this, [this](const QString &file) {
+        if (file == d->LengthFile)
+            ShowLength(MediaFacts().VideoLength(file).value_or(-1.0f));
+    });
 
     TPreviewImageView &previewView = *widgets.PreviewView;
     previewView.OnShowVideo = [this](const QString &file, bool play) { return LoadVideo(file, play); };
@@ -155,7 +161,6 @@ TMainVideoPreview::TMainVideoPreview(const TVideoPreviewWidgets &widgets)
 
 TMainVideoPreview::~TMainVideoPreview()
 {
-    d->LengthRead.reset();
     FWidgets.Window->removeEventFilter(this);
     FWidgets.ieImage->removeEventFilter(this);
     FWidgets.Session->Music().SetNarrationRecorderFactory(nullptr);
@@ -207,9 +212,8 @@ bool TMainVideoPreview::LoadVideo(const QString &file, bool play)
     media.trkmm->setValue(0);
     panel.Loop = false;
     // The window never reads the clip itself: its file may sit on a mount that does not answer.
-    d->LengthRead =
-        std::make_unique<TMediaVideoLengthRead>(file, [this](float length) { ShowLength(length); });
-    if (const std::optional<float> length = d->LengthRead->Length())
+    d->LengthFile = file;
+    if (const std::optional<float> length = MediaFacts().VideoLength(file))
         ShowLength(*length);
     else
         lblVideoLength->clear();

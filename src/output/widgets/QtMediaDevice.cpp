@@ -162,6 +162,8 @@ void TQtMediaDevice::Connect(TSource &source)
                          if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
                              noteSize(player->metaData().value(QMediaMetaData::Resolution).toSize());
                      });
+    QObject::connect(&source.Player, &QMediaPlayer::tracksChanged, &P->Context,
+                     [this] { ChooseVideoTrack(); });
     QObject::connect(&source.Sink, &QVideoSink::videoFrameChanged, &P->Context,
                      [this, noteSize](const QVideoFrame &frame) {
                          if (P->File.isEmpty() || !frame.isValid() || RefusedFrame(frame))
@@ -319,9 +321,23 @@ void TQtMediaDevice::ColoursKnown()
     }
     if (P->Failed)
         return;
+    ChooseVideoTrack();
     // A frame that came before is shown now.
     if (P->VideoFrame.isValid() && OnFrame)
         OnFrame();
+}
+
+void TQtMediaDevice::ChooseVideoTrack()
+{
+    // The clip plays the stream its renders take, not the one the media framework picks.
+    if (!P->Source || P->UseOwn || !P->Colours || !P->Colours->Known() || !P->Colours->Readable())
+        return;
+    QMediaPlayer &player = P->Source->Player;
+    const int track = P->Colours->VideoTrack();
+    if (track < 0 || track >= player.videoTracks().size() || player.activeVideoTrack() == track)
+        return;
+    P->VideoFrame = QVideoFrame(); // a picture of the other stream
+    player.setActiveVideoTrack(track);
 }
 
 bool TQtMediaDevice::HasSoundOutput() const

@@ -69,6 +69,8 @@ private:
     bool RefusedFrame(const QVideoFrame &Frame);
     // The probe of the clip's file has answered.
     void ColoursKnown();
+    // Once both the probe and the player know the tracks: the player takes the clip's own stream.
+    void ChooseVideoTrack();
     // The media player cannot play the file: our own decoder takes over a clip our library reads,
     // anything else is told.
     void PlayerFailed(const QString &Text);
