@@ -1231,6 +1231,14 @@ TEST(ThumbnailGrid, AModeChangeAfterTheLastFilmFrameShowsTheFrames)
         EXPECT_EQ(f.grid.verticalScrollBar()->value(), 0);
         EXPECT_EQ(f.grid.verticalScrollBar()->maximum(), 0);
     }
+    // More thumbnails than fit: Details at its top, then Thumbnails, shows the first row.
+    TGridFixture f(60);
+    f.grid.SetDisplayMode(_stlDetails);
+    ASSERT_EQ(f.grid.Layout().TopRow, 1);
+    f.grid.SetDisplayMode(_stlThumbnails);
+    ASSERT_GT(f.grid.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(f.grid.Layout().TopRow, 0);
+    EXPECT_EQ(f.grid.verticalScrollBar()->value(), 0);
 }
 
 // Whoever changes the list's current item and selection (the preview stepping to the next frame, a

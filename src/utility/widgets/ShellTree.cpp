@@ -518,6 +518,8 @@ bool TShellTree::eventFilter(QObject *watched, QEvent *event)
     if (watched == FTree->viewport()) {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
             FKeepCurrentInView = false;
+        else if (event->type() == QEvent::Resize && FKeepCurrentInView)
+            FInViewTimer->start();
         // The right button selects nothing: it only opens the menu of the folder under it.
         const bool mouse = event->type() == QEvent::MouseButtonPress ||
                            event->type() == QEvent::MouseButtonDblClick ||
@@ -525,8 +527,7 @@ bool TShellTree::eventFilter(QObject *watched, QEvent *event)
         if (mouse && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
             event->accept();
             return true;
-        } else if (event->type() == QEvent::Resize && FKeepCurrentInView)
-            FInViewTimer->start();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -182,7 +182,10 @@ void TQThumbnailGrid::SetDisplayMode(TThumbnailDisplayMode mode)
     const bool changed = mode != FDisplayMode;
     FDisplayMode = mode;
     BeginUpdate();
+    const int heading = FLayout.Heading();
     TThumbnailLayout::ApplyDisplayMode(FLayout.Settings, mode);
+    // The heading row comes or goes with the view; the frames' rows keep their place below it.
+    FLayout.TopRow += FLayout.Heading() - heading;
     UpdateCellSizes();
     EndUpdate(true, true);
     if (changed)
