@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 namespace vtl {
 
@@ -121,13 +122,20 @@ bool TThumbnailItemList::SetSelected(int index, bool select)
     if (index == -1) {
         if (select && !MultiSelect && Count() > 1)
             return false;
+        const bool changed = std::any_of(FItems.begin(), FItems.end(),
+                                         [select](const TItem &item) { return item.Selected != select; });
         for (TItem &item : FItems)
             item.Selected = select;
+        if (changed)
+            emit StateChanged(-1);
     } else if (index >= 0 && index < Count()) {
         TItem &item = FItems[static_cast<size_t>(index)];
         if (select && !item.Selected && !MultiSelect && SelectedCount() > 0)
             return false;
-        item.Selected = select;
+        if (item.Selected != select) {
+            item.Selected = select;
+            emit StateChanged(index);
+        }
     }
     return true;
 }
@@ -141,7 +149,13 @@ int TThumbnailItemList::SelectedCount() const
 void TThumbnailItemList::SetItemIndex(int index)
 {
     VTL_CHECK(index >= -1 && index < Count(), return);
-    FItemIndex = index;
+    const int old = std::exchange(FItemIndex, index);
+    if (old == index)
+        return;
+    if (old >= 0)
+        emit StateChanged(old);
+    if (index >= 0)
+        emit StateChanged(index);
 }
 
 // ---- TThumbnailLayout ----
@@ -317,8 +331,15 @@ bool TThumbnailLayout::UpdateCounts(int itemCount)
     const int validRows = CeilToInt(static_cast<double>(FItemCount) / FColCount);
     const int minRows = (Height - 2) / DefaultRowHeight();
     FRowCount = std::max(std::max(minRows - Heading(), validRows) + Heading(), 1);
-    TopRow = std::clamp(TopRow, Heading(), std::max(Heading(), FRowCount - 1));
+    TopRow = std::clamp(TopRow, Heading(), MaxTopRow());
     return oldCols != FColCount || oldRows != FRowCount;
+}
+
+int TThumbnailLayout::MaxTopRow() const
+{
+    const int rowHeight = DefaultRowHeight();
+    const int fit = std::max(1, (ClientHeight - Heading() * rowHeight) / rowHeight);
+    return std::max(Heading(), FRowCount - fit);
 }
 
 int TThumbnailLayout::VisibleRows() const

@@ -109,6 +109,8 @@ public:
 
 signals:
     void Changed();
+    // An item's selection flag or whether it is the current item changed; -1: any item's may have.
+    void StateChanged(int index);
 
 private:
     struct TItem
@@ -194,6 +196,9 @@ public:
     int ItemCount() const { return FItemCount; }
     // Rows fully visible below the heading, and those at least partly visible.
     int VisibleRows() const;
+    // The last top row: the one that shows the last row at the bottom of the view, so that the view
+    // holds as many rows as fit. UpdateCounts keeps TopRow within this.
+    int MaxTopRow() const;
     int PartlyVisibleRows() const;
     // Whether a row is in view; partly visible rows count when partly is set.
     bool RowVisible(int row, bool partly) const;

@@ -257,3 +257,39 @@ TEST(ThumbnailItemList, ChangesOutOfRangeAreReportedAndLeaveTheList)
     for (const QString &message : CriticalMessages())
         EXPECT_TRUE(message.startsWith(QStringLiteral("Check failed: "))) << message.toStdString();
 }
+
+// A display mode with fewer, taller rows may leave the top row far down; the next mode still shows as
+// many rows as fit, down to the last.
+TEST(ThumbnailLayout, AModeChangeKeepsTheViewFull)
+{
+    const struct
+    {
+        TThumbnailDisplayMode From, To;
+        int Items;
+    } cases[] = {{_stlFilmStrip, _stlDetails, 14},
+                 {_stlFilmStrip, _stlThumbnails, 14},
+                 {_stlFilmStrip, _stlSmallThumbs, 300},
+                 {_stlBigThumbs, _stlFilenames, 14},
+                 {_stlThumbnails, _stlFilmStrip, 14}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.From << " to " << c.To << ", " << c.Items << " items");
+        TThumbnailLayout l = MakeLayout(c.From, c.Items);
+        // Scrolled as far down as the first mode goes: its last row at the bottom.
+        l.TopRow = l.RowCount();
+        l.UpdateCounts(c.Items);
+        EXPECT_EQ(l.TopRow + l.VisibleRows(), l.RowCount());
+
+        TThumbnailLayout::ApplyDisplayMode(l.Settings, c.To);
+        l.UpdateCounts(c.Items);
+        const int rowHeight = l.DefaultRowHeight();
+        const int fit = (l.ClientHeight - l.Heading() * rowHeight) / rowHeight;
+        EXPECT_EQ(l.VisibleRows(), std::min(fit, l.RowCount() - l.Heading())) << "top row " << l.TopRow;
+        int col = 0;
+        int lastRow = 0;
+        l.CellOfItem(c.Items - 1, col, lastRow);
+        if (lastRow < fit + l.Heading()) {
+            EXPECT_EQ(l.TopRow, l.Heading());
+            EXPECT_FALSE(l.CellRect(0, l.Heading()).isEmpty()) << "the first item is out of view";
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -327,6 +328,88 @@ TEST_F(ShellTreeTest, TheSelectedFolderIsScrolledIntoView)
     RunFor(200);
     EXPECT_TRUE(inView());
     EXPECT_EQ(tree.Path(), path("many/d79"));
+}
+
+// The right button selects nothing, also when pressed twice: the folder shown stays, and with it the
+// files the dialog lists and their checks.
+TEST_F(ShellTreeTest, ARightPressSelectsNoFolder)
+{
+    QDir().mkpath(path("r/one"));
+    QDir().mkpath(path("r/two"));
+    TShellTree tree;
+    tree.resize(300, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, ConditionWaitMs));
+    tree.SetPath(path("r/one"));
+    ASSERT_TRUE(WaitFor([&] { return tree.Path() == path("r/one"); }));
+    QSignalSpy changes(&tree, &TShellTree::pathChanged);
+    QWidget *viewport = tree.Tree()->viewport();
+    // The rows move while the folders above are read: the point is found just before each use.
+    const auto twoAt = [&] {
+        const QModelIndex two = tree.Proxy()->mapFromSource(tree.Model()->index(path("r/two")));
+        const QPoint at = tree.Tree()->visualRect(two).center();
+        return tree.Tree()->indexAt(at) == two ? at : QPoint(-1, -1);
+    };
+    ASSERT_TRUE(WaitFor([&] { return twoAt().x() >= 0; }));
+    // The presses themselves (the menu they open is another test's).
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button) {
+        const QPoint at = twoAt();
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    for (const QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        send(type, Qt::RightButton);
+    RunFor(100);
+    EXPECT_EQ(tree.Path(), path("r/one"));
+    EXPECT_EQ(changes.count(), 0);
+}
+
+// "New Folder" in a folder without folders: the new one shows below it, chosen, its name edited.
+TEST_F(ShellTreeTest, ANewFolderInAFolderWithoutFoldersShowsAndIsNamed)
+{
+    QDir().mkpath(path("n/leaf"));
+    QDir().mkpath(path("n/other/inside"));
+    TShellTree tree;
+    tree.resize(300, 600);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree, ConditionWaitMs));
+    // The folder is listed first: the tree finds out that it holds nothing to list, and shows it so;
+    // then the user chooses it.
+    tree.SetPath(path("n"));
+    const QPersistentModelIndex leaf = tree.Proxy()->mapFromSource(tree.Model()->index(path("n/leaf")));
+    ASSERT_TRUE(WaitFor([&] { return !tree.Proxy()->hasChildren(leaf); }));
+    const auto leafAt = [&] {
+        const QPoint at = tree.Tree()->visualRect(leaf).center();
+        return tree.Tree()->indexAt(at) == leaf ? at : QPoint(-1, -1);
+    };
+    ASSERT_TRUE(WaitFor([&] { return leafAt().x() >= 0; }));
+    QTest::mouseClick(tree.Tree()->viewport(), Qt::LeftButton, {}, leafAt());
+    ASSERT_EQ(tree.Path(), path("n/leaf"));
+    RunFor(100);
+
+    const QString made = tree.NewFolder();
+    ASSERT_EQ(made, path("n/leaf/New Folder"));
+    QLineEdit *editor = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        editor = tree.Tree()->viewport()->findChild<QLineEdit *>();
+        return editor && editor->isVisible();
+    })) << "no name editor";
+    EXPECT_EQ(tree.Path(), made);
+    const QRect row = tree.Tree()->visualRect(tree.Tree()->currentIndex());
+    EXPECT_TRUE(row.isValid() && tree.Tree()->viewport()->rect().intersects(row))
+        << "the new folder has no row";
+    EXPECT_TRUE(tree.Tree()->isExpanded(leaf));
+    EXPECT_TRUE(tree.Proxy()->hasChildren(leaf));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("New Folder"));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Trip"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(path("n/leaf/Trip")).isDir(); }));
 }
 
 TEST_F(ShellTreeTest, VolumesAreLookedAtAgainWhileShown)

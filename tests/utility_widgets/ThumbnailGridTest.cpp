@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1166,4 +1168,128 @@ TEST(ThumbnailGrid, ASelectedCellTintsItsIcon)
     EXPECT_NEAR(tinted.red(), quarter(0, highlight.red()), 3) << tinted.name().toStdString();
     EXPECT_NEAR(tinted.green(), quarter(255, highlight.green()), 3) << tinted.name().toStdString();
     EXPECT_NEAR(tinted.blue(), quarter(0, highlight.blue()), 3) << tinted.name().toStdString();
+}
+
+namespace {
+
+// The parts of a widget that were painted since the last Take.
+struct TPaintedRegion : QObject
+{
+    QRegion Painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    // Waits until everything asked for is painted and forgets it.
+    void Settle()
+    {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        Painted = QRegion();
+    }
+    bool WaitForPaintOf(const QRect &area)
+    {
+        return QTest::qWaitFor([&] { return Painted.contains(area.center()); }, 5000);
+    }
+};
+
+} // namespace
+
+// Film Strip scrolled to the last frame, then a mode with short rows (from the menu, or Ctrl+wheel):
+// the grid shows every frame that fits, not the last ones above empty rows.
+TEST(ThumbnailGrid, AModeChangeAfterTheLastFilmFrameShowsTheFrames)
+{
+    for (const bool wheel : {false, true}) {
+        SCOPED_TRACE(wheel ? "Ctrl+wheel" : "menu");
+        TGridFixture f(14);
+        f.grid.SetDisplayMode(_stlFilmStrip);
+        f.list.SetItemIndex(13);
+        f.grid.ShowCurrentItem(true);
+        ASSERT_GT(f.grid.Layout().TopRow, 10);
+        if (wheel) {
+            QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.grid.viewport(), &event);
+        } else {
+            f.grid.SetDisplayMode(_stlDetails);
+        }
+        ASSERT_EQ(f.grid.DisplayMode(), _stlDetails);
+        const TThumbnailLayout &l = f.grid.Layout();
+        EXPECT_EQ(l.TopRow, 1);
+        EXPECT_EQ(f.grid.verticalScrollBar()->value(), l.TopRow);
+        for (int item = 0; item < 14; ++item) {
+            int col = 0;
+            int row = 0;
+            l.CellOfItem(item, col, row);
+            EXPECT_FALSE(l.CellRect(col, row).isEmpty()) << "item " << item << " is out of view";
+        }
+        // Thumbnails after that: all three rows of them.
+        f.grid.SetDisplayMode(_stlThumbnails);
+        EXPECT_EQ(l.TopRow, 0);
+        EXPECT_EQ(f.grid.verticalScrollBar()->value(), 0);
+        EXPECT_EQ(f.grid.verticalScrollBar()->maximum(), 0);
+    }
+    // More thumbnails than fit: Details at its top, then Thumbnails, shows the first row.
+    TGridFixture f(60);
+    f.grid.SetDisplayMode(_stlDetails);
+    ASSERT_EQ(f.grid.Layout().TopRow, 1);
+    f.grid.SetDisplayMode(_stlThumbnails);
+    ASSERT_GT(f.grid.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(f.grid.Layout().TopRow, 0);
+    EXPECT_EQ(f.grid.verticalScrollBar()->value(), 0);
+}
+
+// Whoever changes the list's current item and selection (the preview stepping to the next frame, a
+// command choosing a frame), the grid draws it: the cell left and the cell chosen are painted again.
+TEST(ThumbnailGrid, TheCurrentItemChosenInTheListIsDrawn)
+{
+    TGridFixture f(10);
+    TPaintedRegion painted;
+    f.grid.viewport()->installEventFilter(&painted);
+    f.Click(1);
+    ASSERT_EQ(f.Selected(), (std::vector<int>{1}));
+    painted.Settle();
+    const auto cell = [&](int item) {
+        int col = 0;
+        int row = 0;
+        f.grid.Layout().CellOfItem(item, col, row);
+        return f.grid.Layout().CellRect(col, row);
+    };
+    // As the session chooses a frame.
+    f.list.SetSelected(-1, false);
+    f.list.SetItemIndex(4);
+    f.list.SetSelected(4, true);
+    EXPECT_TRUE(painted.WaitForPaintOf(cell(4))) << "the new current cell was not drawn";
+    EXPECT_TRUE(painted.Painted.contains(cell(1).center())) << "the old current cell was not drawn";
+    // Unchanged, nothing is drawn again.
+    painted.Settle();
+    f.list.SetItemIndex(4);
+    f.list.SetSelected(4, true);
+    QTest::qWait(100);
+    EXPECT_TRUE(painted.Painted.isEmpty());
+    // Everything chosen at once.
+    f.list.SetSelected(-1, true);
+    EXPECT_TRUE(painted.WaitForPaintOf(cell(9)));
+}
+
+// A check mark set by the owner (a double click in the add images dialog) is drawn at once.
+TEST(ThumbnailGrid, ACheckMarkSetByTheOwnerIsDrawn)
+{
+    TGridFixture f(10);
+    f.grid.SetShowCheckboxes(true);
+    TPaintedRegion painted;
+    f.grid.viewport()->installEventFilter(&painted);
+    painted.Settle();
+    int col = 0;
+    int row = 0;
+    f.grid.Layout().CellOfItem(6, col, row);
+    const QRect box = f.grid.Layout().CheckBoxRect(f.grid.Layout().CellRect(col, row));
+    f.grid.SetItemChecked(f.list.Item(6), true);
+    EXPECT_TRUE(painted.WaitForPaintOf(box)) << "the check was not drawn";
+    EXPECT_TRUE(f.grid.IsItemChecked(f.list.Item(6)));
+    painted.Settle();
+    f.grid.SetItemChecked(f.list.Item(6), false);
+    EXPECT_TRUE(painted.WaitForPaintOf(box)) << "the cleared check was not drawn";
 }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPromise>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -116,11 +117,21 @@ TShellTreeProxy::TShellTreeProxy(QObject *parent)
     setDynamicSortFilter(true);
 }
 
+void TShellTreeProxy::setSourceModel(QAbstractItemModel *model)
+{
+    if (sourceModel())
+        disconnect(sourceModel(), &QAbstractItemModel::rowsInserted, this, nullptr);
+    QSortFilterProxyModel::setSourceModel(model);
+    if (model)
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &parent) { ChildrenArrived(parent); });
+}
+
 void TShellTreeProxy::Refresh()
 {
+    // The answers of earlier looks are dropped with them.
     FHasChildren.clear();
     FProbing.clear();
-    ++FGeneration;
     invalidate();
     sort(0, Qt::AscendingOrder);
 }
@@ -155,15 +166,15 @@ void TShellTreeProxy::StartProbe(const QString &folder, QDir::Filters filters) c
 {
     if (FProbing.contains(folder))
         return;
-    FProbing.insert(folder);
+    const quint64 probe = ++FLastProbe;
+    FProbing.insert(folder, probe);
     auto *self = const_cast<TShellTreeProxy *>(this);
     auto promise = std::make_shared<QPromise<QStringList>>();
     auto *watcher = new QFutureWatcher<QStringList>(self);
-    const quint64 generation = FGeneration;
-    connect(watcher, &QFutureWatcher<QStringList>::finished, self, [self, watcher, folder, generation] {
+    connect(watcher, &QFutureWatcher<QStringList>::finished, self, [self, watcher, folder, probe] {
         watcher->deleteLater();
         const QFuture<QStringList> future = watcher->future();
-        self->ProbeAnswered(folder, future.resultCount() > 0 ? future.result() : QStringList(), generation);
+        self->ProbeAnswered(folder, future.resultCount() > 0 ? future.result() : QStringList(), probe);
     });
     watcher->setFuture(promise->future());
     const bool firstOnly = !OnDirAdd && !OnFileAdd;
@@ -175,9 +186,10 @@ void TShellTreeProxy::StartProbe(const QString &folder, QDir::Filters filters) c
         });
 }
 
-void TShellTreeProxy::ProbeAnswered(const QString &folder, const QStringList &candidates, quint64 generation)
+void TShellTreeProxy::ProbeAnswered(const QString &folder, const QStringList &candidates, quint64 probe)
 {
-    if (generation != FGeneration)
+    // A look that a Refresh or new entries made stale tells nothing.
+    if (FProbing.value(folder) != probe)
         return;
     FProbing.remove(folder);
     const bool any = std::any_of(candidates.cbegin(), candidates.cend(), [this](const QString &path) {
@@ -185,9 +197,25 @@ void TShellTreeProxy::ProbeAnswered(const QString &folder, const QStringList &ca
         return entry.isDir() ? !OnDirAdd || OnDirAdd(path) : !OnFileAdd || OnFileAdd(path);
     });
     FHasChildren.insert(folder, any);
-    if (any || FLayoutPending)
+    if (!any)
+        AskViewAgain();
+}
+
+void TShellTreeProxy::ChildrenArrived(const QModelIndex &sourceParent)
+{
+    const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
+    const QString folder = model->filePath(sourceParent);
+    const bool markedEmpty = !FHasChildren.value(folder, true);
+    FHasChildren.remove(folder);
+    FProbing.remove(folder);
+    if (markedEmpty)
+        AskViewAgain();
+}
+
+void TShellTreeProxy::AskViewAgain()
+{
+    if (FLayoutPending)
         return;
-    // The view asks again for the buttons it shows; one pass for every answer of this turn.
     FLayoutPending = true;
     QTimer::singleShot(0, this, [this] {
         FLayoutPending = false;
@@ -492,6 +520,14 @@ bool TShellTree::eventFilter(QObject *watched, QEvent *event)
             FKeepCurrentInView = false;
         else if (event->type() == QEvent::Resize && FKeepCurrentInView)
             FInViewTimer->start();
+        // The right button selects nothing: it only opens the menu of the folder under it.
+        const bool mouse = event->type() == QEvent::MouseButtonPress ||
+                           event->type() == QEvent::MouseButtonDblClick ||
+                           event->type() == QEvent::MouseButtonRelease;
+        if (mouse && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+            event->accept();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

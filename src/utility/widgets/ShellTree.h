@@ -59,6 +59,7 @@ public:
     TShellItemFilter OnDirAdd;
     TShellItemFilter OnFileAdd;
 
+    void setSourceModel(QAbstractItemModel *model) override;
     // Re-applies the filter and the order after a change of the fields above.
     void Refresh();
     // A folder the model has not read yet has children when it holds a folder (or, when files are
@@ -74,11 +75,17 @@ protected:
 private:
     void StartProbe(const QString &folder, QDir::Filters filters) const;
     // On the window's thread: the entries the worker found that the masks pass; the item filters decide.
-    void ProbeAnswered(const QString &folder, const QStringList &candidates, quint64 generation);
+    void ProbeAnswered(const QString &folder, const QStringList &candidates, quint64 probe);
+    // Entries arrived in a folder (one made in it, or found when it was read): what was known of its
+    // children is forgotten and looked at again, and the view asks again for the buttons it shows.
+    void ChildrenArrived(const QModelIndex &sourceParent);
+    // The view asks again for the expansion buttons (once for every change of this turn).
+    void AskViewAgain();
 
     mutable QHash<QString, bool> FHasChildren;
-    mutable QSet<QString> FProbing;
-    quint64 FGeneration = 0; // a Refresh drops the answers of earlier looks
+    // The folders being looked into, each with the number of its look: only the last look answers.
+    mutable QHash<QString, quint64> FProbing;
+    mutable quint64 FLastProbe = 0;
     bool FLayoutPending = false;
 };
 

@@ -145,9 +145,18 @@ void TQThumbnailGrid::SetAttachedFileControl(QObject *control)
     auto *list = qobject_cast<TThumbnailItemList *>(control);
     if (control && !list) {
         FList = nullptr;
+        disconnect(FListState);
         throw EError(QStringLiteral("Invalid File Source Type"));
     }
     FList = list;
+    disconnect(FListState);
+    if (list)
+        FListState = connect(list, &TThumbnailItemList::StateChanged, this, [this](int index) {
+            if (index < 0)
+                DoRepaint();
+            else
+                RedrawItem(index);
+        });
 }
 
 void TQThumbnailGrid::SetAttachedIconList(TQShellIcons *icons)
@@ -173,7 +182,10 @@ void TQThumbnailGrid::SetDisplayMode(TThumbnailDisplayMode mode)
     const bool changed = mode != FDisplayMode;
     FDisplayMode = mode;
     BeginUpdate();
+    const int heading = FLayout.Heading();
     TThumbnailLayout::ApplyDisplayMode(FLayout.Settings, mode);
+    // The heading row comes or goes with the view; the frames' rows keep their place below it.
+    FLayout.TopRow += FLayout.Heading() - heading;
     UpdateCellSizes();
     EndUpdate(true, true);
     if (changed)
@@ -294,8 +306,11 @@ void TQThumbnailGrid::UpdateGrid(const TGridUpdate &update)
         FFailed.clear();
     }
     const bool countsChanged = FLayout.UpdateCounts(FList->Count());
-    verticalScrollBar()->setRange(FLayout.Heading(),
-                                  std::max(FLayout.Heading(), FLayout.RowCount() - FLayout.VisibleRows()));
+    // The view holds as many rows as fit: the top row never lies past the one that shows the last
+    // row at the bottom (a mode with fewer, taller rows may have left it further down).
+    const int topRow = FLayout.TopRow;
+    verticalScrollBar()->setRange(FLayout.Heading(), FLayout.MaxTopRow());
+    verticalScrollBar()->setValue(topRow);
     verticalScrollBar()->setPageStep(std::max(1, FLayout.VisibleRows()));
     // Rows laid out anew for a new size start from the top and scroll to the current item.
     if (countsChanged && FSizeChanged) {
@@ -479,7 +494,7 @@ void TQThumbnailGrid::MouseDownAt(Qt::MouseButton button, Qt::KeyboardModifiers 
     }
     if (real && button != Qt::RightButton && ShowCheckboxes() && InCheckBoxArea(item, x, y)) {
         const QString file = FList->Item(item);
-        SetItemChecked(file, !IsItemChecked(file));
+        (void)ChangeCheck(file, !IsItemChecked(file));
         RedrawItem(item);
         FCheckPress = true;
         return;
@@ -627,12 +642,24 @@ bool TQThumbnailGrid::IsItemChecked(const QString &fileName) const
 
 void TQThumbnailGrid::SetItemChecked(const QString &fileName, bool checked)
 {
+    if (!ChangeCheck(fileName, checked) || !FList)
+        return;
+    for (int i = 0; i < FList->Count(); ++i)
+        if (FList->Item(i) == fileName)
+            RedrawItem(i);
+}
+
+bool TQThumbnailGrid::ChangeCheck(const QString &fileName, bool checked)
+{
     const auto it = std::lower_bound(FChecked.begin(), FChecked.end(), fileName);
     const bool present = it != FChecked.end() && *it == fileName;
     if (checked && !present)
         FChecked.insert(it, fileName);
     else if (!checked && present)
         FChecked.erase(it);
+    else
+        return false;
+    return true;
 }
 
 int TQThumbnailGrid::GetCheckedCount(bool cached)
@@ -654,7 +681,7 @@ void TQThumbnailGrid::ToggleCurrentCheck()
     const QString file = FList ? FList->Item(GetItemIndex()) : QString();
     if (file.isEmpty())
         return;
-    SetItemChecked(file, !IsItemChecked(file));
+    (void)ChangeCheck(file, !IsItemChecked(file));
     emit CheckItem();
     RedrawItem(GetItemIndex());
 }
@@ -666,7 +693,7 @@ void TQThumbnailGrid::ToggleSelectedChecks(bool repaint)
     const bool state = !IsItemChecked(FList->Item(GetItemIndex()));
     for (int i = 0; i < FList->Count(); ++i)
         if (FList->Selected(i))
-            SetItemChecked(FList->Item(i), state);
+            (void)ChangeCheck(FList->Item(i), state);
     if (repaint)
         DoRepaint();
     emit CheckItem();
@@ -677,7 +704,7 @@ void TQThumbnailGrid::CheckAll(bool repaint)
     if (!FList)
         return;
     for (int i = 0; i < FList->Count(); ++i)
-        SetItemChecked(FList->Item(i), true);
+        (void)ChangeCheck(FList->Item(i), true);
     emit CheckItem();
     if (repaint)
         DoRepaint();

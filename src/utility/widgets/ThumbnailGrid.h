@@ -112,6 +112,8 @@ public:
     TThumbnailGridOptions Options;
 
     // Only an item list (or nothing) can be attached: anything else raises "Invalid File Source Type".
+    // The grid draws what the list holds: a cell is redrawn whenever its item's selection or its being
+    // the current item changes, whoever changed it.
     void SetAttachedFileControl(QObject *control);
     TThumbnailItemList *AttachedFileControl() const { return FList; }
     void SetAttachedIconList(TQShellIcons *icons);
@@ -186,7 +188,7 @@ public:
     void HandleKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void HandleKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
-    // Check marks, by exact file name.
+    // Check marks, by exact file name. A changed mark is drawn.
     bool IsItemChecked(const QString &fileName) const;
     void SetItemChecked(const QString &fileName, bool checked);
     int GetCheckedCount(bool cached);
@@ -252,6 +254,7 @@ private:
     TThumbnailPermanentStore FPermanent;
     QString FLastPermanentThumb;
     QPointer<TThumbnailItemList> FList;
+    QMetaObject::Connection FListState;
     TQShellIcons *FIcons = nullptr;
     TThumbnailDisplayMode FDisplayMode = _stlThumbnails;
     int FUpdateLock = 1;
@@ -284,6 +287,8 @@ private:
     void ClearCellCache();
     void SelectItem(int item);
     void RedrawItem(int item);
+    // Adds or removes a check mark without drawing it; whether it changed.
+    [[nodiscard]] bool ChangeCheck(const QString &fileName, bool checked);
     bool InCheckBoxArea(int item, int x, int y) const;
     bool Thumbnail(int item, const QString &file, QImage &image, bool &placeholder);
     bool LoadImageIntoBitmap(const QString &fileName, QImage &image, bool &threaded, int item);
