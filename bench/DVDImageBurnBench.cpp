@@ -128,7 +128,7 @@ int main(int argc, char **argv)
             burner.DeviceAddress = item.Value().Address;
             burner.DiscType = item.Value().DiscType;
             burner.VolumeLabel = QStringLiteral("BENCH");
-            if (!burner.PrepareGrabber() || !burner.CreateDVDVideoUDFTree(dvd, {}, QString()) ||
+            if (!burner.PrepareGrabber() || !burner.CreateDVDVideoUDFTree(dvd, {}, QString(), {}) ||
                 burner.Burn() != TBurnResult::Ok) {
                 std::fprintf(stderr, "burn failed: %s\n", qPrintable(burner.ErrorText()));
                 return false;
