@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QDir sounds(file + QStringLiteral(".sounds"));
     sounds.removeRecursively();
-    if (QDir().mkpath(sounds.path()))
-        (void)vtl::ExtractPresentationSounds(file, facts, sounds.path());
+    if (QDir().mkpath(sounds.path())) {
+        QString soundError;
+        (void)vtl::ExtractPresentationSounds(file, facts, sounds.path(), soundError);
+    }
     sounds.removeRecursively();
     return 0;
 }
