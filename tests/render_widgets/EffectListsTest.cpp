@@ -75,7 +75,9 @@ TEST(EffectCombos, TransitionListsAndCheckLists)
     QListWidget reveal;
     FillRevealTransitionList(reveal, false);
     ASSERT_GT(reveal.count(), 0);
-    EXPECT_EQ(reveal.item(0)->text(), "0");
+    // Cross Fade (0) reads back as another transition in a reveal: the list leaves it out.
+    EXPECT_TRUE(reveal.findItems("0", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(reveal.item(0)->text(), "4");
 }
 
 TEST(EffectItemPainters, DrawNamesIconsAndHeaders)
