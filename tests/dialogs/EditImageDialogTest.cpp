@@ -262,6 +262,50 @@ TEST_F(EditImageDialogTest, TheCropPanelIsWholeAtTheSmallestWindow)
     (void)TEditImageDialog::EditImageFile(nullptr, file, path(QStringLiteral("narrow copy.png")), true);
 }
 
+// "Don't change original photo" stands in the bottom panel exactly when the picture has a copy name:
+// at the window's usual size and at its smallest, shown and wholly inside the window.
+TEST_F(EditImageDialogTest, TheCopyCheckBoxShowsExactlyWhenACopyNameIsGiven)
+{
+    const TSettingsScope settings;
+    const QString png = WritePicture(QStringLiteral("outside.png"), Picture(200, 150));
+    const struct
+    {
+        QSize WindowSize;
+        bool WithCopy;
+    } cases[] = {{{800, 600}, true}, {{300, 300}, true}, {{800, 600}, false}, {{300, 300}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2 %3")
+                .arg(c.WindowSize.width())
+                .arg(c.WindowSize.height())
+                .arg(c.WithCopy ? QStringLiteral("with a copy name") : QStringLiteral("no copy name"))
+                .toStdString());
+        bool checked = false;
+        WhenEditorLoaded([&](TEditImageDialog &editor) {
+            editor.resize(c.WindowSize);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor.size() == c.WindowSize; }, ConditionWaitMs));
+            QApplication::processEvents();
+            QCheckBox *box = editor.chkSaveChangesToCopy;
+            EXPECT_EQ(box->isVisible(), c.WithCopy);
+            if (c.WithCopy) {
+                const QRect place(box->mapTo(&editor, QPoint(0, 0)), box->size());
+                EXPECT_FALSE(place.isEmpty());
+                EXPECT_GE(box->width(), box->sizeHint().width());
+                EXPECT_TRUE(editor.rect().contains(place))
+                    << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+                const QRect ok(editor.btnok->mapTo(&editor, QPoint(0, 0)), editor.btnok->size());
+                EXPECT_FALSE(ok.intersects(place));
+            }
+            checked = true;
+            editor.reject();
+        });
+        QString file = png;
+        const QString copy = c.WithCopy ? path(QStringLiteral("work/outside.jpg")) : QString();
+        EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, copy, true));
+        EXPECT_TRUE(checked);
+    }
+}
+
 // Print with 3 copies asked for in the print dialog (its "Print to File (PDF)"): one job of 3 pages,
 // the printer left to make one copy of it, so 3 copies come out, not 3 jobs of 3.
 TEST_F(EditImageDialogTest, PrintMakesTheCopiesAskedForOnce)
