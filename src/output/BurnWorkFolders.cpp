@@ -145,9 +145,18 @@ bool TBurnWorkFolders::DeleteAllTemporaryFiles(bool ask, bool force)
         FTemp->Delete(ExcludeTrailingSlash(DVDFilesFolder));
         DVDFilesFolder.clear();
     }
-    if (force || FRequest.GetMode() != TBurnJobMode::MultishowProject) {
+    if (force) {
         DeleteListedFiles(FTempFiles);
         FTempFiles.clear();
+    } else if (FRequest.GetMode() != TBurnJobMode::MultishowProject) {
+        // The files a multi-slideshow disc lists stay until that disc is built: a later slideshow's
+        // conversion must not take an earlier one's files off it.
+        QStringList listed;
+        QStringList gone;
+        for (const QString &file : std::as_const(FTempFiles))
+            (HoldsExtraFile(file) ? listed : gone) << file;
+        DeleteListedFiles(gone);
+        FTempFiles = listed;
     }
     if (FRequest.GetMode() != TBurnJobMode::MultishowProject)
         FGeneratedFiles.clear();
@@ -216,9 +225,14 @@ void TBurnWorkFolders::DeleteWorkFolders()
     (void)DeleteAllTemporaryFiles(true, false);
     DeletePreviewFolders();
     if (FRequest.GetMode() != TBurnJobMode::MultishowProject) {
-        for (const QString &folder : std::as_const(FWorkFolders))
-            FTemp->Delete(ExcludeTrailingSlash(folder));
-        FWorkFolders.clear();
+        QStringList listed;
+        for (const QString &folder : std::as_const(FWorkFolders)) {
+            if (HoldsExtraFile(folder))
+                listed << folder;
+            else
+                FTemp->Delete(ExcludeTrailingSlash(folder));
+        }
+        FWorkFolders = listed;
     }
     FWorkFolder.clear();
 }
@@ -264,6 +278,19 @@ void TBurnWorkFolders::AddExtraFile(const QString &file, const QString &folderNa
     if (EnsureFolderExists(target) && !CopyFileVerified(file, target + QFileInfo(file).fileName(), false))
         FLog.AddToLog(QStringLiteral("AddExtraFile"),
                       QStringLiteral("Could not copy ") + file + QStringLiteral(" to ") + target);
+}
+
+bool TBurnWorkFolders::HoldsExtraFile(const QString &path) const
+{
+    const QString own = CleanAbsolute(path);
+    for (const QString &file : FExtraFiles) {
+        if (file.startsWith(FolderMarker))
+            continue;
+        const QString listed = CleanAbsolute(file);
+        if (listed == own || listed.startsWith(own + u'/'))
+            return true;
+    }
+    return false;
 }
 
 void TBurnWorkFolders::AddGeneratedFilesToExtraFiles()

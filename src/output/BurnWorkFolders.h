@@ -57,6 +57,8 @@ public:
     void AddExtraFolder(const QString &folderName);
     void AddExtraFile(const QString &file, const QString &folderName);
     void AddGeneratedFilesToExtraFiles();
+    // True for an extra file, or a folder that holds one.
+    [[nodiscard]] bool HoldsExtraFile(const QString &path) const;
     bool IsDiscRootFile(const QString &file) const;
     // A video handed to the mail program: the mail program reads it later, so it is deleted only
     // when the wizard closes.

@@ -146,6 +146,20 @@ protected:
         disc.Slideshows << file;
     }
 
+    // Builds the disc and burns it to disc.iso, the only drive, a file.
+    void BurnToFileDrive()
+    {
+        qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
+        const auto unset = qScopeGuard([] { qunsetenv("VTL_BURN_DRIVES"); });
+        AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
+        TDiscJobBurner burner;
+        TAskingWizard wizard(&pageHost);
+        wizard.Burner = &burner;
+        TMultishowBuild build(wizard, disc);
+        ASSERT_EQ(build.Build(), TMultishowBuildResult::Done)
+            << (Boxes + LogLines(wizard.BurnJob())).join(" | ").toStdString();
+    }
+
     TPageHost pageHost;
     TZvtSlideshowRecords records;
     TMultishowDisc disc;
@@ -331,23 +345,39 @@ TEST_F(MultishowBuildTest, ABuildWhoseTitlesDoNotMatchTheirSlideshowsFails)
 
 TEST_F(MultishowBuildTest, ADVDIsBurnedToAFileDriveWithATitlePerSlideshow)
 {
-    // The file drive is the only drive.
-    qputenv("VTL_BURN_DRIVES", (QStringLiteral("stdio:") + path("disc.iso")).toLocal8Bit());
-    AppSettings().StarBurnSettings.DiskBurnSelectedDevice = 0;
     Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
     Add(Clip("clip.mp4", 3.0), "Clip", TZvtFinishAction::zfaReturnToMenu);
-    TDiscJobBurner burner;
-    TAskingWizard wizard(&pageHost);
-    wizard.Burner = &burner;
-    TMultishowBuild build(wizard, disc);
-    const TMultishowBuildResult result = build.Build();
-    qunsetenv("VTL_BURN_DRIVES");
-    ASSERT_EQ(result, TMultishowBuildResult::Done)
-        << (Boxes + LogLines(wizard.BurnJob())).join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(BurnToFileDrive());
     QString lsdvd;
     ASSERT_EQ(runTool("lsdvd", {path("disc.iso")}, lsdvd), 0) << lsdvd.toStdString();
     EXPECT_EQ(lsdvd.count(QRegularExpression(QStringLiteral("Title: \\d+, Length:"))), 2)
         << lsdvd.toStdString();
+}
+
+// A DVD + PC disc of two projects around a clip: the clip's conversion between them leaves the first
+// project's PC files for the disc, which holds the DVD, the player and every slideshow's files.
+TEST_F(MultishowBuildTest, ADVDAndPCDiscOfProjectsAroundAClipHoldsEverySlideshowsFiles)
+{
+    disc.Settings.Format = TZvtDiscFormat::zdfDVDAndPC;
+    QDir().mkpath(path("Viewer"));
+    for (const char *name : {"VanteloViewer", "Autorun.inf"})
+        writeAll(path(QStringLiteral("Viewer/") + name), QByteArray("viewer file ") + name);
+    pageHost.ViewerExe = path("Viewer/VanteloViewer");
+    Add(OnePhotoProject("Alps", 1), "Alps", TZvtFinishAction::zfaNextSlideshow);
+    Add(Clip("clip.mp4", 1.0), "Clip", TZvtFinishAction::zfaNextSlideshow);
+    Add(OnePhotoProject("Beach", 2), "Beach", TZvtFinishAction::zfaReturnToMenu);
+    ASSERT_NO_FATAL_FAILURE(BurnToFileDrive());
+    QString files;
+    ASSERT_EQ(runTool("xorriso", {"-indev", path("disc.iso"), "-find", "/", "-type", "f"}, files), 0)
+        << files.toStdString();
+    for (const char *file : {"'/VIDEO_TS/VIDEO_TS\\.IFO'", "'/VanteloViewer'", "'/Autorun\\.inf'",
+                             "'/VTL_FILES/Slideshows\\.VanteloMenu'", "'/VTL_FILES/Slideshows\\.jpg'",
+                             "'/Slideshow_1/[^'/]*\\.vantelo'", "'/Slideshow_1/[^'/]*\\.jpg'",
+                             "'/Slideshow_2/clip\\.mp4'", "'/Slideshow_3/[^'/]*\\.vantelo'"})
+        EXPECT_TRUE(files.contains(QRegularExpression(QString::fromLatin1(file)))) << file << "\n"
+                                                                                   << files.toStdString();
+    QString lsdvd;
+    EXPECT_EQ(TitleLengths(path("disc.iso"), lsdvd).size(), 3) << lsdvd.toStdString();
 }
 
 TEST_F(MultishowBuildTest, APCBuildWritesTheMenuFileWithEveryFinishAction)
