@@ -291,7 +291,18 @@ TEST_F(ClipColourJourney, AClipWithTwoVideoStreamsShowsItsDefaultStream)
             return NearColour(MeanColour(grab, middle).rgb(), colour, SameColourLevels * 3);
         };
     };
-    const QImage shown = WaitForGrab(showing(expected), 30000);
+    // From the player's start every grab is watched: the other stream never shows, not even before
+    // the default one does.
+    QImage early;
+    const QImage shown = WaitForGrab(
+        [&](const QImage &grab) {
+            if (early.isNull() && showing(red)(grab))
+                early = grab;
+            return showing(expected)(grab);
+        },
+        30000);
+    EXPECT_TRUE(early.isNull()) << "the other stream showed first: "
+                                << KeepGrab(early, QStringLiteral("red-first")).toStdString();
     EXPECT_FALSE(shown.isNull()) << "the default stream's colour " << ColourText(expected)
                                  << " never showed: "
                                  << KeepGrab(GrabScreen(), QStringLiteral("unshown")).toStdString() << "\n"

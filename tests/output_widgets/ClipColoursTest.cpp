@@ -4,6 +4,7 @@
 // Frame grabs and the renderer read them through the same conversion.
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
+#include "TwoStreamClips.h"
 #include "output/widgets/QtMediaDevice.h"
 #include "platform/MclFileInfo.h"
 
@@ -258,4 +259,60 @@ TEST_F(ClipColoursTest, APaletteClipShowsTheRenderersPictures)
     ASSERT_EQ(MclGrabFrame(clip, 1.96, 0, 0, last), 0);
     EXPECT_EQ(shown.last().convertToFormat(QImage::Format_RGB32), last.convertToFormat(QImage::Format_RGB32))
         << "the last picture is not the renderer's last";
+}
+
+// A clip with two video streams, the red one first and not the file's default: from the first frame
+// the player hands over, every picture is of the default stream, opened and played afresh a few times
+// (the streams become known in either order).
+TEST_F(ClipColoursTest, AClipWithTwoVideoStreamsShowsOnlyItsDefaultStream)
+{
+    const QString clip = path("two-streams.mp4");
+    const TTwoStreamClip made{.FirstSize = {640, 360},
+                              .FirstSeconds = 6,
+                              .SecondSeconds = 6,
+                              .SecondSize = {640, 360},
+                              .Rate = 25,
+                              .Codec = {"-c:v", "libx264", "-preset", "ultrafast"}};
+    QString out;
+    ASSERT_EQ(runTool("ffmpeg", TwoStreamClipArguments(clip, made), out), 0) << out.toStdString();
+    const auto isRed = [](const QImage &picture) {
+        const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        return middle.red() > 160 && middle.green() < 90 && middle.blue() < 90;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TQtMediaDevice device;
+        QStringList errors;
+        QImage last;
+        int frames = 0;
+        int red = 0;           // frames of the red stream handed over
+        bool shownRed = false; // a picture of it seen between frames
+        device.OnError = [&](const QString &text) { errors << text; };
+        device.OnFrame = [&] {
+            const QImage frame = device.CurrentFrame();
+            if (frame.isNull())
+                return;
+            ++frames;
+            red += isRed(frame) ? 1 : 0;
+            last = frame;
+        };
+        device.Open(clip);
+        device.Play();
+        // Whatever the panel paints in between is of the default stream too.
+        const bool played = WaitFor(
+            [&] {
+                if (const QImage shown = device.CurrentFrame(); !shown.isNull() && isRed(shown))
+                    shownRed = true;
+                return frames >= 25 || !errors.isEmpty();
+            },
+            60000);
+        EXPECT_TRUE(played) << "frames handed over: " << frames;
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(red, 0) << "frames of the other stream handed over, of " << frames;
+        EXPECT_FALSE(shownRed) << "a picture of the other stream was shown";
+        ASSERT_FALSE(last.isNull());
+        const QColor middle = last.pixelColor(last.width() / 2, last.height() / 2);
+        EXPECT_TRUE(middle.blue() > 160 && middle.red() < 90) << "the default stream does not show";
+        device.Close();
+    }
 }

@@ -92,6 +92,13 @@ struct TQtMediaDevice::TParts
     // A clip the media framework cannot decode but our own library can plays through our decoder.
     std::unique_ptr<TClipPicturesDevice> Own;
     bool UseOwn = false;
+    // Once the player takes the clip's own stream, frames it still held of the other stream come on
+    // in time; the own stream's begin again at or before the last of those. The wait for them is
+    // bounded, in case the player does not start over. Times in microseconds.
+    bool Switching = false;
+    std::optional<qint64> LastStart; // of the last frame since the switch
+    qint64 SwitchedAt = 0;
+    static constexpr qint64 SwitchWindow = 1'000'000;
 
     // Ends the current file's player; nothing it still reports reaches the hooks.
     void DropSource()
@@ -166,7 +173,14 @@ void TQtMediaDevice::Connect(TSource &source)
                      [this] { ChooseVideoTrack(); });
     QObject::connect(&source.Sink, &QVideoSink::videoFrameChanged, &P->Context,
                      [this, noteSize](const QVideoFrame &frame) {
-                         if (P->File.isEmpty() || !frame.isValid() || RefusedFrame(frame))
+                         if (P->File.isEmpty() || !frame.isValid())
+                             return;
+                         // A picture of another stream of the clip is never shown.
+                         if (P->Switching) {
+                             P->Switching = StaleFrame(frame.startTime());
+                             P->LastStart = frame.startTime();
+                         }
+                         if (P->Switching || !OnChosenTrack() || RefusedFrame(frame))
                              return;
                          // Converted when it is drawn: the player waits for this call before it
                          // hands over the next frame, and a large picture's conversion outlasts its wait.
@@ -322,7 +336,9 @@ void TQtMediaDevice::ColoursKnown()
     if (P->Failed)
         return;
     ChooseVideoTrack();
-    // A frame that came before is shown now.
+    // A frame that came before is shown now, unless the clip's own stream is not playing yet.
+    if (!OnChosenTrack())
+        P->VideoFrame = QVideoFrame();
     if (P->VideoFrame.isValid() && OnFrame)
         OnFrame();
 }
@@ -337,7 +353,35 @@ void TQtMediaDevice::ChooseVideoTrack()
     if (track < 0 || track >= player.videoTracks().size() || player.activeVideoTrack() == track)
         return;
     P->VideoFrame = QVideoFrame(); // a picture of the other stream
+    P->Switching = true;
+    P->LastStart.reset();
+    P->SwitchedAt = player.position() * 1000;
     player.setActiveVideoTrack(track);
+}
+
+bool TQtMediaDevice::StaleFrame(qint64 Start) const
+{
+    if (Start < 0)
+        return false; // untimed: nothing tells the streams apart
+    if (P->LastStart && Start <= *P->LastStart)
+        return false; // started over: the clip's own stream
+    return Start <= P->SwitchedAt + TParts::SwitchWindow;
+}
+
+bool TQtMediaDevice::OnChosenTrack() const
+{
+    if (!P->Source)
+        return false;
+    const QMediaPlayer &player = P->Source->Player;
+    const qsizetype tracks = player.videoTracks().size();
+    if (tracks <= 1)
+        return true;
+    if (!P->Colours || !P->Colours->Known())
+        return false;
+    if (!P->Colours->Readable())
+        return true; // no stream is chosen: the player's own is all there is
+    const int track = P->Colours->VideoTrack();
+    return track < 0 || track >= tracks || player.activeVideoTrack() == track;
 }
 
 bool TQtMediaDevice::HasSoundOutput() const
@@ -392,6 +436,8 @@ void TQtMediaDevice::Close()
     P->ShownFrame = QImage();
     P->VideoFrame = QVideoFrame();
     P->Failed = false;
+    P->LastStart.reset();
+    P->Switching = false;
     P->DropSource();
     P->Colours.reset();
 }
@@ -485,8 +531,10 @@ void TQtMediaDevice::Seek(std::int64_t Milliseconds)
         P->Own->Seek(Milliseconds);
         return;
     }
-    if (!P->File.isEmpty())
+    if (!P->File.isEmpty()) {
+        P->Switching = false; // the seek flushes what the player still held
         P->Source->Player.setPosition(Milliseconds);
+    }
 }
 
 std::int64_t TQtMediaDevice::Position() const

@@ -71,6 +71,12 @@ private:
     void ColoursKnown();
     // Once both the probe and the player know the tracks: the player takes the clip's own stream.
     void ChooseVideoTrack();
+    // True when the player's frames are of the clip's own stream: always for a clip of one video
+    // stream, else only once the probe has named the stream and the player has taken it.
+    [[nodiscard]] bool OnChosenTrack() const;
+    // Right after the player took the clip's own stream: whether a frame starting at Start is one it
+    // still held of the other stream.
+    [[nodiscard]] bool StaleFrame(qint64 Start) const;
     // The media player cannot play the file: our own decoder takes over a clip our library reads,
     // anything else is told.
     void PlayerFailed(const QString &Text);
