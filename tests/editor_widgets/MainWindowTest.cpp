@@ -326,6 +326,42 @@ TEST_F(MainWindowTest, RestartsKeepThePreviewSideAndTheWindowWhereTheyWere)
     }
 }
 
+// A window made narrower or wider keeps the preview side's width and narrows or widens the frame grid;
+// only a preview side wider than 85 % of the window is narrowed to that.
+TEST_F(MainWindowTest, ANarrowerWindowKeepsThePreviewSide)
+{
+    const QString project = MakeProject(QStringLiteral("Narrow"), 2);
+    auto window = Start({project});
+    window->setGeometry(QRect(40, 40, 1200, 700));
+    QCoreApplication::processEvents();
+    auto *splitter = Named<QSplitter>(*window, "splVert");
+    const QWidget *panel = Named<QWidget>(*window, "ImagePanel");
+    const int previewWidth = 360;
+    splitter->setSizes({splitter->width() - splitter->handleWidth() - previewWidth, previewWidth});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel->width(), previewWidth);
+    struct Case
+    {
+        int WindowWidth;
+        int PreviewWidth;
+    };
+    for (const Case c : {Case{700, previewWidth}, Case{1400, previewWidth}, Case{560, previewWidth},
+                         Case{900, previewWidth}}) {
+        SCOPED_TRACE(c.WindowWidth);
+        window->resize(c.WindowWidth, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->width(), c.PreviewWidth);
+        EXPECT_EQ(splitter->sizes().constFirst(),
+                  splitter->width() - splitter->handleWidth() - c.PreviewWidth);
+    }
+    // Narrower than the preview side allows: at most 85 % of the window.
+    window->resize(400, 700);
+    QCoreApplication::processEvents();
+    EXPECT_LE(panel->width(), 400 * 85 / 100);
+    EXPECT_GT(panel->width(), 0);
+    ASSERT_TRUE(window->close());
+}
+
 // The close question while the project has unsaved changes, by answer; with automatic saving the
 // project is saved without one.
 TEST_F(MainWindowTest, CloseAsksToSaveAChangedProject)

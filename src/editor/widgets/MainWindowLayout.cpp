@@ -119,8 +119,9 @@ void TMainWindowLayout::CreatePanels(const TMediaPanelFactory &makeMediaPanel)
     LeftPanel = CreateFileGridPanel();
     splVert->addWidget(LeftPanel);
     splVert->addWidget(CreateImagePanel(makeMediaPanel));
-    splVert->setStretchFactor(0, 0);
-    splVert->setStretchFactor(1, 1);
+    // The preview side keeps its width as the window changes; the frame grid takes the rest.
+    splVert->setStretchFactor(0, 1);
+    splVert->setStretchFactor(1, 0);
     splVert->setSizes({DesignedFileGridWidth, DesignedPreviewSideWidth});
     FWindow.setCentralWidget(splVert);
 }
