@@ -6,16 +6,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -305,6 +308,41 @@ TEST_F(ShellTreeTest, RenamingTheSelectedFolderSignalsItsNewPath)
     EXPECT_TRUE(QFileInfo(path("r/New/a.jpg")).exists());
     EXPECT_EQ(changed.last().at(0).toString(), path("r/New"));
     EXPECT_EQ(tree.Path(), path("r/New"));
+}
+
+// Enter that ends a rename ends only the rename: a dialog holding the tree does not press its default
+// button.
+TEST_F(ShellTreeTest, EnterEndingARenameGoesNoFurther)
+{
+    QDir().mkpath(path("e/Old"));
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *tree = new TShellTree(&dialog);
+    auto *button = new QPushButton(QStringLiteral("Add Selected"), &dialog);
+    button->setDefault(true);
+    layout->addWidget(tree);
+    layout->addWidget(button);
+    QSignalSpy pressed(button, &QPushButton::clicked);
+    QSignalSpy loaded(tree->Model(), &QFileSystemModel::directoryLoaded);
+    dialog.resize(300, 400);
+    dialog.show();
+    tree->SetPath(path("e/Old"));
+    ASSERT_TRUE(WaitFor([&] { return Loaded(loaded, path("e")); }));
+    QSignalSpy changed(tree, &TShellTree::pathChanged);
+    tree->RenameFolder();
+    QLineEdit *editor = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (editor = tree->Tree()->viewport()->findChild<QLineEdit *>()) != nullptr; }));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitFor([&] { return !changed.isEmpty(); })) << "no change told after the rename";
+    EXPECT_TRUE(QFileInfo(path("e/Renamed")).isDir());
+    EXPECT_TRUE(pressed.isEmpty()) << "the default button was pressed";
+    EXPECT_TRUE(dialog.isVisible());
+    // Enter with the rename over presses the default button as ever.
+    QTest::keyClick(tree->Tree(), Qt::Key_Return);
+    EXPECT_EQ(pressed.size(), 1);
 }
 
 // The selected folder is scrolled into view, and stays there while the model reads the folders above

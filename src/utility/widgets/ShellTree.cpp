@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QFutureWatcher>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
@@ -47,6 +49,27 @@ bool IsUserVolume(const QStorageInfo &volume)
            root.startsWith(QLatin1String("/mnt/")) || root.startsWith(QLatin1String("/run/media/")) ||
            root.startsWith(QLatin1String("/home"));
 }
+
+// Enter in a folder's name editor ends the rename there: it goes on to no default button of the
+// window holding the tree.
+class TFolderNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        // The base commits the name (queued) and lets the key through to the editor, which passes it on.
+        const bool handled = QStyledItemDelegate::eventFilter(editor, event);
+        if (!handled && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return handled;
+    }
+};
 
 // Natural order as people read names: numbers by value ("img2" before "img10"), a name before its
 // longer namesakes ("keep" before "keep2"), case ignored unless that is all that differs.
@@ -286,6 +309,7 @@ TShellTree::TShellTree(QWidget *parent)
         FTree->hideColumn(column);
     FTree->header()->hide();
     FTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    FTree->setItemDelegate(new TFolderNameDelegate(FTree));
     FTree->setIndentation(19);
     FTree->setUniformRowHeights(true);
 
