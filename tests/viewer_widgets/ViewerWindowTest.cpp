@@ -333,6 +333,33 @@ TEST_F(ViewerWindowTest, PrintFollowsTheProjectsPrintingSwitch)
     }
 }
 
+// The project's viewer record is the one the player goes by, and the one stored when it ends: not the
+// stored values of an earlier start.
+TEST_F(ViewerWindowTest, TheProjectsViewerRecordIsTheCurrentOne)
+{
+    const auto restore =
+        qScopeGuard([kept = AppSettings().ViewerDefaults] { AppSettings().ViewerDefaults = kept; });
+    AppSettings().ViewerDefaults = TVtlViewerSettings();
+    AppSettings().ViewerDefaults.SlideshowManualAdvanced = false;
+    AppSettings().ViewerDefaults.AccurateSlideshowTiming = false;
+    AppSettings().ViewerDefaults.MotionEffectMaxZoom = 20;
+    AppSettings().ViewerDefaults.VideoDisplaySize = 200;
+    TViewerProjectOptions options;
+    options.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("True")},
+                      {QStringLiteral("AccurateSlideshowTiming"), QStringLiteral("True")},
+                      {QStringLiteral("ButtonWebPageTo"), QStringLiteral("example.org")}};
+    const QString project = WriteViewerProject(path(QStringLiteral("rec")), QStringLiteral("R.vtl"), options);
+    TRun run = Start({project});
+    ASSERT_TRUE(RunUntil([&] { return run.Window->Session().GetFrameCount() == 3; }));
+    const TVtlViewerSettings &current = AppSettings().ViewerDefaults;
+    EXPECT_TRUE(current.SlideshowManualAdvanced);
+    EXPECT_TRUE(current.AccurateSlideshowTiming);
+    EXPECT_EQ(current.MotionEffectMaxZoom, 0);
+    EXPECT_EQ(current.VideoDisplaySize, 0);
+    EXPECT_EQ(current.ButtonWebPageTo, QStringLiteral("example.org"));
+    run.Viewer->Close();
+}
+
 TEST_F(ViewerWindowTest, LastFrameWithLoopingZeroClosesWithoutAQuestion)
 {
     TViewerProjectOptions options;

@@ -393,7 +393,8 @@ void TViewerWindow::ApplyProjectSettings(const QString &projectFile)
     AppSettings().MotionEffectZoomInLevel = values.MotionEffectMaxZoom;
     AppSettings().VideoDisplaySize = values.VideoDisplaySize;
     AppSettings().AdvancedOptions.SlideshowPreviewQuality = values.PreviewQuality;
-    AppSettings().ViewerDefaults.RandomPlayOrder = FSettings.RandomPlayOrder;
+    // The project's record is the player's current one: its buttons and the values stored at exit.
+    AppSettings().ViewerDefaults = FSettings;
 }
 
 void TViewerWindow::ChooseWhatToPlay()
