@@ -7,6 +7,7 @@
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/MessageBoxes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
@@ -75,6 +76,7 @@ TdlgMultishowSlideshow::TdlgMultishowSlideshow(QWidget *owner)
     for (const TZvtFinishAction action : ZvtFinishActions)
         cmbFinishAction->addItem(FinishActionIcon(action), FinishActionCaption(action, false),
                                  ZvtFinishActionCode(action));
+    FitFinishActionList();
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Slideshow:"), edtFilename);
     form->addRow(QStringLiteral("Duration:"), edtDuration);
@@ -133,6 +135,14 @@ void TdlgMultishowSlideshow::SetIsLastSlideshow(bool last)
     cmbFinishAction->setItemText(
         cmbFinishAction->findData(ZvtFinishActionCode(TZvtFinishAction::zfaNextSlideshow)),
         FinishActionCaption(TZvtFinishAction::zfaNextSlideshow, last));
+    FitFinishActionList();
+}
+
+void TdlgMultishowSlideshow::FitFinishActionList()
+{
+    // The open list shows every action whole, however narrow the box beside its label.
+    QAbstractItemView *list = cmbFinishAction->view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
 }
 
 void TdlgMultishowSlideshow::btnOKClick()

@@ -43,6 +43,7 @@ public:
 
 private:
     void btnOKClick();
+    void FitFinishActionList();
     bool FIsLastSlideshow = false;
 };
 

@@ -32,6 +32,7 @@
 #include "utility/widgets/BitBtn.h"
 #include "utility/widgets/SpinEdit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -826,6 +827,25 @@ TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)
     EXPECT_EQ(dialog.cmbFinishAction->itemText(1), "Show next slideshow");
     dialog.SetFinishAction(TZvtFinishAction::zfaNextSlideshow);
     EXPECT_EQ(dialog.GetFinishAction(), TZvtFinishAction::zfaNextSlideshow);
+}
+
+// The open list of finish actions shows each whole, at the dialog's smallest size too.
+TEST(MultishowSlideshowDialogTest, TheOpenFinishActionListShowsEveryActionWhole)
+{
+    TdlgMultishowSlideshow dialog;
+    dialog.SetIsLastSlideshow(true);
+    dialog.resize(dialog.minimumSizeHint());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.cmbFinishAction->showPopup();
+    QAbstractItemView *list = dialog.cmbFinishAction->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    for (int row = 0; row < dialog.cmbFinishAction->count(); ++row) {
+        SCOPED_TRACE(dialog.cmbFinishAction->itemText(row).toStdString());
+        const QModelIndex index = list->model()->index(row, 0);
+        EXPECT_GE(list->visualRect(index).width(), list->sizeHintForIndex(index).width());
+    }
+    dialog.cmbFinishAction->hidePopup();
 }
 
 // The program's help, tips and web pages as the wizard asks for them.
