@@ -255,8 +255,9 @@ TEST_P(MainWindowFullScreenBarsTest, TheBarsBesideThePreviewShowTheProjectBackgr
     int shots = 0;
     int duringTransitions = 0;
     QStringList flat;
-    // The run is watched from its second frame for 2.5 s or to its end, whichever comes first: the first
-    // frame fades in from the cleared screen and the last fades out to it.
+    // The run is watched from its second frame to its final fade: the first frame fades in from the
+    // cleared screen and the last fades out to it. However slowly a busy machine grabs, the watch holds
+    // several shots.
     const bool ended = RunUntil(
         [&] {
             if (window.Preview().State().FFinalFadeRunning)
@@ -276,7 +277,7 @@ TEST_P(MainWindowFullScreenBarsTest, TheBarsBesideThePreviewShowTheProjectBackgr
             }
             return !session.State().FPreviewRunning;
         },
-        2500);
+        ConditionWaitMs);
     if (!ended || session.State().FPreviewRunning)
         Named<QAction>(window, "actPreviewSS")->trigger();
     EXPECT_TRUE(RunUntil([&] { return !session.State().FPreviewRunning; })) << "the run does not stop";

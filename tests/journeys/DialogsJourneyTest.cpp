@@ -123,8 +123,9 @@ protected:
         if (!WriteProject(file, project))
             return {};
         FEditor = &StartProgram(TJourneyProgram::Vantelo, {file});
-        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, 30000, answers);
-        if (window.isEmpty() || WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
+        const QString window =
+            WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, ProgramWindowMs, answers);
+        if (window.isEmpty() || WaitForStillScreen(WindowGeometry(window), 1000, ProgramWindowMs).isNull())
             return {};
         return window;
     }

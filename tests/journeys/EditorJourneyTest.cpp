@@ -138,14 +138,14 @@ protected:
         if (!editor.Started())
             return {};
         FEditor = &editor;
-        return WaitForWindow(titlePattern, 30000);
+        return WaitForWindow(titlePattern, ProgramWindowMs);
     }
 
     // Waits until the main window has drawn everything (thumbnails, preview): nothing changes in it for
     // a second. The still grab, or a null image.
     QImage WaitForSettledWindow(const QString &window)
     {
-        return WaitForStillScreen(WindowGeometry(window), 1000, 20000);
+        return WaitForStillScreen(WindowGeometry(window), 1000, ProgramWindowMs);
     }
 
     // Opens a menu of the window with its key (alt+h) as a user does, waits until it shows, then steps
@@ -251,8 +251,9 @@ protected:
     bool NewProject(const QString &window)
     {
         return Key(QStringLiteral("ctrl+n"), window) &&
-               AnswerWindow(QStringLiteral("^New Slideshow Project"), QStringLiteral("Return"), 15000) &&
-               !WaitForWindow(MainWindowTitle(QStringLiteral("My Slideshow")), 15000).isEmpty();
+               AnswerWindow(QStringLiteral("^New Slideshow Project"), QStringLiteral("Return"),
+                            ProgramWindowMs) &&
+               !WaitForWindow(MainWindowTitle(QStringLiteral("My Slideshow")), ProgramWindowMs).isEmpty();
     }
 
     // A start without a project as a user's first: the welcome window comes and is closed, then a new
@@ -262,7 +263,7 @@ protected:
         const QString welcome = StartEditor({}, QStringLiteral("^Welcome to DVD Vantelo$"));
         if (welcome.isEmpty() || !Key(QStringLiteral("Escape"), welcome))
             return {};
-        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo$"), ProgramWindowMs);
         return !window.isEmpty() && NewProject(window) ? window : QString();
     }
 
@@ -271,7 +272,7 @@ protected:
     bool OpenInRunningEditor(const QStringList &files)
     {
         TJourneyProcess &second = StartProgram(TJourneyProgram::Vantelo, files);
-        return second.Started() && second.WaitForExit(30000) && second.ExitCode() == 0;
+        return second.Started() && second.WaitForExit(ProgramWindowMs) && second.ExitCode() == 0;
     }
 
     // Where the editor saves a new project named "My Slideshow".
@@ -1645,7 +1646,7 @@ TEST_F(EditorJourney, ADebuggingStartLogsEachStepOfTheSettingsRefresh)
                                                                                        << ProgramOutputs();
     ASSERT_TRUE(TypeText(file));
     ASSERT_TRUE(Key(QStringLiteral("Return")));
-    ASSERT_FALSE(WaitForWindow(MainWindowTitle(QStringLiteral("Steps")), 30000).isEmpty())
+    ASSERT_FALSE(WaitForWindow(MainWindowTitle(QStringLiteral("Steps")), ProgramWindowMs).isEmpty())
         << "the project did not open: " << KeepGrab(GrabScreen(), QStringLiteral("not-open")).toStdString();
     KeepGrab(GrabScreen(), QStringLiteral("opened"));
 
@@ -1783,8 +1784,8 @@ TEST_F(EditorJourney, WelcomeOpenMenuShowsTheBrowsePicture)
     ASSERT_TRUE(Key(QStringLiteral("Escape")));
 }
 
-// The window made narrower by the window manager narrows the frame grid to fewer columns: the frame
-// chosen with End stays in view.
+// The window made narrower by the window manager narrows the frame grid to fewer columns and keeps the
+// preview side: the frame chosen with End stays in view.
 TEST_F(EditorJourney, ANarrowedWindowKeepsTheCurrentFrameInTheGrid)
 {
     // More rows than the window shows, before and after.
@@ -1820,8 +1821,14 @@ TEST_F(EditorJourney, ANarrowedWindowKeepsTheCurrentFrameInTheGrid)
     ASSERT_FALSE(atEnd.isNull()) << "the window kept changing";
     KeepGrab(atEnd, QStringLiteral("end"));
 
-    // Narrowed to less than half its width: the preview side keeps its least width, the grid gives up
-    // columns.
+    // The preview's picture of the last frame, on the right.
+    const QRect preview = ColourBounds(
+        atEnd, QRect(geometry.center().x(), geometry.top(), geometry.width() / 2, geometry.height()),
+        lastColour, 30);
+    ASSERT_GT(preview.width(), 100) << "no preview of the last frame";
+    const int shown = CountColour(atEnd, geometry, lastColour, 30);
+
+    // Narrowed to less than half its width: the preview side keeps its width, the grid gives up columns.
     ASSERT_EQ(RunTool(QStringLiteral("xdotool"),
                       {QStringLiteral("windowsize"), window, QString::number(geometry.width() * 45 / 100),
                        QString::number(geometry.height())}),
@@ -1830,12 +1837,17 @@ TEST_F(EditorJourney, ANarrowedWindowKeepsTheCurrentFrameInTheGrid)
         << "the window did not become narrower";
     const QImage narrowed = WaitForSettledWindow(window);
     ASSERT_FALSE(narrowed.isNull()) << "the narrowed window kept changing";
-    KeepGrab(narrowed, QStringLiteral("narrowed"));
-    // The last frame's thumbnail is in view, and nothing larger of its colour (the preview is pushed out
-    // of the narrow window).
+    const QString kept = KeepGrab(narrowed, QStringLiteral("narrowed"));
+    // The preview still shows the last frame as large as before, and the grid beside it the last frame's
+    // thumbnail.
     const QRect now = WindowGeometry(window);
-    EXPECT_FALSE(FindPatch(narrowed, now, lastColour).isNull()) << "the last frame went out of view";
-    EXPECT_LT(ColourBounds(narrowed, now, lastColour, 30).width(), 200);
+    EXPECT_GT(CountColour(narrowed, now, lastColour, 30), shown * 9 / 10)
+        << "the preview side was narrowed: " << kept.toStdString();
+    EXPECT_FALSE(FindPatch(narrowed,
+                           QRect(now.left(), now.top(), now.width() - preview.width() - 30, now.height()),
+                           lastColour)
+                     .isNull())
+        << "the last frame went out of view: " << kept.toStdString();
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

@@ -54,7 +54,7 @@ protected:
         }
         FEditor = &StartProgram(TJourneyProgram::Vantelo, {file});
         ASSERT_TRUE(FEditor->Started());
-        window = WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, 30000);
+        window = WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, ProgramWindowMs);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
         ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
             << "the main window kept changing";

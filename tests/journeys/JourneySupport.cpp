@@ -617,8 +617,8 @@ QString JourneyTest::StartEditorOn(const QString &project, const QString &title,
     if (!editor->Started())
         return {};
     const QString window =
-        WaitForWindow(QStringLiteral("^DVD Vantelo - ") + QRegularExpression::escape(title), 30000);
-    if (!window.isEmpty() && WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
+        WaitForWindow(QStringLiteral("^DVD Vantelo - ") + QRegularExpression::escape(title), ProgramWindowMs);
+    if (!window.isEmpty() && WaitForStillScreen(WindowGeometry(window), 1000, ProgramWindowMs).isNull())
         return {};
     return window;
 }

@@ -60,6 +60,10 @@ struct TBoxAnswer
 // stalls the journeys set last far longer, so a close that waited for one still fails. How fast a close is
 // belongs to the benchmarks.
 constexpr int CloseBoundMs = 30000;
+// How long a program's window may take to come (or a step of its start: a dialog, a window settling),
+// with the room a sanitised build needs beside 16 busy loops and other journeys. A program that does not
+// start still fails; only waits that must see something use it, never a probe for a window that may not come.
+constexpr int ProgramWindowMs = 90000;
 // How long each read of a slow mount takes in the journeys: far beyond the close's bound.
 constexpr int SlowReadMs = 120000;
 

@@ -114,7 +114,7 @@ void WizardJourney::StartOnASavedShow(TJourneyProcess *&vantelo, QString &file, 
     ASSERT_TRUE(WriteProject(file, project));
     vantelo = &StartProgram(TJourneyProgram::Vantelo, {file});
     ASSERT_TRUE(vantelo->Started());
-    window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), 30000, WizardBoxes);
+    window = WaitForWindow(QStringLiteral("^DVD Vantelo - Trip"), ProgramWindowMs, WizardBoxes);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     opened = WaitForStillScreen(WindowGeometry(window), 1000, 20000);
     ASSERT_FALSE(opened.isNull());

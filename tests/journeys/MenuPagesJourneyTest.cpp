@@ -152,7 +152,7 @@ protected:
         WriteSetting(QStringLiteral("DisableBurnerSupport"), QStringLiteral("True"));
         TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
         ASSERT_TRUE(vantelo.Started());
-        window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+        window = WaitForWindow(QStringLiteral("^DVD Vantelo"), ProgramWindowMs);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
         ASSERT_TRUE(
             AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));

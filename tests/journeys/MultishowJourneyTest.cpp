@@ -90,7 +90,7 @@ protected:
 
         TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
         ASSERT_TRUE(vantelo.Started());
-        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), ProgramWindowMs);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
         if (mainWindow)
             *mainWindow = window;
@@ -417,7 +417,7 @@ TEST_F(MultishowJourney, EnterGoesOnOnEveryPageAndOpensTheRememberedProject)
 {
     TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
     ASSERT_TRUE(vantelo.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), ProgramWindowMs);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     ASSERT_TRUE(AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
     ASSERT_TRUE(

@@ -117,7 +117,7 @@ protected:
         TJourneyProcess &program = StartProgram(TJourneyProgram::Vantelo, {});
         ASSERT_TRUE(program.Started());
         opened.Program = &program;
-        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), 30000);
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), ProgramWindowMs);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
         // Started on nothing, the program welcomes the user, who closes the welcome.
         ASSERT_TRUE(

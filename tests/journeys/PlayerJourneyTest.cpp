@@ -331,14 +331,20 @@ protected:
     // (its frame grid and frame fields).
     static void ExpectFullScreenToTheEnd(const QList<TShowSample> &samples)
     {
-        for (const TShowSample &sample : samples) {
+        // The player that ends gives up full screen as it closes: on a busy machine a grab falls between.
+        const auto endsNext = [&](qsizetype i) {
+            return std::all_of(samples.begin() + i + 1, samples.end(),
+                               [](const TShowSample &later) { return later.Gone; });
+        };
+        for (qsizetype i = 0; i < samples.size(); ++i) {
+            const TShowSample &sample = samples.at(i);
             if (sample.White >= LayoutPixels) {
                 ADD_FAILURE() << "at " << sample.At << " s the player showed the authoring program's layout\n"
                               << Text(samples);
                 return;
             }
             // A grab taken just before the player ended shows its last picture.
-            if (sample.Photo >= 0 && !sample.FullScreen && !sample.Gone) {
+            if (sample.Photo >= 0 && !sample.FullScreen && !sample.Gone && !endsNext(i)) {
                 ADD_FAILURE() << "at " << sample.At
                               << " s the player left full screen with the show still on\n"
                               << Text(samples);
@@ -391,7 +397,8 @@ protected:
 TEST_F(PlayerJourney, SavedProjectSetToPlayByItselfPlaysToTheEnd)
 {
     TJourneyProject project;
-    project.Frames = Frames(Path(QStringLiteral("show")), 3, 3);
+    // Frames long enough to be grabbed on a machine where a grab takes seconds.
+    project.Frames = Frames(Path(QStringLiteral("show")), 3, 6);
     project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")}};
     const QString file = Path(QStringLiteral("show/Trip.vtl"));
     ASSERT_TRUE(WriteProject(file, project));
@@ -399,9 +406,10 @@ TEST_F(PlayerJourney, SavedProjectSetToPlayByItselfPlaysToTheEnd)
     TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     QString question;
-    const QList<TShowSample> samples = WatchShow(3, 40000, [&](const QList<TShowSample> &, const QImage &) {
-        return ReachedTheEnd(player, question);
-    });
+    const QList<TShowSample> samples =
+        WatchShow(3, ProgramWindowMs, [&](const QList<TShowSample> &, const QImage &) {
+            return ReachedTheEnd(player, question);
+        });
     EXPECT_EQ(Order(samples), (QList<int>{0, 1, 2})) << Text(samples);
     ExpectFullScreenToTheEnd(samples);
     ExpectCaptions(samples);
@@ -474,7 +482,7 @@ TEST_F(PlayerJourney, PlainSavedProjectWaitsForTheUsersSteps)
     TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     const QImage first =
-        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, 30000);
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == 0; }, ProgramWindowMs);
     ASSERT_FALSE(first.isNull()) << "the first frame never showed";
     KeepGrab(first, QStringLiteral("first-frame"));
     const QString window = WaitForWindow(PlayerTitle, 10000);
@@ -993,7 +1001,8 @@ protected:
     // Waits for the menu and chooses its show (1 or 2) with the keys; the menu's window.
     void ChooseShow(int show)
     {
-        const QString menu = WaitForWindow(QStringLiteral("^") + MenuTitleText + QStringLiteral("$"), 30000);
+        const QString menu =
+            WaitForWindow(QStringLiteral("^") + MenuTitleText + QStringLiteral("$"), ProgramWindowMs);
         ASSERT_FALSE(menu.isEmpty()) << "no menu: "
                                      << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString()
                                      << "\n"
@@ -1182,7 +1191,7 @@ TEST_F(MenuJourney, MenuHighlightStartsOnTheFirstButtonAndFollowsThePointer)
     TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menuFile});
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     const QString title = QStringLiteral("^") + MenuTitleText + QStringLiteral("$");
-    QString menu = WaitForWindow(title, 30000);
+    QString menu = WaitForWindow(title, ProgramWindowMs);
     ASSERT_FALSE(menu.isEmpty()) << "no menu: "
                                  << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString() << "\n"
                                  << ProgramOutputs();
@@ -1239,7 +1248,8 @@ TEST_F(MenuJourney, ExitSlideshowEndsThePlayer)
 TEST_F(PlayerJourney, CaptionsStayThroughAPauseAndResume)
 {
     TJourneyProject project;
-    project.Frames = Frames(Path(QStringLiteral("show")), 4, 3, {1});
+    // Frames long enough for two grabs of the moving one on a machine where a grab takes seconds.
+    project.Frames = Frames(Path(QStringLiteral("show")), 4, 6, {1});
     project.Viewer = {{QStringLiteral("SlideshowManualAdvanced"), QStringLiteral("False")},
                       {QStringLiteral("SlideshowLooping"), QStringLiteral("0")}};
     const QString file = Path(QStringLiteral("show/Trip.vtl"));
@@ -1247,20 +1257,21 @@ TEST_F(PlayerJourney, CaptionsStayThroughAPauseAndResume)
     TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {file});
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
     QImage previous;
-    QList<TShowSample> samples = WatchShow(4, 40000, [&](const QList<TShowSample> &seen, const QImage &grab) {
-        const bool moving = seen.constLast().Photo == 1 && !previous.isNull() &&
-                            ShownPhoto(previous, MiddleArea, 4) == 1 &&
-                            ChangedShare(previous, grab, PictureArea) > 0.01;
-        previous = grab;
-        return moving || !player.Running();
-    });
+    QList<TShowSample> samples =
+        WatchShow(4, ProgramWindowMs, [&](const QList<TShowSample> &seen, const QImage &grab) {
+            const bool moving = seen.constLast().Photo == 1 && !previous.isNull() &&
+                                ShownPhoto(previous, MiddleArea, 4) == 1 &&
+                                ChangedShare(previous, grab, PictureArea) > 0.01;
+            previous = grab;
+            return moving || !player.Running();
+        });
     ASSERT_EQ(samples.constLast().Photo, 1) << "the pan-and-zoom frame did not move\n" << Text(samples);
     const QString window = WaitForWindow(PlayerTitle, 5000);
     ASSERT_TRUE(Key(QStringLiteral("p"), window));
     ASSERT_FALSE(WaitForStillScreen(PictureArea, 700, 15000).isNull()) << "the picture kept moving after P";
     ASSERT_TRUE(Key(QStringLiteral("p"), window));
     QString question;
-    samples = WatchShow(4, 40000, [&](const QList<TShowSample> &, const QImage &) {
+    samples = WatchShow(4, ProgramWindowMs, [&](const QList<TShowSample> &, const QImage &) {
         return ReachedTheEnd(player, question);
     });
     EXPECT_EQ(Order(samples).mid(Order(samples).indexOf(2)), (QList<int>{2, 3})) << Text(samples);

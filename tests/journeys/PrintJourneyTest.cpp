@@ -50,7 +50,7 @@ TEST_F(PrintJourney, CancelOfALongPrintKeepsThePagesPrinted)
     ASSERT_TRUE(WriteProject(file, project));
     TJourneyProcess &editor = StartProgram(TJourneyProgram::Vantelo, {file});
     ASSERT_TRUE(editor.Started());
-    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Album"), 30000);
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Album"), ProgramWindowMs);
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, 30000).isNull());
 

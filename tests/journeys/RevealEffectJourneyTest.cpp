@@ -163,7 +163,7 @@ TEST_F(RevealEffectJourney, AChosenRevealTransitionIsKeptAsShown)
     // The frame's text again (Alt+T): the reveal is on; its dialog opens on the transition kept, and OK
     // keeps it.
     ASSERT_TRUE(Key(QStringLiteral("alt+t"), window));
-    page = WaitForWindow(QStringLiteral("Title Frame"), 20000);
+    page = WaitForWindow(QStringLiteral("Title Frame"), ProgramWindowMs);
     ASSERT_FALSE(page.isEmpty()) << "the page editor did not open again\n" << ProgramOutputs();
     (void)WaitForStillScreen(WindowGeometry(page), 1000, 20000);
     reveal = OpenRevealSettings(page);

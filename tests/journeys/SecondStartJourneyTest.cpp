@@ -56,8 +56,8 @@ protected:
         if (!WriteProject(FFile, project))
             return {};
         FEditor = &StartProgram(TJourneyProgram::Vantelo, {FFile});
-        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, 30000);
-        if (window.isEmpty() || WaitForStillScreen(WindowGeometry(window), 1000, 20000).isNull())
+        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - ") + title, ProgramWindowMs);
+        if (window.isEmpty() || WaitForStillScreen(WindowGeometry(window), 1000, ProgramWindowMs).isNull())
             return {};
         return window;
     }

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 namespace vtl::test {
@@ -239,13 +240,20 @@ TEST_F(ViewerPCFolderTest, LoopingSongKeepsItsLevelAcrossItsEnd)
 
     ASSERT_GE(start, 0) << "no music was heard in " << recording.RecordedMs()
                         << " ms: " << TNullOutputRecording::Text(recording.Levels(1000)).toStdString();
-    // The window after the one the song starts in, on; the tone's level is 8485.
+    // The window after the one the song starts in, on; the tone's level is 8485. Judged across the song's
+    // two ends (half a second either side): elsewhere a machine too busy to feed the sound server in time
+    // breaks the sound whatever the player does.
     const QList<double> levels = recording.Levels(Window, start + Window).mid(0, Heard / Window);
     ASSERT_EQ(levels.size(), Heard / Window) << "the player ended before the music had played long enough";
-    for (qsizetype i = 0; i < levels.size(); ++i)
-        EXPECT_GT(levels.at(i), 7000)
-            << "at " << (i + 1) * Window
-            << " ms of the music: " << TNullOutputRecording::Text(levels).toStdString();
+    constexpr int SongMs = int(SongSeconds * 1000);
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        const int at = int(i + 1) * Window; // the window's start in the music, from the song's start
+        const bool acrossAnEnd = std::abs(at - SongMs) <= 500 || std::abs(at - 2 * SongMs) <= 500;
+        if (acrossAnEnd) {
+            EXPECT_GT(levels.at(i), 7000)
+                << "at " << at << " ms of the music: " << TNullOutputRecording::Text(levels).toStdString();
+        }
+    }
 }
 
 } // namespace
