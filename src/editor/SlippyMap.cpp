@@ -33,6 +33,8 @@ bool &LoopbackHttpAllowed()
 }
 
 constexpr double MaxLatitude = 85.0;
+// The push-pin picture's tip.
+constexpr QPoint PinTip(31, 63);
 constexpr qint64 MaxTileBytes = 4 * 1024 * 1024;
 // The longest a tile's whole transfer may take.
 constexpr int TileTransferMs = 30000;
@@ -46,6 +48,13 @@ double WorldSize(int zoom)
 double WorldX(double longitude, int zoom)
 {
     return (longitude + 180.0) / 360.0 * WorldSize(zoom);
+}
+
+// The world repeats east and west: every longitude names the place it shows in -180..180.
+double WrapLongitude(double longitude)
+{
+    const double east = std::fmod(longitude + 180.0, 360.0);
+    return (east < 0 ? east + 360.0 : east) - 180.0;
 }
 
 double WorldY(double latitude, int zoom)
@@ -180,7 +189,7 @@ double TSlippyMap::LatitudeToY(double latitude) const
 double TSlippyMap::XToLongitude(double x) const
 {
     const double world = WorldX(FLongitude, FZoom) + x - FViewSize.width() / 2.0;
-    return world / WorldSize(FZoom) * 360.0 - 180.0;
+    return WrapLongitude(world / WorldSize(FZoom) * 360.0 - 180.0);
 }
 
 double TSlippyMap::YToLatitude(double y) const
@@ -318,11 +327,19 @@ QImage TSlippyMap::Render(const QList<TMapPlace> &pins)
             p.drawImage(target, tile);
         }
     }
+    // A pin stands on every repeat of the world that the picture shows, its tip on the place.
+    const QImage &pinImage = PushPinImage();
+    const double world = WorldSize(FZoom);
     for (const TMapPlace &pin : pins) {
         if (!pin.Valid)
             continue;
-        const QPointF tip(LongitudeToX(pin.Longitude), LatitudeToY(pin.Latitude));
-        p.drawImage(QPointF(tip.x() - 31, tip.y() - 63), PushPinImage());
+        const double tipX = LongitudeToX(pin.Longitude);
+        const double y = LatitudeToY(pin.Latitude) - PinTip.y();
+        // The westmost repeat whose picture reaches into the view.
+        double x = tipX - PinTip.x();
+        x -= std::floor((x + pinImage.width()) / world) * world;
+        for (; x < FViewSize.width(); x += world)
+            p.drawImage(QPointF(x, y), pinImage);
     }
     return picture;
 }

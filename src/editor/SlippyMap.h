@@ -77,14 +77,15 @@ public:
     void SetZoom(int zoom);
     [[nodiscard]] int Zoom() const { return FZoom; }
 
-    // Picture positions of a place at the current centre and zoom, and back.
+    // Picture positions of a place at the current centre and zoom, and back; the world repeats east
+    // and west, so a position beyond the date line gives the longitude (-180..180) of the place shown.
     [[nodiscard]] double LongitudeToX(double longitude) const;
     [[nodiscard]] double LatitudeToY(double latitude) const;
     [[nodiscard]] double XToLongitude(double x) const;
     [[nodiscard]] double YToLatitude(double y) const;
 
-    // The map at the view size with pins drawn at their places; missing tiles are fetched and
-    // TilesChanged follows when they arrive.
+    // The map at the view size with pins drawn at their places (on every repeat of the world in view);
+    // missing tiles are fetched and TilesChanged follows when they arrive.
     [[nodiscard]] QImage Render(const QList<TMapPlace> &pins);
     [[nodiscard]] bool Busy() const { return !FPending.isEmpty(); }
     [[nodiscard]] const QString &TileAddress() const { return FTileAddress; }

@@ -476,11 +476,14 @@ TThumbnailCellAreas TThumbnailLayout::CellAreas(const QSize &picture) const
         areas.Picture = Edges(aLeft + p + 2, aTop + p + 2, aRight - p - 2, aTop + p + 2 + box.height());
         int textLeft = aLeft + p + 1;
         int textRight = aRight - p - 1;
-        if (st.ShowCheckboxes && (st.TextDisplay == _txFilename || st.TextDisplay == _txDisplayFields)) {
+        // A bottom check box shares the text's row whatever the text shows: the text keeps clear of it.
+        // In image display the box stands a spacing further in (from the centred area's edge).
+        if (st.ShowCheckboxes) {
+            const int edge = st.ThumbnailDisplay == _tdImage ? s : 0;
             if (st.CheckBoxPosition == _cpBottomLeft)
-                textLeft = aLeft + st.CheckBoxWidth + p + st.TextMargin + 1;
+                textLeft = aLeft + edge + st.CheckBoxWidth + p + st.TextMargin + 1;
             else if (st.CheckBoxPosition == _cpBottomRight)
-                textRight = aRight - st.CheckBoxWidth - p - st.TextMargin - 1;
+                textRight = aRight - edge - st.CheckBoxWidth - p - st.TextMargin - 1;
         }
         areas.Text = Edges(textLeft, aBottom - TextHeight(false) - p - 1, textRight, aBottom - p - 1);
     }

@@ -397,3 +397,51 @@ TEST_F(InsertMapDialogTest, CancelSavesNothing)
 }
 
 } // namespace
+
+// At zoom 1 the world repeats east and west in the view: a double click left of the middle, across
+// the date line, puts a pin where it was clicked, on the screen and in the saved map, with a
+// longitude within -180..180.
+TEST_F(InsertMapDialogTest, APinAddedAcrossTheDateLineIsDrawnAndSaved)
+{
+    QPoint clicked;
+    QSize shown;
+    QString caption;
+    QStringList pins;
+    WhenModal<TdlgInsertMap>([&](TdlgInsertMap &dialog) {
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.Map().Latitude() != 0; }, ConditionWaitMs));
+        for (int i = 0; i < 3; ++i)
+            dialog.btnZoomOut->click();
+        ASSERT_EQ(dialog.Map().Zoom(), 1);
+        auto *view = dialog.findChild<QWidget *>(QStringLiteral("ievMap"));
+        ASSERT_NE(view, nullptr);
+        shown = dialog.MapSize();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->size() == shown; }, ConditionWaitMs));
+        // 20 pixels west of the date line that lies left of the middle.
+        const double dateLine = dialog.Map().LongitudeToX(-180);
+        ASSERT_GT(dateLine, 60);
+        clicked = QPoint(int(dateLine) - 20, shown.height() / 2 + 40);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, clicked);
+        caption = dialog.windowTitle();
+        pins = dialog.Pins();
+        WaitForTiles(dialog);
+        const QImage seen = view->grab().toImage();
+        const QRgb head = seen.pixel(clicked.x(), clicked.y() - 47);
+        EXPECT_GT(qRed(head), 150);
+        EXPECT_LT(qGreen(head), 100);
+        dialog.btnOK->click();
+    });
+    const QString saved = CreateMapImage(nullptr, request);
+    ASSERT_EQ(saved, path("work/Map.jpg"));
+    ASSERT_EQ(pins.size(), 1);
+    const TMapPlace pin = ParseMapCoordinates(pins.first());
+    EXPECT_TRUE(pin.Valid);
+    EXPECT_GT(pin.Longitude, 100); // east Asia, shown west of the Pacific's other side
+    EXPECT_LT(pin.Longitude, 180);
+    EXPECT_TRUE(caption.contains(QStringLiteral("Long: %1").arg(pin.Longitude, 0, 'f', 2)))
+        << caption.toStdString();
+    const QImage map(saved);
+    ASSERT_EQ(map.size(), shown);
+    const QRgb head = map.pixel(clicked.x(), clicked.y() - 47);
+    EXPECT_GT(qRed(head), 150);
+    EXPECT_LT(qGreen(head), 100);
+}

@@ -193,6 +193,30 @@ TEST(ThumbnailLayout, CheckBoxCorners)
     EXPECT_GT(areas.Text.left(), l.CheckBoxRect(QRect(QPoint(0, 0), cell.size())).right());
 }
 
+// Wherever the text shares the cell's bottom with a check box, it starts (or ends) clear of the box,
+// whatever the text shows.
+TEST(ThumbnailLayout, TextBesideABottomCheckBoxLeavesItsRoom)
+{
+    const TThumbnailDisplayMode modes[] = {_stlThumbnails, _stlBigThumbs, _stlFilmStrip};
+    for (const TThumbnailDisplayMode mode : modes) {
+        for (const TCheckBoxPositionType pos : {_cpBottomLeft, _cpBottomRight}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", corner " << pos);
+            TThumbnailLayout l = MakeLayout(mode, 10);
+            l.Settings.ShowCheckboxes = true;
+            l.Settings.CheckBoxPosition = pos;
+            const QSize picture = l.CellPictureSize(l.CellRect(1, 0));
+            const QRect box = l.CheckBoxRect(QRect(QPoint(0, 0), picture));
+            const QRect text = l.CellAreas(picture).Text;
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_FALSE(text.intersects(box))
+                << text.left() << ".." << text.right() << " box " << box.left() << ".." << box.right();
+            // The text keeps the rest of the cell's width.
+            EXPECT_GE(text.width(),
+                      l.CellAreas(picture).Cell.width() - 2 * box.width() - 2 * l.Settings.TextMargin - 20);
+        }
+    }
+}
+
 TEST(ThumbnailItemList, SelectionAndCurrentItem)
 {
     TThumbnailItemList list;

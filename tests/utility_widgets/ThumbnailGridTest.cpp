@@ -1293,3 +1293,54 @@ TEST(ThumbnailGrid, ACheckMarkSetByTheOwnerIsDrawn)
     f.grid.SetItemChecked(f.list.Item(6), false);
     EXPECT_TRUE(painted.WaitForPaintOf(box)) << "the cleared check was not drawn";
 }
+
+// In the large thumbnail and film-strip views with check boxes, the text line beside the box is
+// drawn whole, beginning after the box: no letter lies under it.
+TEST(ThumbnailGrid, TheCaptionBesideACheckBoxIsWhole)
+{
+    const QString longCaption = QStringLiteral("A name far longer than any cell of the grid could ever hold");
+    const struct
+    {
+        TThumbnailDisplayMode Mode;
+        QString Caption;
+        QString Details;
+        QString Date;
+    } cases[] = {
+        {_stlBigThumbs, QStringLiteral("a"), QStringLiteral("800 x 600, 199 KB"),
+         QStringLiteral("2026-12-18")},
+        {_stlBigThumbs, longCaption, QString(), QString()},
+        {_stlFilmStrip, longCaption, QString(), QString()},
+    };
+    TGridFixture f(1, {QStringLiteral("/none/a.jpg")});
+    f.grid.Options.ThreadedThumbnailing = false;
+    f.grid.SetShowCheckboxes(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode << ": " << c.Caption.toStdString());
+        f.grid.OnShowFilename = [&c](int, const QString &, QString &caption, QString &details,
+                                     QString &date) {
+            caption = c.Caption;
+            details = c.Details;
+            date = c.Date;
+        };
+        f.grid.SetDisplayMode(c.Mode);
+        f.grid.UpdateCellSizes();
+        QImage cell = f.grid.RenderCell(0, 0).convertToFormat(QImage::Format_RGB32);
+        const TThumbnailCellAreas areas = f.grid.Layout().CellAreas(cell.size());
+        const QRect box = f.grid.Layout().CheckBoxRect(QRect(QPoint(0, 0), cell.size()));
+        const QRgb back = cell.pixel(areas.Cell.left() + 1, areas.Text.center().y());
+        // The text's row without the box.
+        const QRect row(areas.Cell.left() + 1, areas.Text.top(), areas.Cell.width() - 2, areas.Text.height());
+        QPainter(&cell).fillRect(box.adjusted(-1, -1, 1, 1), QColor::fromRgb(back));
+        const QRect ink = InkBounds(cell.copy(row), back).translated(row.topLeft());
+        ASSERT_FALSE(ink.isEmpty());
+        // What was drawn: the line with its details when that fits, else the caption, cut to fit.
+        const QFontMetrics fm(f.grid.font());
+        const QString joined = c.Caption + QStringLiteral("  (") + c.Details + QStringLiteral(", ") + c.Date +
+                               QStringLiteral(")");
+        const QString line = fm.elidedText(
+            !c.Details.isEmpty() && fm.horizontalAdvance(joined) <= areas.Text.width() ? joined : c.Caption,
+            Qt::ElideRight, areas.Text.width());
+        EXPECT_GT(ink.left(), box.right() + 1);
+        EXPECT_GE(ink.width(), fm.horizontalAdvance(line) - 4) << line.toStdString();
+    }
+}
