@@ -251,7 +251,7 @@ TEST_F(ClipColourJourney, APaletteClipShowsItsPictures)
             const auto [left, right] = LitSpan(grab);
             return left >= 0 && right - left > ScreenSize.width() / 2;
         },
-        30000);
+        ProgramWindowMs);
     ASSERT_FALSE(shown.isNull()) << "the clip's pictures never showed: "
                                  << KeepGrab(GrabScreen(), "unshown").toStdString() << "\n"
                                  << ProgramOutputs();
@@ -300,7 +300,7 @@ TEST_F(ClipColourJourney, AClipWithTwoVideoStreamsShowsItsDefaultStream)
                 early = grab;
             return showing(expected)(grab);
         },
-        30000);
+        ProgramWindowMs);
     EXPECT_TRUE(early.isNull()) << "the other stream showed first: "
                                 << KeepGrab(early, QStringLiteral("red-first")).toStdString();
     EXPECT_FALSE(shown.isNull()) << "the default stream's colour " << ColourText(expected)

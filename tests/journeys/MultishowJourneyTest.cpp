@@ -378,7 +378,7 @@ TEST_F(MultishowJourney, ThePlayersMenuDrawsItsExitButtonWhichEndsThePlayer)
 
     TJourneyProcess &player = StartProgram(TJourneyProgram::VanteloViewer, {menu});
     ASSERT_TRUE(player.Started()) << ProgramOutputs();
-    const QString window = WaitForWindow(QStringLiteral("^Holidays$"), 30000);
+    const QString window = WaitForWindow(QStringLiteral("^Holidays$"), ProgramWindowMs);
     ASSERT_FALSE(window.isEmpty()) << "the menu did not come: "
                                    << KeepGrab(GrabScreen(), QStringLiteral("no-menu")).toStdString() << "\n"
                                    << ProgramOutputs();

@@ -162,7 +162,7 @@ TEST_F(OutputAndPlayerJourney, PlayerDrawsNoFrameTimingLine)
             captionPixels = std::max(captionPixels, CountColour(grab, CaptionArea, CaptionColour, 60));
             return photo == 1 && captionPixels > 150;
         },
-        40000);
+        ProgramWindowMs);
     // The captions stand at the bottom centre meanwhile.
     ASSERT_FALSE(last.isNull()) << "the show did not reach its second frame with its caption: "
                                 << KeepGrab(GrabScreen(), QStringLiteral("not-shown")).toStdString() << "\n"
@@ -187,7 +187,7 @@ TEST_F(OutputAndPlayerJourney, CtrlAltFModesThreeAndFourDrawNoCaption)
     const auto uncaptioned = [](const QImage &grab) {
         return ShownPhoto(grab, MiddleArea, 2) == 0 && CountColour(grab, CaptionArea, CaptionColour, 60) == 0;
     };
-    ASSERT_FALSE(WaitForGrab(captioned, 30000).isNull()) << "the first frame with its caption never showed";
+    ASSERT_FALSE(WaitForGrab(captioned, ProgramWindowMs).isNull()) << "the first frame with its caption never showed";
     const QString window = WaitForWindow(PlayerTitle, 10000);
     ASSERT_FALSE(window.isEmpty());
 

@@ -102,11 +102,11 @@ protected:
         window = WaitForWindow(PlayerTitle, 10000);
         ASSERT_FALSE(window.isEmpty());
     }
-    // Waits up to 30 s for the photo (of three) in the middle of the screen.
+    // Waits for the photo (of three) in the middle of the screen.
     bool Shows(int photo)
     {
         return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) == photo; },
-                            30000)
+                            ProgramWindowMs)
                     .isNull();
     }
 
@@ -196,7 +196,7 @@ protected:
                     [&](const QImage &grab) {
                         return ShownPhoto(grab, MiddleArea, SharedPhoto + 1) == photo;
                     },
-                    15000)
+                    ProgramWindowMs)
                     .isNull();
     }
     // The photo of the frames without a colour of their own in StartStepsShow.
@@ -440,7 +440,7 @@ TEST_F(PlayerJourney, FileWithoutAShowIsToldOverTheBlackScreen)
                 told = boxes.isEmpty() ? QString() : boxes.constFirst();
                 return !told.isEmpty();
             },
-            30000);
+            ProgramWindowMs);
         ASSERT_FALSE(told.isEmpty()) << "box " << box << " never came\n" << ProgramOutputs();
         // Captioned with the player's title alone.
         EXPECT_EQ(WindowTitle(told).toStdString(), "VTL Viewer");
@@ -626,7 +626,7 @@ TEST_F(PlayerJourney, ScreenSaverOpensNoWindowOnKeysAndEndsOnEscape)
     TJourneyProcess &saver = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/s")});
     ASSERT_TRUE(saver.Started()) << ProgramOutputs();
     const QImage shown =
-        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, 30000);
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, ProgramWindowMs);
     ASSERT_FALSE(shown.isNull()) << "the saver showed no picture\n" << ProgramOutputs();
     KeepGrab(shown, QStringLiteral("saver"));
     const QStringList windowsBefore = FindWindows(QStringLiteral("."));
@@ -750,7 +750,7 @@ TEST_F(PlayerJourney, ScreenSaverEndsOnAClick)
     TJourneyProcess &saver = StartProgram(TJourneyProgram::VanteloViewer, {QStringLiteral("/s")});
     ASSERT_TRUE(saver.Started()) << ProgramOutputs();
     const QImage shown =
-        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, 30000);
+        WaitForGrab([](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 3) >= 0; }, ProgramWindowMs);
     ASSERT_FALSE(shown.isNull()) << "the saver showed no picture\n" << ProgramOutputs();
     ASSERT_TRUE(saver.Running());
     ASSERT_TRUE(Click(at));
@@ -1036,7 +1036,7 @@ protected:
     }
 
     // Waits until photo shows.
-    bool Shows(int photo, int ms = 30000)
+    bool Shows(int photo, int ms = ProgramWindowMs)
     {
         return !WaitForGrab([&](const QImage &grab) { return ShownPhoto(grab, MiddleArea, 4) == photo; }, ms)
                     .isNull();
@@ -1309,7 +1309,7 @@ TEST_F(PlayerJourney, PageDownAndPageUpMoveTenFrames)
 // its window answers while the clip opens, and Alt+F4 ends the player at once.
 TEST_F(PlayerJourney, ALongClipOpeningLeavesTheWindowFreeToClose)
 {
-    // Ten seconds of moving pictures joined eighteen times: a long clip made in seconds.
+    // Ten seconds of moving pictures joined seventy-two times: a long clip made in seconds.
     const QString segment = Path(QStringLiteral("clip/ten.mp4"));
     QString made;
     ASSERT_EQ(
@@ -1324,10 +1324,10 @@ TEST_F(PlayerJourney, ALongClipOpeningLeavesTheWindowFreeToClose)
     const QString list = Path(QStringLiteral("clip/list.txt"));
     QFile parts(list);
     ASSERT_TRUE(parts.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 18; ++i)
+    for (int i = 0; i < 72; ++i)
         parts.write("file 'ten.mp4'\n");
     parts.close();
-    const QString clip = Path(QStringLiteral("clip/Three minutes.mp4"));
+    const QString clip = Path(QStringLiteral("clip/Twelve minutes.mp4"));
     ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
                       {"-v", "error", "-y", "-f", "concat", "-safe", "0", "-i", list, "-c", "copy", clip},
                       &made, 60000),
@@ -1341,9 +1341,10 @@ TEST_F(PlayerJourney, ALongClipOpeningLeavesTheWindowFreeToClose)
     QElapsedTimer asked;
     asked.start();
     ASSERT_TRUE(Key(QStringLiteral("alt+F4"), window));
-    // Reading the whole clip kept the window from closing for more than five seconds on an idle
-    // machine (twenty at a load of 30); closing takes a fraction of one.
-    constexpr int CloseMs = 3000;
+    // Reading the whole of a three-minute clip kept the window from closing for more than five seconds
+    // on an idle machine (twenty at a load of 30): this clip's would take four times as long. Closing
+    // takes a fraction of a second, a few on a machine busy beyond the journey's own load.
+    constexpr int CloseMs = 8000;
     const bool ended = player.WaitForExit(CloseMs);
     const qint64 took = asked.elapsed();
     EXPECT_TRUE(ended) << "the player did not end within " << CloseMs << " ms of Alt+F4 "
