@@ -197,6 +197,10 @@ void TProjectFiles::LoadProjectFile(const QString &fileName, bool merge, bool fr
                     FProjectFileName.clear();
                 SetProjectHasChanged(true);
             } else if (!isProject) {
+                // A frame list opened on its own is a new project: it never takes over the name of the
+                // project that was open (a save would write over that one).
+                if (!IsPresentationFile(file))
+                    FProjectFileName.clear();
                 SetProjectHasChanged(true);
             }
         }

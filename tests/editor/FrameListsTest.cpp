@@ -191,6 +191,31 @@ TEST_F(FrameListsTest, TextListsAddFramesCaptionsAndMusic)
     EXPECT_EQ(readAll(path(QStringLiteral("frames.txt"))), (a + QStringLiteral("\r\n#odd.jpg\r\n")).toUtf8());
 }
 
+// A list opened over a saved project is a new, unnamed project: saving it never writes over the
+// project that was open, with or without a question.
+TEST_F(FrameListsTest, AListOpenedOverASavedProjectLeavesThatProjectAlone)
+{
+    ScriptedMessages messages;
+    const QString a = Touch(QStringLiteral("pics/a.jpg"));
+    const QString b = Touch(QStringLiteral("pics/b.jpg"));
+    for (const char *list : {"imp.csv", "imp.txt"}) {
+        SCOPED_TRACE(list);
+        auto own = MakeSession();
+        own->Files().AppendFrame(a);
+        own->Files().AppendFrame(b);
+        const QString project = path(QStringLiteral("Trip.vtl"));
+        own->Files().SetProjectFileName(project);
+        ASSERT_TRUE(own->Files().SaveProject(false, false));
+        const QByteArray saved = readAll(project);
+        ASSERT_FALSE(saved.isEmpty());
+        writeAll(path(QString::fromLatin1(list)), (b + QStringLiteral("\r\n")).toUtf8());
+        own->Files().LoadProjectFile(path(QString::fromLatin1(list)), false, false);
+        EXPECT_EQ(own->FrameList().Items(), QStringList{b});
+        EXPECT_TRUE(own->Files().ProjectFileName().isEmpty());
+        EXPECT_EQ(readAll(project), saved);
+    }
+}
+
 TEST_F(FrameListsTest, ExportOnAFullDiskLeavesTheOldListWhole)
 {
     ScriptedMessages messages;

@@ -187,7 +187,8 @@ TEST_F(OutputAndPlayerJourney, CtrlAltFModesThreeAndFourDrawNoCaption)
     const auto uncaptioned = [](const QImage &grab) {
         return ShownPhoto(grab, MiddleArea, 2) == 0 && CountColour(grab, CaptionArea, CaptionColour, 60) == 0;
     };
-    ASSERT_FALSE(WaitForGrab(captioned, ProgramWindowMs).isNull()) << "the first frame with its caption never showed";
+    ASSERT_FALSE(WaitForGrab(captioned, ProgramWindowMs).isNull())
+        << "the first frame with its caption never showed";
     const QString window = WaitForWindow(PlayerTitle, 10000);
     ASSERT_FALSE(window.isEmpty());
 
