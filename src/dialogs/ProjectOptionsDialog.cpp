@@ -667,8 +667,11 @@ void TdlgProjectOptions::ConnectHandlers()
     connect(cmbSlideshowFadeInOut, &QComboBox::currentIndexChanged, this,
             [this] { UpdateTransitionControls(); });
     connect(btnAdvanced, &QPushButton::clicked, this, [this] { btnAdvancedClick(); });
-    connect(rdbVideoSound, &QRadioButton::clicked, this, [this] { rdbVideoSoundClick(); });
-    connect(rdbBGSound, &QRadioButton::clicked, this, [this] { rdbVideoSoundClick(); });
+    for (QRadioButton *choice : {rdbVideoSound, rdbBGSound})
+        connect(choice, &QRadioButton::clicked, this, [this] {
+            FOptions->State().SoundtrackTouched = true;
+            rdbVideoSoundClick();
+        });
     connect(lbxBGMusic, &QListWidget::itemSelectionChanged, this, [this] { UpdateMusicButtons(); });
     connect(lbxBGMusic, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { OpenMusicEntry(lbxBGMusic->row(item)); });

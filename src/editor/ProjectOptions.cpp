@@ -250,6 +250,7 @@ void TProjectOptions::Load(bool soundPanelShown)
     FState.Project.Title = FSession.Files().GetSlideshowTitle();
     FState.SoundPanelShown = soundPanelShown;
     FState.VideoSoundChosen = false;
+    FState.SoundtrackTouched = false;
     if (soundPanelShown)
         FState.VideoSoundChosen = project.UseVideoSoundTrack && CanUseVideoSoundtrack();
     FState.TransitionsOn = !project.Transitions.isEmpty();
@@ -461,7 +462,7 @@ TVtlProject TProjectOptions::BuildProject()
     p.SetSlideshowFade(FState.TransitionsOn ? ShowFadeFromCode(FState.FadeIndex) : TShowFade::None);
     p.LoopSlideshow = w.LoopSlideshow;
     p.BackgroundMusicLength = FState.MusicLength;
-    if (FState.SoundPanelShown)
+    if (FState.SoundPanelShown && FState.SoundtrackTouched)
         p.UseVideoSoundTrack = FState.VideoSoundChosen;
     TMusicPlaybackInputs inputs;
     inputs.SoundPanelShown = FState.SoundPanelShown;

@@ -150,6 +150,9 @@ struct TProjectOptionsState
     TMusicPlaybackMode Playback = TMusicPlaybackMode::PlayOnce;
     bool SoundPanelShown = false;
     bool VideoSoundChosen = false;
+    // The user clicked a soundtrack choice: only then does OK store it. The choice shown at opening
+    // follows what the frames allow and may differ from the stored setting.
+    bool SoundtrackTouched = false;
 };
 
 // Why OK was refused: the page to show and the message.

@@ -117,7 +117,7 @@ void TSessionStartUp::Setup()
                     if (cl.AutoMode)
                         FAutoBurn = true;
                     if (cl.HasDelay)
-                        FSession.Project().DefaultDelay = cl.Delay;
+                        ApplyStartUpDelay(cl.Delay);
                     FStartupFileHandled = true;
                     ShowBlankProject();
                 } catch (const std::exception &) {
@@ -139,6 +139,17 @@ void TSessionStartUp::Setup()
     FFirstShow = false;
     if (!FShowStartupDialog && AppSettings().ShowTipOfTheDay)
         FShowTipOfDay = true;
+}
+
+void TSessionStartUp::ApplyStartUpDelay(int seconds)
+{
+    TVtlProject &project = FSession.Project();
+    if (project.DefaultDelay == seconds)
+        return;
+    // A change to the opened project as the settings panel's own edit makes it: shown, and saved with it.
+    project.DefaultDelay = seconds;
+    FSession.Files().SetProjectHasChanged(true);
+    FSession.View().UpdateDisplayToMatchCurrentProjectSettings();
 }
 
 void TSessionStartUp::ShowBlankProject()

@@ -67,6 +67,8 @@ private:
     // When the start left the project blank (nothing chosen, a file that is no project or could not be
     // read), its settings and music are shown as they stand and its details counted.
     void ShowBlankProject();
+    // "/DELAY:" on the command line: the opened project's default display time.
+    void ApplyStartUpDelay(int seconds);
 
     TMainSession &FSession;
     bool FSettingUp = true;

@@ -124,13 +124,17 @@ TEST_F(MainSessionTest, CommandLineAtStartUp)
         int Delay;
         bool StartUpDialog;
         int TitlePageMessages;
+        bool Changed; // the opened project holds a change to save
     };
+    // The project was saved with a default display time of 9 s.
     const Case cases[] = {
-        {"delay not a number", {project, "x", "/DELAY:abc"}, true, 5, false, 0},
-        {"delay", {project, "x", "/DELAY:3"}, true, 3, false, 0},
-        {"safe as parameter 4", {project, "x", "y", "/SAFE"}, false, 0, true, 0},
-        {"title page", {path("page.kvg")}, false, 0, true, 1},
-        {"debug", {"/DEBUG"}, false, 0, true, 0},
+        {"delay not a number", {project, "x", "/DELAY:abc"}, true, 5, false, 0, true},
+        {"delay", {project, "x", "/DELAY:3"}, true, 3, false, 0, true},
+        {"delay as stored", {project, "x", "/DELAY:9"}, true, 9, false, 0, false},
+        {"no delay", {project}, true, 9, false, 0, false},
+        {"safe as parameter 4", {project, "x", "y", "/SAFE"}, false, 0, true, 0, false},
+        {"title page", {path("page.kvg")}, false, 0, true, 1, false},
+        {"debug", {"/DEBUG"}, false, 0, true, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -138,10 +142,14 @@ TEST_F(MainSessionTest, CommandLineAtStartUp)
         Dialogs.StartUpDialogs = 0;
         ScriptedMessages messages;
         auto s = MakeSession(c.Parameters);
+        int shownDelay = -1;
+        View.OnSettingsDisplay = [&] { shownDelay = s->Project().DefaultDelay; };
         s->StartUp().Setup();
         EXPECT_EQ(!s->Files().ProjectFileName().isEmpty(), c.Opened);
         if (c.Opened) {
             EXPECT_EQ(s->Project().DefaultDelay, c.Delay);
+            EXPECT_EQ(shownDelay, c.Delay) << "the settings panel shows the time in force";
+            EXPECT_EQ(s->Files().ProjectChanged(), c.Changed);
         }
         EXPECT_EQ(s->StartUp().IsStartUpDialogPending(), c.StartUpDialog);
         EXPECT_EQ(messages.Count(QStringLiteral("title page (*.kvg)")), c.TitlePageMessages);

@@ -65,6 +65,11 @@ public:
         if (OnBGMusicDisplay)
             OnBGMusicDisplay();
     }
+    void UpdateDisplayToMatchCurrentProjectSettings() override
+    {
+        if (OnSettingsDisplay)
+            OnSettingsDisplay();
+    }
 
     QString Caption;
     int GaugeCalls = 0;
@@ -84,6 +89,8 @@ public:
     QList<TMainMessage> Messages;
     // Runs where the window would show the music field again.
     std::function<void()> OnBGMusicDisplay;
+    // Runs where the window would show the project's settings again.
+    std::function<void()> OnSettingsDisplay;
 };
 
 class ScriptedDialogs : public TMainSessionDialogsHost

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -107,6 +108,58 @@ TEST_F(AddPhotosWindowTest, AddAllInTheAddImagesDialogAddsTheFolderInNaturalOrde
         names << QFileInfo(window.Session().GetFrameFilename(i)).fileName();
     EXPECT_EQ(names, QStringList({"img1.jpg", "img2.jpg", "img10.jpg"}));
     EXPECT_EQ(window.Session().Settings().FDefaultImagesFolder, folder);
+}
+
+// The add-images dialog greys a photo the show already holds, also where the frame is the work folder's
+// copy of it (same name start, same size); a photo of the same name but other bytes, and a new one, stay.
+TEST_F(AddPhotosWindowTest, TheAddImagesDialogGreysPhotosWhoseCopiesAreFrames)
+{
+    const QString folder = path(QStringLiteral("camera"));
+    QDir().mkpath(folder);
+    const auto photo = [&](const QString &name, int width) {
+        QImage image(width, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        const QString file = folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(file, "JPEG"));
+        return file;
+    };
+    const QString copied = photo(QStringLiteral("beach.jpg"), 40);
+    const QString resized = photo(QStringLiteral("hill.jpg"), 40);
+    const QString fresh = photo(QStringLiteral("lake.jpg"), 40);
+    // The show's frames are copies in a folder of their own, as the program makes them.
+    const QString work = path(QStringLiteral("work"));
+    QDir().mkpath(work);
+    ASSERT_TRUE(QFile::copy(copied, work + QStringLiteral("/beach.jpg")));
+    QImage other(80, 30, QImage::Format_RGB32);
+    other.fill(Qt::darkBlue);
+    ASSERT_TRUE(other.save(work + QStringLiteral("/hill.jpg"), "JPEG"));
+    ASSERT_NE(QFileInfo(work + QStringLiteral("/hill.jpg")).size(), QFileInfo(resized).size());
+    TMainWindowOptions options;
+    options.Parameters = {SaveProject(
+        QStringLiteral("Copies"), {work + QStringLiteral("/beach.jpg"), work + QStringLiteral("/hill.jpg")})};
+    TfrmMain window(options);
+    window.show();
+    ASSERT_TRUE(RunUntil([&] { return !window.Session().StartUp().IsGridSuspended(); }));
+    ASSERT_EQ(window.Session().GetFrameCount(), 2);
+
+    window.Session().Settings().FDefaultImagesFolder = folder;
+    QMap<QString, bool> greyed;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = ActiveModal<TAddImagesDialog>();
+        if (!dialog)
+            return;
+        const TModalCloser closer(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == 3; }, ConditionWaitMs));
+        for (int i = 0; i < dialog->FileCount(); ++i) {
+            bool grey = false;
+            emit dialog->DirThumbGrid->GrayBitmap(dialog->GetFile(i), grey);
+            greyed[QFileInfo(dialog->GetFile(i)).fileName()] = grey;
+        }
+        QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(window.AddFiles().AddPhotosFromDialog(false));
+    EXPECT_EQ(greyed, (QMap<QString, bool>{{"beach.jpg", true}, {"hill.jpg", false}, {"lake.jpg", false}}));
+    EXPECT_EQ(window.Session().GetFrameCount(), 2);
 }
 
 // Photos added to a show without frames: the first of them becomes the current frame, selected in the

@@ -210,6 +210,17 @@ TEST_F(MainWindowTest, ClosingTheWelcomeWindowShowsTheBlankProject)
     EXPECT_FALSE(Named<QLineEdit>(*window, "edtBGMusicList")->text().isEmpty());
 }
 
+// "/DELAY:" on the command line changes the opened project: the settings panel shows the new default
+// display time, and the change is there to be saved.
+TEST_F(MainWindowTest, AStartDelayIsShownAndKeptAsAChange)
+{
+    const QString project = MakeProject(QStringLiteral("Delay"), 2);
+    auto window = Start({project, QStringLiteral("x"), QStringLiteral("/DELAY:7")});
+    EXPECT_EQ(window->Session().Project().DefaultDelay, 7) << "saved with 5";
+    EXPECT_EQ(Named<QLineEdit>(*window, "spnSSDelay_")->text(), QStringLiteral("7"));
+    EXPECT_TRUE(window->Session().Files().ProjectChanged());
+}
+
 // Full screen shows the preview alone: the hint of an empty project stays away however the details
 // are refreshed, and comes back with the window.
 TEST_F(MainWindowTest, TheHintStaysAwayWhileFullScreen)

@@ -823,6 +823,46 @@ TEST_F(ProjectOptionsWindowTest, TheVideoSoundTrackOfADiscShowAsksToPutTheVideos
     }
 }
 
+// The music shown chosen for a disc show whose video follows a photo is what the disc can play, not a
+// choice: OK on any page keeps the stored soundtrack setting unless the user clicked a soundtrack choice.
+TEST_F(ProjectOptionsWindowTest, OKKeepsTheVideoSoundTrackSettingTheUserDidNotTouch)
+{
+    DesignFor(2); // a DVD
+    const QString photo = MakeJpeg(MediaFolder(), 1, QSize(320, 240));
+    const QString video = MakeClip();
+    ASSERT_FALSE(video.isEmpty());
+    struct TCase
+    {
+        const char *Name;
+        int Page;
+        bool ClickMusic;
+        bool Kept;
+    };
+    const TCase cases[] = {
+        {"music page", poMusic, false, true},
+        {"captions page", poFrameCaptions, false, true},
+        {"music clicked", poMusic, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto window = Start({SaveProject(QStringLiteral("Clips"), {photo, video})});
+        ASSERT_TRUE(RunUntil([&] { return window->Session().HasVideos(); }));
+        window->Session().Project().UseVideoSoundTrack = true;
+        TScopedMessageHandler handler([](const TMessageRequest &) { return mrNo; });
+        bool openedWithMusic = false;
+        WhenShown([&](TdlgProjectOptions &dialog) {
+            openedWithMusic = dialog.rdbBGSound->isChecked();
+            if (c.ClickMusic)
+                dialog.rdbBGSound->click();
+            dialog.btnOK->click();
+        });
+        window->WizardCommands().ProjectDialogs().ShowSlideshowProperties(c.Page, false, true);
+        EXPECT_TRUE(openedWithMusic);
+        EXPECT_EQ(window->Session().Project().UseVideoSoundTrack, c.Kept);
+        EXPECT_EQ(window->Session().FrameList().Items(), (QStringList{photo, video}));
+    }
+}
+
 // A show of videos only that plays the videos' own sound has nothing for music to play over: the music
 // panel goes; with the music chosen it comes back, and each choice's note is greyed while it does not
 // apply.

@@ -365,6 +365,35 @@ TEST_F(VideoPreviewWindowTest, DoubleClickSwitchesHideAllOrStopsARun)
     }
 }
 
+// Removing the only frame, a clip on show, leaves the empty preview: the media panel with its play bar
+// goes with the clip, in full screen (which the removal leaves) as in the window.
+TEST_F(VideoPreviewWindowTest, RemovingTheLastClipTakesTheMediaPanelAway)
+{
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 2.0, QStringLiteral("libx264")));
+    const auto restore = qScopeGuard([] { AppSettings().ConfirmFrameRemoval = 0; });
+    for (const bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
+        Messages.clear();
+        auto window = OpenWindow(SaveProject(QStringLiteral("Gone"), {clip}));
+        AppSettings().ConfirmFrameRemoval = 1; // no question before the removal
+        TMMDisplay2 &panel = *window->MediaPanel().MMPanel;
+        ASSERT_TRUE(RunUntil([&] { return panel.isVisible(); })) << "the clip is on show";
+        if (fullScreen) {
+            Named<QAction>(*window, "actFullScreen")->trigger();
+            ASSERT_TRUE(RunUntil([&] { return window->Session().State().FFullScreen && panel.isVisible(); }));
+        }
+        Named<QAction>(*window, "actRemove")->trigger();
+        ASSERT_EQ(window->Session().GetFrameCount(), 0);
+        EXPECT_EQ(Messages.contains(QStringLiteral("There are no images remaining in your project!")),
+                  fullScreen);
+        EXPECT_FALSE(window->Session().State().FFullScreen);
+        RunFor(100); // time for a panel to come back, which it must not
+        EXPECT_TRUE(panel.isHidden());
+        EXPECT_EQ(panel.GetStatus(), 0) << "the clip is closed";
+    }
+}
+
 TEST_F(VideoPreviewWindowTest, DoubleClickOnAnEmptyProjectChangesNothing)
 {
     TfrmMain window{TMainWindowOptions()};

@@ -421,5 +421,31 @@ TEST_F(MainWindowJourney, AnUndoneRemovalShowsTheTimesOfAFreshOpen)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// "/DELAY:7" after a project on the command line makes the project's default display time 7 seconds:
+// a change of the project, which closing keeps (saved without a question, as changes are by default).
+TEST_F(MainWindowJourney, AStartDelayIsSavedWithTheProject)
+{
+    const QString folder = Path(QStringLiteral("delay"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TJourneyProject project;
+    project.Frames = {TJourneyFrame{WritePhoto(folder, 0, QSize(640, 480)), QString(), 5, -2}};
+    project.Captions = false;
+    const QString file = folder + QStringLiteral("/Delay.vtl");
+    ASSERT_TRUE(WriteProject(file, project));
+
+    FEditor =
+        &StartProgram(TJourneyProgram::Vantelo, {file, QStringLiteral("x"), QStringLiteral("/DELAY:7")});
+    ASSERT_TRUE(FEditor->Started());
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Delay"), 30000);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage settled = WaitForSettledWindow(window);
+    ASSERT_FALSE(settled.isNull());
+    KeepGrab(settled, QStringLiteral("started"));
+    EXPECT_GE(CloseWithAltF4(*FEditor, window, CloseBoundMs), 0) << ProgramOutputs();
+    TMemIniFile saved(file);
+    EXPECT_EQ(saved.ReadString(SectionSettings, QStringLiteral("DefaultDelay"), QString()),
+              QStringLiteral("7"));
+}
+
 } // namespace
 } // namespace vtl::journey

@@ -6,6 +6,7 @@
 #include "dialogs/EditImageDialog.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "editor/MainSession.h"
+#include "editor/ProjectFiles.h"
 #include "editor/SessionFolders.h"
 #include "editor/SessionProgress.h"
 #include "model/Globals.h"
@@ -32,8 +33,9 @@ TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPositio
     if (FSession) {
         TMainSession *session = FSession;
         hooks.ProjectHasFrames = session->GetFrameCount() > 0;
+        // A copy in the work folder counts as the photo it was made from.
         hooks.IsInProject = [session](const QString &file) {
-            return session->FrameList().Items().contains(file);
+            return session->Files().ProjectContainsFile(file);
         };
         hooks.ShowUsageTip = [session](int tip, const QString &text, const QString &heading) {
             session->ShowUsageTip(tip, text, heading);

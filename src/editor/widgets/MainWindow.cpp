@@ -763,6 +763,9 @@ void TfrmMain::ClearCurrentFile()
 {
     FSession->State().FCurrentFile.clear();
     FLayout->ImageView()->Clear();
+    // A clip on show goes with its frame, play bar and all; a running show plays its own frames on.
+    if (FVideoPreview && !FSession->State().FPreviewRunning && !MediaPanel().MMPanel->isHidden())
+        FVideoPreview->ShowMediaPanel(false);
     FLayout->FrameLabel()->clear();
     FLayout->FrameCaptionEdit()->clear();
     if (FFramePanel)
