@@ -63,6 +63,17 @@ void KeepTitleWhole(QDialog &dialog)
     dialog.setMinimumWidth(std::max(dialog.minimumWidth(), width));
 }
 
+void KeepWrappedTextWhole(QDialog &dialog)
+{
+    QLayout *layout = dialog.layout();
+    if (!layout || !layout->hasHeightForWidth())
+        return;
+    layout->activate();
+    const QSize least = layout->totalMinimumSize();
+    const int width = std::max(dialog.minimumWidth(), least.width());
+    dialog.setMinimumHeight(std::max(least.height(), layout->totalMinimumHeightForWidth(width)));
+}
+
 QHBoxLayout *CreateOKCancelRow(QDialog *dialog, const TOKCancelRowOptions &options)
 {
     TsitBitBtn *ok = nullptr;

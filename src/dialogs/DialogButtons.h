@@ -38,6 +38,10 @@ QHBoxLayout *CreateOKCancelRow(QDialog *dialog, TsitBitBtn *&ok, TsitBitBtn *&ca
 // Makes the dialog at least as wide as the window manager needs to show its whole title (in a bold
 // face of the application's font, beside the window's icon and buttons).
 void KeepTitleWhole(QDialog &dialog);
+// Makes the dialog at least as tall as its layout needs at the dialog's smallest width, so that its
+// word-wrapped texts read whole at every size the window takes (the window's own minimum does not
+// count the lines a text wraps into). Called once the texts are set, before the dialog shows.
+void KeepWrappedTextWhole(QDialog &dialog);
 // The same row where the dialog keeps no pointer to its buttons.
 QHBoxLayout *CreateOKCancelRow(QDialog *dialog, const TOKCancelRowOptions &options = {});
 

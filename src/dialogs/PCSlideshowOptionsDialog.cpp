@@ -149,6 +149,7 @@ void TdlgPCSlideshowOptions::showEvent(QShowEvent *event)
 {
     const QScreen *shown = screen();
     lblSizeWarning->setText(PCSlideshowSizeWarning(shown ? shown->size() : QSize()));
+    KeepWrappedTextWhole(*this);
     QDialog::showEvent(event);
 }
 

@@ -416,9 +416,11 @@ void TdlgPreviewVideo::MMpanelPositionChanged(const QString &Text)
 
 void TdlgPreviewVideo::btnFullScreenClick()
 {
-    // The video goes on where it is: the panel paints into whatever size the window takes.
-    if (FLoaded)
+    // The video stops here and starts again from the beginning once the window has its new state.
+    if (FLoaded) {
+        MMpanel->Stop();
         QCoreApplication::postEvent(this, new QEvent(ApplyFullScreenEvent));
+    }
 }
 
 void TdlgPreviewVideo::ApplyFullScreen()
@@ -432,10 +434,7 @@ void TdlgPreviewVideo::ApplyFullScreen()
         tbrPreview->show();
         layout()->setContentsMargins(1, 1, 1, 1);
     }
-    // A video that had ended or been stopped starts again in the new window state.
-    const int status = MMpanel->GetStatus();
-    if (status == 0 || status == 1)
-        btnplayClick();
+    btnplayClick();
 }
 
 void TdlgPreviewVideo::MMpanelDblClick()

@@ -74,6 +74,7 @@ TdlgTVFormat::TdlgTVFormat(QWidget *owner)
 void TdlgTVFormat::showEvent(QShowEvent *event)
 {
     FShown = true;
+    KeepWrappedTextWhole(*this);
     QDialog::showEvent(event);
 }
 

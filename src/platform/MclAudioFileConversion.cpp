@@ -24,10 +24,11 @@ struct TAudioTargetFormat
     int BitRate;
 };
 
-// The format the target's extension names; null for extensions this conversion does not write.
+// The format the target's extension names; null for extensions this conversion does not write. Music
+// made into MP3 (a song taken in, a track taken from a CD) is encoded at 128 kb/s.
 const TAudioTargetFormat *AudioTargetFormat(const QString &target)
 {
-    static const TAudioTargetFormat mp3{"mp3", "libmp3lame", 192000};
+    static const TAudioTargetFormat mp3{"mp3", "libmp3lame", 128000};
     static const TAudioTargetFormat wav{"wav", "pcm_s16le", 0};
     const QString ext = QFileInfo(target).suffix().toLower();
     if (ext == QLatin1String("mp3"))

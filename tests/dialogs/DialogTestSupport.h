@@ -5,14 +5,19 @@
 #include "ModalSupport.h"
 #include "TestSupport.h"
 #include "output/BurnWizardPages.h"
+#include "utility/widgets/SpinEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -110,5 +115,49 @@ public:
     TScopedWizardServices(const TScopedWizardServices &) = delete;
     TScopedWizardServices &operator=(const TScopedWizardServices &) = delete;
 };
+
+// Shrinks the shown window to the smallest size it takes and lets its layout settle there.
+inline void ShrinkToSmallest(QWidget &window)
+{
+    window.resize(1, 1);
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::processEvents();
+        return window.size() == window.minimumSize();
+    })) << window.width()
+        << 'x' << window.height();
+}
+
+// Expects every visible label, button caption and spin edit value in the window to read whole in the
+// room it has there.
+inline void ExpectTextsWhole(QWidget &window)
+{
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty())
+            continue;
+        const QRect room = label->contentsRect();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), flags, label->text());
+        EXPECT_LE(needed.width(), room.width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << label->text().toStdString();
+    }
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+        if (button->isVisibleTo(&window) && !button->text().isEmpty()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+    }
+    for (TQSpinEdit *spin : window.findChildren<TQSpinEdit *>()) {
+        // The room of the text: the frame's inside without the text margins and the edit's own margin
+        // of 2 pixels a side.
+        QStyleOptionFrame option;
+        option.initFrom(spin);
+        option.lineWidth = spin->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, spin);
+        const QRect inside = spin->style()
+                                 ->subElementRect(QStyle::SE_LineEditContents, &option, spin)
+                                 .marginsRemoved(spin->textMargins());
+        EXPECT_LE(spin->fontMetrics().horizontalAdvance(spin->text()), inside.width() - 2 * 2)
+            << spin->objectName().toStdString() << " shows " << spin->text().toStdString();
+    }
+}
 
 } // namespace vtl::test

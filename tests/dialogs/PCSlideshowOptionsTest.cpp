@@ -124,3 +124,21 @@ TEST(PCSlideshowOptions, OKGivesTheValuesAndCancelKeepsThem)
 }
 
 } // namespace
+
+// At the smallest size the window takes, every value and text reads whole: the title page size at its
+// design values and at the largest the boxes take.
+TEST(PCSlideshowOptions, EverythingReadsWholeAtTheSmallestSize)
+{
+    for (const int largest : {0, 10000}) {
+        SCOPED_TRACE(largest);
+        TdlgPCSlideshowOptions dialog;
+        if (largest > 0) {
+            dialog.spnTitlePageDimsX->SetValue(largest);
+            dialog.spnTitlePageDimsY->SetValue(largest);
+        }
+        dialog.show();
+        ShrinkToSmallest(dialog);
+        ExpectTextsWhole(dialog);
+        EXPECT_EQ(dialog.spnTitlePageDimsY->text(), largest > 0 ? "10000" : "1200");
+    }
+}

@@ -1,8 +1,9 @@
 // The video preview dialog with a scripted player: its toolbar, playing and the buttons' states,
-// full screen keeping the playing position, a failed load showing its error, the zoom choice; and
-// the choice of player with a stub outside program receiving the file.
+// full screen starting the video again from the beginning, a failed load showing its error, the zoom
+// choice; and the choice of player with a stub outside program receiving the file.
 #include "../output/FakeMediaDevice.h"
 #include "DialogTestSupport.h"
+#include "MediaTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/PreviewVideoDialog.h"
 #include "model/Globals.h"
@@ -18,7 +19,9 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -137,41 +140,107 @@ TEST_F(PreviewVideoTest, PlayPauseStopAndPosition)
     EXPECT_TRUE(dialog.btnplay->isChecked());
 }
 
-// Full screen and back keep the video playing where it was; Esc leaves full screen before it closes.
-TEST_F(PreviewVideoTest, FullScreenKeepsThePlayingPosition)
+// Going to full screen, and back, stops the video at once and starts it again from the beginning
+// once the window has its new state; Esc leaves full screen before it closes the dialog.
+TEST_F(PreviewVideoTest, FullScreenStartsTheVideoAgainFromTheBeginning)
 {
     TdlgPreviewVideo dialog;
     Open(dialog, "/videos/show.mp4");
-    device().SetPosition(5000);
-    dialog.MMpanel->TimerTick();
-    script.Calls.clear();
+    Settle(dialog);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        bool fullScreen;
+    };
+    const Step steps[] = {
+        {"Full Screen button", [&] { dialog.btnFullScreen->trigger(); }, true},
+        {"Esc", [&] { QTest::keyClick(&dialog, Qt::Key_Escape); }, false},
+        {"double click on the picture",
+         [&] {
+             QTest::mouseDClick(dialog.MMpanel, Qt::LeftButton, {}, {20, 20});
+         },
+         true},
+        {"Full Screen button again", [&] { dialog.btnFullScreen->trigger(); }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        device().SetPosition(6000);
+        dialog.MMpanel->TimerTick();
+        ASSERT_EQ(dialog.MMpanel->GetStatus(), 2);
+        script.Calls.clear();
 
-    dialog.btnFullScreen->trigger();
-    Settle(dialog);
-    EXPECT_TRUE(dialog.windowState() & Qt::WindowFullScreen);
-    EXPECT_FALSE(dialog.tbrPreview->isVisible());
-    EXPECT_TRUE(script.Calls.isEmpty()) << script.Calls.join(", ").toStdString();
-    EXPECT_EQ(dialog.MMpanel->GetStatus(), 2);
-    EXPECT_EQ(device().Position(), 5000);
+        step.act();
+        // Stopped before the window changes; nothing plays yet.
+        EXPECT_EQ(script.Calls.value(0), "Stop");
+        EXPECT_FALSE(script.Calls.contains("Play")) << script.Calls.join(", ").toStdString();
+        EXPECT_NE(dialog.MMpanel->GetStatus(), 2);
 
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    Settle(dialog);
-    EXPECT_FALSE(dialog.btnFullScreen->isChecked());
-    EXPECT_FALSE(dialog.windowState() & Qt::WindowFullScreen);
-    EXPECT_TRUE(dialog.tbrPreview->isVisible());
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(script.Calls.isEmpty()) << script.Calls.join(", ").toStdString();
-    EXPECT_EQ(device().Position(), 5000);
-
-    QTest::mouseDClick(dialog.MMpanel, Qt::LeftButton, {}, QPoint(20, 20));
-    Settle(dialog);
-    EXPECT_TRUE(dialog.btnFullScreen->isChecked());
-    EXPECT_TRUE(dialog.windowState() & Qt::WindowFullScreen);
-    QTest::keyClick(&dialog, Qt::Key_Escape);
-    Settle(dialog);
+        Settle(dialog);
+        EXPECT_EQ(dialog.btnFullScreen->isChecked(), step.fullScreen);
+        EXPECT_EQ(bool(dialog.windowState() & Qt::WindowFullScreen), step.fullScreen);
+        EXPECT_EQ(dialog.tbrPreview->isVisible(), !step.fullScreen);
+        ASSERT_FALSE(script.Calls.isEmpty());
+        EXPECT_EQ(script.Calls.first(), "Stop");
+        EXPECT_EQ(script.Calls.last(), "Play") << script.Calls.join(", ").toStdString();
+        EXPECT_TRUE(script.Calls.contains("Seek 0")) << script.Calls.join(", ").toStdString();
+        EXPECT_EQ(device().Position(), 0);
+        EXPECT_EQ(dialog.MMpanel->GetStatus(), 2);
+        EXPECT_TRUE(dialog.btnplay->isChecked());
+        EXPECT_TRUE(dialog.isVisible());
+    }
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+namespace {
+
+// The dialog on the real player.
+class PreviewVideoRealPlayerTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        WriteAppRegString("DVD Vantelo", QString(), "VideoPreviewZoom", "0");
+    }
+};
+
+} // namespace
+
+// A generated clip playing in the real player: going to full screen, and back, starts it again from
+// the beginning, not from where it was.
+TEST_F(PreviewVideoRealPlayerTest, FullScreenStartsTheClipAgainFromTheBeginning)
+{
+    const QString clip = path("clip.mp4");
+    ASSERT_TRUE(writeTestClip(clip, 12.0));
+    TdlgPreviewVideo dialog;
+    dialog.SetVideoFile(clip);
+    dialog.show();
+    TMMDisplay2 &panel = *dialog.MMpanel;
+    for (const bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "to full screen" : "back");
+        ASSERT_TRUE(WaitFor([&] { return panel.GetStatus() == 2 && panel.LastPosition >= 2500; }))
+            << "status " << panel.GetStatus() << " at " << panel.LastPosition;
+        // The position reports from here on: a restart shows as a report below the position before.
+        std::vector<std::int64_t> reported;
+        const auto shown = panel.OnPositionChanged;
+        panel.OnPositionChanged = [&, shown](const QString &text) {
+            reported.push_back(panel.LastPosition);
+            shown(text);
+        };
+        dialog.btnFullScreen->trigger();
+        EXPECT_TRUE(WaitFor([&] {
+            return panel.GetStatus() == 2 && !reported.empty() && reported.back() > 0 &&
+                   reported.back() < 1500;
+        })) << "status "
+            << panel.GetStatus() << " at " << panel.LastPosition;
+        panel.OnPositionChanged = shown;
+        EXPECT_EQ(bool(dialog.windowState() & Qt::WindowFullScreen), fullScreen);
+        EXPECT_EQ(dialog.tbrPreview->isVisible(), !fullScreen);
+        EXPECT_TRUE(dialog.btnplay->isChecked());
+    }
 }
 
 // A video that ended starts again when the window state changes.

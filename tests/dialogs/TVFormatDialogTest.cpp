@@ -128,3 +128,22 @@ TEST_F(TVFormatDialogTest, WidescreenTipOnlyWhenShownAndNotRecommended)
 }
 
 } // namespace
+
+namespace {
+
+// At the smallest size the window takes, every text reads whole, the "International Disks" note too,
+// with either caption of the widescreen choice.
+TEST_F(TVFormatDialogTest, EverythingReadsWholeAtTheSmallestSize)
+{
+    for (const bool notRecommended : {false, true}) {
+        SCOPED_TRACE(notRecommended);
+        TdlgTVFormat dialog;
+        dialog.SetWidescreenNotRecommended(notRecommended);
+        dialog.show();
+        ShrinkToSmallest(dialog);
+        ExpectTextsWhole(dialog);
+        EXPECT_TRUE(dialog.lblTVNote->text().endsWith("will playback NTSC disks"));
+    }
+}
+
+} // namespace

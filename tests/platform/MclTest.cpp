@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -756,6 +757,33 @@ TEST_F(MclRunTest, WriteErrorEndsTheConversion)
     EXPECT_LT(lastFrame, 100);
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_EQ(QDir(tempDir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // the tone
+}
+
+// Music converted into an MP3 file is encoded at 128 kb/s, and into a WAV file as 16-bit stereo at
+// 44100 samples a second; both last as long as the source.
+TEST_F(MclTest, AudioFileConversionFormats)
+{
+    struct Case
+    {
+        const char *file;
+        const char *codec;
+        const char *bitRate;
+    };
+    const Case cases[] = {{"music.mp3", "mp3", "128000"}, {"music.wav", "pcm_s16le", "1411200"}};
+    const QString source = tone(2.0, 22050);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString target = path(c.file);
+        ASSERT_EQ(MclConvertAudioFile(source, target, {}), MCL_OK) << MclGetErrorStr().toStdString();
+        const TProbe probe = probeMedia(target);
+        ASSERT_TRUE(probe.Ok);
+        EXPECT_EQ(probe.AudioCodec, c.codec);
+        EXPECT_EQ(probe.SampleRate, 44100);
+        EXPECT_NEAR(probe.FormatSeconds, 2.0, 0.1);
+        const QJsonObject stream = probe.Json.value("streams").toArray().at(0).toObject();
+        EXPECT_EQ(stream.value("bit_rate").toString(), c.bitRate);
+        EXPECT_EQ(stream.value("channels").toInt(), 2);
+    }
 }
 
 // An audio file conversion that cannot write its file ends with the write error and leaves an older

@@ -139,6 +139,20 @@ int TQSpinEdit::GetMinHeight() const
 
 TQSpinEdit::~TQSpinEdit() = default;
 
+QSize TQSpinEdit::minimumSizeHint() const
+{
+    // The line edit's own hint leaves room for one widest character; the text is drawn inside a margin
+    // of 2 pixels a side, and the cursor takes one more.
+    constexpr int textMargins = 2 * 2 + 1;
+    QSize hint = QLineEdit::minimumSizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (const QString &text : {QString::number(FMinValue), QString::number(FMaxValue), FZeroText})
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    hint.rwidth() += std::max(0, widest + textMargins - metrics.maxWidth());
+    return hint;
+}
+
 int TQSpinEdit::Value() const
 {
     const QString t = text();

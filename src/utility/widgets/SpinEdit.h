@@ -56,9 +56,17 @@ public:
     ~TQSpinEdit() override;
 
     int MinValue() const { return FMinValue; }
-    void SetMinValue(int v) { FMinValue = v; }
+    void SetMinValue(int v)
+    {
+        FMinValue = v;
+        updateGeometry();
+    }
     int MaxValue() const { return FMaxValue; }
-    void SetMaxValue(int v) { FMaxValue = v; }
+    void SetMaxValue(int v)
+    {
+        FMaxValue = v;
+        updateGeometry();
+    }
     int Increment() const { return FIncrement; }
     void SetIncrement(int v) { FIncrement = v; }
     bool EditorEnabled() const { return FEditorEnabled; }
@@ -66,7 +74,11 @@ public:
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool v) { FAutoSelect = v; }
     const QString &ZeroText() const { return FZeroText; }
-    void SetZeroText(const QString &v) { FZeroText = v; }
+    void SetZeroText(const QString &v)
+    {
+        FZeroText = v;
+        updateGeometry();
+    }
     // An empty text stands for 0 as the zero text does (a value left to a default): 0 is shown empty
     // and stepping from it starts at OnGetDefaultValue's value.
     bool BlankIsZero() const { return FBlankIsZero; }
@@ -87,6 +99,10 @@ public:
     [[nodiscard]] bool IsAcceptedKey(QChar key) const { return IsAcceptedSpinKey(key, KeyRules()); }
 
     TNotifyGetDefaultValue OnGetDefaultValue;
+
+    // Wide enough for the widest of the bounds and the zero text beside the buttons, so that no value
+    // the box takes is ever cut.
+    QSize minimumSizeHint() const override;
 
     // The lowest height that shows the text: borders, the font's height and a quarter of the smaller of
     // it and the application font's height.
