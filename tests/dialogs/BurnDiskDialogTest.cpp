@@ -1078,6 +1078,20 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
     EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
 }
 
+// PAL widescreen stays chosen for a video file: its page shows it, and the next wizard starts with it.
+TEST_F(BurnDiskDialogTest, PALWidescreenStaysForAVideoFileAndTheNextWizard)
+{
+    AppSettings().BurnDefaults.TVFormat = TVFormatCode(TTVFormat::PALWide);
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.FormatPage().btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), "Widescreen (PAL)");
+    EXPECT_TRUE(w.Job().Request().IsWidescreenOutput());
+    w.done(mrOk);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, TVFormatCode(TTVFormat::PALWide));
+}
+
 // A widescreen PAL DVD chosen in the TV format dialog, of a 4:3 photo whose chosen area is the whole
 // photo (as a 4:3 design draws it): the frame, seen at 16:9, shows the photo whole in the middle over
 // its blurred copy, as the preview does, instead of cutting the area to the output's shape.
