@@ -567,6 +567,14 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
             EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
         else
             EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+        // The stretch's steps are in the wizard's log.
+        if (c.Stretched) {
+            const QString log = LogLines(*job).join('\n');
+            for (const char *line : {"[StretchSlideshowToMatchAudio] Enabled slideshow stretching",
+                                     "[StretchSlideshowToMatchAudio] Shortest BG Length: 12",
+                                     "[StretchSlideshowToMatchAudio] Number of seconds to add: 5"})
+                EXPECT_TRUE(log.contains(line)) << line;
+        }
         TProbe probe = probeMedia(output);
         ASSERT_TRUE(probe.Ok);
         // A stretched slideshow holds its last picture until the music ends: one frame more at most.
