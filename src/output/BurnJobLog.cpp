@@ -71,13 +71,18 @@ void TBurnJobLog::AddToLog(const QString &routine, const QString &message, bool 
         ++FLogRepeatCount;
         return;
     }
+    WriteFoldedRepeats();
+    FLastLogLine = line;
+    WriteLogFileLine(line);
+}
+
+void TBurnJobLog::WriteFoldedRepeats()
+{
     if (FLogRepeatCount > 0) {
-        WriteSlideshowLogLine(FLastLogLine);
-        WriteSlideshowLogLine(QStringLiteral("REPEATED x %1").arg(FLogRepeatCount));
+        WriteLogFileLine(FLastLogLine);
+        WriteLogFileLine(QStringLiteral("REPEATED x %1").arg(FLogRepeatCount));
         FLogRepeatCount = 0;
     }
-    FLastLogLine = line;
-    WriteSlideshowLogLine(line);
 }
 
 void TBurnJobLog::LogDetail(const QString &routine, const QString &message)
@@ -87,6 +92,14 @@ void TBurnJobLog::LogDetail(const QString &routine, const QString &message)
 }
 
 void TBurnJobLog::WriteSlideshowLogLine(const QString &line)
+{
+    // After the repeats folded so far; the next routine line is no repeat of what came before.
+    WriteFoldedRepeats();
+    FLastLogLine.clear();
+    WriteLogFileLine(line);
+}
+
+void TBurnJobLog::WriteLogFileLine(const QString &line)
 {
     const QString text = QString::number((TickMs() - FLogStartTick) / 1000) + QStringLiteral(" - ") + line;
     if (AppSettings().LoggingSettings.MCLDebugLogging || AppSettings().LoggingSettings.AdvancedDebugLogging) {

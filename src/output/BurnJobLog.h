@@ -92,6 +92,11 @@ public:
     int GetTotalProgressMaximum() const { return FTotalMaximum; }
 
 private:
+    // The repeats of the last routine line folded so far, written as the line and its count.
+    void WriteFoldedRepeats();
+    // One line into the slideshow log file, after the seconds since the log started.
+    void WriteLogFileLine(const QString &line);
+
     TBurnWizardHost &FHost;
     TBurnJobHost &FView;
     std::function<bool()> FBurnsDisc;

@@ -389,10 +389,10 @@ TTVFormat TBurnRequest::GetTVFormat() const
     if (IsSpecialMode())
         return FCallerTVFormat;
     const TSlideshowFormat format = GetSelectedSlideshowFormat();
-    // Outputs that are not disc video have no widescreen TV format: both widescreen formats give
-    // their standard.
-    if ((IsFileOutputFormat(format) || !IsDiscVideoFormat()) && IsWidescreenFormat(FTVFormat))
-        return StandardAspectFormat(FTVFormat);
+    // NTSC widescreen is a disc video format only: other outputs make NTSC of it. PAL widescreen
+    // stays widescreen for every output.
+    if ((IsFileOutputFormat(format) || !IsDiscVideoFormat()) && FTVFormat == TTVFormat::NTSCWide)
+        return TTVFormat::NTSC;
     return FTVFormat;
 }
 

@@ -46,8 +46,9 @@ bool IsSaveAction(TOutputAction action);
 // What the wizard's pages hold; the window reads its controls into it and the job reads it.
 struct TBurnPageChoices
 {
-    TSlideshowFormat Format = TSlideshowFormat::DVD;            // the selected format list item
-    TSlideshowFormat VideoFileFormat = TSlideshowFormat::MPEG1; // while "Other Video File" is selected
+    TSlideshowFormat Format = TSlideshowFormat::DVD; // the selected format list item
+    // While "Other Video File" is selected; none until one is chosen (then VCD Compliant MPEG is).
+    TSlideshowFormat VideoFileFormat = TSlideshowFormat::None;
     int OutputQuality = 1; // 0 lower, 1 standard, 2 highest, 3 highest with the other encoder
     int YouTubeSizeIndex = 3;
     QSize YouTubeVideoSize;

@@ -522,14 +522,16 @@ bool TCreationJob::TImpl::StretchShowToMusic(TBurnJobMode mode)
         Job.Log().LogOut(QStringLiteral("Stretching slideshow to match music"), true, true);
         // Music too short for stretching leaves the length unset and the slideshow as it is.
         TStretchResult stretched;
-        if (!StretchSlideshowToMatchAudio({.FrameFiles = Job.Request().FrameFiles(),
-                                           .OriginalTimes = Job.Request().OriginalFrameTimes(),
-                                           .DefaultDelay = Job.Request().GetProject().DefaultDelay,
-                                           .SlideshowLength = Job.Estimates().GetUnstretchedDisplayTime(),
-                                           .MusicFiles = Job.Request().MusicFiles(),
-                                           .Ask = mode != TBurnJobMode::MultishowProject,
-                                           .AllowCancel = true},
-                                          stretched, Job.Questions())) {
+        if (!StretchSlideshowToMatchAudio(
+                {.FrameFiles = Job.Request().FrameFiles(),
+                 .OriginalTimes = Job.Request().OriginalFrameTimes(),
+                 .DefaultDelay = Job.Request().GetProject().DefaultDelay,
+                 .SlideshowLength = Job.Estimates().GetUnstretchedDisplayTime(),
+                 .MusicFiles = Job.Request().MusicFiles(),
+                 .Ask = mode != TBurnJobMode::MultishowProject,
+                 .AllowCancel = true},
+                stretched, Job.Questions(),
+                [this](const QString &routine, const QString &text) { Job.Log().AddToLog(routine, text); })) {
             Result.ModalResult = mrGoBack;
             return false;
         }

@@ -24,9 +24,14 @@ namespace {
 
 const QString StretchRoutine = "StretchSlideshowToMatchAudio";
 
-void LogStretchStep(const QString &text)
+// A line of the stretch log: into the caller's log (the open wizard's) when it gives one, else the main
+// window's.
+void LogStretchStep(const TRoutineLog &log, const QString &text)
 {
-    OutputServices().Log(StretchRoutine, text);
+    if (log)
+        log(StretchRoutine, text);
+    else
+        OutputServices().Log(StretchRoutine, text);
 }
 
 struct TFacts
@@ -300,7 +305,7 @@ float GetAudioLengthOfFiles(const QStringList &files)
 }
 
 bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult &result,
-                                  TQuestionHost &questions)
+                                  TQuestionHost &questions, const TRoutineLog &log)
 {
     const QStringList &frameFiles = request.FrameFiles;
     const QStringList &musicFiles = request.MusicFiles;
@@ -314,7 +319,7 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
 
     // Every error ends in the box, whatever raised it.
     const auto fail = [&](const QString &message) {
-        LogStretchStep("Error: " + message);
+        LogStretchStep(log, "Error: " + message);
         questions.Ask("Your slideshow could not be auto-stretched:\r\n\r\n" + message, TMsgDlgType::mtError,
                       mbOK);
         return false;
@@ -327,7 +332,7 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
                               TMsgDlgType::mtInformation, mbOK);
             return allowCancel;
         }
-        LogStretchStep("Enabled slideshow stretching");
+        LogStretchStep(log, "Enabled slideshow stretching");
         const bool lengthen = total > slideshowLength;
 
         float music = 0;
@@ -338,7 +343,7 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
             if (lengthen && services.TruncateMusicListWhenStretching() && music > slideshowLength)
                 break;
         }
-        LogStretchStep("Shortest BG Length: " + FloatToStr(music));
+        LogStretchStep(log, "Shortest BG Length: " + FloatToStr(music));
 
         if (ask) {
             const TMsgDlgButtons buttons = allowCancel ? (mbYes | mbNo | mbCancel) : (mbYes | mbNo);
@@ -364,23 +369,23 @@ bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult
 
         const int64_t diff = std::llabs(Round(double(music) - double(slideshowLength)));
         const QString verb = lengthen ? "add" : "remove";
-        LogStretchStep(QString("Number of seconds to %1: %2").arg(verb).arg(diff));
+        LogStretchStep(log, QString("Number of seconds to %1: %2").arg(verb).arg(diff));
 
         int64_t remaining = diff;
         int64_t changedTotal = 0;
         const int frameCount = int(frameFiles.size());
         while (remaining > 0) {
             const int64_t step = lengthen ? std::max<int64_t>(1, remaining / std::max(1, frameCount)) : -1;
-            LogStretchStep(QString("Number of seconds to %1 per image: %2").arg(verb).arg(step));
+            LogStretchStep(log, QString("Number of seconds to %1 per image: %2").arg(verb).arg(step));
             int64_t changed = 0;
             for (int i = 0; i < frameCount && i < newTimes.size() && remaining > 0; ++i) {
                 if (IsSupportedVideoFile(frameFiles[i]))
                     continue;
                 int time = 0;
                 if (!TryStrToInt(newTimes[i], time)) {
-                    LogStretchStep(QString("Error: Could not get display time for image %1 (%2)")
-                                       .arg(i)
-                                       .arg(newTimes[i]));
+                    LogStretchStep(log, QString("Error: Could not get display time for image %1 (%2)")
+                                            .arg(i)
+                                            .arg(newTimes[i]));
                     time = request.DefaultDelay;
                 }
                 if (lengthen || time > 1) {

@@ -118,10 +118,13 @@ struct TStretchResult
     float NewLength = -1;
 };
 
+// Where a routine's log lines (routine, text) go.
+using TRoutineLog = std::function<void(const QString &, const QString &)>;
+
 // Changes the display times of the images so that the slideshow lasts as long as its music; videos
 // keep their times. False asks the caller to stop. Questions (only with Ask) and errors go to
-// questions.
+// questions; its log lines go to log (the open wizard's log), unset to the main window's.
 [[nodiscard]] bool StretchSlideshowToMatchAudio(const TStretchRequest &request, TStretchResult &result,
-                                                TQuestionHost &questions);
+                                                TQuestionHost &questions, const TRoutineLog &log = {});
 
 } // namespace vtl

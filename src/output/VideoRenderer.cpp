@@ -1803,11 +1803,11 @@ void TVideoRenderer::TImpl::SetUpFormat()
         MclVideoSetCodec(Handle, setup.VideoCodec);
     if (setup.AudioCodec != 0) {
         MclAudioSetCodec(Handle, setup.AudioCodec);
+        // What the file carries, which the library may choose over the codec asked (NTSC DVDs carry AC-3).
         Job.Log().AddToLog(ConvertRoutine,
-                           (setup.AudioCodec == MCL_ACODEC_AC3
-                                ? QStringLiteral("Audio Format: AC3 of bit rate: ")
-                                : QStringLiteral("Audio Format: MP2 of bit rate: ")) +
-                               QString::number(MclAudioGetBitRate(Handle, 1)),
+                           QStringLiteral("Audio Format: %1 of bit rate: %2")
+                               .arg(MclAudioGetCodecName(Handle))
+                               .arg(MclAudioGetBitRate(Handle, 1)),
                            true);
     }
     if (!setup.Log.isEmpty())

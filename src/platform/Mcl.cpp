@@ -313,6 +313,18 @@ int MclAudioGetBitRate(MclHandle h, int which)
     return which == 1 ? rate / 1000 : rate;
 }
 
+QString MclAudioGetCodecName(MclHandle h)
+{
+    QString name;
+    WithHandle(h, false, [&](TMclConversion &c) {
+        TMclOutputFormat format;
+        if (MclResolveFormat(c.Settings, format))
+            name = format.AudioCodecLabel;
+        return int(MCL_OK);
+    });
+    return name;
+}
+
 double MclVideoGetFrameRate(MclHandle h)
 {
     double rate = 0;

@@ -132,6 +132,9 @@ int MclVideoSetCodec(MclHandle Handle, uint32_t Codec);
 int MclAudioSetCodec(MclHandle Handle, int Codec);
 // Which 1: kilobits per second; otherwise bits per second.
 int MclAudioGetBitRate(MclHandle Handle, int Which);
+// The audio codec the file will carry, as logs name it ("MP2", "AC3", "AAC" ...); empty for an unknown
+// handle or preset.
+QString MclAudioGetCodecName(MclHandle Handle);
 double MclVideoGetFrameRate(MclHandle Handle);
 int MclVideoSetFileName(MclHandle Handle, const QString &FileName);
 // Empty: no audio track; the video file's name: audio muxed into the video.

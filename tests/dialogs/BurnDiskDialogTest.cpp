@@ -441,18 +441,27 @@ TEST_F(BurnDiskDialogTest, EnterPressesTheShownPagesButton)
     EXPECT_EQ(w.ActivePage(), TWizardPage::wpSettings);
 }
 
+// "Other Video File" with no video file format chosen before, whether saved as the last format or
+// picked in the list of a fresh setup, starts at VCD Compliant MPEG.
 TEST_F(BurnDiskDialogTest, SavedOtherVideoFileStartsAtVCDCompliantMPEG)
 {
-    AppSettings().BurnDefaults.VCDFormat = SlideshowFormatCode(TSlideshowFormat::OtherVideoFile);
-    TdlgBurnDisk &w = Open();
-    EXPECT_TRUE(w.IsOtherVideoFileSelected());
-    w.FormatPage().btnNext1->click();
-    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
-    EXPECT_EQ(services.Tips, QList<int>{20});
-    EXPECT_EQ(w.SettingsPage().cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
-    EXPECT_EQ(w.GetVideoFileFormat(), TSlideshowFormat::VCDMPEG);
-    EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::VCDMPEG);
-    EXPECT_EQ(w.SettingsPage().cmbVideoFileCodec->currentText(), "MPEG-1");
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved);
+        services.Tips.clear();
+        AppSettings().BurnDefaults.VCDFormat =
+            SlideshowFormatCode(saved ? TSlideshowFormat::OtherVideoFile : TSlideshowFormat::DVD);
+        TdlgBurnDisk &w = Open();
+        if (!saved)
+            SelectRow("8");
+        EXPECT_TRUE(w.IsOtherVideoFileSelected());
+        w.FormatPage().btnNext1->click();
+        ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+        EXPECT_EQ(services.Tips, QList<int>{20});
+        EXPECT_EQ(w.SettingsPage().cmbVideoFileFormat->currentText(), "VCD Compliant MPEG");
+        EXPECT_EQ(w.GetVideoFileFormat(), TSlideshowFormat::VCDMPEG);
+        EXPECT_EQ(w.Job().Request().GetSelectedSlideshowFormat(), TSlideshowFormat::VCDMPEG);
+        EXPECT_EQ(w.SettingsPage().cmbVideoFileCodec->currentText(), "MPEG-1");
+    }
 }
 
 TEST_F(BurnDiskDialogTest, SettingsPageShowsWhatTheFormatUses)
@@ -1076,6 +1085,20 @@ TEST_F(BurnDiskDialogTest, TVFormatButtonChangesTheOutput)
     w.SettingsPage().btnTVFormat->click();
     EXPECT_EQ(w.Job().Request().GetTVFormat(), TTVFormat::NTSC);
     EXPECT_FALSE(w.Job().Folders().GetOutputChanged());
+}
+
+// PAL widescreen stays chosen for a video file: its page shows it, and the next wizard starts with it.
+TEST_F(BurnDiskDialogTest, PALWidescreenStaysForAVideoFileAndTheNextWizard)
+{
+    AppSettings().BurnDefaults.TVFormat = TVFormatCode(TTVFormat::PALWide);
+    TdlgBurnDisk &w = Open();
+    SelectRow("8");
+    w.FormatPage().btnNext1->click();
+    ASSERT_EQ(w.ActivePage(), TWizardPage::wpSettings);
+    EXPECT_EQ(w.SettingsPage().edtTVFormat->text(), "Widescreen (PAL)");
+    EXPECT_TRUE(w.Job().Request().IsWidescreenOutput());
+    w.done(mrOk);
+    EXPECT_EQ(AppSettings().BurnDefaults.TVFormat, TVFormatCode(TTVFormat::PALWide));
 }
 
 // A widescreen PAL DVD chosen in the TV format dialog, of a 4:3 photo whose chosen area is the whole

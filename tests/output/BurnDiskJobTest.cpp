@@ -143,11 +143,12 @@ TEST_F(BurnDiskJobTest, TVFormatOfTheOutput)
     };
     constexpr TTVFormat N = TTVFormat::NTSC, P = TTVFormat::PAL, NW = TTVFormat::NTSCWide,
                         PW = TTVFormat::PALWide;
-    // Widescreen applies to disc video only; NTSC and PAL widescreen both give their standard otherwise.
+    // NTSC widescreen is for disc video only: PC, PDF, image and video file output give NTSC. PAL
+    // widescreen stays what it is for every output.
     const TCase cases[] = {
-        {NW, 4, NW},  {PW, 4, PW},  {NW, 0, NW}, {PW, 1, PW}, {NW, 5, N},  {PW, 5, P},
-        {NW, 100, N}, {PW, 101, P}, {NW, 7, N},  {PW, 7, P},  {NW, 16, N}, {PW, 16, P},
-        {N, 5, N},    {P, 5, P},    {P, 4, P},   {N, 4, N},
+        {NW, 4, NW},  {PW, 4, PW},   {NW, 0, NW},  {PW, 1, PW},   {NW, 5, N}, {PW, 5, PW},
+        {NW, 100, N}, {PW, 100, PW}, {NW, 101, N}, {PW, 101, PW}, {NW, 7, N}, {PW, 7, PW},
+        {NW, 16, N},  {PW, 16, PW},  {N, 5, N},    {P, 5, P},     {P, 4, P},  {N, 4, N},
     };
     auto job = MakeJob();
     for (const TCase &c : cases) {

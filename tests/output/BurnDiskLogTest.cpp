@@ -42,6 +42,19 @@ TEST_F(BurnDiskLogTest, RepeatsFoldIntoACount)
     EXPECT_EQ(LinesAfter(*job, "[CreateSS] start").mid(0, expected.size()), expected);
 }
 
+// A line written straight to the file comes after the repeats folded before it, and ends the fold.
+TEST_F(BurnDiskLogTest, ALineWrittenStraightComesAfterTheFoldedRepeats)
+{
+    auto job = MakeJob();
+    job->StartSlideshowLog();
+    for (int i = 0; i < 3; ++i)
+        job->Log().AddToLog("-", QString());
+    job->Log().WriteSlideshowLogLine("COMMENCING SLIDESHOW CREATION");
+    job->Log().AddToLog("-", QString());
+    const QStringList expected{"[-] ", "[-] ", "REPEATED x 2", "COMMENCING SLIDESHOW CREATION", "[-] "};
+    EXPECT_EQ(LinesAfter(*job, "[-] ").mid(0, expected.size()), expected);
+}
+
 TEST_F(BurnDiskLogTest, ALineThatIsAPrefixOfThePreviousIsStillWritten)
 {
     auto job = MakeJob();

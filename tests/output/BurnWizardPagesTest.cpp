@@ -285,6 +285,13 @@ TEST_F(BurnWizardPagesTest, SettingsPageFollowsTheFormat)
 
 TEST_F(BurnWizardPagesTest, ASavedOtherVideoFileWithoutFormatBecomesVCDCompliantMPEG)
 {
+    // A fresh request has no video file format: choosing "Other Video File" in the list gives VCD
+    // Compliant MPEG.
+    EXPECT_EQ(job->Request().Pages().VideoFileFormat, TSlideshowFormat::None);
+    job->Request().Pages().Format = TSlideshowFormat::OtherVideoFile;
+    TBurnWizardPages(*job).FormatChanged();
+    EXPECT_EQ(job->Request().GetSelectedSlideshowFormat(), TSlideshowFormat::VCDMPEG);
+
     job->Request().SetSelectedSlideshowFormat(TSlideshowFormat::OtherVideoFile);
     job->Folders().SetOutputChanged(false);
     TBurnWizardPages(*job).FormatChanged();

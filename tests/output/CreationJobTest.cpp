@@ -501,6 +501,33 @@ TEST_F(CreationJobTest, SavesVCDAndSVCDMPEGFiles)
     }
 }
 
+// The log names the audio the file carries: an NTSC DVD file always has AC-3, a PAL one MP2.
+TEST_F(CreationJobTest, TheLogNamesTheAudioOfTheDVDFile)
+{
+    const struct
+    {
+        TTVFormat TVFormat;
+        QSize Size;
+        const char *Codec;
+        const char *Line;
+    } cases[] = {{TTVFormat::NTSC, {720, 480}, "ac3", "Audio Format: AC3 of bit rate: 192"},
+                 {TTVFormat::PAL, {720, 576}, "mp2", "Audio Format: MP2 of bit rate: 224"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Codec);
+        const QString output = path(QStringLiteral("dvd-%1.mpg").arg(c.Codec));
+        auto job = Job(TSlideshowFormat::DVDMPEG, c.TVFormat, output);
+        job->Request().Pages().CustomVideoSize = c.Size;
+        TVideoRenderer renderer(*job);
+        const TCreationResult result = TCreationJob(*job, renderer).Run();
+        ASSERT_EQ(result.Processing, TProcessingResult::OK) << Boxes.join(" | ").toStdString();
+        EXPECT_EQ(probeMedia(output).AudioCodec, c.Codec);
+        const QStringList log = LogLines(*job);
+        EXPECT_EQ(log.filter("Audio Format: ").size(), 1)
+            << log.filter("Audio Format: ").join('\n').toStdString();
+        EXPECT_TRUE(log.join('\n').contains(c.Line)) << log.filter("Audio Format: ").join('\n').toStdString();
+    }
+}
+
 // Music playback 2 stretches the pictures' times to the music before the video is made, once per
 // job; music too short for it leaves the slideshow as it is, and a slideshow without pictures to
 // stretch sends the wizard back to its caller.
@@ -540,6 +567,14 @@ TEST_F(CreationJobTest, StretchesTheSlideshowToItsMusic)
             EXPECT_TRUE(Boxes.join('\n').contains(c.Box)) << Boxes.join('\n').toStdString();
         else
             EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+        // The stretch's steps are in the wizard's log.
+        if (c.Stretched) {
+            const QString log = LogLines(*job).join('\n');
+            for (const char *line : {"[StretchSlideshowToMatchAudio] Enabled slideshow stretching",
+                                     "[StretchSlideshowToMatchAudio] Shortest BG Length: 12",
+                                     "[StretchSlideshowToMatchAudio] Number of seconds to add: 5"})
+                EXPECT_TRUE(log.contains(line)) << line;
+        }
         TProbe probe = probeMedia(output);
         ASSERT_TRUE(probe.Ok);
         // A stretched slideshow holds its last picture until the music ends: one frame more at most.

@@ -444,13 +444,15 @@ TEST(MclSettings, PresetFacts)
         int width, height;
         double rate;
         int audioKbps;
-    } cases[] = {{MCL_PRESET_MPEG1, 0, 0, 352, 288, 25, 224},
-                 {MCL_PRESET_MPEG1, 1, 0, 352, 240, 29.97, 224},
-                 {MCL_PRESET_SVCD, 0, 0, 480, 576, 25, 224},
-                 {MCL_PRESET_DVD, 0, 0, 720, 576, 25, 224},
-                 {MCL_PRESET_DVD, 0, MCL_ACODEC_AC3, 720, 576, 25, 192},
-                 {MCL_PRESET_DVD_BEST, 1, 0, 720, 480, 29.97, 192},
-                 {MCL_PRESET_WMV, 0, 0, 640, 480, 25, 128}};
+        const char *audioName; // as the logs name it
+    } cases[] = {{MCL_PRESET_MPEG1, 0, 0, 352, 288, 25, 224, "MP2"},
+                 {MCL_PRESET_MPEG1, 1, 0, 352, 240, 29.97, 224, "MP2"},
+                 {MCL_PRESET_SVCD, 0, 0, 480, 576, 25, 224, "MP2"},
+                 {MCL_PRESET_DVD, 0, 0, 720, 576, 25, 224, "MP2"},
+                 {MCL_PRESET_DVD, 0, MCL_ACODEC_AC3, 720, 576, 25, 192, "AC3"},
+                 {MCL_PRESET_DVD, 1, MCL_ACODEC_MP2, 720, 480, 29.97, 192, "AC3"},
+                 {MCL_PRESET_DVD_BEST, 1, 0, 720, 480, 29.97, 192, "AC3"},
+                 {MCL_PRESET_WMV, 0, 0, 640, 480, 25, 128, "WMA2"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.preset << "/" << c.ntsc);
         const MclHandle h = MclCreate();
@@ -466,6 +468,7 @@ TEST(MclSettings, PresetFacts)
         EXPECT_EQ(third, 2147483647);
         EXPECT_NEAR(MclVideoGetFrameRate(h), c.rate, 0.01);
         EXPECT_EQ(MclAudioGetBitRate(h, 1), c.audioKbps);
+        EXPECT_EQ(MclAudioGetCodecName(h), c.audioName);
         EXPECT_EQ(MclVideoGetFileFormat(h), c.preset);
         MclFree(h);
     }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 using namespace vtl;
@@ -291,4 +292,39 @@ TEST(DialogUtilsMessages, ABoxUnderTheHourglassShowsTheArrow)
     EXPECT_EQ(shownCursor, int(Qt::ArrowCursor));
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+// The window that owned a box may go away while the box is up (a preview window freed at the end of
+// its work): the box stays up and answers with the button the user then clicks.
+TEST(DialogUtilsMessages, ABoxOutlivesItsOwnerWindow)
+{
+    auto owner = std::make_unique<QWidget>();
+    owner->setWindowTitle("Slideshow Preview");
+    owner->setGeometry(400, 300, 600, 400);
+    owner->show();
+    QApplication::setActiveWindow(owner.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(owner.get(), test::ConditionWaitMs));
+    const QPoint ownerCentre = owner->frameGeometry().center();
+    bool stayedUp = false;
+    QPoint boxCentre;
+    QTimer::singleShot(0, [&] {
+        auto *box = test::ActiveModal<QMessageBox>();
+        if (!box)
+            return;
+        const test::TModalCloser closer(box);
+        boxCentre = box->frameGeometry().center();
+        owner.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stayedUp = QApplication::activeModalWidget() == box && box->isVisible();
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == "&No")
+                b->click();
+    });
+    TMessageRequest request;
+    request.Text = "Error Sending Mail!";
+    request.Buttons = TMsgDlgButtons(mbYes) | mbNo;
+    EXPECT_EQ(ShowMessageBox(request), mrNo);
+    EXPECT_TRUE(stayedUp);
+    // Shown over the window that asked, not somewhere else on the screen.
+    EXPECT_LE((boxCentre - ownerCentre).manhattanLength(), 40);
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -350,7 +351,14 @@ int ShowMessageBox(const TMessageRequest &request)
         if (busy)
             QGuiApplication::restoreOverrideCursor();
     });
-    auto box = CreateMessageDialog(request, ActiveForm());
+    // The box is no child of the active window: that window (a preview freed when its work ends) may go
+    // away while the box is up, and the box and its answer must stay. It stands over that window as
+    // its transient, which lets go by itself of a window that is gone.
+    auto box = CreateMessageDialog(request);
+    if (const QWidget *owner = ActiveForm(); owner && owner->windowHandle()) {
+        (void)box->winId();
+        box->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     box->exec();
     if (request.CheckBoxState && box->checkBox())
         *request.CheckBoxState = box->checkBox()->isChecked();
