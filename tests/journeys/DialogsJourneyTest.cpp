@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -658,6 +659,54 @@ TEST_F(DialogsJourney, EscapeAndSkipOnTheWizardsFirstStep)
     EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - My Slideshow$"), 15000).isEmpty())
         << "no new project: " << KeepGrab(GrabScreen(), QStringLiteral("after-ok")).toStdString();
     EXPECT_TRUE(FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty()) << "the wizard stayed";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// Escape on the wizard's second step and Yes to discarding the new project: before the project open
+// before comes back, a second box offers to save the new one; No there brings that project back and
+// leaves no file of the new one.
+TEST_F(DialogsJourney, DiscardingTheNewProjectFirstOffersToSaveIt)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Earlier"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    const QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard";
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(TypeText(QStringLiteral("Thrown")));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 2"), 15000).isEmpty())
+        << "Next did not go on: " << KeepGrab(GrabScreen(), QStringLiteral("no-step-2")).toStdString();
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - Thrown$"), 15000).isEmpty())
+        << "the main window does not hold the new project";
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    const QString discard = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(discard.isEmpty()) << "no discard question: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-discard")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("discard-question"));
+    ASSERT_TRUE(Key(QStringLiteral("y"), discard));
+    // The discard question goes; the save question comes in a box of its own.
+    QString save;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QStringList boxes = FindWindows(QStringLiteral("^DVD Vantelo$"));
+            for (const QString &box : boxes)
+                if (box != discard)
+                    save = box;
+            return !save.isEmpty();
+        },
+        15000))
+        << "no question about saving the new project: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-save-question")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(save), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("save-question"));
+    ASSERT_TRUE(Key(QStringLiteral("n"), save));
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - Earlier$"), 20000).isEmpty())
+        << "the earlier project did not come back: "
+        << KeepGrab(GrabScreen(), QStringLiteral("not-back")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty()) << "the wizard stayed";
+    QDirIterator files(Home(), {QStringLiteral("Thrown.vtl")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << "the discarded project was written: " << files.next().toStdString();
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
