@@ -947,6 +947,79 @@ TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)
                            QStringLiteral("You have not selected a picture frame.")}));
 }
 
+// "Textured border" starts with the shipped marble texture, whatever picture format it ships in; a
+// folder without it leaves the box empty.
+TEST_F(EditImageDialogTest, BorderDialogStartsWithTheShippedTexture)
+{
+    const QString gif = path(QStringLiteral("gif"));
+    QDir().mkpath(gif);
+    SavePictureFile(gif + QStringLiteral("/Marble.gif"), Picture(16, 16));
+    SavePictureFile(gif + QStringLiteral("/Wood.png"), Picture(16, 16));
+    const QString other = path(QStringLiteral("other"));
+    QDir().mkpath(other);
+    SavePictureFile(other + QStringLiteral("/Wood.png"), Picture(16, 16));
+    writeAll(other + QStringLiteral("/Marble.txt"), "not a picture");
+    const struct
+    {
+        QString Folder;
+        QString Texture;
+    } cases[] = {{QStringLiteral(VTL_SHIPPED_DATA "/Textures/"),
+                  QFileInfo(QStringLiteral(VTL_SHIPPED_DATA "/Textures/Marble.png")).absoluteFilePath()},
+                 {gif, gif + QStringLiteral("/Marble.gif")},
+                 {other, QString()},
+                 {QString(), QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        TAddBorderDialog dialog(nullptr, c.Folder, QString());
+        EXPECT_EQ(dialog.edtTexturefilename->text(), c.Texture);
+    }
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(VTL_SHIPPED_DATA "/Textures/Marble.png")));
+}
+
+// OK on a textured border without its texture says what is missing and keeps the dialog open, rather
+// than drawing a border in the colour of the hidden colour list.
+TEST_F(EditImageDialogTest, BorderDialogAsksForTheTextureOnOK)
+{
+    QStringList messages;
+    TScopedMessageHandler answers([&messages](const TMessageRequest &r) {
+        messages << r.Text;
+        return mrOk;
+    });
+    const QString missing = path(QStringLiteral("gone.png"));
+    const struct
+    {
+        QString Texture;
+        QString Message;
+    } cases[] = {{QString(), QStringLiteral("You have not selected a texture file.")},
+                 {QStringLiteral("  "), QStringLiteral("You have not selected a texture file.")},
+                 {missing, QStringLiteral("The texture file, %1, could not be found.").arg(missing)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Texture.toStdString());
+        messages.clear();
+        TAddBorderDialog dialog(nullptr, QString(), QString());
+        dialog.SetBorderType(TBorderType::Texture);
+        dialog.edtTexturefilename->setText(c.Texture);
+        dialog.show();
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(messages, QStringList{c.Message});
+    }
+    // With the texture there, OK closes and the border is drawn from it.
+    TAddBorderDialog dialog(nullptr, QStringLiteral(VTL_SHIPPED_DATA "/Textures/"), QString());
+    dialog.SetBorderType(TBorderType::Texture);
+    dialog.show();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QImage photo = FilledImage(20, 20, qRgb(0, 0, 0));
+    dialog.ApplyBorder(photo);
+    EXPECT_EQ(photo.size(), QSize(40, 40));
+    const QImage texture(dialog.edtTexturefilename->text());
+    ASSERT_FALSE(texture.isNull());
+    EXPECT_EQ(photo.pixel(2, 2) & 0xFFFFFF, texture.pixel(2, 2) & 0xFFFFFF);
+}
+
 // The commands of a menu and of its sub-menus.
 void AddMenuCommands(const QMenu &menu, QSet<QAction *> &commands)
 {
