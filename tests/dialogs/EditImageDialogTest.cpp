@@ -346,34 +346,6 @@ TEST_F(EditImageDialogTest, PrintMakesTheCopiesAskedForOnce)
     EXPECT_EQ(PdfPages(pdf), 3);
 }
 
-TEST_F(EditImageDialogTest, ViewOnlyHasNoOKNoEditingAndNeverAsksToSave)
-{
-    const QString png = WritePicture(QStringLiteral("view.png"), Picture(50, 40));
-    const QByteArray bytes = readAll(png);
-    int asked = 0;
-    TScopedMessageHandler answers([&asked](const TMessageRequest &) {
-        ++asked;
-        return mrYes;
-    });
-    WhenEditorLoaded([](TEditImageDialog &editor) {
-        EXPECT_FALSE(editor.btnok->isVisibleTo(&editor));
-        EXPECT_TRUE(editor.actClose->isVisible());
-        EXPECT_TRUE(editor.actPrint->isVisible());
-        EXPECT_FALSE(editor.actRotate->isEnabled());
-        // Short cuts of the editing commands do nothing.
-        QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier);
-        QTest::keyClick(&editor, Qt::Key_C);
-        editor.actRotateLeft->trigger();
-        EXPECT_FALSE(editor.Session().Modified());
-        EXPECT_EQ(editor.Session().Picture().size(), QSize(50, 40));
-        editor.actClose->trigger();
-    });
-    QString file = png;
-    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), false));
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(readAll(png), bytes);
-}
-
 // Enter is no key a crop box takes: typed after a value, it neither asks OK's question nor closes the
 // editor; the typed edge is the selection's.
 TEST_F(EditImageDialogTest, EnterInACropBoxNeitherAsksNorCloses)
@@ -511,6 +483,63 @@ TEST_F(EditImageDialogTest, ShortCutsReachHiddenCommandsAndTheWindowKeepsItsMini
     });
     QString file = png;
     (void)TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
+}
+
+// View-only mode shows no editing commands and no OK, yet its keys and short cuts still act: Autofix
+// Color (Ctrl+H) changes the picture shown, "c" enters and leaves crop mode. Closing after the change asks
+// whether to save; even Yes writes nothing, and Save As (Ctrl+S) opens no dialog: the mode writes no file.
+TEST_F(EditImageDialogTest, ViewOnlyKeysActButClosingWithYesWritesNothing)
+{
+    QImage dull(60, 40, QImage::Format_RGB32);
+    for (int x = 0; x < dull.width(); ++x)
+        for (int y = 0; y < dull.height(); ++y)
+            dull.setPixel(x, y, qRgb(100 + x / 3, 110 + y / 3, 120));
+    QDir().mkpath(path(QStringLiteral("view")));
+    const QString png = WritePicture(QStringLiteral("view/view.png"), dull);
+    const QByteArray bytes = readAll(png);
+    QStringList asked;
+    TScopedMessageHandler answers([&asked](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    bool saveDialog = false;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        EXPECT_FALSE(editor.btnok->isVisibleTo(&editor));
+        EXPECT_TRUE(editor.actClose->isVisible());
+        EXPECT_TRUE(editor.actPrint->isVisible());
+        EXPECT_FALSE(editor.actAutoHist->isVisible());
+        const QImage before = editor.Session().Picture();
+        PressInEditor(editor, Qt::Key_H, Qt::ControlModifier);
+        EXPECT_NE(editor.Session().Picture(), before) << "Ctrl+H changed nothing";
+        EXPECT_TRUE(editor.Session().Modified());
+        PressInEditor(editor, Qt::Key_C);
+        EXPECT_TRUE(editor.Session().CropMode());
+        EXPECT_TRUE(editor.pnlCropValues->isVisibleTo(&editor));
+        PressInEditor(editor, Qt::Key_C);
+        EXPECT_FALSE(editor.Session().CropMode());
+
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                saveDialog = true;
+                dialog->reject();
+            }
+        });
+        watch.start();
+        PressInEditor(editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        watch.stop();
+        PressInEditor(editor, Qt::Key_Escape);
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), false));
+    EXPECT_FALSE(saveDialog) << "Ctrl+S offered to save a file";
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Save changes to your image?")});
+    EXPECT_EQ(file, png);
+    EXPECT_EQ(readAll(png), bytes);
+    EXPECT_EQ(QDir(path(QStringLiteral("view"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("view.png")});
 }
 
 TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
