@@ -710,5 +710,58 @@ TEST_F(DialogsJourney, DiscardingTheNewProjectFirstOffersToSaveIt)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// The photo previewed from Add Photos and Videos (Ctrl+I, the photo clicked, "Preview") opens the
+// view-only window; Autofix Color (Ctrl+H) still changes the picture there, Escape then asks whether to
+// save the change, and even Yes leaves the photo as it was.
+TEST_F(DialogsJourney, AKeyChangesTheViewOnlyPictureButYesWritesNothing)
+{
+    WriteSetting(QStringLiteral("DefaultImagesFolder"), Path(QStringLiteral("show")));
+    const QString window = StartOnPhoto(QStringLiteral("Viewed"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QByteArray photo = FileHash(FPhoto);
+    const QStringList before = QDir(Path(QStringLiteral("show"))).entryList(QDir::Files);
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+i"), window));
+    const QString dialog = WaitForWindow(QStringLiteral("^Select Photos and Videos$"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
+    const QRect area = WindowGeometry(dialog);
+    // A click on the photo's thumbnail, the grid's first, makes it current and "Preview", on the status
+    // row above "Add All", shows it. A click that comes while the folder's listing settles can leave no
+    // photo current: then again.
+    QString viewer;
+    for (int attempt = 0; attempt < 3 && viewer.isEmpty(); ++attempt) {
+        ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+        ASSERT_TRUE(ClickInWindow(dialog, QPoint(-522, -545)));
+        ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+        KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
+        ASSERT_TRUE(ClickInWindow(dialog, QPoint(-146, -77)));
+        viewer = WaitForWindow(QStringLiteral("^Photo0\\.jpg \\([0-9]+%\\)$"), 20000);
+    }
+    ASSERT_FALSE(viewer.isEmpty()) << "Preview opened no view-only window: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-viewer")).toStdString();
+    const QRect viewArea = WindowGeometry(viewer);
+    const QImage loaded = WaitForStillScreen(viewArea, 500, 15000);
+    ASSERT_FALSE(loaded.isNull());
+    KeepGrab(loaded, QStringLiteral("view-only"));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+h"), viewer));
+    const QImage changed =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(loaded, grab, viewArea) > 0.05; }, 15000);
+    ASSERT_FALSE(changed.isNull()) << "Ctrl+H changed nothing: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("not-changed")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(viewArea, 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("autofixed"));
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), viewer));
+    const QString question = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(question.isEmpty()) << "closing asked nothing: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-question")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(question), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("save-question"));
+    ASSERT_TRUE(Key(QStringLiteral("y"), question));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Photo0\\.jpg \\(")).isEmpty(); }, 15000))
+        << "the view-only window stayed: " << KeepGrab(GrabScreen(), QStringLiteral("stayed")).toStdString();
+    EXPECT_EQ(FileHash(FPhoto), photo) << "the photo was written";
+    EXPECT_EQ(QDir(Path(QStringLiteral("show"))).entryList(QDir::Files), before) << "a file was written";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey
