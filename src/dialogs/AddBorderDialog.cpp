@@ -27,8 +27,30 @@ namespace {
 
 constexpr int FewFrames = 8;
 const QString MoreFramesAddress = QStringLiteral("https://www.vantelo.org/frames");
+// The texture a textured border starts with; the shipped file decides its extension.
+const QString DefaultTextureName = QStringLiteral("Marble");
+
+// The pictures of folder the program reads (plug-in formats too, icons not) whose names match
+// nameFilter, by name.
+QStringList PictureFilesIn(const QString &folder, const QString &nameFilter)
+{
+    QStringList files;
+    if (folder.isEmpty())
+        return files;
+    const QString masks = GetImageFileExtensions(false, true);
+    for (const QFileInfo &info : QDir(folder).entryInfoList({nameFilter}, QDir::Files, QDir::Name))
+        if (FileMatchesExtList(info.fileName(), masks))
+            files << info.absoluteFilePath();
+    return files;
+}
 
 } // namespace
+
+QString DefaultTextureFile(const QString &texturesFolder)
+{
+    const QStringList files = PictureFilesIn(texturesFolder, DefaultTextureName + QStringLiteral(".*"));
+    return files.isEmpty() ? QString() : files.constFirst();
+}
 
 QString PictureFrameCaption(const QString &file)
 {
@@ -84,9 +106,7 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    const QString marble = QDir(texturesFolder).filePath(QStringLiteral("Marble.gif"));
-    if (!texturesFolder.isEmpty() && QFileInfo::exists(marble))
-        edtTexturefilename->setText(marble);
+    edtTexturefilename->setText(DefaultTextureFile(texturesFolder));
     connect(cmbBorderType, &QComboBox::currentIndexChanged, this, [this] { UpdateBorderControls(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] {
         QString chosen;
@@ -124,13 +144,7 @@ void TAddBorderDialog::SetBorderType(TBorderType type)
 
 void TAddBorderDialog::FillFrames()
 {
-    const QString masks = GetImageFileExtensions(false, true);
-    QStringList files;
-    const QDir folder(FFramesFolder);
-    if (!FFramesFolder.isEmpty())
-        for (const QFileInfo &info : folder.entryInfoList(QDir::Files, QDir::Name))
-            if (FileMatchesExtList(info.fileName(), masks))
-                files << info.absoluteFilePath();
+    const QStringList files = PictureFilesIn(FFramesFolder, QStringLiteral("*"));
     for (const QString &file : files)
         cmbPictureFrame->addItem(PictureFrameCaption(file), file);
     if (files.isEmpty())
@@ -170,6 +184,17 @@ void TAddBorderDialog::done(int result)
                    mbOK);
         return;
     }
+    // A textured border needs its texture: without it the border would come out in the hidden colour.
+    if (result == QDialog::Accepted && BorderType() == TBorderType::Texture) {
+        const QString texture = edtTexturefilename->text().trimmed();
+        if (texture.isEmpty() || !QFileInfo(texture).isFile()) {
+            MessageDlg(texture.isEmpty()
+                           ? QStringLiteral("You have not selected a texture file.")
+                           : QStringLiteral("The texture file, %1, could not be found.").arg(texture),
+                       TMsgDlgType::mtInformation, mbOK);
+            return;
+        }
+    }
     QDialog::done(result);
 }
 
@@ -182,7 +207,8 @@ void TAddBorderDialog::ApplyBorder(QImage &bitmap) const
         ie.AddBorder(bitmap, width, false, QString(), cmbColor->ColorValue(), width);
         break;
     case TBorderType::Texture:
-        ie.AddBorder(bitmap, width, false, edtTexturefilename->text(), cmbColor->ColorValue(), width);
+        ie.AddBorder(bitmap, width, false, edtTexturefilename->text().trimmed(), cmbColor->ColorValue(),
+                     width);
         break;
     case TBorderType::PictureFrame:
         (void)ie.AddFrameImage(bitmap, cmbPictureFrame->currentData().toString(), -1);

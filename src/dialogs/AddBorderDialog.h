@@ -28,7 +28,7 @@ class TAddBorderDialog : public QDialog
     Q_OBJECT
 
 public:
-    // The textures and frames folders ("Marble.gif" and the frame files are looked for there).
+    // The textures and frames folders (the default texture and the frame files are looked for there).
     TAddBorderDialog(QWidget *parent, const QString &texturesFolder, const QString &framesFolder);
 
     TBorderType BorderType() const;
@@ -55,6 +55,10 @@ private:
 
     QString FFramesFolder;
 };
+
+// The full path of the shipped default texture, "Marble" with whichever picture extension the folder
+// holds; empty when it holds none.
+[[nodiscard]] QString DefaultTextureFile(const QString &texturesFolder);
 
 // The frame file's caption: its name without folder and extension, cut before the first "-".
 QString PictureFrameCaption(const QString &file);

@@ -410,21 +410,15 @@ void TEditImageDialog::ConfigureForMode()
     actClose->setVisible(!editing);
     actPrint->setVisible(!editing);
     actSave->setVisible(false);
-    // View-only mode has no editing at all, not even through short cuts.
-    FEditingCommands = {actCrop,       actCropSelection, actClearSel,  actRotateLeft, actRotateRight,
-                        actRotate,     actRedEye,        tbiAddBorder, actBlackWhite, actSepia,
-                        actAutoHist,   ActionSharpen,    actUndo,      actSelectRect, actSelectPoly,
-                        actSelectOval, actSelectMagic,   actColors,    actEffects};
-    for (QAction *a : std::as_const(FEditingCommands)) {
-        if (a == actCropSelection)
-            continue;
+    // View-only mode hides the editing commands; their keys and short cuts still run them on the picture
+    // shown, which that mode never writes.
+    for (QAction *a : {actCrop, actClearSel, actRotateLeft, actRotateRight, actRotate, actRedEye,
+                       tbiAddBorder, actBlackWhite, actSepia, actAutoHist, ActionSharpen, actUndo,
+                       actSelectRect, actSelectPoly, actSelectOval, actSelectMagic, actColors, actEffects})
         a->setVisible(editing);
-        a->setEnabled(editing);
-    }
     SelectionMenu->menuAction()->setVisible(editing);
     EditColorMenu->menuAction()->setVisible(editing);
     actCropSelection->setVisible(false);
-    actCropSelection->setEnabled(editing);
     SetSelectionMode(editing ? TSelectionMode::Rectangle : TSelectionMode::Pan);
     ieEdit->SetZoomFilter(editing ? rfNone : rfLanczos3);
     UpdateCaption();
@@ -463,10 +457,9 @@ void TEditImageDialog::resizeEvent(QResizeEvent *event)
 
 bool TEditImageDialog::RunByKey(QAction *action)
 {
-    // A hidden command still runs by its key (Qt switches a hidden action off, short cut and all); a
-    // shown one only while enabled; the editing commands never in view-only mode.
-    if (action->isVisible() ? !action->isEnabled()
-                            : !FSession.AllowEditing() && FEditingCommands.contains(action))
+    // A hidden command still runs by its key (Qt switches a hidden action off, short cut and all, and
+    // its trigger still obeys an explicit disabling); a shown one only while enabled.
+    if (action->isVisible() && !action->isEnabled())
         return false;
     action->trigger();
     return true;
@@ -502,7 +495,7 @@ void TEditImageDialog::RefreshView()
     ieEdit->SetImage(FSession.Picture());
     ApplyShrinkToFit();
     UpdateSelectionControls();
-    actUndo->setEnabled(FSession.AllowEditing() && FSession.CanUndo());
+    actUndo->setEnabled(FSession.CanUndo());
     UpdateCaption();
 }
 
@@ -560,7 +553,7 @@ void TEditImageDialog::UpdateSelectionControls()
 {
     const bool has = FSession.HasSelection();
     const bool editing = FSession.AllowEditing();
-    actClearSel->setEnabled(editing && has);
+    actClearSel->setEnabled(has);
     actCropSelection->setVisible(editing && has && !FSession.CropMode());
     actCrop->setVisible(editing && !actCropSelection->isVisible());
     if (FSession.CropMode())
@@ -611,7 +604,7 @@ void TEditImageDialog::SetCropMode(bool on)
     FSession.SetCropMode(on);
     actCrop->setChecked(FSession.CropMode());
     for (QAction *a : {actSelectRect, actSelectPoly, actSelectOval, actSelectMagic})
-        a->setEnabled(!FSession.CropMode() && FSession.AllowEditing());
+        a->setEnabled(!FSession.CropMode());
     SelectionMenu->setEnabled(!FSession.CropMode());
     SelectionMenu->menuAction()->setEnabled(!FSession.CropMode());
     pnlCropValues->setVisible(FSession.CropMode());
@@ -626,8 +619,6 @@ void TEditImageDialog::SetCropMode(bool on)
 
 void TEditImageDialog::ShowSepiaPanel(bool on)
 {
-    if (on && !FSession.AllowEditing())
-        return;
     if (on && FSession.CropMode())
         SetCropMode(false);
     if (on) {
@@ -649,13 +640,11 @@ void TEditImageDialog::ApplySepiaNow()
     QApplication::restoreOverrideCursor();
     ieEdit->SetImage(FSession.Picture());
     // The first application took a snapshot, which Undo goes back to.
-    actUndo->setEnabled(FSession.AllowEditing() && FSession.CanUndo());
+    actUndo->setEnabled(FSession.CanUndo());
 }
 
 void TEditImageDialog::Rotate()
 {
-    if (!FSession.AllowEditing())
-        return;
     // The snapshot is taken before the dialog opens, so a cancelled dialog leaves one as well.
     FSession.SaveUndoStep();
     actUndo->setEnabled(FSession.CanUndo());
@@ -671,8 +660,6 @@ void TEditImageDialog::Rotate()
 
 void TEditImageDialog::AdjustColors(int page)
 {
-    if (!FSession.AllowEditing())
-        return;
     FSession.SaveUndoStep();
     TAdjustColorsDialog dialog(this, FSession.Picture(), FSession.Area(), static_cast<TAdjustPage>(page));
     // The soft shadow lies on the slideshow's background, as the rotation's corners do.
@@ -700,8 +687,6 @@ void TEditImageDialog::UpdateZoomMenu()
 
 void TEditImageDialog::AddBorder()
 {
-    if (!FSession.AllowEditing())
-        return;
     const QString program = TSessionFolders::GetProgramFolder();
     TAddBorderDialog dialog(this, program + QStringLiteral("Textures/"), program + QStringLiteral("Frames/"));
     if (dialog.exec() != QDialog::Accepted)
@@ -712,8 +697,6 @@ void TEditImageDialog::AddBorder()
 
 void TEditImageDialog::RedEye()
 {
-    if (!FSession.AllowEditing())
-        return;
     if (!FSession.HasSelection()) {
         MessageDlg(
             QStringLiteral("Select the eye in your image before clicking the Red Eye Removal button.\n\n"
@@ -727,6 +710,9 @@ void TEditImageDialog::RedEye()
 
 void TEditImageDialog::SaveAs()
 {
+    // View-only mode writes no file, not even under a new name.
+    if (!FSession.AllowEditing())
+        return;
     const QString proposal = FLastSaveName.isEmpty() ? FSession.FileName() : FLastSaveName;
     // The name takes the chosen format's extension; an existing file is replaced only when confirmed.
     QString file;
@@ -834,7 +820,7 @@ int TEditImageDialog::GripAt(QPoint viewPos) const
 
 void TEditImageDialog::MousePressed(QPoint pos, Qt::MouseButton button)
 {
-    if (button != Qt::LeftButton || !FSession.AllowEditing() || FSelectionMode == TSelectionMode::Pan)
+    if (button != Qt::LeftButton || (FSelectionMode == TSelectionMode::Pan && !FSession.CropMode()))
         return;
     FGrabbed = GripAt(pos);
     FGrabRect = FSession.Area().Bounds;
@@ -853,7 +839,7 @@ void TEditImageDialog::MouseMoved(QPoint pos, Qt::MouseButtons buttons)
 {
     if (!FDragging) {
         // Over a grip the cursor tells which way it drags.
-        if (FSession.AllowEditing() && FSelectionMode != TSelectionMode::Pan && buttons == Qt::NoButton)
+        if ((FSelectionMode != TSelectionMode::Pan || FSession.CropMode()) && buttons == Qt::NoButton)
             ieEdit->setCursor(GripCursor(GripAt(pos)));
         return;
     }

@@ -1,5 +1,6 @@
 // The image editor window ("Display Image"): one picture in an image view, with the editing commands of
-// TImageEditSession in editing mode, or only zoom and print in view-only mode.
+// TImageEditSession in editing mode, or zoom and print in view-only mode, where the editing commands are
+// hidden but still run by their keys and short cuts on the picture shown, which is never written.
 #pragma once
 
 #include "editor/ImageEditSession.h"
@@ -144,8 +145,6 @@ private:
     int FGrabbed = DragGrip::None;
     QRect FGrabRect;
     TQFormPlacement *FPlacement = nullptr;
-    // The commands that change the picture: none of them runs in view-only mode.
-    QList<QAction *> FEditingCommands;
 };
 
 } // namespace vtl

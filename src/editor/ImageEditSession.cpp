@@ -317,7 +317,7 @@ void TImageEditSession::ClearSelection()
 
 void TImageEditSession::SetCropMode(bool on)
 {
-    FCropMode = on && FAllowEditing;
+    FCropMode = on;
     if (!FCropMode)
         return;
     if (!HasSelection()) {
@@ -528,12 +528,13 @@ void TImageEditSession::CancelSepia()
 
 bool TImageEditSession::AskSaveOnClose() const
 {
-    return FAllowEditing && FModified && !FSavedAs;
+    // Asked in view-only mode too, though nothing is written there whatever the answer.
+    return FModified && !FSavedAs;
 }
 
 bool TImageEditSession::SaveAs(const QString &file, int quality)
 {
-    if (FPicture.isNull() || file.isEmpty())
+    if (!FAllowEditing || FPicture.isNull() || file.isEmpty())
         return false;
     if (!WritePicture(file, quality))
         return false;

@@ -121,7 +121,8 @@ public:
     // True when the crop boxes (edges, see CropEdges) cover the whole picture.
     [[nodiscard]] bool CoversWholePicture(const TRect &boxes) const;
 
-    // ---- Commands: each false in view-only mode or when nothing changed ----
+    // ---- Commands: each false when nothing changed. In view-only mode they change the picture shown,
+    // which is never written. ----
     bool RotateLeft();
     bool RotateRight();
     // A turn by angle degrees clockwise (0 and 360 do nothing) or a flip, as the rotate dialog asks.
@@ -149,11 +150,11 @@ public:
     void CancelSepia();
 
     // ---- Closing ----
-    // Whether closing without OK should ask "Save changes to your image?" (never when nothing would be
-    // written).
+    // Whether closing without OK should ask "Save changes to your image?": after a change not yet saved
+    // as a file of its own (in view-only mode too, where even Yes writes nothing).
     [[nodiscard]] bool AskSaveOnClose() const;
     // Save As: the picture to file, with the photo's EXIF and IPTC data; on success SaveFileName and
-    // SavedAs.
+    // SavedAs. Never in view-only mode, which writes no file.
     [[nodiscard]] bool SaveAs(const QString &file, int quality);
     // The file the edited picture goes to: the Save As file when there was one (so an OK after a Save
     // As never writes the original when a copy was asked for), the copy when asked for, else the file;
@@ -171,7 +172,7 @@ private:
     // The picture written to file, carrying over the metadata of the file loaded.
     bool WritePicture(const QString &file, int quality);
     void Changed();
-    bool Editable() const { return FAllowEditing && !FPicture.isNull(); }
+    bool Editable() const { return !FPicture.isNull(); }
 
     QString FFileName;
     QString FSaveFileName;

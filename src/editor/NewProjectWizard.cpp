@@ -90,6 +90,10 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
     }
     // Once the project is made, a name or folder typed afterwards changes nothing: the project keeps
     // the file and work folder it was made with.
+    // Closing here leaves the project to the main window as one still to save, also when "Previous"
+    // counted it as unchanged after files were added to it.
+    if (skip)
+        FSession.Files().SetProjectHasChanged(false);
     FSession.AddToSlideshowLog(routine, QStringLiteral("Next/Close"));
     FSession.AddToSlideshowLog(routine, QStringLiteral("End"));
     return skip ? TFirstStepResult::Close : TFirstStepResult::NextStep;
@@ -97,9 +101,7 @@ TFirstStepResult TNewProjectWizard::NextFromFirstStep(const QString &folder, con
 
 void TNewProjectWizard::BackToFirstStep()
 {
-    // Files added at step 2 are changes to keep.
-    if (FSession.GetFrameCount() == 0)
-        FSession.Files().SetProjectUnchanged();
+    FSession.Files().SetProjectUnchanged();
 }
 
 void TNewProjectWizard::SetDefaultDisplayTime(int seconds)
@@ -150,25 +152,39 @@ bool TNewProjectWizard::CloseQuery()
         return true;
     if (FSession.View().Ask(DiscardNewProjectText, TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
         return false;
-    DiscardNewProject();
-    return true;
+    return DiscardNewProject();
 }
 
-void TNewProjectWizard::DiscardNewProject()
+bool TNewProjectWizard::DiscardNewProject()
 {
-    // The new project is thrown away: no question about saving it.
-    FSession.Files().SetProjectUnchanged();
+    TProjectFiles &files = FSession.Files();
+    // The new project counts as changed, so the user is offered to save it before the project open
+    // before comes back. Always asked: saving settings never keep a project unasked that is being
+    // discarded.
+    files.SetProjectHasChanged(false);
+    if (!files.PromptToSaveProject(true))
+        return false; // Cancel or a failed save: the wizard stays, the project as it is
+    // Saved: the user keeps the new project, with its file and work folder.
+    const bool kept = !files.ProjectChanged();
+    // Answered once: opening the earlier project asks no second time.
+    files.SetProjectUnchanged();
     if (!FOpenProject.isEmpty() && QFileInfo::exists(FOpenProject))
-        FSession.Files().LoadProjectFile(FOpenProject, false, false);
+        files.LoadProjectFile(FOpenProject, false, false);
     else
-        FSession.Files().ResetProjectToBlank(QString(), false, QString());
-    // Only what this run made, checked again now, never through a link.
-    if (!FCreatedProject.isEmpty() && IsRealFile(FCreatedProject) && FCreatedProject != FOpenProject)
-        QFile::remove(FCreatedProject);
-    if (!FCreatedFolder.isEmpty() && IsRealFolder(FCreatedFolder))
-        (void)ShellDeleteSilent(FCreatedFolder);
+        files.ResetProjectToBlank(QString(), false, QString());
+    if (files.ProjectFileName() == FCreatedProject) {
+        // The earlier project could not be opened: the new one stays open, to be saved or given up later.
+        files.SetProjectHasChanged(false);
+    } else if (!kept) {
+        // Only what this run made, checked again now, never through a link.
+        if (!FCreatedProject.isEmpty() && IsRealFile(FCreatedProject) && FCreatedProject != FOpenProject)
+            QFile::remove(FCreatedProject);
+        if (!FCreatedFolder.isEmpty() && IsRealFolder(FCreatedFolder))
+            (void)ShellDeleteSilent(FCreatedFolder);
+    }
     FCreatedProject.clear();
     FCreatedFolder.clear();
+    return true;
 }
 
 QString TNewProjectWizard::FileCountText() const

@@ -1,7 +1,8 @@
 // The new project wizard without its window: the suggested name, the blank project made at the first
 // "Next" (kept as made when the name or folder changes afterwards), the display time, the style choices
-// applied at "Finish", and the discard of Cancel. A discard deletes only the project file and work folder
-// that this run created itself, checked again right before deleting and never through a link.
+// applied at "Finish", and the discard of Cancel. A discard first offers to save the new project; unless
+// it was saved, it deletes only the project file and work folder that this run created itself, checked
+// again right before deleting and never through a link.
 #pragma once
 
 #include <QString>
@@ -52,7 +53,8 @@ public:
     // Step 1's "Next": the first makes the project; later ones only move on (a name or folder changed
     // since has no effect).
     [[nodiscard]] TFirstStepResult NextFromFirstStep(const QString &folder, const QString &name, bool skip);
-    // Step 2's "Previous": the project counts as unchanged again unless files were added.
+    // Step 2's "Previous": the project counts as unchanged again (a later close by "Skip this Wizard",
+    // "Finish" or a discard marks it changed again, so nothing added is lost unasked).
     void BackToFirstStep();
     // Step 3: the default display time of the new project.
     void SetDefaultDisplayTime(int seconds);
@@ -67,7 +69,10 @@ public:
     [[nodiscard]] TNewProjectStyle ProjectStyle() const;
     // Cancel once the project was made: the question; true when the wizard may close (after a discard).
     [[nodiscard]] bool CloseQuery();
-    void DiscardNewProject();
+    // Marks the new project changed and offers to save it (always asked), then opens the project open
+    // before (or a blank one). A saved new project is kept; otherwise its file and the work folder this
+    // run made are deleted. False on Cancel: nothing changed, the wizard stays.
+    [[nodiscard]] bool DiscardNewProject();
 
     const QString &CreatedProject() const { return FCreatedProject; }
     const QString &CreatedFolder() const { return FCreatedFolder; }

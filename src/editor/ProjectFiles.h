@@ -42,7 +42,7 @@ public:
     const QString &ProjectFileName() const { return FProjectFileName; }
     void SetProjectFileName(const QString &file) { FProjectFileName = file; }
     bool ProjectChanged() const { return FProjectChanged; }
-    // The project counts as saved again (a wizard that steps back before anything was added).
+    // The project counts as saved again (the new project wizard stepping back to its first step).
     void SetProjectUnchanged() { FProjectChanged = false; }
     QStringList &RecentProjects() { return FRecentProjects; }
 

@@ -346,34 +346,6 @@ TEST_F(EditImageDialogTest, PrintMakesTheCopiesAskedForOnce)
     EXPECT_EQ(PdfPages(pdf), 3);
 }
 
-TEST_F(EditImageDialogTest, ViewOnlyHasNoOKNoEditingAndNeverAsksToSave)
-{
-    const QString png = WritePicture(QStringLiteral("view.png"), Picture(50, 40));
-    const QByteArray bytes = readAll(png);
-    int asked = 0;
-    TScopedMessageHandler answers([&asked](const TMessageRequest &) {
-        ++asked;
-        return mrYes;
-    });
-    WhenEditorLoaded([](TEditImageDialog &editor) {
-        EXPECT_FALSE(editor.btnok->isVisibleTo(&editor));
-        EXPECT_TRUE(editor.actClose->isVisible());
-        EXPECT_TRUE(editor.actPrint->isVisible());
-        EXPECT_FALSE(editor.actRotate->isEnabled());
-        // Short cuts of the editing commands do nothing.
-        QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier);
-        QTest::keyClick(&editor, Qt::Key_C);
-        editor.actRotateLeft->trigger();
-        EXPECT_FALSE(editor.Session().Modified());
-        EXPECT_EQ(editor.Session().Picture().size(), QSize(50, 40));
-        editor.actClose->trigger();
-    });
-    QString file = png;
-    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), false));
-    EXPECT_EQ(asked, 0);
-    EXPECT_EQ(readAll(png), bytes);
-}
-
 // Enter is no key a crop box takes: typed after a value, it neither asks OK's question nor closes the
 // editor; the typed edge is the selection's.
 TEST_F(EditImageDialogTest, EnterInACropBoxNeitherAsksNorCloses)
@@ -511,6 +483,63 @@ TEST_F(EditImageDialogTest, ShortCutsReachHiddenCommandsAndTheWindowKeepsItsMini
     });
     QString file = png;
     (void)TEditImageDialog::EditImageFile(nullptr, file, QString(), true);
+}
+
+// View-only mode shows no editing commands and no OK, yet its keys and short cuts still act: Autofix
+// Color (Ctrl+H) changes the picture shown, "c" enters and leaves crop mode. Closing after the change asks
+// whether to save; even Yes writes nothing, and Save As (Ctrl+S) opens no dialog: the mode writes no file.
+TEST_F(EditImageDialogTest, ViewOnlyKeysActButClosingWithYesWritesNothing)
+{
+    QImage dull(60, 40, QImage::Format_RGB32);
+    for (int x = 0; x < dull.width(); ++x)
+        for (int y = 0; y < dull.height(); ++y)
+            dull.setPixel(x, y, qRgb(100 + x / 3, 110 + y / 3, 120));
+    QDir().mkpath(path(QStringLiteral("view")));
+    const QString png = WritePicture(QStringLiteral("view/view.png"), dull);
+    const QByteArray bytes = readAll(png);
+    QStringList asked;
+    TScopedMessageHandler answers([&asked](const TMessageRequest &request) {
+        asked << request.Text;
+        return mrYes;
+    });
+    bool saveDialog = false;
+    WhenEditorLoaded([&](TEditImageDialog &editor) {
+        EXPECT_FALSE(editor.btnok->isVisibleTo(&editor));
+        EXPECT_TRUE(editor.actClose->isVisible());
+        EXPECT_TRUE(editor.actPrint->isVisible());
+        EXPECT_FALSE(editor.actAutoHist->isVisible());
+        const QImage before = editor.Session().Picture();
+        PressInEditor(editor, Qt::Key_H, Qt::ControlModifier);
+        EXPECT_NE(editor.Session().Picture(), before) << "Ctrl+H changed nothing";
+        EXPECT_TRUE(editor.Session().Modified());
+        PressInEditor(editor, Qt::Key_C);
+        EXPECT_TRUE(editor.Session().CropMode());
+        EXPECT_TRUE(editor.pnlCropValues->isVisibleTo(&editor));
+        PressInEditor(editor, Qt::Key_C);
+        EXPECT_FALSE(editor.Session().CropMode());
+
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                saveDialog = true;
+                dialog->reject();
+            }
+        });
+        watch.start();
+        PressInEditor(editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        watch.stop();
+        PressInEditor(editor, Qt::Key_Escape);
+    });
+    QString file = png;
+    EXPECT_FALSE(TEditImageDialog::EditImageFile(nullptr, file, QString(), false));
+    EXPECT_FALSE(saveDialog) << "Ctrl+S offered to save a file";
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Save changes to your image?")});
+    EXPECT_EQ(file, png);
+    EXPECT_EQ(readAll(png), bytes);
+    EXPECT_EQ(QDir(path(QStringLiteral("view"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("view.png")});
 }
 
 TEST_F(EditImageDialogTest, SelectionGripsResizeAndTheInsideMoves)
@@ -945,6 +974,79 @@ TEST_F(EditImageDialogTest, BorderDialogWithoutFramesStaysOpenOnOK)
               QStringList({QStringLiteral("No picture frames files could be found.  Please reinstall DVD "
                                           "Vantelo."),
                            QStringLiteral("You have not selected a picture frame.")}));
+}
+
+// "Textured border" starts with the shipped marble texture, whatever picture format it ships in; a
+// folder without it leaves the box empty.
+TEST_F(EditImageDialogTest, BorderDialogStartsWithTheShippedTexture)
+{
+    const QString gif = path(QStringLiteral("gif"));
+    QDir().mkpath(gif);
+    SavePictureFile(gif + QStringLiteral("/Marble.gif"), Picture(16, 16));
+    SavePictureFile(gif + QStringLiteral("/Wood.png"), Picture(16, 16));
+    const QString other = path(QStringLiteral("other"));
+    QDir().mkpath(other);
+    SavePictureFile(other + QStringLiteral("/Wood.png"), Picture(16, 16));
+    writeAll(other + QStringLiteral("/Marble.txt"), "not a picture");
+    const struct
+    {
+        QString Folder;
+        QString Texture;
+    } cases[] = {{QStringLiteral(VTL_SHIPPED_DATA "/Textures/"),
+                  QFileInfo(QStringLiteral(VTL_SHIPPED_DATA "/Textures/Marble.png")).absoluteFilePath()},
+                 {gif, gif + QStringLiteral("/Marble.gif")},
+                 {other, QString()},
+                 {QString(), QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Folder.toStdString());
+        TAddBorderDialog dialog(nullptr, c.Folder, QString());
+        EXPECT_EQ(dialog.edtTexturefilename->text(), c.Texture);
+    }
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral(VTL_SHIPPED_DATA "/Textures/Marble.png")));
+}
+
+// OK on a textured border without its texture says what is missing and keeps the dialog open, rather
+// than drawing a border in the colour of the hidden colour list.
+TEST_F(EditImageDialogTest, BorderDialogAsksForTheTextureOnOK)
+{
+    QStringList messages;
+    TScopedMessageHandler answers([&messages](const TMessageRequest &r) {
+        messages << r.Text;
+        return mrOk;
+    });
+    const QString missing = path(QStringLiteral("gone.png"));
+    const struct
+    {
+        QString Texture;
+        QString Message;
+    } cases[] = {{QString(), QStringLiteral("You have not selected a texture file.")},
+                 {QStringLiteral("  "), QStringLiteral("You have not selected a texture file.")},
+                 {missing, QStringLiteral("The texture file, %1, could not be found.").arg(missing)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Texture.toStdString());
+        messages.clear();
+        TAddBorderDialog dialog(nullptr, QString(), QString());
+        dialog.SetBorderType(TBorderType::Texture);
+        dialog.edtTexturefilename->setText(c.Texture);
+        dialog.show();
+        dialog.accept();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(messages, QStringList{c.Message});
+    }
+    // With the texture there, OK closes and the border is drawn from it.
+    TAddBorderDialog dialog(nullptr, QStringLiteral(VTL_SHIPPED_DATA "/Textures/"), QString());
+    dialog.SetBorderType(TBorderType::Texture);
+    dialog.show();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QImage photo = FilledImage(20, 20, qRgb(0, 0, 0));
+    dialog.ApplyBorder(photo);
+    EXPECT_EQ(photo.size(), QSize(40, 40));
+    const QImage texture(dialog.edtTexturefilename->text());
+    ASSERT_FALSE(texture.isNull());
+    EXPECT_EQ(photo.pixel(2, 2) & 0xFFFFFF, texture.pixel(2, 2) & 0xFFFFFF);
 }
 
 // The commands of a menu and of its sub-menus.

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 
+#include <QDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -211,22 +212,33 @@ TEST_F(ImageEditSessionTest, SepiaCancelRestoresThePictureFromBeforeTheEffect)
     EXPECT_EQ(s.Picture(), before);
 }
 
-TEST_F(ImageEditSessionTest, ViewOnlyChangesNothingAndNeverAsksToSave)
+// View-only mode edits the picture shown (its keys and short cuts run the commands) and asks to save on
+// closing, but writes no file: neither the edited one, nor a Save As.
+TEST_F(ImageEditSessionTest, ViewOnlyEditsThePictureShownButWritesNothing)
 {
-    const QString file = WritePicture(QStringLiteral("view.png"), Picture(40, 30));
+    QDir().mkpath(path(QStringLiteral("view")));
+    const QString file = WritePicture(QStringLiteral("view/view.png"), Picture(40, 30));
     const QByteArray bytes = readAll(file);
     TImageEditSession s(file, false, NoQuestionHost());
     QString error;
     ASSERT_TRUE(s.Load(error)) << error.toStdString();
-    EXPECT_FALSE(s.Grey());
-    EXPECT_FALSE(s.RotateLeft());
+    EXPECT_TRUE(s.Grey());
+    EXPECT_TRUE(s.RotateLeft());
+    EXPECT_EQ(s.Picture().size(), QSize(30, 40));
+    s.SetCropMode(true);
+    EXPECT_TRUE(s.CropMode());
+    s.SetCropMode(false);
     s.SetSelection({1, 1, 10, 10});
-    EXPECT_FALSE(s.CropToSelection(true));
-    EXPECT_FALSE(s.Modified());
-    EXPECT_FALSE(s.AskSaveOnClose());
+    EXPECT_TRUE(s.CropToSelection(true));
+    EXPECT_TRUE(s.Modified());
+    EXPECT_TRUE(s.AskSaveOnClose());
     QString saved;
-    EXPECT_FALSE(s.SaveEdited({file, QString(), false}, 95, saved));
+    EXPECT_FALSE(s.SaveEdited({file, path(QStringLiteral("view/copy.jpg")), true}, 95, saved));
+    EXPECT_FALSE(s.SaveAs(path(QStringLiteral("view/other.jpg")), 95));
+    EXPECT_TRUE(saved.isEmpty());
     EXPECT_EQ(readAll(file), bytes);
+    EXPECT_EQ(QDir(path(QStringLiteral("view"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("view.png")});
 }
 
 TEST_F(ImageEditSessionTest, PcxEditedToItsCopyIsWrittenAsJPEGAndTheOriginalStays)

@@ -11,6 +11,13 @@
 namespace vtl::test {
 namespace {
 
+// The question of a changed project, as the main window asks it before giving the project up.
+QString SaveQuestion(const QString &project)
+{
+    return QStringLiteral("Your Slideshow project, ") + QFileInfo(project).fileName() +
+           QStringLiteral(", has changed.  Do you want to save it?");
+}
+
 class NewProjectWizardTest : public OneSessionTest
 {
 protected:
@@ -73,11 +80,13 @@ TEST_F(NewProjectWizardTest, CancelAndYesDeletesOnlyWhatItMade)
     const QString work = session->Files().GetWorkFolder(true);
     writeAll(work + QStringLiteral("copy.jpg"), "x");
 
-    ScriptedMessages messages({mrNo, mrYes});
+    // No to the discard, then Yes to it and No to saving the new project.
+    ScriptedMessages messages({mrNo, mrYes, mrNo});
     EXPECT_FALSE(wizard.CloseQuery());
     EXPECT_TRUE(QFile::exists(made));
     EXPECT_TRUE(wizard.CloseQuery());
-    EXPECT_EQ(messages.Texts, (QStringList{DiscardNewProjectText, DiscardNewProjectText}));
+    EXPECT_EQ(messages.Texts,
+              (QStringList{DiscardNewProjectText, DiscardNewProjectText, SaveQuestion(made)}));
     EXPECT_FALSE(QFile::exists(made));
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_TRUE(QFile::exists(existing));
@@ -97,7 +106,7 @@ TEST_F(NewProjectWizardTest, AWorkFolderTurnedIntoALinkIsNotFollowed)
     QDir().mkpath(outside);
     writeAll(outside + QStringLiteral("/precious.jpg"), "x");
     ASSERT_TRUE(QFile::link(outside, ExcludeTrailingSlash(work)));
-    ScriptedMessages messages({mrYes});
+    ScriptedMessages messages({mrYes, mrNo});
     EXPECT_TRUE(wizard.CloseQuery());
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/precious.jpg")));
 }
@@ -166,25 +175,95 @@ TEST_F(NewProjectWizardTest, ANameOrFolderChangedAfterTheFirstNextChangesNothing
         EXPECT_TRUE(QFile::exists(work + QStringLiteral("copy.jpg")));
         EXPECT_FALSE(QFileInfo::exists(c.Folder + u'/' + c.Project + QStringLiteral(".vtl")));
         EXPECT_FALSE(QFileInfo::exists(c.Folder + u'/' + c.Project));
-        // Cancel still discards exactly what the first "Next" made.
-        ScriptedMessages messages({mrYes});
+        // Cancel still discards exactly what the first "Next" made (not saved when asked).
+        ScriptedMessages messages({mrYes, mrNo});
         EXPECT_TRUE(wizard.CloseQuery());
         EXPECT_FALSE(QFile::exists(first));
         EXPECT_FALSE(QFileInfo::exists(work));
     }
 }
 
-TEST_F(NewProjectWizardTest, PreviousKeepsTheChangedFlagOnceFilesWereAdded)
+// "Previous" from step 2 counts the project as unchanged, files added or not; "Skip this Wizard" then
+// closes with the project marked changed, so that the files added are offered for saving.
+TEST_F(NewProjectWizardTest, PreviousClearsTheChangedFlagAndSkipLeavesTheProjectToSave)
 {
     TNewProjectWizard wizard(*session);
     wizard.Start();
     ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Trip"), false), TFirstStepResult::NextStep);
     wizard.BackToFirstStep();
     EXPECT_FALSE(session->Files().ProjectChanged());
+    ASSERT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Trip"), false), TFirstStepResult::NextStep);
     session->Files().AppendFrame(MakeJpeg(path(QString()), 1));
     session->Files().SetProjectHasChanged(false);
     wizard.BackToFirstStep();
+    EXPECT_FALSE(session->Files().ProjectChanged());
+    EXPECT_EQ(wizard.NextFromFirstStep(folder, QStringLiteral("Trip"), true), TFirstStepResult::Close);
     EXPECT_TRUE(session->Files().ProjectChanged());
+    EXPECT_EQ(session->GetFrameCount(), 1);
+}
+
+// Yes to the discard question marks the new project changed and goes through opening the earlier
+// project, which first offers to save the new one (asked even when projects are saved automatically).
+// No: the earlier project comes back and the new file and work folder are gone. Yes: the new project is
+// saved and kept with its work folder. Cancel: the wizard stays with the new project as it was.
+TEST_F(NewProjectWizardTest, DiscardOffersToSaveTheNewProjectAndLosesNothing)
+{
+    AppSettings().AutoSaveProjects = true;
+    const QString old = folder + QStringLiteral("/Old.vtl");
+    session->Files().ResetProjectToBlank(old, false, QStringLiteral("Old"));
+    session->Files().AppendFrame(MakeJpeg(path(QString()), 1));
+    ASSERT_TRUE(session->Files().SaveProject(false, false));
+    const QByteArray oldBytes = readAll(old);
+    const struct
+    {
+        const char *Name;
+        int Answer;
+        bool Closes;
+        bool Kept;
+    } cases[] = {{"no", mrNo, true, false}, {"yes", mrYes, true, true}, {"cancel", mrCancel, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        session->Files().LoadProjectFile(old, false, false);
+        ASSERT_EQ(session->Files().ProjectFileName(), old);
+        TNewProjectWizard wizard(*session);
+        wizard.Start();
+        const QString name = QString::fromLatin1(c.Name);
+        ASSERT_EQ(wizard.NextFromFirstStep(folder, name, false), TFirstStepResult::NextStep);
+        const QString made = wizard.CreatedProject();
+        ASSERT_EQ(made, folder + u'/' + name + QStringLiteral(".vtl"));
+        const QString work = session->Files().GetWorkFolder(true);
+        ASSERT_TRUE(QFile::copy(MakeJpeg(path(QString()), 2), work + QStringLiteral("copy.jpg")));
+        session->Files().AppendFrame(work + QStringLiteral("copy.jpg"));
+        session->Files().AppendFrame(MakeJpeg(path(QString()), 3));
+        wizard.BackToFirstStep();
+
+        ScriptedMessages messages({mrYes, c.Answer});
+        EXPECT_EQ(wizard.CloseQuery(), c.Closes);
+        EXPECT_EQ(messages.Texts, (QStringList{DiscardNewProjectText, SaveQuestion(made)}));
+        EXPECT_EQ(QFileInfo::exists(work + QStringLiteral("copy.jpg")), c.Kept);
+        EXPECT_EQ(readAll(old), oldBytes);
+        if (c.Closes) {
+            EXPECT_EQ(session->Files().ProjectFileName(), old);
+            EXPECT_EQ(session->GetFrameCount(), 1);
+            EXPECT_EQ(QFileInfo::exists(made), c.Kept);
+            if (c.Kept) {
+                // The saved project holds the two frames added in the wizard.
+                session->Files().LoadProjectFile(made, false, false);
+                EXPECT_EQ(session->GetFrameCount(), 2);
+            }
+        } else {
+            EXPECT_EQ(session->Files().ProjectFileName(), made);
+            EXPECT_EQ(session->GetFrameCount(), 2);
+            EXPECT_TRUE(session->Files().ProjectChanged());
+            EXPECT_EQ(wizard.CreatedProject(), made);
+            // A second Cancel, now without saving: the new project is discarded.
+            ScriptedMessages again({mrYes, mrNo});
+            EXPECT_TRUE(wizard.CloseQuery());
+            EXPECT_FALSE(QFileInfo::exists(made));
+            EXPECT_FALSE(QFileInfo::exists(work));
+            EXPECT_EQ(session->Files().ProjectFileName(), old);
+        }
+    }
 }
 
 TEST_F(NewProjectWizardTest, FinishEmptiesWhatWasUnticked)

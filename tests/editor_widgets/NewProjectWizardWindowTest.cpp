@@ -72,10 +72,11 @@ TEST_F(NewProjectWizardWindowTest, MakesMySlideshow2AndCancelDeletesOnlyThat)
     writeAll(folder + QStringLiteral("/My Slideshow/keep.jpg"), "keep");
     window->Session().Settings().FDefaultSaveProjectFolder = folder;
 
+    // Yes, except to saving the new project that is being discarded.
     QStringList asked;
     TScopedMessageHandler handler([&](const TMessageRequest &request) {
         asked << request.Text;
-        return mrYes;
+        return request.Text.endsWith(QStringLiteral("has changed.  Do you want to save it?")) ? mrNo : mrYes;
     });
     QString suggested;
     QString made;
@@ -98,6 +99,10 @@ TEST_F(NewProjectWizardWindowTest, MakesMySlideshow2AndCancelDeletesOnlyThat)
                                   QStringLiteral("New Slideshow Project (Step 2 of 5)")}));
     EXPECT_EQ(made, folder + QStringLiteral("/My Slideshow 2.vtl"));
     EXPECT_TRUE(asked.contains(DiscardNewProjectText));
+    EXPECT_TRUE(
+        asked.contains(QStringLiteral("Your Slideshow project, My Slideshow 2.vtl, has changed.  Do you "
+                                      "want to save it?")))
+        << asked.join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(made));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/My Slideshow 2")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/My Slideshow.vtl")));

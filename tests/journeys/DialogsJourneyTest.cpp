@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -659,6 +660,107 @@ TEST_F(DialogsJourney, EscapeAndSkipOnTheWizardsFirstStep)
     EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - My Slideshow$"), 15000).isEmpty())
         << "no new project: " << KeepGrab(GrabScreen(), QStringLiteral("after-ok")).toStdString();
     EXPECT_TRUE(FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty()) << "the wizard stayed";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// Escape on the wizard's second step and Yes to discarding the new project: before the project open
+// before comes back, a second box offers to save the new one; No there brings that project back and
+// leaves no file of the new one.
+TEST_F(DialogsJourney, DiscardingTheNewProjectFirstOffersToSaveIt)
+{
+    const QString window = StartOnPhoto(QStringLiteral("Earlier"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+n"), window));
+    const QString wizard = WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 1"), 15000);
+    ASSERT_FALSE(wizard.isEmpty()) << "Ctrl+N opened no wizard";
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(wizard), 500, 10000).isNull());
+    ASSERT_TRUE(TypeText(QStringLiteral("Thrown")));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), wizard));
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^New Slideshow Project \\(Step 2"), 15000).isEmpty())
+        << "Next did not go on: " << KeepGrab(GrabScreen(), QStringLiteral("no-step-2")).toStdString();
+    ASSERT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - Thrown$"), 15000).isEmpty())
+        << "the main window does not hold the new project";
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), wizard));
+    const QString discard = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(discard.isEmpty()) << "no discard question: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-discard")).toStdString();
+    KeepGrab(GrabScreen(), QStringLiteral("discard-question"));
+    ASSERT_TRUE(Key(QStringLiteral("y"), discard));
+    // The discard question goes; the save question comes in a box of its own.
+    QString save;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QStringList boxes = FindWindows(QStringLiteral("^DVD Vantelo$"));
+            for (const QString &box : boxes)
+                if (box != discard)
+                    save = box;
+            return !save.isEmpty();
+        },
+        15000))
+        << "no question about saving the new project: "
+        << KeepGrab(GrabScreen(), QStringLiteral("no-save-question")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(save), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("save-question"));
+    ASSERT_TRUE(Key(QStringLiteral("n"), save));
+    EXPECT_FALSE(WaitForWindow(QStringLiteral("^DVD Vantelo - Earlier$"), 20000).isEmpty())
+        << "the earlier project did not come back: "
+        << KeepGrab(GrabScreen(), QStringLiteral("not-back")).toStdString();
+    EXPECT_TRUE(FindWindows(QStringLiteral("^New Slideshow Project")).isEmpty()) << "the wizard stayed";
+    QDirIterator files(Home(), {QStringLiteral("Thrown.vtl")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << "the discarded project was written: " << files.next().toStdString();
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The photo previewed from Add Photos and Videos (Ctrl+I, the photo clicked, "Preview") opens the
+// view-only window; Autofix Color (Ctrl+H) still changes the picture there, Escape then asks whether to
+// save the change, and even Yes leaves the photo as it was.
+TEST_F(DialogsJourney, AKeyChangesTheViewOnlyPictureButYesWritesNothing)
+{
+    WriteSetting(QStringLiteral("DefaultImagesFolder"), Path(QStringLiteral("show")));
+    const QString window = StartOnPhoto(QStringLiteral("Viewed"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QByteArray photo = FileHash(FPhoto);
+    const QStringList before = QDir(Path(QStringLiteral("show"))).entryList(QDir::Files);
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+i"), window));
+    const QString dialog = WaitForWindow(QStringLiteral("^Select Photos and Videos$"), 15000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
+    const QRect area = WindowGeometry(dialog);
+    // A click on the photo's thumbnail, the grid's first, makes it current and "Preview", on the status
+    // row above "Add All", shows it. A click that comes while the folder's listing settles can leave no
+    // photo current: then again.
+    QString viewer;
+    for (int attempt = 0; attempt < 3 && viewer.isEmpty(); ++attempt) {
+        ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+        ASSERT_TRUE(ClickInWindow(dialog, QPoint(-522, -545)));
+        ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+        KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
+        ASSERT_TRUE(ClickInWindow(dialog, QPoint(-146, -77)));
+        viewer = WaitForWindow(QStringLiteral("^Photo0\\.jpg \\([0-9]+%\\)$"), 20000);
+    }
+    ASSERT_FALSE(viewer.isEmpty()) << "Preview opened no view-only window: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-viewer")).toStdString();
+    const QRect viewArea = WindowGeometry(viewer);
+    const QImage loaded = WaitForStillScreen(viewArea, 500, 15000);
+    ASSERT_FALSE(loaded.isNull());
+    KeepGrab(loaded, QStringLiteral("view-only"));
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+h"), viewer));
+    const QImage changed =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(loaded, grab, viewArea) > 0.05; }, 15000);
+    ASSERT_FALSE(changed.isNull()) << "Ctrl+H changed nothing: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("not-changed")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(viewArea, 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("autofixed"));
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), viewer));
+    const QString question = WaitForWindow(QStringLiteral("^DVD Vantelo$"), 15000);
+    ASSERT_FALSE(question.isEmpty()) << "closing asked nothing: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-question")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(question), 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("save-question"));
+    ASSERT_TRUE(Key(QStringLiteral("y"), question));
+    EXPECT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Photo0\\.jpg \\(")).isEmpty(); }, 15000))
+        << "the view-only window stayed: " << KeepGrab(GrabScreen(), QStringLiteral("stayed")).toStdString();
+    EXPECT_EQ(FileHash(FPhoto), photo) << "the photo was written";
+    EXPECT_EQ(QDir(Path(QStringLiteral("show"))).entryList(QDir::Files), before) << "a file was written";
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
