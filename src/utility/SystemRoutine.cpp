@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
+#include <QWindow>
 
 #include <atomic>
 
@@ -243,6 +244,17 @@ QRect GetWorkArea()
     if (!area.isValid() || area.top() + area.height() < 10)
         return screen->geometry();
     return area;
+}
+
+QMargins WindowFrameMargins(const QRect &client, const QRect &frame)
+{
+    if (frame != client && frame.contains(client))
+        return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                frame.bottom() - client.bottom()};
+    if (!haveGuiApplication())
+        return {};
+    const QWindow *focus = QGuiApplication::focusWindow();
+    return focus ? focus->frameMargins() : QMargins();
 }
 
 QRect FitRectToWorkArea(const QRect &bounds, const QRect &workArea)

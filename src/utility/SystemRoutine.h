@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QMargins>
 #include <QPainter>
 #include <QRect>
 #include <QSize>
@@ -102,9 +103,15 @@ template <class Control> void SetControlBounds(const QRect &bounds, Control &con
     control.setGeometry(bounds);
 }
 
+// The window manager's frame around a top-level window's client area: the form's own where it has one
+// (frame around client), else that of the window with the focus (the manager frames windows alike).
+QMargins WindowFrameMargins(const QRect &client, const QRect &frame);
+
+// The form, frame and all, within the work area: its buttons never stand below the screen.
 template <class Form> void FitFormToWorkArea(Form &form)
 {
-    form.setGeometry(FitRectToWorkArea(form.geometry(), GetWorkArea()));
+    const QMargins frame = WindowFrameMargins(form.geometry(), form.frameGeometry());
+    form.setGeometry(FitRectToWorkArea(form.geometry(), GetWorkArea().marginsRemoved(frame)));
 }
 
 template <class Form> void SetFormSizeCentered(Form &form, const QSize &size, int minWidth, int minHeight)

@@ -1821,10 +1821,12 @@ TEST_F(EditorJourney, ANarrowedWindowKeepsTheCurrentFrameInTheGrid)
     ASSERT_FALSE(atEnd.isNull()) << "the window kept changing";
     KeepGrab(atEnd, QStringLiteral("end"));
 
-    // The preview's picture of the last frame, on the right.
-    const QRect preview = ColourBounds(
-        atEnd, QRect(geometry.center().x(), geometry.top(), geometry.width() / 2, geometry.height()),
-        lastColour, 30);
+    // The preview's picture of the last frame, at the right (the preview side takes a quarter of the
+    // window; the grid's last column stands left of that).
+    const QRect preview = ColourBounds(atEnd,
+                                       QRect(geometry.right() - geometry.width() * 28 / 100, geometry.top(),
+                                             geometry.width() * 28 / 100, geometry.height()),
+                                       lastColour, 30);
     ASSERT_GT(preview.width(), 100) << "no preview of the last frame";
     const int shown = CountColour(atEnd, geometry, lastColour, 30);
 

@@ -73,7 +73,9 @@ namespace {
 struct FakeForm
 {
     QRect bounds;
+    QMargins frame; // the window manager's
     QRect geometry() const { return bounds; }
+    QRect frameGeometry() const { return bounds.marginsAdded(frame); }
     void setGeometry(const QRect &r) { bounds = r; }
 };
 
@@ -88,12 +90,21 @@ TEST(WorkArea, FittingAndCentring)
 
     const QRect work = GetWorkArea();
     ASSERT_TRUE(work.isValid());
-    FakeForm form{QRect(5, 5, work.width() + 100, 10)};
+    FakeForm form{QRect(5, 5, work.width() + 100, 10), {}};
     FitFormToWorkArea(form);
     EXPECT_EQ(form.bounds.width(), work.width());
     EXPECT_EQ(form.bounds.left(), work.left());
     SetFormSizeCentered(form, QSize(50, 60), 100, 10);
     EXPECT_EQ(form.bounds.size(), QSize(work.width(), 60)); // the width was below its minimum
+
+    // A stored size larger than the screen: the frame with its caption fits too, the form centred in it.
+    FakeForm framed{QRect(0, 0, work.width() + 500, work.height() + 400), QMargins(1, 24, 1, 1)};
+    FitFormToWorkArea(framed);
+    EXPECT_EQ(framed.frameGeometry(), work);
+    FakeForm small{QRect(0, 0, 200, 100), QMargins(1, 24, 1, 1)};
+    FitFormToWorkArea(small);
+    EXPECT_TRUE(work.contains(small.frameGeometry()));
+    EXPECT_EQ(small.bounds.size(), QSize(200, 100));
 }
 
 TEST(Screen, DpiAndHourglass)
