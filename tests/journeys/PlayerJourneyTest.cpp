@@ -784,7 +784,9 @@ TEST_P(PCSlideshowJourney, PlaysByItselfToTheEnd)
     }
     TJourneyProject project;
     project.Frames = Frames(Path(QStringLiteral("photos")), 4, 3, {1, 2});
-    project.Frames[1].DisplaySeconds = 5;
+    // Long enough for P to land on it while it moves, however slowly the machine grabs.
+    constexpr int PausedFrameSeconds = 10;
+    project.Frames[1].DisplaySeconds = PausedFrameSeconds;
     project.Logo = WriteLogo(Path(QStringLiteral("photos")));
     const QString song = Path(QStringLiteral("photos/Song.wav"));
     vtl::test::writeToneWav(song, 30);
@@ -825,7 +827,7 @@ TEST_P(PCSlideshowJourney, PlaysByItselfToTheEnd)
     // show's clock, the frame's video and the music, not the motion under way), then the picture stays
     // well past the rest of the frame's time, and the music stops.
     ASSERT_TRUE(Key(QStringLiteral("p"), WaitForWindow(PlayerTitle, 5000)));
-    const QImage paused = WaitForStillScreen(PictureArea, 700, 15000);
+    const QImage paused = WaitForStillScreen(PictureArea, 700, (PausedFrameSeconds + 10) * 1000);
     ASSERT_FALSE(paused.isNull()) << "the picture kept moving after P";
     EXPECT_EQ(ShownPhoto(paused, MiddleArea, 4), 1) << "the show moved on past its paused frame";
     KeepGrab(paused, QStringLiteral("paused"));
@@ -836,9 +838,9 @@ TEST_P(PCSlideshowJourney, PlaysByItselfToTheEnd)
             const QImage grab = GrabScreen();
             if (ChangedShare(paused, grab, PictureArea) > 0.001)
                 moved = grab;
-            return !moved.isNull() || Elapsed() - pausedAt > 5.5;
+            return !moved.isNull() || Elapsed() - pausedAt > PausedFrameSeconds + 0.5;
         },
-        8000, 200);
+        (PausedFrameSeconds + 3) * 1000, 200);
     EXPECT_TRUE(moved.isNull()) << "the picture changed while paused: "
                                 << KeepGrab(moved, QStringLiteral("moved")).toStdString();
     if (sound) {
