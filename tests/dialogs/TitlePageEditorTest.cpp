@@ -1125,6 +1125,36 @@ TEST_F(TitlePageEditorTest, TheStyleBoxTakesKeysOnlyAfterItWasEnteredOrDroppedSi
     EXPECT_FALSE(typeOpens());
 }
 
+// The focus that comes back to the style box when a dialog of the editor closes is not the user
+// entering it: Delete then removes the text just added instead of opening the style list.
+TEST_F(TitlePageEditorTest, AfterADialogClosesKeysGoToThePageNotToTheStyleBox)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    AppSettings().DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QString());
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    styles.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return styles.hasFocus(); }));
+
+    OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+    editor.tbiAddText->trigger();
+    ASSERT_EQ(Labels(frame).size(), 1u);
+    // The window manager gives the editor its activation back.
+    editor.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &editor && styles.hasFocus(); }))
+        << "the focus comes back to the style box";
+    QTest::keyClick(&styles, Qt::Key_Delete);
+    EXPECT_FALSE(styles.Dropped());
+    styles.CloseUp();
+    EXPECT_TRUE(Labels(frame).empty()) << "Delete removes the selected text";
+    EXPECT_EQ(frame.Undo().UndoDescription(), "Remove Objects");
+}
+
 TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
 {
     const QString picture = path("half.png");
