@@ -1155,6 +1155,47 @@ TEST_F(TitlePageEditorTest, AfterADialogClosesKeysGoToThePageNotToTheStyleBox)
     EXPECT_EQ(frame.Undo().UndoDescription(), "Remove Objects");
 }
 
+// Moving through the open style list with the keys applies nothing: the template chosen with Enter is
+// applied once, and undo brings back the style from before the list was opened.
+TEST_F(TitlePageEditorTest, BrowsingTheStyleListWithKeysAppliesOnlyTheChosenTemplate)
+{
+    for (const auto &[name, colour] : {std::pair{"Blue", clNavy}, std::pair{"Green", clGreen}}) {
+        TTitlePageDocument style(context, NoQuestionHost(), {720, 576});
+        style.Surface().Style.BackgroundColor1 = style.Surface().Style.BackgroundColor2 = colour;
+        style.SavePage(QDir(context.TemplatesFolder).filePath(QString::fromLatin1(name) + ".kvg"));
+    }
+    AppSettings().DefaultTemplate = "Green";
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    ASSERT_EQ(styles.Items(), QStringList({NoTemplateName, "Blue", "Green"}));
+    ASSERT_EQ(styles.Text(), "Green");
+    ASSERT_FALSE(frame.Undo().CanUndo());
+
+    styles.setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&styles, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(styles.Dropped());
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down}) {
+        QTest::keyClick(styles.ListBox(), key);
+        EXPECT_EQ(AppSettings().DefaultTemplate, "Green") << key;
+        EXPECT_FALSE(frame.Undo().CanUndo()) << key;
+    }
+    QTest::keyClick(styles.ListBox(), Qt::Key_Return);
+    EXPECT_FALSE(styles.Dropped());
+    EXPECT_EQ(styles.Text(), "Blue");
+    EXPECT_EQ(AppSettings().DefaultTemplate, "Blue");
+    EXPECT_EQ(frame.BackgroundColor1, clNavy);
+
+    frame.tbiUndoClick();
+    EXPECT_EQ(styles.Text(), "Green");
+    EXPECT_EQ(AppSettings().DefaultTemplate, "Green");
+    EXPECT_EQ(frame.BackgroundColor1, clGreen);
+}
+
 TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
 {
     const QString picture = path("half.png");
