@@ -1196,6 +1196,34 @@ TEST_F(TitlePageEditorTest, BrowsingTheStyleListWithKeysAppliesOnlyTheChosenTemp
     EXPECT_EQ(frame.BackgroundColor1, clGreen);
 }
 
+// A picture taller than the page is cut to the page when it is added: its handles frame it where it
+// ends up, not where it was first placed.
+TEST_F(TitlePageEditorTest, TheHandlesOfAPictureCutToThePageFrameItsNewBounds)
+{
+    TdlgTitlePageEditor editor(context);
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
+    const QString file = path("tall.png");
+    ASSERT_TRUE(FilledImage(200, frame.height() * 3 / 2, qRgb(0, 128, 0)).save(file));
+    TImageObjectOptions options;
+    options.FileName = file;
+    TPageObjectControl *picture = frame.CreateImageObject(options);
+    ASSERT_NE(picture, nullptr);
+    QCoreApplication::processEvents();
+    const QRect bounds = picture->geometry();
+    ASSERT_GE(bounds.top(), 0);
+    ASSERT_LE(bounds.bottom(), frame.height()) << "cut to the page";
+    ASSERT_EQ(frame.FormDesigner1().Control(), picture);
+    for (const TGrabPosition position : {TGrabPosition::gpLeftMiddle, TGrabPosition::gpRightMiddle}) {
+        auto *handle =
+            frame.findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(GrabPositionNumber(position)));
+        ASSERT_TRUE(handle && handle->isVisible());
+        const QPoint centre = handle->mapTo(&frame, handle->rect().center());
+        EXPECT_LE(std::abs(centre.y() - bounds.center().y()), handle->height()) << int(position);
+    }
+}
+
 TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
 {
     const QString picture = path("half.png");

@@ -510,6 +510,8 @@ void TfrmTitlePageEditor_EditFrame::Place(TPageObjectControl *Object, bool NoSel
     if (!NoSelect) {
         FDesigner->SetControl(Object);
         ApplyMoveSizeRule(Object);
+        // The rule may have cut or moved the object: its handles follow it.
+        RefreshDesigner();
     }
 }
 
