@@ -41,6 +41,16 @@ protected:
         context.TextFont = TPageDefaultFont{"DejaVu Sans", 32, clRed, fsBold};
     }
     void TearDown() override { AppSettings().DefaultTemplate.clear(); }
+    // A menu page with one button, saved as name in the scratch folder.
+    QString SaveMenuPage(const QString &name, const QString &button)
+    {
+        TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
+        menu.Mode = TPageEditorMode::DVDMenu;
+        menu.AddText(button, true);
+        const QString file = path(name);
+        menu.SavePage(file);
+        return file;
+    }
     TPageEditorContext context;
 };
 
@@ -233,15 +243,42 @@ TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
     EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
 }
 
+// A menu page names the style template in use, whether it is made from a menu template (which names
+// none) or read again; a photo page names none.
+TEST_F(TitlePageDocumentTest, AMenuPageNamesTheCurrentStyleTemplate)
+{
+    const QString templateFile = SaveMenuPage("Classic.kvg", "%Slideshow%");
+    ASSERT_EQ(TMemIniFile(templateFile).ReadString("Page_Style", "Template", "?"), "");
+    AppSettings().DefaultTemplate = "Sunset";
+
+    TMenuPageBuild build;
+    build.TemplateFile = templateFile;
+    build.SlideshowCount = 1;
+    build.SlideshowEntries = {"1: Summer"};
+    std::unique_ptr<TTitlePageDocument> made = LoadMenuPageHidden(context, NoQuestionHost(), build);
+    ASSERT_NE(made, nullptr);
+    const QString menu = path("menu.kvg");
+    made->SavePage(menu);
+    EXPECT_EQ(TMemIniFile(menu).ReadString("Page_Style", "Template", "?"), "Sunset");
+
+    AppSettings().DefaultTemplate = "Evening";
+    build.PageFile = menu;
+    std::unique_ptr<TTitlePageDocument> again = LoadMenuPageHidden(context, NoQuestionHost(), build);
+    ASSERT_NE(again, nullptr);
+    again->SavePage(menu);
+    EXPECT_EQ(TMemIniFile(menu).ReadString("Page_Style", "Template", "?"), "Evening");
+
+    QDir().mkpath(path("photos"));
+    TTitlePageDocument photoPage(context, NoQuestionHost(), {720, 576});
+    photoPage.StartImageText(MakeJpeg(path("photos"), 1, {320, 240}), "Hi");
+    photoPage.SavePage(path("photo.kvg"));
+    EXPECT_EQ(TMemIniFile(path("photo.kvg")).ReadString("Page_Style", "Template", "?"), "");
+}
+
 TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
 {
-    TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
-    menu.Mode = TPageEditorMode::DVDMenu;
-    menu.AddText("Play", true);
-    const QString page = path("menu.kvg");
-    menu.SavePage(page);
     TMenuPageBuild build;
-    build.PageFile = page;
+    build.PageFile = SaveMenuPage("menu.kvg", "Play");
     build.TemporaryFolder = path("tmp");
     QDir().mkpath(build.TemporaryFolder);
     const QString first = BuildMenuPageHidden(context, NoQuestionHost(), build);
