@@ -472,8 +472,20 @@ void TdlgTitlePageEditor::RunOnPageFolder(bool convert)
 
 bool TdlgTitlePageEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == cmbStyleTemplate && event->type() == QEvent::FocusIn)
-        FStyleBoxTakesKeys = true;
+    // Entering the box counts, the focus coming back to it does not: when the window was left for a
+    // dialog, a menu or another program with the box focused, the keys stay with the page on return.
+    if (watched == cmbStyleTemplate &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool windowChange = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusOut) {
+            FStyleBoxLeftWithWindow = windowChange;
+        } else {
+            if (!(windowChange && FStyleBoxLeftWithWindow))
+                FStyleBoxTakesKeys = true;
+            FStyleBoxLeftWithWindow = false;
+        }
+    }
     // Ctrl and a click on the bottom panel or the OK panel show the developer tools without the font
     // fix; Shift too also the conversion.
     if ((watched == pnlBottom || watched == pnlOK) && event->type() == QEvent::MouseButtonPress) {

@@ -196,6 +196,7 @@ private:
     bool FFillingTemplates = false;
     // Whether keys typed in the style box open its list (see OnAllowKeyboard).
     bool FStyleBoxTakesKeys = false;
+    bool FStyleBoxLeftWithWindow = false; // the box lost the focus because its window did
     bool FPal = true;
     TOutputFormat FFormat = TOutputFormat::DVD;
     std::optional<TButtonFont> FButtonFont;

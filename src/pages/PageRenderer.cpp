@@ -154,6 +154,20 @@ const QImage &TPageRenderer::BackgroundPicture(int width, int height)
     return FPicture;
 }
 
+QRect TPageRenderer::PageRect(QSize bitmap)
+{
+    const QRect whole(0, 0, std::max(1, S.Width), std::max(1, S.Height));
+    const TPageStyle &style = S.Style;
+    if (!S.IsPhotoPage() || !style.ShowTexture || style.BackgroundFile.isEmpty() ||
+        style.DrawMethod == TTextureDrawMethod::Tile)
+        return whole;
+    const QImage &photo = BackgroundPicture(bitmap.width(), bitmap.height());
+    if (photo.isNull())
+        return whole;
+    const QRect page = FittedPictureRect(photo.size(), whole.size());
+    return page.isEmpty() ? whole : page;
+}
+
 void TPageRenderer::PaintPageBackground(QPainter &canvas, int width, int height, double tileScale,
                                         bool highQuality)
 {
@@ -234,11 +248,15 @@ void TPageRenderer::DrawPage(QImage &bitmap, const TPageDrawOptions &options)
     int ox = 0;
     int oy = 0;
     if (options.FitToBitmap) {
-        q = std::min(double(bitmap.width()) / w0, double(bitmap.height()) / h0);
-        const int tw = T(w0 * q);
-        const int th = T(h0 * q);
+        // The bitmap shows the page alone: a photo page's surface around its photo is left out.
+        const QRect page = PageRect(bitmap.size());
+        q = std::min(double(bitmap.width()) / page.width(), double(bitmap.height()) / page.height());
+        const int tw = T(page.width() * q);
+        const int th = T(page.height() * q);
         if (std::abs(bitmap.width() - tw) > 8 || std::abs(bitmap.height() - th) > 8)
             bitmap = QImage(std::max(1, tw), std::max(1, th), QImage::Format_RGB32);
+        ox = -page.left();
+        oy = -page.top();
     } else {
         int areaW = bitmap.width();
         int areaH = bitmap.height();

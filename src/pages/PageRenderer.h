@@ -97,6 +97,9 @@ public:
 private:
     // The background picture loaded for a size, kept for the next render.
     const QImage &BackgroundPicture(int width, int height);
+    // The part of the surface that is the page: on a photo page the fitted photo, else all of it. The
+    // photo is read for a bitmap of the given size.
+    QRect PageRect(QSize bitmap);
 
     TPageSurface &S;
     QString FPictureFile;

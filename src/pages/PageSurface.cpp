@@ -1,6 +1,7 @@
 #include "pages/PageSurface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vtl {
 
@@ -99,6 +100,17 @@ std::vector<const TPageObject *> TPageSurface::CollectPageObjects(bool positionO
             for (size_t j = i; j > 0 && PositionBefore(list[j]->Bounds(), list[j - 1]->Bounds()); --j)
                 std::swap(list[j], list[j - 1]);
     return list;
+}
+
+QRect FittedPictureRect(QSize picture, QSize surface)
+{
+    if (picture.width() <= 0 || picture.height() <= 0)
+        return QRect(QPoint(0, 0), surface);
+    const double ratio =
+        std::min((surface.width() + 1.0) / picture.width(), (surface.height() + 1.0) / picture.height());
+    const int w = static_cast<int>(std::ceil(picture.width() * ratio));
+    const int h = static_cast<int>(std::ceil(picture.height() * ratio));
+    return QRect((surface.width() - w) / 2, (surface.height() - h) / 2, w, h);
 }
 
 } // namespace vtl

@@ -139,6 +139,11 @@ public:
     bool HasPlayAllButton = false;
 };
 
+// Where a background picture of the given size lies when it is fitted to a surface (drawn stretched
+// or centred): brought to touch the surface's sides, keeping its shape, and centred. On a photo page
+// this is the page: its objects stay inside it and its pictures show only it.
+[[nodiscard]] QRect FittedPictureRect(QSize picture, QSize surface);
+
 // Position order of two objects: a before b.
 bool PositionBefore(const QRect &a, const QRect &b);
 

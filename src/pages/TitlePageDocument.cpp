@@ -44,6 +44,13 @@ void SetDefaultBackground(TPageStyle &style, const QString &text)
     }
 }
 
+// A menu page names the style template in use, as every page without a photo does: menu templates
+// carry none of their own.
+void TakeCurrentTemplate(TPageStyle &style)
+{
+    style.Template = AppSettings().DefaultTemplate;
+}
+
 } // namespace
 
 TTitlePageDocument::TTitlePageDocument(TPageEditorContext context, TQuestionHost &questions, QSize designSize)
@@ -325,6 +332,8 @@ bool TTitlePageDocument::LoadPage(const QString &file, QString *error, TPageRead
         FContext.DefaultTemplateChanged(FSurface->Style.Template);
     if (Mode != TPageEditorMode::DVDMenu)
         Mode = hasSource ? TPageEditorMode::PhotoText : TPageEditorMode::TitleFrame;
+    else
+        TakeCurrentTemplate(FSurface->Style);
     for (const auto &o : FSurface->Objects)
         if (IsMainTextLabel(*o) && o->Label())
             MainText = o->Label()->Caption;
@@ -446,6 +455,7 @@ bool LoadMenuTemplate(TPageSurface &surface, const TMenuPageBuild &build, TPageL
     if (!read && error)
         *error = read.Error();
     const bool loaded = read.Ok() && !read.Value().Stopped;
+    TakeCurrentTemplate(surface.Style);
     if (!build.BackgroundPicture.isEmpty()) {
         surface.Style.BackgroundFile = build.BackgroundPicture;
         surface.Style.ShowTexture = true;

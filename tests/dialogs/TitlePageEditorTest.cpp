@@ -1125,6 +1125,105 @@ TEST_F(TitlePageEditorTest, TheStyleBoxTakesKeysOnlyAfterItWasEnteredOrDroppedSi
     EXPECT_FALSE(typeOpens());
 }
 
+// The focus that comes back to the style box when a dialog of the editor closes is not the user
+// entering it: Delete then removes the text just added instead of opening the style list.
+TEST_F(TitlePageEditorTest, AfterADialogClosesKeysGoToThePageNotToTheStyleBox)
+{
+    context.TemplatesFolder = QStringLiteral(VTL_SHIPPED_DATA "/Templates");
+    AppSettings().DefaultTemplate = NoTemplateName;
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QString());
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    styles.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(WaitFor([&] { return styles.hasFocus(); }));
+
+    OnModal<TdlgInsertText>([](TdlgInsertText &dialog) { dialog.accept(); });
+    editor.tbiAddText->trigger();
+    ASSERT_EQ(Labels(frame).size(), 1u);
+    // The window manager gives the editor its activation back.
+    editor.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &editor && styles.hasFocus(); }))
+        << "the focus comes back to the style box";
+    QTest::keyClick(&styles, Qt::Key_Delete);
+    EXPECT_FALSE(styles.Dropped());
+    styles.CloseUp();
+    EXPECT_TRUE(Labels(frame).empty()) << "Delete removes the selected text";
+    EXPECT_EQ(frame.Undo().UndoDescription(), "Remove Objects");
+}
+
+// Moving through the open style list with the keys applies nothing: the template chosen with Enter is
+// applied once, and undo brings back the style from before the list was opened.
+TEST_F(TitlePageEditorTest, BrowsingTheStyleListWithKeysAppliesOnlyTheChosenTemplate)
+{
+    for (const auto &[name, colour] : {std::pair{"Blue", clNavy}, std::pair{"Green", clGreen}}) {
+        TTitlePageDocument style(context, NoQuestionHost(), {720, 576});
+        style.Surface().Style.BackgroundColor1 = style.Surface().Style.BackgroundColor2 = colour;
+        style.SavePage(QDir(context.TemplatesFolder).filePath(QString::fromLatin1(name) + ".kvg"));
+    }
+    AppSettings().DefaultTemplate = "Green";
+    TdlgTitlePageEditor editor(context);
+    editor.Document().StartTitleFrame(QString(), QStringLiteral("Our Summer"));
+    editor.DocumentToFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor, ConditionWaitMs));
+    TComboDropList &styles = *editor.cmbStyleTemplate;
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    ASSERT_EQ(styles.Items(), QStringList({NoTemplateName, "Blue", "Green"}));
+    ASSERT_EQ(styles.Text(), "Green");
+    ASSERT_FALSE(frame.Undo().CanUndo());
+
+    styles.setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&styles, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(styles.Dropped());
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Down}) {
+        QTest::keyClick(styles.ListBox(), key);
+        EXPECT_EQ(AppSettings().DefaultTemplate, "Green") << key;
+        EXPECT_FALSE(frame.Undo().CanUndo()) << key;
+    }
+    QTest::keyClick(styles.ListBox(), Qt::Key_Return);
+    EXPECT_FALSE(styles.Dropped());
+    EXPECT_EQ(styles.Text(), "Blue");
+    EXPECT_EQ(AppSettings().DefaultTemplate, "Blue");
+    EXPECT_EQ(frame.BackgroundColor1, clNavy);
+
+    frame.tbiUndoClick();
+    EXPECT_EQ(styles.Text(), "Green");
+    EXPECT_EQ(AppSettings().DefaultTemplate, "Green");
+    EXPECT_EQ(frame.BackgroundColor1, clGreen);
+}
+
+// A picture taller than the page is cut to the page when it is added: its handles frame it where it
+// ends up, not where it was first placed.
+TEST_F(TitlePageEditorTest, TheHandlesOfAPictureCutToThePageFrameItsNewBounds)
+{
+    TdlgTitlePageEditor editor(context);
+    TfrmTitlePageEditor_EditFrame &frame = editor.EditFrame();
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, ConditionWaitMs));
+    const QString file = path("tall.png");
+    ASSERT_TRUE(FilledImage(200, frame.height() * 3 / 2, qRgb(0, 128, 0)).save(file));
+    TImageObjectOptions options;
+    options.FileName = file;
+    TPageObjectControl *picture = frame.CreateImageObject(options);
+    ASSERT_NE(picture, nullptr);
+    QCoreApplication::processEvents();
+    const QRect bounds = picture->geometry();
+    ASSERT_GE(bounds.top(), 0);
+    ASSERT_LE(bounds.bottom(), frame.height()) << "cut to the page";
+    ASSERT_EQ(frame.FormDesigner1().Control(), picture);
+    for (const TGrabPosition position : {TGrabPosition::gpLeftMiddle, TGrabPosition::gpRightMiddle}) {
+        auto *handle =
+            frame.findChild<QWidget *>(QStringLiteral("GrabHandle%1").arg(GrabPositionNumber(position)));
+        ASSERT_TRUE(handle && handle->isVisible());
+        const QPoint centre = handle->mapTo(&frame, handle->rect().center());
+        EXPECT_LE(std::abs(centre.y() - bounds.center().y()), handle->height()) << int(position);
+    }
+}
+
 TEST_F(TitlePageEditorTest, ATurnedPictureIsDrawnTurnedInTheEditorAndInThePage)
 {
     const QString picture = path("half.png");

@@ -41,6 +41,16 @@ protected:
         context.TextFont = TPageDefaultFont{"DejaVu Sans", 32, clRed, fsBold};
     }
     void TearDown() override { AppSettings().DefaultTemplate.clear(); }
+    // A menu page with one button, saved as name in the scratch folder.
+    QString SaveMenuPage(const QString &name, const QString &button)
+    {
+        TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
+        menu.Mode = TPageEditorMode::DVDMenu;
+        menu.AddText(button, true);
+        const QString file = path(name);
+        menu.SavePage(file);
+        return file;
+    }
     TPageEditorContext context;
 };
 
@@ -144,6 +154,49 @@ TEST_F(TitlePageDocumentTest, ThePreviewPictureFollowsThePreviewQuality)
     }
 }
 
+// The picture of a photo page is the photo with its text, at the photo's size: the page's surface
+// around the photo (a 4:3 design for a wide photo, or the other way round) is not part of it.
+TEST_F(TitlePageDocumentTest, APhotoPagePreviewIsThePhotoWithoutBands)
+{
+    const QColor photoColour(30, 90, 160);
+    const QSize photos[] = {{1280, 720}, {600, 800}};
+    QDir().mkpath(path("photos"));
+    int n = 0;
+    for (const QSize photoSize : photos) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(photoSize.width()).arg(photoSize.height()).toStdString());
+        const QString photo = MakeJpeg(path("photos"), ++n, photoSize, photoColour);
+        TTitlePageDocument document(context, NoQuestionHost(), {720, 540});
+        document.StartImageText(photo, "Hi");
+        const QString page = path(QStringLiteral("photo%1.kvg").arg(n));
+        document.WritePageImages(page);
+        const QImage preview(GetPagePreviewFileName(page));
+        ASSERT_FALSE(preview.isNull());
+        const QSize limit = GetPageImageSize();
+        const QSize expected = photoSize.width() > limit.width() && photoSize.height() > limit.height()
+                                   ? photoSize.scaled(limit, Qt::KeepAspectRatio)
+                                   : photoSize;
+        EXPECT_EQ(preview.size(), expected);
+        // Every edge of the picture is the photo's.
+        const auto nearPhoto = [&](QRgb c) {
+            return std::abs(qRed(c) - photoColour.red()) < 24 &&
+                   std::abs(qGreen(c) - photoColour.green()) < 24 &&
+                   std::abs(qBlue(c) - photoColour.blue()) < 24;
+        };
+        int off = 0;
+        for (int x = 0; x < preview.width(); ++x)
+            off += !nearPhoto(preview.pixel(x, 0)) + !nearPhoto(preview.pixel(x, preview.height() - 1));
+        for (int y = 0; y < preview.height(); ++y)
+            off += !nearPhoto(preview.pixel(0, y)) + !nearPhoto(preview.pixel(preview.width() - 1, y));
+        EXPECT_EQ(off, 0);
+        // The text stays in the middle of the photo.
+        const QRect ink =
+            PixelBounds(preview, [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; });
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_NEAR(ink.center().x(), preview.width() / 2, preview.width() / 20);
+        EXPECT_NEAR(ink.center().y(), preview.height() / 2, preview.height() / 20);
+    }
+}
+
 TEST_F(TitlePageDocumentTest, NewTitleFrameWithoutTitleHasNoTextButMainTextIsMySlideshow)
 {
     TTitlePageDocument document(context, NoQuestionHost());
@@ -190,15 +243,42 @@ TEST_F(TitlePageDocumentTest, StyleNoneRemovesOnlyTemplateObjects)
     EXPECT_EQ(document.Surface().Style.BackgroundColor1, clWhite);
 }
 
+// A menu page names the style template in use, whether it is made from a menu template (which names
+// none) or read again; a photo page names none.
+TEST_F(TitlePageDocumentTest, AMenuPageNamesTheCurrentStyleTemplate)
+{
+    const QString templateFile = SaveMenuPage("Classic.kvg", "%Slideshow%");
+    ASSERT_EQ(TMemIniFile(templateFile).ReadString("Page_Style", "Template", "?"), "");
+    AppSettings().DefaultTemplate = "Sunset";
+
+    TMenuPageBuild build;
+    build.TemplateFile = templateFile;
+    build.SlideshowCount = 1;
+    build.SlideshowEntries = {"1: Summer"};
+    std::unique_ptr<TTitlePageDocument> made = LoadMenuPageHidden(context, NoQuestionHost(), build);
+    ASSERT_NE(made, nullptr);
+    const QString menu = path("menu.kvg");
+    made->SavePage(menu);
+    EXPECT_EQ(TMemIniFile(menu).ReadString("Page_Style", "Template", "?"), "Sunset");
+
+    AppSettings().DefaultTemplate = "Evening";
+    build.PageFile = menu;
+    std::unique_ptr<TTitlePageDocument> again = LoadMenuPageHidden(context, NoQuestionHost(), build);
+    ASSERT_NE(again, nullptr);
+    again->SavePage(menu);
+    EXPECT_EQ(TMemIniFile(menu).ReadString("Page_Style", "Template", "?"), "Evening");
+
+    QDir().mkpath(path("photos"));
+    TTitlePageDocument photoPage(context, NoQuestionHost(), {720, 576});
+    photoPage.StartImageText(MakeJpeg(path("photos"), 1, {320, 240}), "Hi");
+    photoPage.SavePage(path("photo.kvg"));
+    EXPECT_EQ(TMemIniFile(path("photo.kvg")).ReadString("Page_Style", "Template", "?"), "");
+}
+
 TEST_F(TitlePageDocumentTest, MenuBuildTwiceNumbersTheSecondFile)
 {
-    TTitlePageDocument menu(context, NoQuestionHost(), {720, 576});
-    menu.Mode = TPageEditorMode::DVDMenu;
-    menu.AddText("Play", true);
-    const QString page = path("menu.kvg");
-    menu.SavePage(page);
     TMenuPageBuild build;
-    build.PageFile = page;
+    build.PageFile = SaveMenuPage("menu.kvg", "Play");
     build.TemporaryFolder = path("tmp");
     QDir().mkpath(build.TemporaryFolder);
     const QString first = BuildMenuPageHidden(context, NoQuestionHost(), build);

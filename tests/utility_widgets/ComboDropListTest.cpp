@@ -86,7 +86,6 @@ TEST_F(ComboDropListTest, ChoosingInTheListSetsTextAndCloses)
     EXPECT_EQ(shows.count(), 1);
     TInplaceListBox *list = edit->ListBox();
     QTest::keyClick(list, Qt::Key_Down);
-    EXPECT_EQ(edit->text(), "banana");
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_FALSE(edit->Dropped());
     EXPECT_EQ(closes.count(), 1);
@@ -133,6 +132,35 @@ TEST_F(ComboDropListTest, HoverMarksTheItemButOnlyAClickOrEnterChoosesIt)
     QTest::keyClick(edit->ListBox(), Qt::Key_Return);
     EXPECT_FALSE(edit->Dropped());
     EXPECT_EQ(edit->text(), "Cherry");
+    EXPECT_EQ(changes.count(), 1);
+}
+
+// Moving through the open list with the keys only marks the items passed: the text changes once, on
+// Enter, to the item marked last; Escape after moving leaves it as it was.
+TEST_F(ComboDropListTest, KeysMoveTheMarkButOnlyEnterChooses)
+{
+    edit->setText("Cherry");
+    QSignalSpy changes(edit, &QLineEdit::textChanged);
+    struct Step
+    {
+        Qt::Key Key;
+        int Row;
+    };
+    const Step steps[] = {{Qt::Key_Home, 0}, {Qt::Key_Down, 1}, {Qt::Key_Down, 2},
+                          {Qt::Key_End, 4},  {Qt::Key_Up, 3},   {Qt::Key_Home, 0}};
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(edit->Dropped());
+        for (const Step &step : steps) {
+            QTest::keyClick(edit->ListBox(), step.Key);
+            EXPECT_EQ(edit->ListBox()->currentRow(), step.Row) << step.Key;
+            EXPECT_EQ(edit->text(), "Cherry") << step.Key;
+        }
+        QTest::keyClick(edit->ListBox(), Qt::Key_Down);
+        QTest::keyClick(edit->ListBox(), close);
+        EXPECT_FALSE(edit->Dropped());
+    }
+    EXPECT_EQ(edit->text(), "banana");
     EXPECT_EQ(changes.count(), 1);
 }
 

@@ -354,15 +354,11 @@ void TfrmTitlePageEditor_EditFrame::RefreshBackground(bool LoadPicture)
             loaded = false;
         }
         if (loaded) {
-            const double ratio =
-                std::min((width() + 1.0) / bitmap.width(), (height() + 1.0) / bitmap.height());
             if (DrawMethod != TTextureDrawMethod::Tile) {
                 FPhotoSize = bitmap.size() * std::max(1, scale);
-                const int w = static_cast<int>(std::ceil(bitmap.width() * ratio));
-                const int h = static_cast<int>(std::ceil(bitmap.height() * ratio));
-                bitmap = bitmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                const int left = (width() - w) / 2, top = (height() - h) / 2;
-                FPictureRect = {left, top, left + w, top + h};
+                const QRect fitted = FittedPictureRect(bitmap.size(), size());
+                bitmap = bitmap.scaled(fitted.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                FPictureRect = FromQRect(fitted);
                 if (FImageTextPage)
                     FPageRect = FPictureRect;
             } else {
@@ -514,6 +510,8 @@ void TfrmTitlePageEditor_EditFrame::Place(TPageObjectControl *Object, bool NoSel
     if (!NoSelect) {
         FDesigner->SetControl(Object);
         ApplyMoveSizeRule(Object);
+        // The rule may have cut or moved the object: its handles follow it.
+        RefreshDesigner();
     }
 }
 

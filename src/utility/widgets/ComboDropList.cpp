@@ -110,11 +110,8 @@ void TInplaceListBox::keyPressEvent(QKeyEvent *event)
         FEdit->CloseUp();
         return;
     }
-    // Moving through the list with the keys chooses as it goes, as clicks would.
-    const int before = currentRow();
+    // Moving through the list with the keys only marks, as the mouse does: Enter or a click chooses.
     QListWidget::keyPressEvent(event);
-    if (currentRow() != before)
-        FEdit->ListClick();
 }
 
 // The mouse only marks the item under it; the text changes on the click (see mouseReleaseEvent).
