@@ -193,17 +193,21 @@ TEST_F(AddImagesDialogTest, AKeptSizeIsFittedIntoTheScreensWorkArea)
     ASSERT_TRUE(area.isValid());
     // A window as large as the whole work area is placed by the platform, which keeps its frame on the
     // screen; the others are centred.
+    // A side too long for the screen is fitted with the window's frame: the frame is as long as the
+    // work area. A side that fits keeps the kept length inside the frame.
     struct Case
     {
         TPoint Kept;
         QSize Expected;
         bool Centred;
+        bool FitWidth;
+        bool FitHeight;
     };
     const Case cases[] = {
-        {{700, 500}, QSize(700, 500), true},
-        {{area.width() + 900, area.height() + 700}, area.size(), false},
-        {{area.width() + 900, 400}, QSize(area.width(), 400), true},
-        {{50, 50}, TAddImagesDialog::DefaultWindowSize(), true},
+        {{700, 500}, QSize(700, 500), true, false, false},
+        {{area.width() + 900, area.height() + 700}, area.size(), false, true, true},
+        {{area.width() + 900, 400}, QSize(area.width(), 400), true, true, false},
+        {{50, 50}, TAddImagesDialog::DefaultWindowSize(), true, false, false},
     };
     for (const Case &c : cases) {
         AppSettings().AddImagesDialogSettings.WindowSize = c.Kept;
@@ -211,26 +215,32 @@ TEST_F(AddImagesDialogTest, AKeptSizeIsFittedIntoTheScreensWorkArea)
         hooks.DefaultFolder = folder;
         TAddImagesDialog dialog(nullptr, hooks);
         QRect shown;
+        QRect frame;
         Run(dialog, [&](TAddImagesDialog &d) {
             shown = d.geometry();
+            frame = d.frameGeometry();
             d.btnCancel->click();
         });
-        const std::string trace = QStringLiteral("kept %1 x %2, shown %3,%4 %5 x %6 in %7,%8 %9 x %10")
-                                      .arg(c.Kept.X)
-                                      .arg(c.Kept.Y)
-                                      .arg(shown.x())
-                                      .arg(shown.y())
-                                      .arg(shown.width())
-                                      .arg(shown.height())
-                                      .arg(area.x())
-                                      .arg(area.y())
-                                      .arg(area.width())
-                                      .arg(area.height())
-                                      .toStdString();
-        EXPECT_EQ(shown.size(), c.Expected) << trace;
+        const std::string trace =
+            QStringLiteral("kept %1 x %2, shown %3,%4 %5 x %6 (frame %7 x %8) in %9,%10 %11 x %12")
+                .arg(c.Kept.X)
+                .arg(c.Kept.Y)
+                .arg(shown.x())
+                .arg(shown.y())
+                .arg(shown.width())
+                .arg(shown.height())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(area.x())
+                .arg(area.y())
+                .arg(area.width())
+                .arg(area.height())
+                .toStdString();
+        EXPECT_EQ(c.FitWidth ? frame.width() : shown.width(), c.Expected.width()) << trace;
+        EXPECT_EQ(c.FitHeight ? frame.height() : shown.height(), c.Expected.height()) << trace;
+        EXPECT_TRUE(area.contains(frame)) << trace;
         if (c.Centred) {
-            EXPECT_TRUE(area.contains(shown)) << trace;
-            EXPECT_LE((shown.center() - area.center()).manhattanLength(), 2) << trace;
+            EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << trace;
         }
     }
 }
