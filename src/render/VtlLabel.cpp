@@ -482,9 +482,21 @@ int TVtlLabel::PaintToCanvas(QPainter &Canvas, const QRect &Rect, bool Antialias
     // Below 1 means by the font size, as the label paints itself.
     options.ShadowDepth = FTextShadowDepth < 1 ? -1 : FTextShadowDepth;
     options.Antialias = Antialias;
-    const QString text = DisplayText(Caption);
+    QString text = DisplayText(Caption);
     // Line breaks of the caption always break, as they do on the label.
     options.WordWrap = IsMultiLine() || text.contains(QLatin1Char('\n'));
+    if (NormalizeTextAngle(FTextAngle) == 0) {
+        // The lines are those the label shows itself, whole: hinted glyphs do not grow exactly with
+        // the scale, and a line a pixel wider than the scaled rectangle must neither wrap nor be cut.
+        if (options.WordWrap) {
+            TCanvasTextOptions shown = options;
+            shown.FontSize = Font.pointSize();
+            const QRect area(0, 0, Width() - GetLeftButtonShapeWidth() - GetRightButtonShapeWidth(),
+                             Height());
+            text = CanvasTextLines(Font, area, shown, text).join(QLatin1Char('\n'));
+        }
+        options.GrowToLines = true;
+    }
     return DrawCanvasText(Canvas, Rect, options, text);
 }
 

@@ -233,13 +233,67 @@ QPoint RotatedTextOrigin(QSize TextSize, QSize RectSize, int NormalizedAngle, TT
     return {x, y};
 }
 
+namespace {
+
+int ShadowDepthOf(const TCanvasTextOptions &Options)
+{
+    if (Options.ShadowStyle != TTextShadowStyle::DropShadow)
+        return 0;
+    return Options.ShadowDepth == -1 ? GetShadowDepthForSize(Options.FontSize)
+                                     : std::max(0, Options.ShadowDepth);
+}
+
+// One more blank keeps the slant of the last letter inside the text's box.
+QString WithItalicRoom(const QFont &Font, const QString &Text)
+{
+    return Font.italic() ? Text + QLatin1Char(' ') : Text;
+}
+
+// A line width no text reaches: lines break at line breaks only.
+constexpr int UnboundedWidth = 1 << 20;
+
+// Rect widened and heightened, as the text is placed in it, to hold Need.
+QRect GrownToHold(const QRect &Rect, QSize Need, TTextAlignment Alignment, bool VCentre)
+{
+    QRect grown = Rect;
+    const int wider = Need.width() - Rect.width();
+    if (wider > 0) {
+        if (Alignment == TTextAlignment::Left)
+            grown.setRight(grown.right() + wider);
+        else if (Alignment == TTextAlignment::Right)
+            grown.setLeft(grown.left() - wider);
+        else
+            grown.adjust(-wider / 2, 0, wider - wider / 2, 0);
+    }
+    const int taller = Need.height() - Rect.height();
+    if (taller > 0) {
+        if (VCentre)
+            grown.adjust(0, -taller / 2, 0, taller - taller / 2);
+        else
+            grown.setBottom(grown.bottom() + taller);
+    }
+    return grown;
+}
+
+} // namespace
+
+QStringList CanvasTextLines(const QFont &Font, const QRect &Rect, const TCanvasTextOptions &Options,
+                            const QString &Text)
+{
+    const int depth = ShadowDepthOf(Options);
+    TTextLines lines =
+        LayoutText(Font, WithItalicRoom(Font, Text), Rect.width() - depth, Options.WordWrap, false, 0);
+    const int room = std::max(0, Rect.height() - depth);
+    const qsizetype shown = std::max(1, (room + lines.LineHeight - 1) / std::max(1, lines.LineHeight));
+    if (lines.Lines.size() > shown)
+        lines.Lines.resize(shown);
+    return lines.Lines;
+}
+
 int DrawCanvasTextEx(QPainter &Canvas, const QRect &Rect, const TCanvasTextOptions &Options,
                      const QString &Text)
 {
-    int depth = 0;
-    if (Options.ShadowStyle == TTextShadowStyle::DropShadow)
-        depth = Options.ShadowDepth == -1 ? GetShadowDepthForSize(Options.FontSize)
-                                          : std::max(0, Options.ShadowDepth);
+    const int depth = ShadowDepthOf(Options);
 
     Canvas.save();
     // The canvas is handed back as it came, whatever happens while drawing.
@@ -266,12 +320,10 @@ int DrawCanvasTextEx(QPainter &Canvas, const QRect &Rect, const TCanvasTextOptio
     Canvas.setRenderHint(QPainter::TextAntialiasing, Options.Antialias);
     const QColor background = Options.BackColour == clNone ? QColor() : ColorToQColor(Options.BackColour);
 
-    QString text = Text;
-    // One more blank keeps the slant of the last letter inside the text's box.
-    if (Canvas.font().italic())
-        text += QLatin1Char(' ');
+    const QString text = WithItalicRoom(Canvas.font(), Text);
 
-    const QRect work = Rect.adjusted(0, 0, -depth, -depth);
+    QRect bounds = Rect;
+    QRect work = Rect.adjusted(0, 0, -depth, -depth);
     const QFont &font = Canvas.font();
     const QFontMetrics metrics(font);
 
@@ -306,8 +358,17 @@ int DrawCanvasTextEx(QPainter &Canvas, const QRect &Rect, const TCanvasTextOptio
     }
 
     const int lineHeight = std::max(1, metrics.height());
+    TTextLines lines = LayoutText(font, text, Options.GrowToLines ? UnboundedWidth : work.width(),
+                                  Options.WordWrap, false, 0);
+    if (Options.GrowToLines) {
+        int widest = 0;
+        for (const QString &line : lines.Lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        bounds = GrownToHold(Rect, QSize(widest + depth, lines.Height() + depth), Options.Alignment,
+                             Options.VCentre);
+        work = bounds.adjusted(0, 0, -depth, -depth);
+    }
     const int fittingLines = work.height() / lineHeight;
-    TTextLines lines = LayoutText(font, text, work.width(), Options.WordWrap, false, 0);
     if (Options.MeasureOnly)
         return depth + lines.Height();
     if (Options.EndEllipsis)
@@ -327,7 +388,7 @@ int DrawCanvasTextEx(QPainter &Canvas, const QRect &Rect, const TCanvasTextOptio
             lines.Lines.removeLast();
     }
 
-    Canvas.setClipRect(Rect, Qt::IntersectClip);
+    Canvas.setClipRect(bounds, Qt::IntersectClip);
     if (background.isValid())
         FillLineBackgrounds(Canvas, lines, place, Options.Alignment, background);
     DrawWithEffects(

@@ -12,7 +12,9 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+class QFont;
 class QPainter;
 
 namespace vtl {
@@ -46,11 +48,18 @@ struct TCanvasTextOptions
     bool SetFont = true;
     bool EndEllipsis = false;
     bool WordWrap = true;
+    // Lines break only at the text's line breaks, and Rect grows (as the alignment and vertical
+    // centring place the text) until every line fits whole instead of being broken again or clipped.
+    bool GrowToLines = false;
 };
 
 // Draws Text into Rect and returns the height used (the rectangle's height for rotated text).
 int DrawCanvasTextEx(QPainter &Canvas, const QRect &Rect, const TCanvasTextOptions &Options,
                      const QString &Text);
+// The lines DrawCanvasTextEx breaks unrotated Text into in Rect with Font as the canvas font and no end
+// ellipsis, as far as they show in Rect.
+[[nodiscard]] QStringList CanvasTextLines(const QFont &Font, const QRect &Rect,
+                                          const TCanvasTextOptions &Options, const QString &Text);
 // With the font from the options and no end ellipsis.
 int DrawCanvasText(QPainter &Canvas, const QRect &Rect, TCanvasTextOptions Options, const QString &Text);
 // With the canvas's current font, smoothing on and the end ellipsis on.

@@ -1,6 +1,7 @@
 #include "render/VtlLabel.h"
 
 #include "platform/Exception.h"
+#include "utility/Rounding.h"
 
 #include "TestSupport.h"
 
@@ -10,6 +11,9 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vtl {
 namespace {
@@ -355,6 +359,93 @@ TEST(VtlLabelPaint, PaintToCanvasScales)
     EXPECT_NEAR(double(b.height()) / a.height(), 2.0, 0.25);
     EXPECT_NEAR(double(b.width()) / a.width(), 2.0, 0.25);
     EXPECT_EQ(two.pixel(1, 1), qRgb(255, 255, 0)); // the background behind the text
+}
+
+// Rows of ink, one run per drawn line: the first and last ink column of each run.
+std::vector<std::pair<int, int>> InkLines(const QImage &image)
+{
+    std::vector<std::pair<int, int>> lines;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (Dark(image.pixel(x, y))) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine)
+            lines.emplace_back(first, last);
+        inLine = true;
+        lines.back().first = std::min(lines.back().first, first);
+        lines.back().second = std::max(lines.back().second, last);
+    }
+    return lines;
+}
+
+// The ink width of one line drawn on its own, unbroken and unclipped.
+int LineInkWidth(const QFont &font, const QString &line)
+{
+    QImage image = Sheet(QFontMetrics(font).horizontalAdvance(line) + 100, QFontMetrics(font).height() + 20);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(50, 10 + QFontMetrics(font).ascent()), line);
+    }
+    const QRect ink = PixelBounds(image, Dark);
+    return ink.isEmpty() ? 0 : ink.width();
+}
+
+TEST(VtlLabelPaint, ScaledLabelKeepsEveryWordOfEveryLine)
+{
+    // A label fitted to its text as the text dialog fits it, then painted as the page renderer paints
+    // it into its scaled rectangle: each line comes out whole, broken where the label breaks it.
+    const struct
+    {
+        QString Caption;
+        TTextLayout Layout;
+    } cases[] = {{"One//Many small words here", tlTop},
+                 {"Top//See http://x.org", tlTop},
+                 {"One//Many small words here", tlCenter}};
+    for (const auto &c : cases) {
+        for (const double scale : {1.0, 1.3, 1.85, 2.5}) {
+            TVtlLabel label;
+            label.SetCaptionRaw(c.Caption);
+            label.Font = QFont(QStringLiteral("Arial"), 40);
+            label.Font.setBold(true);
+            label.WordWrap = true;
+            label.Layout = c.Layout;
+            label.Bounds = QRect(30, 20, 10, 10);
+            label.AdjustBoundsToText(true);
+            const QRect b = label.Bounds;
+            const auto T = [&](double v) { return int(Trunc(v)); };
+            const int top = T(b.top() * scale);
+            const int left = T(b.left() * scale);
+            const QRect out(QPoint(left, top),
+                            QPoint(T(b.width() * scale + left) - 1, T(b.height() * scale + top) - 1));
+            QImage page = Sheet(out.right() + 60, out.bottom() + 60);
+            {
+                QPainter painter(&page);
+                (void)label.PaintToCanvas(painter, out, true, scale);
+            }
+            QFont font = label.Font;
+            font.setPointSize(int(Round(40 * scale)));
+            const QStringList want = label.Caption.split(QStringLiteral("\r\n"));
+            const auto got = InkLines(page);
+            const std::string what = c.Caption.toStdString() + " at " + std::to_string(scale);
+            ASSERT_EQ(got.size(), size_t(want.size())) << what;
+            for (qsizetype i = 0; i < want.size(); ++i)
+                EXPECT_NEAR(got[size_t(i)].second - got[size_t(i)].first + 1, LineInkWidth(font, want[i]), 3)
+                    << what << ", line " << i;
+        }
+    }
 }
 
 } // namespace

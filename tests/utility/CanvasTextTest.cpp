@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace vtl {
 namespace {
@@ -210,6 +211,52 @@ TEST(CanvasText, EllipsisKeepsTextInsideItsRectangle)
     const QRect ink = InkBounds(image);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_TRUE(rect.contains(ink));
+}
+
+TEST(CanvasText, GrowingToTheLinesKeepsThemWhole)
+{
+    // A rectangle a little too narrow for the longer line and one line high: the text breaks only at
+    // its line break and the rectangle grows, as the text is placed, until both lines show whole.
+    const QString text = QStringLiteral("Short\nA longer second line");
+    TCanvasTextOptions options = PlainText(20);
+    const QFontMetrics metrics(FontOf(options));
+    const int longWidth = metrics.horizontalAdvance(QStringLiteral("A longer second line"));
+    const QRect rect(60, 40, longWidth - 6, metrics.height());
+    {
+        QImage image = WhiteCanvas(10, 10);
+        QPainter canvas(&image);
+        TCanvasTextOptions measure = options;
+        measure.MeasureOnly = true;
+        EXPECT_GE(DrawCanvasTextEx(canvas, rect, measure, text), 3 * metrics.height()) << "broken again";
+        measure.GrowToLines = true;
+        EXPECT_EQ(DrawCanvasTextEx(canvas, rect, measure, text), 2 * metrics.height());
+    }
+    for (const TTextAlignment alignment :
+         {TTextAlignment::Left, TTextAlignment::Right, TTextAlignment::Centre})
+        for (const bool vcentre : {false, true}) {
+            options.Alignment = alignment;
+            options.VCentre = vcentre;
+            options.GrowToLines = true;
+            QImage image = WhiteCanvas(rect.right() + 80, rect.bottom() + 120);
+            {
+                QPainter canvas(&image);
+                DrawCanvasText(canvas, rect, options, text);
+            }
+            const QRect ink = InkBounds(image);
+            const std::string what = std::to_string(int(alignment)) + (vcentre ? " centred" : " top");
+            EXPECT_GE(ink.width(), longWidth - 6) << what;
+            EXPECT_GT(ink.height(), metrics.height() + metrics.ascent() / 2) << what;
+            if (alignment == TTextAlignment::Left)
+                EXPECT_NEAR(ink.left(), rect.left(), 3) << what;
+            else if (alignment == TTextAlignment::Right)
+                EXPECT_NEAR(ink.right(), rect.right(), 3) << what;
+            else
+                EXPECT_NEAR(ink.center().x(), rect.center().x(), 3) << what;
+            if (vcentre)
+                EXPECT_NEAR(ink.center().y(), rect.center().y(), metrics.descent() + 3) << what;
+            else
+                EXPECT_GE(ink.top(), rect.top()) << what;
+        }
 }
 
 TEST(MarkerShapes, FillInsideTheirBoxOnly)
