@@ -83,7 +83,20 @@ bool TdlgWarning::LoadTip()
     FTipNumber = tip.Number;
     lblHeading->setText(tip.Heading);
     lblwarning->setText(tip.Text);
+    FitToText();
     return true;
+}
+
+void TdlgWarning::FitToText()
+{
+    // A longer tip browsed to grows the window so that every line shows; a shorter one keeps its size.
+    if (!isVisible())
+        return; // the window is fitted to its text as it shows
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    if (needed > height())
+        resize(width(), needed);
 }
 
 bool ShowUsageTipDialog(QWidget *owner, const QString &caption, const QString &text, const QString &heading)

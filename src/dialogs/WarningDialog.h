@@ -33,6 +33,7 @@ public:
 
 private:
     bool LoadTip();
+    void FitToText();
 
     std::unique_ptr<TTipOfTheDay> FTips;
     int FTipNumber = RandomTip;

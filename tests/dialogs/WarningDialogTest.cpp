@@ -6,6 +6,7 @@
 #include "dialogs/WarningDialog.h"
 #include "editor/SessionProgress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -79,6 +80,26 @@ TEST_F(WarningDialogTest, ClearingTheUsageTipBoxClosesItWithFalse)
     EXPECT_FALSE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
     WhenModal<TdlgWarning>([](TdlgWarning &dialog) { dialog.btnok->click(); });
     EXPECT_TRUE(ShowUsageTipDialog(nullptr, "Usage Tip #3", "Text", "Heading"));
+}
+
+// Browsing to a longer tip grows the window: no line is drawn over the heading or cut off below.
+TEST_F(WarningDialogTest, ALongerTipBrowsedToShowsEveryLine)
+{
+    const QString longTip =
+        QStringList(4, QStringLiteral("A tip long enough to wrap onto several lines in the window."))
+            .join(u' ');
+    const QString file = TipFile(2, {"Short.", longTip});
+    TdlgWarning dialog;
+    ASSERT_TRUE(dialog.ShowTips(file, 1));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.btnNextTip->click();
+    ASSERT_EQ(dialog.lblwarning->text(), longTip);
+    QApplication::processEvents();
+    QLabel &text = *dialog.lblwarning;
+    EXPECT_GE(text.height(), text.heightForWidth(text.width()));
+    EXPECT_GE(text.y(), dialog.lblHeading->geometry().bottom());
+    EXPECT_LE(text.geometry().bottom(), dialog.btnok->y());
 }
 
 // Each animation the program asks for is the resource of its number; a number without one leaves the
