@@ -51,6 +51,7 @@ TFrameTransitionPage::TFrameTransitionPage(QWidget *parent)
         box->addWidget(label);
         view = NewFramePageView(this, name, 160);
         box->addWidget(view);
+        box->addStretch(1); // each picture stays under its caption however tall the page
         views->addLayout(box);
     };
     addView(ieTransPrior, lblTransPrior, "ieTransPrior", QStringLiteral("Previous Frame"));
@@ -75,6 +76,7 @@ TFrameTransitionPage::TFrameTransitionPage(QWidget *parent)
               "chkTransitionAllowAlternative");
     a->addWidget(chkTransitionAllowAlternative, 2, 0, 1, 2);
     t->addWidget(grpTransAdvanced, 3, 0, 1, 4);
+    t->setRowStretch(4, 1); // a taller page keeps its controls together at the top
 }
 
 } // namespace vtl

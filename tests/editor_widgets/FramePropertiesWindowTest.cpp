@@ -187,6 +187,32 @@ TEST_F(FramePropertiesWindowTest, TheTransitionViewsCaptionsGreyWithTheirViews)
     });
 }
 
+// However tall the window (maximised), each transition picture sits right under its caption.
+TEST_F(FramePropertiesWindowTest, TheTransitionViewsStayUnderTheirCaptionsInATallWindow)
+{
+    Open(3);
+    Select({1}, 1);
+    RunWithDialog<TdlgFrameProperties>("actFrameProperties", [&](TdlgFrameProperties &dialog) {
+        TFrameTransitionPage &page = dialog.TransitionPage();
+        dialog.pgcFrameProps->setCurrentIndex(FramePropsTransitionPage);
+        dialog.resize(dialog.width() + 400, dialog.height() + 500);
+        QApplication::processEvents();
+        const struct
+        {
+            QLabel *Caption;
+            QWidget *View;
+        } views[] = {{page.lblTransPrior, page.ieTransPrior},
+                     {page.lblTransCurrent, page.ieTransCurrent},
+                     {page.lblTransPreview, page.ieTransPreview}};
+        for (const auto &v : views) {
+            const std::string name = v.Caption->text().toStdString();
+            EXPECT_LE(v.Caption->height(), v.Caption->sizeHint().height() + 4) << name;
+            EXPECT_LE(v.View->y() - v.Caption->geometry().bottom(), 12) << name;
+        }
+        dialog.btnCancel->click();
+    });
+}
+
 // The "Design for:" links of the motion and border pages are tab-like texts: a click opens the design
 // format menu under the link, its left edge where the text begins; a format chosen there names both.
 TEST_F(FramePropertiesWindowTest, TheDesignForLinksOpenTheFormatMenuUnderTheirText)
