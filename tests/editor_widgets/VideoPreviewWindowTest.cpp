@@ -316,15 +316,12 @@ TEST_F(VideoPreviewWindowTest, ATinyClipIsStretchedToThePanel)
         window->MediaPanel().btnMMplay->click();
         const QSize room = panel.size() - QSize(2 * panel.Border, 2 * panel.Border);
         QSize shown;
-        EXPECT_TRUE(RunUntil(
-            [&] {
-                if (panel.Device() && !panel.Device()->CurrentFrame().isNull())
-                    shown = shown.expandedTo(panel.VideoRect().size());
-                return shown.width() == room.width() || shown.height() == room.height();
-            },
-            30000))
-            << "shown at most " << shown.width() << "x" << shown.height() << " in " << room.width() << "x"
-            << room.height();
+        EXPECT_TRUE(RunUntil([&] {
+            if (panel.Device() && !panel.Device()->CurrentFrame().isNull())
+                shown = shown.expandedTo(panel.VideoRect().size());
+            return shown.width() == room.width() || shown.height() == room.height();
+        })) << "shown at most "
+            << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
     }
 }
 
