@@ -13,6 +13,7 @@
 #include "platform/ImageCodecs.h"
 #include "platform/ImageIO.h"
 #include "platform/IniFiles.h"
+#include "platform/MclStreams.h"
 #include "render/IEFunctions.h"
 #include "utility/FileProblems.h"
 #include "utility/FileRoutine.h"
@@ -27,6 +28,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -781,7 +783,15 @@ bool TAddFiles::checksupportedformat(QString &file, const TFormatCheck &check)
     }
     if (!info.isFile())
         return warn(notFound);
-    bool usable = info.isReadable() && MediaFacts().FactsWaiting(file).VideoLength > 0;
+    const std::optional<TMediaFileFacts> facts =
+        info.isReadable() ? MediaFacts().FactsWaiting(file) : std::optional<TMediaFileFacts>();
+    // A file on a mount that stopped answering is neither waited for nor converted.
+    if (info.isReadable() && !facts)
+        return warn(
+            QStringLiteral("The file, ") + file +
+            QStringLiteral(", could not be read: it did not answer for %1 seconds.  It will not be added.")
+                .arg(std::chrono::seconds(MclReadStallLimit).count()));
+    bool usable = facts && facts->VideoLength > 0;
     if (!usable && info.isReadable()) {
         QString converted = file;
         if (ConvertVideoIfNeeded(converted, true)) {

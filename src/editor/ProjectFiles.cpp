@@ -987,7 +987,9 @@ void TProjectFiles::ExportFrameListToCSV(const QString &fileName)
         TVtlFileRecord record = FSession.FrameRecords().GetFileRecord(FSession.GetFrameKey(i));
         record.FileName = file;
         const bool video = IsSupportedVideoFile(file);
-        const int seconds = video ? static_cast<int>(Round(MediaFacts().FactsWaiting(file).VideoLength)) : 0;
+        // A clip whose file stopped answering is listed without its length.
+        const std::optional<TMediaFileFacts> facts = video ? MediaFacts().FactsWaiting(file) : std::nullopt;
+        const int seconds = facts ? static_cast<int>(Round(facts->VideoLength)) : 0;
         text += CsvRecord(FrameCsvFields(record, video, seconds)) + QStringLiteral("\r\n");
     }
     for (const QString &music : std::as_const(FSession.MusicList())) {

@@ -14,6 +14,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -21,6 +22,9 @@
 namespace vtl {
 
 namespace {
+
+// How often an action waiting for a file's facts looks whether its reader stalled.
+constexpr int FactsStallLookMs = 500;
 
 const QString StretchRoutine = "StretchSlideshowToMatchAudio";
 
@@ -228,22 +232,29 @@ std::optional<float> TMediaFactsHome::VideoLength(const QString &fileName)
     return facts ? std::optional<float>(facts->VideoLength) : std::nullopt;
 }
 
-TMediaFileFacts TMediaFactsHome::FactsWaiting(const QString &fileName)
+std::optional<TMediaFileFacts> TMediaFactsHome::FactsWaiting(const QString &fileName)
 {
     if (const std::optional<TMediaFileFacts> known = Facts(fileName))
-        return *known;
+        return known;
     // The answer reaches this thread through its events: they go on (painting, timers) while the
-    // worker reads, the user's input waits.
+    // worker reads, the user's input waits; a reader that stopped moving is not waited for.
     QEventLoop wait;
     std::optional<TMediaFileFacts> arrived;
     connect(this, &TMediaFactsHome::FactsKnown, &wait, [&](const QString &file) {
         if (file != fileName)
             return;
-        arrived = P->Entries[fileName].Read;
+        arrived = P->Entries[fileName].Read.value_or(TMediaFileFacts{});
         wait.quit();
     });
+    QTimer stallLook;
+    connect(&stallLook, &QTimer::timeout, &wait, [&] {
+        const auto found = P->Entries.find(fileName);
+        if (found == P->Entries.end() || !found->second.Probe || found->second.Probe->Stalled())
+            wait.quit();
+    });
+    stallLook.start(FactsStallLookMs);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
-    return arrived.value_or(TMediaFileFacts{});
+    return arrived;
 }
 
 bool TMediaFactsHome::Reading(const QString &fileName) const

@@ -66,7 +66,8 @@ public:
     [[nodiscard]] std::optional<float> VideoLength(const QString &FileName);
     // For an action that cannot go on without them (adding a clip, a list export): known facts at once,
     // else the worker's read, while the window's events other than the user's input go on being handled.
-    [[nodiscard]] TMediaFileFacts FactsWaiting(const QString &FileName);
+    // None when the file's read stalled (a mount that stopped answering): the action goes on without.
+    [[nodiscard]] std::optional<TMediaFileFacts> FactsWaiting(const QString &FileName);
     // A read under way for the file.
     [[nodiscard]] bool Reading(const QString &FileName) const;
 

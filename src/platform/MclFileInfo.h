@@ -67,10 +67,6 @@ double MclMpegGetAspectRatio(const QString &FileName);
 [[nodiscard]] std::optional<QString> MclVideoSizeRefusal(const QString &FileName, TMclPictureBound Bound);
 constexpr int MclMaxSizeVerdicts = 8192;
 
-// How long a clip's reader may sit in one read (a stalled or unplugged mount) before the clip is
-// given up as unreadable.
-constexpr std::chrono::seconds MclReadStallLimit{15};
-
 // The same check on a worker thread that reads the clip from its start while a player plays it: the
 // player takes only frames up to CheckedSeconds. A verdict known from before is there at once, with no
 // thread. Progress is called on the worker thread each time the check moved on and when it ends, never

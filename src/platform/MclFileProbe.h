@@ -46,6 +46,13 @@ public:
     TMclFileProbe(const TMclFileProbe &) = delete;
     TMclFileProbe &operator=(const TMclFileProbe &) = delete;
 
+    // No answer yet and the worker has sat in one read for MclReadStallLimit.
+    [[nodiscard]] bool Stalled() const
+    {
+        const std::lock_guard<std::mutex> guard(FShared->Lock);
+        return !FShared->Answer && FShared->Control.SinceLastMove() > MclReadStallLimit;
+    }
+
     // The answer once the worker has given it.
     [[nodiscard]] std::optional<TAnswer> Answer() const
     {

@@ -55,6 +55,10 @@ private:
     std::atomic<TClock::rep> FLastMove{0};
 };
 
+// How long a clip's reader may sit in one read (a stalled or unplugged mount) before the clip is
+// given up as unreadable.
+constexpr std::chrono::seconds MclReadStallLimit{15};
+
 // Ends the reads of every reader with a control at their next chance, now and later: the program
 // ends, and readers on detached workers (that nothing waits for) must leave FFmpeg and the program's
 // state alone meanwhile. Called at the process's exit once a detached reader was started.

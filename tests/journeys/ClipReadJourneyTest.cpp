@@ -6,9 +6,11 @@
 #include "JourneySupport.h"
 #include "platform/MclFileInfo.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <iostream>
 #include <optional>
 
@@ -76,6 +78,56 @@ TEST_F(ClipReadJourney, AStalledClipInThePreviewKeepsTheWindowAnswering)
                        << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
     std::cout << "Vantelo ended " << took << " ms after Alt+F4 (-1: not within " << CloseMs << " ms)"
               << std::endl;
+}
+
+// A clip added through Add Photos and Videos from a mount that stops answering once the window's own
+// look at it is done: the add gives the clip up with a word when its read has sat for the stall limit,
+// instead of holding the window's input for as long as the read sits (for ever here); then the window
+// answers and ends at Alt+F4 at once.
+TEST_F(ClipReadJourney, AClipThatStopsAnsweringIsGivenUpWhenAdded)
+{
+    const QString folder = Path(QStringLiteral("camera"));
+    const QString clip = folder + QStringLiteral("/Stalled clip.mp4");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(MakeMovingClip(clip, "320x240", 3));
+    WriteSetting(QStringLiteral("DefaultImagesFolder"), folder);
+    TJourneyProject project;
+    project.Frames = CaptionedFrames(Path(QStringLiteral("show")), 1, 5);
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Adding.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString report = Path(QStringLiteral("read-waits"));
+    TJourneyProcess &editor = StartProgramBehindMount(TJourneyProgram::Vantelo, {file},
+                                                      {.File = clip, .Report = report, .WorkersOnly = true});
+    ASSERT_TRUE(editor.Started()) << ProgramOutputs();
+    const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo - Adding"), ProgramWindowMs);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(window), 1000, ProgramWindowMs).isNull())
+        << "the main window kept changing";
+
+    // Add Photos and Videos (Ctrl+I) opens on the clip's folder; Add All adds what it shows.
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+i"), window));
+    const QString dialog = WaitForWindow(QStringLiteral("^Select Photos and Videos$"), ProgramWindowMs);
+    ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(dialog), 1000, 30000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
+    ASSERT_TRUE(ClickInWindow(dialog, QPoint(-136, -50)));
+
+    // The read of the clip's facts sits; after the stall limit the add says why the clip is left out.
+    const QString box =
+        WaitForWindow(QStringLiteral("^DVD Vantelo$"),
+                      int(std::chrono::milliseconds(MclReadStallLimit).count()) + ProgramWindowMs);
+    ASSERT_FALSE(box.isEmpty()) << "no word came: the add still waits for the read "
+                                << KeepGrab(GrabScreen(), QStringLiteral("no-word")).toStdString();
+    EXPECT_TRUE(QFile::exists(report)) << "the clip's read never waited";
+    KeepGrab(GrabScreen(), QStringLiteral("given-up"));
+    ASSERT_TRUE(Key(QStringLiteral("Return"), box));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^DVD Vantelo$")).isEmpty(); }, 30000))
+        << "the message did not close";
+
+    const qint64 took = CloseWithAltF4(editor, window, CloseMs);
+    EXPECT_GE(took, 0) << "Vantelo lived on for over " << CloseMs << " ms after Alt+F4 "
+                       << KeepGrab(GrabScreen(), QStringLiteral("after-alt-f4")).toStdString();
 }
 
 // The bars of the palette clip, left to right, each a third of its width.

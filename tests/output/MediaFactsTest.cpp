@@ -223,14 +223,16 @@ TEST_F(MediaFactsTest, AnActionWaitsForTheFactsOfTheStreamTheRendersTake)
     QTimer window;
     QObject::connect(&window, &QTimer::timeout, [&] { ++ticks; });
     window.start(0);
-    const TMediaFileFacts facts = MediaFacts().FactsWaiting(clip);
+    const std::optional<TMediaFileFacts> waited = MediaFacts().FactsWaiting(clip);
+    ASSERT_TRUE(waited.has_value());
+    const TMediaFileFacts &facts = *waited;
     EXPECT_GT(ticks, 0) << "the window's events went on";
     EXPECT_NEAR(facts.VideoLength, 3.0f, 1e-3f);
     EXPECT_EQ(facts.FrameCount, 30);
     EXPECT_TRUE(facts.StreamRead);
     EXPECT_EQ(facts.VideoStream, 1);
     EXPECT_EQ(facts.VideoTrack, 1);
-    EXPECT_EQ(MediaFacts().FactsWaiting(clip).VideoStream, 1) << "known at once";
+    EXPECT_EQ(MediaFacts().FactsWaiting(clip).value_or(TMediaFileFacts{}).VideoStream, 1) << "known at once";
 
     EXPECT_NEAR(GetMediaVideoLength(clip, false), 3.0f, 1e-3f);
     EXPECT_EQ(GetMediaVideoFrameCount(clip, false), 30);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace vtl;
 using namespace vtl::test;
@@ -98,4 +99,37 @@ TEST(MclFileProbeDeathTest, TheProgramsEndStopsEveryRead)
             std::_Exit(opened && before.StopRequested() && after.StopRequested() && refused ? 7 : 1);
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+// A read that sits without moving on for the stall limit is told as stalled, one that moves on (its
+// control stamped) is not, and an answered probe never is.
+TEST(MclFileProbe, AReadThatSitsIsToldAsStalled)
+{
+    auto sitting = std::make_shared<TGate>();
+    auto keepMoving = std::make_shared<std::atomic<bool>>(true);
+    TMclFileProbe<int> sits(
+        [sitting](TMclReadControl &) {
+            sitting->Enter();
+            return 1;
+        },
+        [] {});
+    TMclFileProbe<int> moves(
+        [keepMoving](TMclReadControl &control) {
+            while (keepMoving->load()) {
+                control.Stamp();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return 2;
+        },
+        [] {});
+    ASSERT_TRUE(sitting->WaitEntered());
+    EXPECT_FALSE(sits.Stalled()) << "stalled at once";
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(MclReadStallLimit).count();
+    EXPECT_TRUE(WaitFor([&] { return sits.Stalled(); }, int(limit) + ConditionWaitMs));
+    EXPECT_FALSE(moves.Stalled()) << "a read that moves on is no stall";
+    keepMoving->store(false);
+    ASSERT_TRUE(WaitFor([&] { return moves.Answer().has_value(); }));
+    sitting->Release();
+    ASSERT_TRUE(WaitFor([&] { return sits.Answer().has_value(); }));
+    EXPECT_FALSE(sits.Stalled()) << "an answered probe";
 }
