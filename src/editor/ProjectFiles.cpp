@@ -16,6 +16,7 @@
 #include "model/UndoWithIni.h"
 #include "model/VanteloIO.h"
 #include "output/MediaFacts.h"
+#include "output/SilenceFiles.h"
 #include "platform/Contract.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFiles.h"
@@ -993,7 +994,12 @@ void TProjectFiles::ExportFrameListToCSV(const QString &fileName)
         text += CsvRecord(FrameCsvFields(record, video, seconds)) + QStringLiteral("\r\n");
     }
     for (const QString &music : std::as_const(FSession.MusicList())) {
-        const int seconds = static_cast<int>(Round(std::max(0.0f, GetMediaAudioLength(music, true))));
+        // Read on a worker as a clip's facts are; a silence is its own length.
+        const int silence = ParseSilenceFileName(music);
+        const std::optional<TMediaFileFacts> facts =
+            silence > 0 ? std::nullopt : MediaFacts().FactsWaiting(music);
+        const float length = silence > 0 ? float(silence) : facts ? facts->AudioLength : 0.0f;
+        const int seconds = static_cast<int>(Round(std::max(0.0f, length)));
         text += CsvRecord(MusicCsvFields(music, seconds)) + QStringLiteral("\r\n");
     }
     SaveTextOrRaise(fileName, text);

@@ -119,6 +119,9 @@ TEST_F(FrameListsTest, ExportThenImportGivesTheSameProject)
         bytes.startsWith("\"Filename\",\"Description\",\"Display_Time\",\"Image_Effect\","
                          "\"Custom_Image_Effect_Start_Rect\",\"Custom_Image_Effect_End_Rect\","
                          "\"Transition_Effect\",\"Transition_Effect_Duration\",\"Display_Rect\"\r\n"));
+    // Music rows carry their lengths: a silence its own, an unreadable song none.
+    EXPECT_TRUE(bytes.contains("\"Silence~5\",\"\",\"5\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("song.mp3\",\"\",\"0\"")) << bytes.toStdString();
 
     auto other = MakeSession();
     other->Files().LoadProjectFile(csv, false, false);
