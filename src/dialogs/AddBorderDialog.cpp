@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "render/IEFunctions.h"
 #include "render/widgets/OpenImageDialog.h"
+#include "utility/AviResource.h"
 #include "utility/FileRoutine.h"
 #include "utility/widgets/ColorComboBox.h"
 #include "utility/widgets/DialogUtils.h"
@@ -26,6 +27,10 @@ namespace vtl {
 namespace {
 
 constexpr int FewFrames = 8;
+// The main window's pictures of the border types (a picture frame's also stands beside each frame).
+constexpr int ColorBorderImage = 120;
+constexpr int TexturedBorderImage = 60;
+constexpr int PictureFrameImage = 119;
 const QString MoreFramesAddress = QStringLiteral("https://www.vantelo.org/frames");
 // The texture a textured border starts with; the shipped file decides its extension.
 const QString DefaultTextureName = QStringLiteral("Marble");
@@ -69,8 +74,10 @@ TAddBorderDialog::TAddBorderDialog(QWidget *parent, const QString &texturesFolde
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     cmbBorderType = new QComboBox(this);
-    cmbBorderType->addItems(
-        {QStringLiteral("Color border"), QStringLiteral("Textured border"), QStringLiteral("Picture frame")});
+    // Each type with its picture from the main window's image list.
+    cmbBorderType->addItem(MainImageListIcon(ColorBorderImage), QStringLiteral("Color border"));
+    cmbBorderType->addItem(MainImageListIcon(TexturedBorderImage), QStringLiteral("Textured border"));
+    cmbBorderType->addItem(MainImageListIcon(PictureFrameImage), QStringLiteral("Picture frame"));
     lblStyle = new QLabel(this);
     cmbColor = new TColorComboBox(this);
     cmbColor->SetHTMLcolor(QStringLiteral("#000000"));
@@ -146,7 +153,7 @@ void TAddBorderDialog::FillFrames()
 {
     const QStringList files = PictureFilesIn(FFramesFolder, QStringLiteral("*"));
     for (const QString &file : files)
-        cmbPictureFrame->addItem(PictureFrameCaption(file), file);
+        cmbPictureFrame->addItem(MainImageListIcon(PictureFrameImage), PictureFrameCaption(file), file);
     if (files.isEmpty())
         MessageDlg(QStringLiteral("No picture frames files could be found.  Please reinstall DVD Vantelo."),
                    TMsgDlgType::mtError, mbOK);

@@ -44,11 +44,6 @@ constexpr int ExitImage = 53;
 constexpr int PlayAllImage = 81;
 constexpr int AlignLeftImage = 101;
 
-QIcon ListPicture(int index)
-{
-    return QIcon(QPixmap::fromImage(MainImageListBitmap(index)));
-}
-
 } // namespace
 
 QString SlideshowEntryText(const QString &entry)
@@ -106,9 +101,9 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
         for (const QString &entry : request.SlideshowEntries) {
             const int link = SlideshowEntryLink(entry);
             cmbDvdButtonSlideshowIndex->addItem(
-                ListPicture(link == -1   ? PlayAllImage
-                            : link == -2 ? ExitImage
-                                         : SlideshowImage),
+                MainImageListIcon(link == -1   ? PlayAllImage
+                                  : link == -2 ? ExitImage
+                                               : SlideshowImage),
                 link == -1   ? QStringLiteral("Play All Slideshows")
                 : link == -2 ? QStringLiteral("Exit Slideshow Viewer (PC slideshows only)")
                              : QString(entry).replace(QStringLiteral(": "), QStringLiteral(". ")),
@@ -140,7 +135,7 @@ TdlgInsertText::TdlgInsertText(TVtlLabelControl &object, TfrmTitlePageEditor_Edi
     const QStringList alignments = {QStringLiteral("Left"), QStringLiteral("Center"),
                                     QStringLiteral("Right")};
     for (int i = 0; i < alignments.size(); ++i)
-        cmbAlignment->addItem(ListPicture(AlignLeftImage + i), alignments.at(i));
+        cmbAlignment->addItem(MainImageListIcon(AlignLeftImage + i), alignments.at(i));
     form->addRow(QStringLiteral("Alignment:"), cmbAlignment);
     chkLockCenter = Named(new QCheckBox(QStringLiteral("Lock to center of frame"), this), "chkLockCenter");
     form->addRow(chkLockCenter);

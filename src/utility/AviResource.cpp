@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMovie>
+#include <QPixmap>
 
 // Resources of a static library are registered explicitly (outside any namespace).
 static void InitResources()
@@ -94,6 +95,11 @@ QImage MainImageListBitmap(int Index, bool Enabled)
     QImage bitmap;
     (void)LoadResDLLBitmap(bitmap, FirstMainImageResource + Index, Enabled);
     return bitmap;
+}
+
+QIcon MainImageListIcon(int Index)
+{
+    return QIcon(QPixmap::fromImage(MainImageListBitmap(Index)));
 }
 
 } // namespace vtl

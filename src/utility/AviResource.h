@@ -6,6 +6,7 @@
 
 #include "platform/Exception.h"
 
+#include <QIcon>
 #include <QImage>
 
 class QMovie;
@@ -25,6 +26,8 @@ bool SetAnimateFromResDLL(QMovie *Animate, int ResId);
 // A picture of the main window's image list, which lists draw beside their items, by its number: the
 // bitmap resource 4000 + Index, greyed like any bitmap when Enabled is false; 1 x 1 when missing.
 [[nodiscard]] QImage MainImageListBitmap(int Index, bool Enabled = true);
+// The same picture as the icon a list item carries.
+[[nodiscard]] QIcon MainImageListIcon(int Index);
 // The grey of a disabled item: (R + G + B) div 3, times 1.4 cut to an integer, at most 255.
 QImage GreyedBitmap(const QImage &Bitmap);
 

@@ -19,6 +19,7 @@
 #include "render/ImageViewLayout.h"
 #include "render/PictureEffects.h"
 #include "render/widgets/ImageView.h"
+#include "utility/AviResource.h"
 #include "utility/widgets/ColorComboBox.h"
 
 #include <QAction>
@@ -874,6 +875,20 @@ TEST_F(EditImageDialogTest, BorderDialogListsPictureFrames)
     dialog.SetBorderType(TBorderType::Colour);
     EXPECT_TRUE(dialog.lblWidth->isVisibleTo(&dialog));
     EXPECT_TRUE(dialog.spnColorWidth->isVisibleTo(&dialog));
+
+    // Each type and each frame is drawn with its picture of the main window's image list.
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+    const int types[] = {120, 60, 119};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(dialog.cmbBorderType->itemText(i).toStdString());
+        ASSERT_FALSE(dialog.cmbBorderType->itemIcon(i).isNull());
+        const QImage expected = MainImageListBitmap(types[i]);
+        EXPECT_GT(expected.width(), 1) << "the picture is shipped";
+        EXPECT_EQ(picture(dialog.cmbBorderType->itemIcon(i)), picture(QIcon(QPixmap::fromImage(expected))));
+    }
+    for (int i = 0; i < dialog.cmbPictureFrame->count(); ++i)
+        EXPECT_EQ(picture(dialog.cmbPictureFrame->itemIcon(i)), picture(dialog.cmbBorderType->itemIcon(2)))
+            << i;
 }
 
 // "Preview..." shows the chosen frame in the picture window of the sheet preview, which Space closes;
