@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryFile>
 #include <QToolBar>
@@ -50,6 +51,34 @@
 #include <QVBoxLayout>
 
 namespace vtl {
+
+namespace {
+
+// The room the page's holder keeps at the least when the window is fitted to a small screen.
+constexpr int LeastPageRoom = 120;
+
+// Holds the page at its own size: it asks for the whole page and gives up room only when the window
+// must be smaller (a page as large as the screen), then scrolls.
+class TPageScroller : public QScrollArea
+{
+public:
+    explicit TPageScroller(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("sbxPage"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus); // the keys stay with the page
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QWidget *page = widget();
+        return page ? page->minimumSizeHint().expandedTo(page->sizeHint()) : QScrollArea::sizeHint();
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return QSize(LeastPageRoom, LeastPageRoom); }
+};
+
+} // namespace
 
 namespace {
 
@@ -153,7 +182,10 @@ void TdlgTitlePageEditor::BuildWindow()
     top->addWidget(cmbStyleTemplate);
     layout->addLayout(top);
 
-    pnlImageEditor = new QWidget(this);
+    // The page is shown whole where the screen has room for it, and scrolled where it has not: a page
+    // as large as the screen never pushes the window's buttons off it.
+    auto *scroller = new TPageScroller(this);
+    pnlImageEditor = new QWidget(scroller);
     pnlImageEditor->setObjectName(QStringLiteral("pnlImageEditor"));
     auto *holder = new QHBoxLayout(pnlImageEditor);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +194,8 @@ void TdlgTitlePageEditor::BuildWindow()
         std::make_unique<TPageFileSnapshot>([this]() -> TPageSurface & { return FDocument->Surface(); });
     FFrame->SnapshotStore = FSnapshots.get();
     holder->addWidget(FFrame, 0, Qt::AlignCenter);
-    layout->addWidget(pnlImageEditor, 1);
+    scroller->setWidget(pnlImageEditor);
+    layout->addWidget(scroller, 1);
     FFrame->ProjectBackgroundColor = FHooks.ProjectBackgroundColor;
     FFrame->Undo().SetEnabled(FHooks.UndoEnabled);
     // Around a page smaller than the editing area lies the project's background, as in the show.

@@ -45,6 +45,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -2177,7 +2178,10 @@ TEST_F(TitlePageEditorTest, AStyleWhoseTextureCannotBeMadeTellsWhy)
 TEST_F(TitlePageEditorTest, TheDesignForMenuOffersTheCropRatioFormats)
 {
     AppSettings().OptimizeOutputForFormat = TOutputFormat::WidescreenDVD;
-    TdlgTitlePageEditor editor(context);
+    // The editor knows the screen it shows on, so that the page and its link are in view.
+    TPageEditorHooks hooks;
+    hooks.ScreenSize = QGuiApplication::primaryScreen()->size();
+    TdlgTitlePageEditor editor(context, hooks);
     QStringList captions;
     QString checked;
     QAction *vcd = nullptr;
@@ -2366,6 +2370,18 @@ TEST_F(TitlePageEditorTest, ThePageIsShownAtHalfSizeOnlyWhenTheScreenHasNoRoomFo
         TdlgTitlePageEditor editor(context, hooks);
         editor.SetDesignFormat(false, c.Format, true, true);
         EXPECT_EQ(editor.EditFrame().size(), c.Expected) << c.Screen.width() << "x" << c.Screen.height();
+        // Whatever the page, the window fits the work area with its buttons in it; a page larger than
+        // the room scrolls.
+        editor.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(GetWorkArea().contains(editor.geometry()))
+            << c.Screen.width() << "x" << c.Screen.height() << ": " << editor.width() << "x"
+            << editor.height();
+        for (const QWidget *button :
+             {static_cast<QWidget *>(editor.btnOK), static_cast<QWidget *>(editor.btnCancel)})
+            EXPECT_TRUE(editor.rect().contains(QRect(button->mapTo(&editor, QPoint()), button->size())))
+                << c.Screen.width() << "x" << c.Screen.height();
+        editor.hide();
     }
 }
 
