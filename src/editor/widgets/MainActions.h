@@ -52,6 +52,9 @@ public:
     // Shows or hides a menu's own item (one that runs an action under a caption of its own) in its
     // menu only; any other item is the action itself, shown or hidden everywhere.
     static void SetShownInMenu(QAction *item, bool shown);
+    // A ribbon button's command as menu items: its action followed by its drop-down's other items
+    // (without an action: the drop-down's items).
+    static void AddCommandToMenu(QMenu &menu, QAction *action, QMenu *dropDown);
 
 signals:
     // A key command that no action stands for; the units that carry it out listen here.
