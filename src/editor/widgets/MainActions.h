@@ -44,7 +44,9 @@ public:
     // The ribbon under the menu bar: the pages "Home", "Tools" and "View" as tabs of one tool bar
     // ("tbrRibbon"), each with its groups of buttons with glyphs and a caption below, and the quick
     // access bar ("tbrQuickAccess") in the tabs' corner. The ribbon is shown and hidden with the menu
-    // bar.
+    // bar. Groups without room in the window collapse, from the last one backwards, into one button each
+    // that drops down their commands; on the narrowest window the last of those fold into a final
+    // button.
     void CreateRibbon(QMainWindow &window);
 
     [[nodiscard]] QList<QAction *> All() const;
