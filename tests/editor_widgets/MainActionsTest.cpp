@@ -318,13 +318,14 @@ TEST_F(MainActionsTest, TheRibbonButtonOfAHiddenActionIsHiddenWithIt)
 {
     const QString project = MakeProject(QStringLiteral("NoUndo"), 2);
     auto window = Start({project});
+    // Wide enough for every group of the ribbon to be whole.
+    window->resize(2400, 800);
     auto *tabs = Named<QTabWidget>(*window, "tabRibbon");
     tabs->setCurrentIndex(0);
     QAction *undo = Named<QAction>(*window, "actUndo");
     auto *button = Named<QToolButton>(*window, "tbnactUndo");
     ASSERT_TRUE(undo && button);
-    ASSERT_TRUE(RunUntil([&] { return undo->isVisible(); }));
-    EXPECT_TRUE(button->isVisible());
+    ASSERT_TRUE(RunUntil([&] { return undo->isVisible() && button->isVisible(); }));
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled);
         window->Session().Undo().SetEnabled(enabled);

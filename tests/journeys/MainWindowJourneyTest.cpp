@@ -287,6 +287,82 @@ TEST_F(MainWindowJourney, AutoRotateShowsTheTurnedPhotoInThePreview)
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 
+// At the default width the ribbon's Home page has no room for the whole Edit group: it stands collapsed
+// as one button at the page's end. A click on it drops down the group's commands; Rotate Right, chosen
+// there, turns the current frame's photo in the preview.
+TEST_F(MainWindowJourney, TheCollapsedEditGroupOfTheRibbonRotatesTheFrame)
+{
+    const QString folder = Path(QStringLiteral("show"));
+    const QString split = WriteSplitPhoto(folder + QStringLiteral("/Split.jpg"), QSize(1600, 1200), false);
+    TJourneyProject project;
+    project.Frames = {TJourneyFrame{split, QString(), 5, -2},
+                      TJourneyFrame{WritePhoto(folder, 0, QSize(640, 480)), QString(), 5, -2}};
+    project.Captions = false;
+    const QString file = Path(QStringLiteral("show/Collapsed.vtl"));
+    ASSERT_TRUE(WriteProject(file, project));
+    const QString window = StartEditorOn(file, QStringLiteral("Collapsed"), FEditor);
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    const QImage before = WaitForSettledWindow(window);
+    ASSERT_FALSE(before.isNull());
+    KeepGrab(before, QStringLiteral("before"));
+    const QRect geometry = WindowGeometry(window);
+    ASSERT_LT(geometry.width(), 1300) << "the window does not open at its default width";
+    const QRect area = PreviewArea(window);
+    ASSERT_FALSE(ColourBounds(before, area, FirstHalf).isEmpty() ||
+                 ColourBounds(before, area, SecondHalf).isEmpty())
+        << "the preview does not show the photo";
+    ASSERT_LT(ColourBounds(before, area, FirstHalf).center().x(),
+              ColourBounds(before, area, SecondHalf).center().x())
+        << "the photo is shown turned already";
+
+    // The frame chosen in the grid by a click on its thumbnail.
+    const QRect thumbnail = ColourBounds(before, GridArea(window), FirstHalf);
+    ASSERT_FALSE(thumbnail.isEmpty()) << "no thumbnail of the photo in the grid";
+    ASSERT_TRUE(Click(thumbnail.center()));
+    const QImage chosen = WaitForSettledWindow(window);
+    ASSERT_FALSE(chosen.isNull());
+
+    // The ribbon's page lies below the menu bar and the tabs; right of its last button there is only the
+    // page's background (as at the window's right edge). The collapsed group is that last button.
+    const QRect band(geometry.left() + 4, geometry.top() + 60, geometry.width() - 8, 60);
+    const QRgb background = chosen.pixel(band.right(), band.center().y());
+    int lastColumn = -1;
+    for (int x = band.right(); x >= band.left() && lastColumn < 0; --x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (!NearColour(chosen.pixel(x, y), QColor(background), 30)) {
+                lastColumn = x;
+                break;
+            }
+    ASSERT_GT(lastColumn, geometry.center().x())
+        << "no button at the ribbon page's end: "
+        << KeepGrab(chosen, QStringLiteral("no-button")).toStdString();
+    const QPoint button(lastColumn - 12, band.center().y());
+    ASSERT_TRUE(Click(button));
+    const QRect below(button.x() - 300, band.top(), 600, 400);
+    const QImage open = WaitForGrab(
+        [&](const QImage &grab) { return ChangedShare(chosen, grab, below & geometry) > 0.02; }, 10000);
+    ASSERT_FALSE(open.isNull()) << "the collapsed Edit group dropped nothing down: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("not-open")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(below & geometry, 500, 10000).isNull());
+    KeepGrab(GrabScreen(), QStringLiteral("drop-down"));
+    // Rotate Right: the drop-down's last item but one, above Auto-Rotate.
+    ASSERT_TRUE(Key(QStringLiteral("Up")));
+    ASSERT_TRUE(Key(QStringLiteral("Up")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+
+    // The preview shows the photo turned to the right: its left half on top.
+    const QImage turned = WaitForGrab(
+        [&](const QImage &grab) {
+            const QRect first = ColourBounds(grab, area, FirstHalf);
+            const QRect second = ColourBounds(grab, area, SecondHalf);
+            return !first.isEmpty() && !second.isEmpty() && first.center().y() + 40 < second.center().y();
+        },
+        60000);
+    KeepGrab(GrabScreen(), QStringLiteral("after"));
+    EXPECT_FALSE(turned.isNull()) << "Rotate Right from the collapsed Edit group did not turn the photo";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
 // The details view's Caption column shows the caption the show puts on each frame: none while the
 // show's caption type is None, even for frames with captions of their own.
 TEST_F(MainWindowJourney, TheCaptionColumnIsEmptyWhileTheShowHasNoCaptions)

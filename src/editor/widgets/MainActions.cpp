@@ -301,6 +301,20 @@ void TMainActions::CreateActions()
     SetHandler(actPreviewFullScreen, [] {});
 }
 
+void TMainActions::AddCommandToMenu(QMenu &menu, QAction *action, QMenu *dropDown)
+{
+    if (action)
+        menu.addAction(action);
+    if (!dropDown)
+        return;
+    for (QAction *item : dropDown->actions()) {
+        const auto *linkedItem = dynamic_cast<const TLinkedMenuItem *>(item);
+        if (!item->isSeparator() && !menu.actions().contains(item) &&
+            !(linkedItem && menu.actions().contains(&linkedItem->Source())))
+            menu.addAction(item);
+    }
+}
+
 void TMainActions::CreatePopups()
 {
     auto popup = [this](const char *name, std::initializer_list<QAction *> items) {
@@ -409,18 +423,8 @@ void TMainActions::CreateMenus(QMenuBar &bar)
     mnuFile->addSeparator();
     mnuFile->addAction(actClose);
 
-    // A ribbon button with a drop-down becomes its action followed by the drop-down's other items.
     auto add = [](QMenu *menu, QAction *action, QMenu *dropDown = nullptr) {
-        if (action)
-            menu->addAction(action);
-        if (!dropDown)
-            return;
-        for (QAction *item : dropDown->actions()) {
-            const auto *linkedItem = dynamic_cast<const TLinkedMenuItem *>(item);
-            if (!item->isSeparator() && !menu->actions().contains(item) &&
-                !(linkedItem && menu->actions().contains(&linkedItem->Source())))
-                menu->addAction(item);
-        }
+        AddCommandToMenu(*menu, action, dropDown);
     };
     mnuHome = bar.addMenu(QStringLiteral("&Home"));
     mnuHome->setObjectName(QStringLiteral("mnuHome"));

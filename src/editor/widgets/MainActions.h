@@ -44,7 +44,9 @@ public:
     // The ribbon under the menu bar: the pages "Home", "Tools" and "View" as tabs of one tool bar
     // ("tbrRibbon"), each with its groups of buttons with glyphs and a caption below, and the quick
     // access bar ("tbrQuickAccess") in the tabs' corner. The ribbon is shown and hidden with the menu
-    // bar.
+    // bar. Groups without room in the window collapse, from the last one backwards, into one button each
+    // that drops down their commands; on the narrowest window the last of those fold into a final
+    // button.
     void CreateRibbon(QMainWindow &window);
 
     [[nodiscard]] QList<QAction *> All() const;
@@ -52,6 +54,9 @@ public:
     // Shows or hides a menu's own item (one that runs an action under a caption of its own) in its
     // menu only; any other item is the action itself, shown or hidden everywhere.
     static void SetShownInMenu(QAction *item, bool shown);
+    // A ribbon button's command as menu items: its action followed by its drop-down's other items
+    // (without an action: the drop-down's items).
+    static void AddCommandToMenu(QMenu &menu, QAction *action, QMenu *dropDown);
 
 signals:
     // A key command that no action stands for; the units that carry it out listen here.

@@ -17,8 +17,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace vtl {
 
@@ -43,7 +46,20 @@ struct TRibbonItem
     QMenu *DropDown = nullptr;
 };
 
-// A button keeps its whole caption: a ribbon too wide for the window is cut off at its right end.
+// A button that only carries its drop-down opens it; the others run their action.
+bool OnlyOpensDropDown(const QAction &action)
+{
+    return action.objectName() == QStringLiteral("actFrameMore");
+}
+
+void SetLarge(QToolButton &button)
+{
+    button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button.setIconSize(QSize(LargeGlyphSize, LargeGlyphSize));
+    button.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+// A button keeps its whole caption: a group too wide for the window collapses instead.
 QToolButton *MakeButton(QWidget *parent, const TRibbonItem &item)
 {
     auto *button = new QToolButton(parent);
@@ -57,9 +73,7 @@ QToolButton *MakeButton(QWidget *parent, const TRibbonItem &item)
     QObject::connect(action, &QAction::visibleChanged, button,
                      [button, action] { button->setVisible(action->isVisible()); });
     if (item.Kind == TRibbonButton::Large) {
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIconSize(QSize(LargeGlyphSize, LargeGlyphSize));
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        SetLarge(*button);
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(SmallGlyphSize, SmallGlyphSize));
@@ -67,16 +81,65 @@ QToolButton *MakeButton(QWidget *parent, const TRibbonItem &item)
     }
     if (item.DropDown) {
         button->setMenu(item.DropDown);
-        // A button that only carries its drop-down opens it; the others run their action.
-        button->setPopupMode(item.Action->objectName() == QStringLiteral("actFrameMore")
-                                 ? QToolButton::InstantPopup
-                                 : QToolButton::MenuButtonPopup);
+        button->setPopupMode(OnlyOpensDropDown(*action) ? QToolButton::InstantPopup
+                                                        : QToolButton::MenuButtonPopup);
     }
     return button;
 }
 
+// A group as the ribbon shows it: whole, or collapsed into one large button.
+struct TRibbonGroup
+{
+    QWidget *Whole = nullptr;
+    QToolButton *Collapsed = nullptr;
+};
+
+// The large button a group collapses into: the group's caption, dropping down the group's commands
+// (a command with a drop-down as a sub-menu that follows its action's state).
+QToolButton *MakeCollapsedGroup(QWidget *page, const QWidget &group, const QString &caption,
+                                std::initializer_list<TRibbonItem> items)
+{
+    auto *button = new QToolButton(page);
+    button->setObjectName(QStringLiteral("tbn") + group.objectName());
+    button->setText(caption);
+    button->setToolTip(caption);
+    button->setAutoRaise(true);
+    SetLarge(*button);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("pop") + group.objectName());
+    for (const TRibbonItem &item : items) {
+        QAction *action = item.Action;
+        if (!action)
+            continue;
+        if (button->icon().isNull())
+            button->setIcon(action->icon());
+        if (!item.DropDown) {
+            menu->addAction(action);
+            continue;
+        }
+        QMenu *sub = menu->addMenu(action->text());
+        sub->setObjectName(QStringLiteral("pop") + group.objectName() + action->objectName());
+        TMainActions::AddCommandToMenu(*sub, OnlyOpensDropDown(*action) ? nullptr : action, item.DropDown);
+        QAction *entry = sub->menuAction();
+        auto follow = [entry, action] {
+            entry->setText(action->text());
+            entry->setIcon(action->icon());
+            entry->setEnabled(action->isEnabled());
+            entry->setVisible(action->isVisible());
+        };
+        follow();
+        QObject::connect(action, &QAction::changed, entry, follow);
+        QObject::connect(action, &QAction::visibleChanged, entry, follow);
+        QObject::connect(action, &QAction::enabledChanged, entry, follow);
+    }
+    button->setMenu(menu);
+    button->setVisible(false);
+    return button;
+}
+
 // A group: its buttons in a row (stacked ones in columns of three) above its caption.
-QWidget *MakeGroup(QWidget *page, const QString &caption, std::initializer_list<TRibbonItem> items)
+TRibbonGroup MakeGroup(QWidget *page, const QString &caption, std::initializer_list<TRibbonItem> items)
 {
     auto *group = new QWidget(page);
     group->setObjectName(QStringLiteral("grp") + QString(caption).remove(u' '));
@@ -113,7 +176,7 @@ QWidget *MakeGroup(QWidget *page, const QString &caption, std::initializer_list<
     label->setAlignment(Qt::AlignHCenter);
     label->setEnabled(false);
     layout->addWidget(label);
-    return group;
+    return {group, MakeCollapsedGroup(page, *group, caption, items)};
 }
 
 QWidget *MakePage(QTabWidget &tabs, const char *name, const QString &caption)
@@ -121,7 +184,7 @@ QWidget *MakePage(QTabWidget &tabs, const char *name, const QString &caption)
     auto *page = new QWidget(&tabs);
     page->setObjectName(QLatin1String(name));
     auto *layout = new QHBoxLayout(page);
-    // The page is never narrower than its groups: the tab cuts it off instead of squeezing its buttons.
+    // The page is never narrower than its groups: they collapse instead of squeezing their buttons.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(6);
@@ -129,22 +192,194 @@ QWidget *MakePage(QTabWidget &tabs, const char *name, const QString &caption)
     return page;
 }
 
-void AddGroups(QWidget *page, std::initializer_list<QWidget *> groups)
+// The width a layout gives a visible widget (shown or not now).
+int LaidOutWidth(const QWidget &widget)
 {
-    auto *layout = static_cast<QHBoxLayout *>(page->layout());
-    bool first = true;
-    for (QWidget *group : groups) {
-        if (!first) {
-            auto *line = new QFrame(page);
-            line->setFrameShape(QFrame::VLine);
-            line->setFrameShadow(QFrame::Sunken);
-            layout->addWidget(line);
-        }
-        first = false;
-        layout->addWidget(group);
-    }
-    layout->addStretch(1);
+    if (widget.minimumWidth() > 0)
+        return widget.minimumWidth();
+    const int least = widget.minimumSizeHint().width();
+    const bool shrinks = (static_cast<int>(widget.sizePolicy().horizontalPolicy()) &
+                          static_cast<int>(QSizePolicy::ShrinkFlag)) != 0;
+    return std::max(shrinks ? least : std::max(least, widget.sizeHint().width()), 0);
 }
+
+// A ribbon page's groups in order: those that do not fit the page's room collapse, from the last one
+// backwards, and come back whole when there is room again. On a page too narrow even for the collapsed
+// groups, the last of them fold into one more button at the page's end that drops them down as sub-menus.
+class TRibbonPage
+{
+public:
+    TRibbonPage(QWidget *page, std::initializer_list<TRibbonGroup> groups)
+        : FPage(page)
+        , FGroups(groups)
+    {
+        auto *layout = static_cast<QHBoxLayout *>(page->layout());
+        bool first = true;
+        for (const TRibbonGroup &group : FGroups) {
+            if (!first) {
+                auto *line = new QFrame(page);
+                line->setFrameShape(QFrame::VLine);
+                line->setFrameShadow(QFrame::Sunken);
+                layout->addWidget(line);
+                FLines.push_back(line);
+            }
+            first = false;
+            layout->addWidget(group.Whole);
+            layout->addWidget(group.Collapsed);
+        }
+        FMore = new QToolButton(page);
+        FMore->setObjectName(QStringLiteral("tbn") + page->objectName() + QStringLiteral("More"));
+        FMore->setText(QString(QChar(0x00BB)));
+        FMore->setToolTip(QStringLiteral("More Commands"));
+        FMore->setAutoRaise(true);
+        FMore->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        FMore->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        FMore->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(FMore);
+        menu->setObjectName(QStringLiteral("pop") + page->objectName() + QStringLiteral("More"));
+        for (const TRibbonGroup &group : FGroups) {
+            QMenu *groupMenu = group.Collapsed->menu();
+            groupMenu->setTitle(group.Collapsed->text());
+            groupMenu->setIcon(group.Collapsed->icon());
+            menu->addMenu(groupMenu);
+        }
+        FMore->setMenu(menu);
+        FMore->setVisible(false);
+        layout->addWidget(FMore);
+        layout->addStretch(1);
+    }
+
+    [[nodiscard]] QWidget *Page() const { return FPage; }
+    // The widgets whose sizes the page's fit depends on: the page and its whole groups.
+    [[nodiscard]] std::vector<QWidget *> Sized() const
+    {
+        std::vector<QWidget *> sized{FPage};
+        for (const TRibbonGroup &group : FGroups)
+            sized.push_back(group.Whole);
+        return sized;
+    }
+
+    void Fit(int room)
+    {
+        const int count = static_cast<int>(FGroups.size());
+        int collapsed = 0;
+        while (collapsed < count && Width(collapsed, 0) > room)
+            ++collapsed;
+        int folded = 0;
+        while (folded < count && Width(collapsed, folded) > room)
+            ++folded;
+        for (int i = 0; i < count; ++i) {
+            const TRibbonGroup &group = FGroups[static_cast<size_t>(i)];
+            const TGroupShape shape = Shape(i, collapsed, folded);
+            Show(group.Whole, shape == TGroupShape::Whole);
+            Show(group.Collapsed, shape == TGroupShape::Collapsed);
+            group.Collapsed->menu()->menuAction()->setVisible(shape == TGroupShape::Folded);
+            // The line before a group goes with it when it folds.
+            if (i > 0)
+                Show(FLines[static_cast<size_t>(i - 1)], shape != TGroupShape::Folded);
+        }
+        Show(FMore, folded > 0);
+    }
+
+private:
+    enum class TGroupShape
+    {
+        Whole,
+        Collapsed,
+        Folded, // in the page's last button
+    };
+
+    QWidget *FPage;
+    std::vector<TRibbonGroup> FGroups;
+    std::vector<QFrame *> FLines;
+    QToolButton *FMore = nullptr;
+
+    static void Show(QWidget *widget, bool shown)
+    {
+        if (widget->isHidden() == shown)
+            widget->setHidden(!shown);
+    }
+
+    [[nodiscard]] TGroupShape Shape(int group, int collapsed, int folded) const
+    {
+        const int count = static_cast<int>(FGroups.size());
+        if (group >= count - folded)
+            return TGroupShape::Folded;
+        return group >= count - collapsed ? TGroupShape::Collapsed : TGroupShape::Whole;
+    }
+
+    // The page's width with its last groups collapsed and the last of those folded: each shown group or
+    // button, the lines between them and the spacing between all of those.
+    [[nodiscard]] int Width(int collapsed, int folded) const
+    {
+        const QLayout &layout = *FPage->layout();
+        const QMargins margins = layout.contentsMargins();
+        int width = margins.left() + margins.right();
+        int items = 0;
+        const int count = static_cast<int>(FGroups.size());
+        for (int i = 0; i < count; ++i) {
+            const TRibbonGroup &group = FGroups[static_cast<size_t>(i)];
+            const TGroupShape shape = Shape(i, collapsed, folded);
+            if (shape == TGroupShape::Folded)
+                continue;
+            width +=
+                shape == TGroupShape::Collapsed ? LaidOutWidth(*group.Collapsed) : LaidOutWidth(*group.Whole);
+            ++items;
+            if (i > 0) {
+                width += LaidOutWidth(*FLines[static_cast<size_t>(i - 1)]);
+                ++items;
+            }
+        }
+        if (folded > 0) {
+            width += LaidOutWidth(*FMore);
+            ++items;
+        }
+        return width + std::max(layout.spacing(), 0) * std::max(items - 1, 0);
+    }
+};
+
+// Fits the ribbon's pages to the room of the ribbon's tabs whenever that room or a group's size changes.
+class TRibbonFit : public QObject
+{
+public:
+    explicit TRibbonFit(QTabWidget &tabs)
+        : QObject(&tabs)
+    {}
+    void Add(std::unique_ptr<TRibbonPage> page)
+    {
+        for (QWidget *sized : page->Sized())
+            sized->installEventFilter(this);
+        if (QWidget *stack = page->Page()->parentWidget(); stack && stack != FStack) {
+            FStack = stack;
+            stack->installEventFilter(this);
+        }
+        FPages.push_back(std::move(page));
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == FStack && event->type() == QEvent::Resize) {
+            for (const auto &page : FPages)
+                Fit(*page);
+        } else if (event->type() == QEvent::LayoutRequest) {
+            for (const auto &page : FPages) {
+                const std::vector<QWidget *> sized = page->Sized();
+                if (std::find(sized.begin(), sized.end(), watched) != sized.end())
+                    Fit(*page);
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *FStack = nullptr;
+    std::vector<std::unique_ptr<TRibbonPage>> FPages;
+
+    void Fit(TRibbonPage &page)
+    {
+        if (FStack && FStack->width() > 0)
+            page.Fit(FStack->contentsRect().width());
+    }
+};
 
 // Keeps the ribbon shown and hidden with the menu bar (full screen and hide-all mode hide the menu bar).
 class TFollowMenuBar : public QObject
@@ -237,15 +472,19 @@ void TMainActions::CreateRibbon(QMainWindow &window)
     tabs->setObjectName(QStringLiteral("tabRibbon"));
     tabs->setDocumentMode(true);
     // The ribbon fills the window's width but never makes the window wider: on a narrow window its
-    // last groups are cut off.
+    // last groups collapse.
     tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tabs->setMinimumWidth(1);
     bar->addWidget(tabs);
     window.addToolBar(Qt::TopToolBarArea, bar);
 
+    auto *fit = new TRibbonFit(*tabs);
+    auto addGroups = [fit](QWidget *page, std::initializer_list<TRibbonGroup> groups) {
+        fit->Add(std::make_unique<TRibbonPage>(page, groups));
+    };
     using K = TRibbonButton;
     QWidget *home = MakePage(*tabs, "tabHome", QStringLiteral("Home"));
-    AddGroups(home, {MakeGroup(home, QStringLiteral("Slideshow"),
+    addGroups(home, {MakeGroup(home, QStringLiteral("Slideshow"),
                                {{actSlideshowProperties, K::Large},
                                 {actPreviewSS, K::Large, popPreview},
                                 {actBurnDisk, K::Large},
@@ -274,7 +513,7 @@ void TMainActions::CreateRibbon(QMainWindow &window)
                                 {actRotateRight, K::Stacked},
                                 {actAutoRotate, K::Stacked}})});
     QWidget *tools = MakePage(*tabs, "tabTools", QStringLiteral("Tools"));
-    AddGroups(tools, {MakeGroup(tools, QStringLiteral("Slideshow Tools"),
+    addGroups(tools, {MakeGroup(tools, QStringLiteral("Slideshow Tools"),
                                 {{actSortSlideshowHeader, K::Large, popSortSlideshow},
                                  {actRemoveBorders, K::Large},
                                  {actConvertVideo, K::Large},
@@ -289,7 +528,7 @@ void TMainActions::CreateRibbon(QMainWindow &window)
                                  {actQuickStartGuide, K::Stacked},
                                  {actFAQ, K::Stacked}})});
     QWidget *view = MakePage(*tabs, "tabView", QStringLiteral("View"));
-    AddGroups(view, {MakeGroup(view, QStringLiteral("View"),
+    addGroups(view, {MakeGroup(view, QStringLiteral("View"),
                                {{actViewSmallThumbnails, K::Large},
                                 {actViewThumbnails, K::Large},
                                 {actViewLargeThumbnails, K::Large},
