@@ -891,11 +891,22 @@ void TMMDisplayCore::Close()
     if (S->Device && (S->Device->Mode() != TMPModes::mpNotReady || !S->Device->FileName().isEmpty())) {
         S->Ready = false;
         S->Device->Close();
+        ReturnToStart();
         SetStatus(0);
     } else if (wasSilence) {
         SetStatus(0);
     }
     Invalidate();
+}
+
+void TMMDisplayCore::ReturnToStart()
+{
+    // A closed file plays from its start again; the views show that, not where it stopped.
+    if (LastPosition == 0)
+        return;
+    LastPosition = 0;
+    if (OnPositionChanged)
+        OnPositionChanged(FormatHMS(0, false) + QStringLiteral(" / ") + FormatHMS(0, false));
 }
 
 void TMMDisplayCore::SetPosition(std::int64_t Position)

@@ -89,7 +89,7 @@ public:
     // ---- Public state ----
     QString FileName;              // the file last played
     int Zoom = 100;                // the current zoom percent
-    std::int64_t LastPosition = 0; // the last position read from the player, milliseconds
+    std::int64_t LastPosition = 0; // the last position read from the player, ms; 0 once closed
     int VideoWidth = 0;            // the video's natural size; 0 for audio and silence
     int VideoHeight = 0;
     float StartSeconds = 0; // used once by the next play, then 0
@@ -167,6 +167,8 @@ private:
     void PlaySilence(int LengthMs, int StartMs);
     void StartSilenceTimer(std::int64_t Interval);
     void UpdatePosition();
+    // The position goes back to the start of the file (where a play starts again) and is reported.
+    void ReturnToStart();
     void MediaPlayerNotify();
     void DoTrackEnd(bool FromTimer);
     void LoadFailed(const QString &Name, const QString &Message);

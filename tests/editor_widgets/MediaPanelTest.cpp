@@ -131,6 +131,52 @@ TEST_F(MediaPanelTest, SliderShowsThePositionAndSeeksWhenMoved)
     EXPECT_TRUE(script.Calls.filter("Seek 9000").isEmpty());
 }
 
+// Stop, from playing or from a pause, and the clip's end leave the slider at the start, where the
+// play button starts the clip again; the next play moves it on from there.
+TEST_F(MediaPanelTest, SliderShowsTheStartOnceTheClipStopped)
+{
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TMMDisplay2 &)> End;
+    };
+    const Case cases[] = {
+        {"stop button", [this](TMMDisplay2 &) { panel->btnMMstop->click(); }},
+        {"stop button while paused",
+         [this](TMMDisplay2 &mm) {
+             mm.Pause();
+             panel->btnMMstop->click();
+         }},
+        {"clip's end",
+         [this](TMMDisplay2 &mm) {
+             Device().SetPosition(script.Length);
+             mm.TimerTick();
+         }},
+    };
+    script.Length = 20000;
+    TMMDisplay2 &mm = *panel->MMPanel;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        mm.PlayFile("/videos/clip.mp4");
+        Device().SetPosition(18400);
+        mm.TimerTick();
+        ASSERT_EQ(panel->trkmm->value(), 18400);
+        c.End(mm);
+        ASSERT_EQ(mm.GetStatus(), 0);
+        EXPECT_EQ(mm.LastPosition, 0);
+        EXPECT_EQ(panel->trkmm->value(), panel->trkmm->minimum());
+        EXPECT_FALSE(panel->trkmm->isEnabled());
+
+        mm.Play();
+        ASSERT_EQ(mm.GetStatus(), 2);
+        Device().SetPosition(1000);
+        mm.TimerTick();
+        EXPECT_EQ(panel->trkmm->maximum(), 20000);
+        EXPECT_EQ(panel->trkmm->value(), 1000);
+        mm.Close();
+    }
+}
+
 TEST_F(MediaPanelTest, PlayButtonPlaysTheOpenFileOrShowsTheFrame)
 {
     session->Files().AppendFrame("/shows/a.jpg");

@@ -290,6 +290,49 @@ TEST_F(VideoPreviewWindowTest, TheClipsLengthStandsWholeBesideTheTrackBar)
     expectWhole();
 }
 
+// A clip played, paused, played on and stopped with the panel's buttons: the track bar goes back to the
+// start, where the play button starts the clip again, and stays there; the clip then plays from there.
+TEST_F(VideoPreviewWindowTest, StopTakesTheTrackBarBackToWherePlayStartsAgain)
+{
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(writeTestClip(clip, 6.0, QStringLiteral("libx264")));
+    auto window = OpenWindow(SaveProject(QStringLiteral("Stopped"), {clip}));
+    TMainMediaPanel &media = window->MediaPanel();
+    TMMDisplay2 &panel = *media.MMPanel;
+    QSlider &track = *media.trkmm;
+    ASSERT_TRUE(RunUntil([&] { return panel.isVisible() && panel.FileName == clip; }));
+    const auto playedTo = [&](int ms) {
+        return RunUntil([&] { return panel.GetStatus() == 2 && track.value() >= ms; }, 60000);
+    };
+
+    media.btnMMplay->click();
+    ASSERT_TRUE(playedTo(1000)) << "the clip does not play";
+    panel.Pause();
+    ASSERT_TRUE(RunUntil([&] { return panel.GetStatus() == 3; }));
+    panel.Pause();
+    ASSERT_TRUE(playedTo(2000)) << "the clip does not play on";
+    const int stoppedAt = track.value();
+
+    media.btnMMstop->click();
+    ASSERT_TRUE(RunUntil([&] { return panel.GetStatus() == 0; })) << panel.GetStatus();
+    RunFor(1000); // late reports of the stopped player
+    EXPECT_EQ(track.value(), track.minimum()) << "stopped at " << stoppedAt << " of " << track.maximum();
+    EXPECT_FALSE(track.isEnabled());
+    EXPECT_TRUE(media.btnMMstop->isChecked());
+
+    QList<int> values;
+    const QMetaObject::Connection seen =
+        QObject::connect(&track, &QSlider::valueChanged, [&](int value) { values << value; });
+    const auto forget = qScopeGuard([&] { QObject::disconnect(seen); });
+    media.btnMMplay->click();
+    ASSERT_TRUE(playedTo(500)) << "the clip does not play again";
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_LT(values.first(), stoppedAt) << "the clip went on instead of starting again";
+    media.btnMMstop->click();
+    ASSERT_TRUE(RunUntil([&] { return panel.GetStatus() == 0; }));
+    EXPECT_EQ(track.value(), track.minimum());
+}
+
 // Clips of a pixel or two, where the options stretch clips to the media panel: the picture fills the
 // panel's width or height, not a dot at its own size.
 TEST_F(VideoPreviewWindowTest, ATinyClipIsStretchedToThePanel)
