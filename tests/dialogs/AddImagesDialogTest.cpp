@@ -834,9 +834,11 @@ TEST_F(AddImagesDialogTest, AStalledFolderHoldsNeitherTheWindowNorItsClose)
             gate->Wait();
         return ListFolderFiles(files, f, o);
     };
+    // The window's event loop turns: a timer posted now fires.
     const auto ticks = [] {
+        QObject context;
         bool ticked = false;
-        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        QTimer::singleShot(0, &context, [&ticked] { ticked = true; });
         return QTest::qWaitFor([&] { return ticked; }, ConditionWaitMs);
     };
     {
