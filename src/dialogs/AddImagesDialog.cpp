@@ -19,18 +19,24 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 namespace vtl {
 
@@ -39,6 +45,55 @@ namespace {
 constexpr int ManyChecked = 3;
 const QString NothingCheckedText =
     QStringLiteral("You have not checked any photos to add to your slideshow.");
+
+// Runs work on a pool thread and hands its result to done on receiver's thread. Nothing arrives once
+// receiver is gone, and nobody waits for the work: a stalled disk holds a pool thread, never a window.
+template <typename T, typename Work, typename Done> void RunOffWindow(QObject *receiver, Work work, Done done)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    auto *watcher = new QFutureWatcher<T>(receiver);
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, receiver, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QFuture<T> future = watcher->future();
+        if (future.resultCount() > 0)
+            done(future.result());
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        promise->start();
+        promise->addResult(work());
+        promise->finish();
+    });
+}
+
+// What a listing on a worker would tell the user, kept to be told on the window thread.
+class TKeptQuestions : public TQuestionHost
+{
+public:
+    int AskUser(const TMessageRequest &request) override
+    {
+        Requests << request;
+        return mrNone;
+    }
+    QList<TMessageRequest> Requests;
+};
+
+struct TFolderFiles
+{
+    QStringList Files;
+    QList<TMessageRequest> Told;
+};
+
+// The order of the program's sort, with dates read from the files alone (a worker's sort leaves the
+// date cache to the window). A sort that fails leaves the files as listed.
+void SortFilesOffWindow(QStringList &files, int method, bool reverse)
+{
+    try {
+        SortFileList(files, SortMethodFromCode(method), reverse, {}, true, TSortDates::FilesOnly);
+    } catch (const std::exception &) {
+        // The listed order stands.
+    }
+}
 
 } // namespace
 
@@ -219,10 +274,7 @@ void TAddImagesDialog::BuildWidgets()
         QAction *a = popGrid->addAction(caption, this, [this, method, reverse] {
             AppSettings().CurrentSortMethod = SortMethodCode(method);
             AppSettings().CurrentSortReverse = reverse;
-            DirThumbGrid->BeginUpdate();
             SortFiles();
-            DirThumbGrid->UpdateGrid({});
-            DirThumbGrid->EndUpdate();
         });
         a->setCheckable(true);
         a->setData(SortMethodCode(method));
@@ -260,14 +312,8 @@ void TAddImagesDialog::BuildWidgets()
     connect(btnChecking, &QToolButton::clicked, this, [this] { PopupFrom(btnChecking); });
     connect(btnPreview, &QToolButton::clicked, this, [this] { Preview(); });
     connect(DirThumbGrid, &TQThumbnailGrid::CheckItem, this, [this] { UpdateCheckStatus(); });
-    connect(DirThumbGrid, &TQThumbnailGrid::GrayBitmap, this, [this](const QString &file, bool &grey) {
-        if (!FHooks.IsInProject)
-            return;
-        auto it = FInProject.find(file);
-        if (it == FInProject.end())
-            it = FInProject.insert(file, FHooks.IsInProject(file));
-        grey = it.value();
-    });
+    connect(DirThumbGrid, &TQThumbnailGrid::GrayBitmap, this,
+            [this](const QString &file, bool &grey) { grey = IsInProject(file); });
     connect(dirtree, &TShellTree::pathChanged, this, [this] {
         if (isVisible() && DirThumbGrid->GetCheckedCount(false) > 0 && FHooks.ShowUsageTip)
             FHooks.ShowUsageTip(
@@ -312,7 +358,7 @@ QString TAddImagesDialog::Folder() const
     return dirtree->Path();
 }
 
-void TAddImagesDialog::setdirectory(const QString &folder)
+void TAddImagesDialog::setdirectory(const QString &folder, bool clearChecks)
 {
     const auto filter = static_cast<TAddImagesFilter>(AppSettings().AddImagesFileDisplay);
     lblFileTypes->setText(filter == TAddImagesFilter::Videos ? QStringLiteral("(Videos Only)   ")
@@ -321,48 +367,158 @@ void TAddImagesDialog::setdirectory(const QString &folder)
     QFont font = lblFileTypes->font();
     font.setBold(filter == TAddImagesFilter::Videos);
     lblFileTypes->setFont(font);
-    QStringList files;
+    // A change of folder clears the checks of a listing still under way as well.
+    clearChecks = clearChecks || (FListing && FListingClearsChecks);
+    const quint64 run = ++FListingRun;
+    FListing = true;
+    FListingFolder = folder;
+    FListingClearsChecks = clearChecks;
     TListFolderOptions listing;
     listing.ExtList = FilterMask(filter);
-    listing.Questions = &MessageBoxHost();
-    (void)ListFolderFiles(files, folder, listing);
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [](const QString &f) {
-                                   return f.contains(QLatin1String("_Preview.jpg"), Qt::CaseInsensitive);
-                               }),
-                files.end());
-    filebox->SetItems(files);
+    TFolderLister lister = FHooks.ListFolder ? FHooks.ListFolder : TFolderLister(ListFolderFiles);
+    RunOffWindow<TFolderFiles>(
+        this,
+        [lister = std::move(lister), folder, listing, method = AppSettings().CurrentSortMethod,
+         reverse = AppSettings().CurrentSortReverse] {
+            TFolderFiles answer;
+            TKeptQuestions questions;
+            TListFolderOptions options = listing;
+            options.Questions = &questions;
+            (void)lister(answer.Files, folder, options);
+            answer.Told = questions.Requests;
+            answer.Files.removeIf([](const QString &f) {
+                return f.contains(QLatin1String("_Preview.jpg"), Qt::CaseInsensitive);
+            });
+            SortFilesOffWindow(answer.Files, method, reverse);
+            return answer;
+        },
+        [this, run, folder, filter, clearChecks](const TFolderFiles &answer) {
+            FilesArrived(run, folder, filter, clearChecks, answer.Files, answer.Told);
+        });
 }
 
 void TAddImagesDialog::SortFiles()
 {
-    QStringList files = filebox->Items();
-    SortFileList(files, SortMethodFromCode(AppSettings().CurrentSortMethod),
-                 AppSettings().CurrentSortReverse);
+    if (FListing && !FListingFolder.isEmpty()) {
+        // The listing under way is asked for again: it arrives in the new order.
+        setdirectory(FListingFolder, FListingClearsChecks);
+        return;
+    }
+    const quint64 run = ++FListingRun;
+    FListing = true;
+    FListingFolder.clear();
+    FListingClearsChecks = false;
+    RunOffWindow<QStringList>(
+        this,
+        [files = filebox->Items(), method = AppSettings().CurrentSortMethod,
+         reverse = AppSettings().CurrentSortReverse]() mutable {
+            SortFilesOffWindow(files, method, reverse);
+            return files;
+        },
+        [this, run](const QStringList &files) {
+            FilesArrived(run, QString(), TAddImagesFilter::Both, false, files, {});
+        });
+}
+
+void TAddImagesDialog::FilesArrived(quint64 run, const QString &folder, TAddImagesFilter filter,
+                                    bool clearChecks, const QStringList &files,
+                                    const QList<TMessageRequest> &told)
+{
+    if (run != FListingRun)
+        return;
+    FListing = false;
+    DirThumbGrid->BeginUpdate();
     filebox->SetItems(files);
+    if (folder.isEmpty())
+        DirThumbGrid->UpdateGrid({});
+    else
+        DirThumbGrid->UpdateGrid({.ResetLoading = true, .ClearChecks = clearChecks});
+    DirThumbGrid->EndUpdate();
+    if (!folder.isEmpty())
+        ShowFolderStatus(folder, filter);
+    // A folder that cannot be entered is told as the listing arrives, over its empty grid.
+    for (const TMessageRequest &request : told)
+        (void)MessageBoxHost().AskUser(request);
+}
+
+bool TAddImagesDialog::Busy() const
+{
+    return FListing || !FInProjectAsked.isEmpty();
 }
 
 void TAddImagesDialog::RefreshDirectory(bool clearChecks)
 {
     const QString path = dirtree->Path();
     if (path.isEmpty()) {
+        // The list stays as it was: a listing still under way is not taken.
+        ++FListingRun;
+        FListing = false;
         DirThumbGrid->ClearSelection();
         ShowStatusText(QStringLiteral("This is not a valid folder"));
         return;
     }
-    DirThumbGrid->BeginUpdate();
-    setdirectory(path);
-    SortFiles();
-    DirThumbGrid->UpdateGrid({.ResetLoading = true, .ClearChecks = clearChecks});
-    DirThumbGrid->EndUpdate();
-    const auto filter = static_cast<TAddImagesFilter>(AppSettings().AddImagesFileDisplay);
+    if (clearChecks) {
+        // Another folder: the grid is empty until its files arrive.
+        DirThumbGrid->BeginUpdate();
+        filebox->SetItems({});
+        DirThumbGrid->UpdateGrid({.ResetLoading = true, .ClearChecks = true});
+        DirThumbGrid->EndUpdate();
+    }
+    ShowStatusText(QStringLiteral(" Reading %1...").arg(path), QStringLiteral(" Reading folder..."));
+    setdirectory(path, clearChecks);
+}
+
+void TAddImagesDialog::ShowFolderStatus(const QString &folder, TAddImagesFilter filter)
+{
     const QString noun = filter == TAddImagesFilter::Photos   ? QStringLiteral("photo")
                          : filter == TAddImagesFilter::Videos ? QStringLiteral("video file")
                                                               : QStringLiteral("file");
     const int n = filebox->Count();
     const QString ending = n == 1 ? QString() : QStringLiteral("s");
-    ShowStatusText(QStringLiteral(" %1 contains %2 %3%4").arg(path).arg(n).arg(noun, ending),
+    ShowStatusText(QStringLiteral(" %1 contains %2 %3%4").arg(folder).arg(n).arg(noun, ending),
                    QStringLiteral(" Folder contains %1 %2%3").arg(n).arg(noun, ending));
+}
+
+bool TAddImagesDialog::IsInProject(const QString &file)
+{
+    if (const auto known = FInProject.constFind(file); known != FInProject.cend())
+        return known.value();
+    if (!FInProjectCheckTaken) {
+        FInProjectCheckTaken = true;
+        if (FHooks.InProjectCheck)
+            FInProjectCheck = FHooks.InProjectCheck();
+    }
+    if (!FInProjectCheck || file.isEmpty() || FInProjectAsked.contains(file))
+        return false;
+    FInProjectAsked.insert(file);
+    // The cells painted together are looked up together, as the window is next idle.
+    if (FInProjectQueue.isEmpty())
+        QTimer::singleShot(0, this, [this] { StartInProjectLooks(); });
+    FInProjectQueue << file;
+    return false;
+}
+
+void TAddImagesDialog::StartInProjectLooks()
+{
+    using TAnswers = QHash<QString, bool>;
+    RunOffWindow<TAnswers>(
+        this,
+        [files = std::exchange(FInProjectQueue, {}), check = FInProjectCheck] {
+            TAnswers answers;
+            for (const QString &file : files)
+                answers.insert(file, check(file));
+            return answers;
+        },
+        [this](const TAnswers &answers) {
+            bool greyed = false;
+            for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+                FInProject.insert(it.key(), it.value());
+                FInProjectAsked.remove(it.key());
+                greyed = greyed || it.value();
+            }
+            if (greyed)
+                DirThumbGrid->DoRepaint();
+        });
 }
 
 void TAddImagesDialog::ShowStatusText(const QString &text, const QString &shortText)
@@ -520,6 +676,9 @@ void TAddImagesDialog::done(int result)
     if (cmbInsertPosition->isVisible())
         AppSettings().AddImagesDialogSettings.AtCurrentPosition = GetInsertAtCurrent();
     DirThumbGrid->CancelThreadedLoads();
+    // A listing still under way changes nothing the caller reads.
+    ++FListingRun;
+    FListing = false;
     QDialog::done(result);
 }
 

@@ -3,8 +3,11 @@
 // itself: the caller reads the result (1 "Add Selected", 8 "Add All", 2 "Cancel") and the files.
 #pragma once
 
+#include "utility/FileRoutine.h"
+
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -21,10 +24,20 @@ class TQThumbnailGrid;
 class TShellTree;
 class TThumbnailItemList;
 
+// Whether a file is already a frame of the project; safe on any thread (it may read the files).
+using TInProjectCheck = std::function<bool(const QString &file)>;
+// A folder's listing as ListFolderFiles gives it; run on a worker thread.
+using TFolderLister =
+    std::function<bool(QStringList &files, const QString &folder, const TListFolderOptions &options)>;
+
 // What the dialog asks of the main window; each may be left empty.
 struct TAddImagesHooks
 {
-    std::function<bool(const QString &file)> IsInProject; // the file is already a frame (drawn greyed)
+    // Asked on the window thread, once: the look whether a file is already a frame (drawn greyed). The
+    // dialog runs the look on a worker, so a slow disk never holds the window.
+    std::function<TInProjectCheck()> InProjectCheck;
+    // How folders are listed (empty: ListFolderFiles).
+    TFolderLister ListFolder;
     std::function<void(int tip, const QString &text, const QString &heading)> ShowUsageTip;
     std::function<void(const QString &file)> PreviewFile; // the image editor or the video player
     QString DefaultFolder;                                // the folder the dialog opens in
@@ -64,10 +77,14 @@ public:
     // The selected folder of the tree ("" for none).
     QString Folder() const;
 
-    // Lists folder's files of the current filter ("_Preview.jpg" pictures left out), unsorted.
-    void setdirectory(const QString &folder);
-    // Lists the tree's folder again, sorted, with the status text.
+    // Lists folder's files of the current filter ("_Preview.jpg" pictures left out) in the program's
+    // sort order, on a worker: the grid fills when the listing arrives, and a listing asked for later
+    // drops this one's answer.
+    void setdirectory(const QString &folder, bool clearChecks = false);
+    // Lists the tree's folder again, with the status text: the folder is read meanwhile.
     void RefreshDirectory(bool clearChecks);
+    // A listing, a sort or a look for files already in the project is under way.
+    [[nodiscard]] bool Busy() const;
     // The masks of a filter: photos with pages, videos, or both with pages.
     static QString FilterMask(TAddImagesFilter filter);
 
@@ -106,7 +123,16 @@ private:
     int FPressedKey = 0;
 
     void BuildWidgets();
+    // Sorts the listed files on a worker; while a listing is under way, it is asked for again instead.
     void SortFiles();
+    // A listing (or, without folder, a sort of the listed files) reached the window.
+    void FilesArrived(quint64 run, const QString &folder, TAddImagesFilter filter, bool clearChecks,
+                      const QStringList &files, const QList<TMessageRequest> &told);
+    void ShowFolderStatus(const QString &folder, TAddImagesFilter filter);
+    // The grid asks whether file is drawn greyed: unknown files are looked up on a worker and their
+    // cells drawn afresh once they turn out to be frames.
+    bool IsInProject(const QString &file);
+    void StartInProjectLooks();
     void UpdateCheckStatus();
     // The status text, and the shorter form shown when the text is wider than the status line.
     void ShowStatusText(const QString &text, const QString &shortText = {});
@@ -121,6 +147,15 @@ private:
     TAddImagesHooks FHooks;
     TThumbnailItemList *filebox = nullptr;
     QHash<QString, bool> FInProject;
+    TInProjectCheck FInProjectCheck;
+    bool FInProjectCheckTaken = false;
+    QSet<QString> FInProjectAsked; // looks under way
+    QStringList FInProjectQueue;   // looks to start as the window is next idle
+    // The last listing or sort asked for; answers of older ones are dropped.
+    quint64 FListingRun = 0;
+    bool FListing = false;
+    QString FListingFolder; // the folder being listed (empty: a sort of the listed files)
+    bool FListingClearsChecks = false;
     QString FStatusText;
     QString FStatusShortText;
     // The status line's whole text, and the form it takes when that is too wide.

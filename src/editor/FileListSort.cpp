@@ -30,15 +30,16 @@ TSortKind ListSortKind(TSortMethod method)
 } // namespace
 
 void SortFileList(QStringList &items, TSortMethod method, bool reverse, const QList<int> &selectedRows,
-                  bool all)
+                  bool all, TSortDates source)
 {
     // Equal dates compare equal, a later date after an earlier one; reversed, the other way round. Each
     // file's date is read once, not at every comparison the sort makes.
     auto dates = std::make_shared<QHash<QString, TDateTime>>();
-    const auto dateOf = [dates](const QString &file) {
+    const auto dateOf = [dates, source](const QString &file) {
         auto found = dates->constFind(file);
         if (found == dates->constEnd())
-            found = dates->insert(file, GetFrameFileDate(file));
+            found = dates->insert(file, source == TSortDates::Cached ? GetFrameFileDate(file)
+                                                                     : ReadFrameFileDate(file));
         return *found;
     };
     const TStringListCompare byPhotoDate = [reverse, dateOf](const QString &a, const QString &b) {

@@ -10,12 +10,20 @@
 
 namespace vtl {
 
+// Where the photo dates come from: the program's date cache (the window thread), or the files alone
+// (a worker thread, which must leave the cache to the window).
+enum class TSortDates
+{
+    Cached,
+    FilesOnly,
+};
+
 // Sorts items by method: FileName by the names without folder (numbers by value), Folder by the whole
 // path (user's locale, case ignored), EditDate by the files' modification dates, PhotoDate by the
 // photos' dates (EXIF first, else the file's own; cached), Random shuffled. Reverse inverts every
 // order but the shuffle. Without all, only the items at selectedRows (two at least) are sorted among
 // their own positions. Raises EError when the rows do not match the list.
 void SortFileList(QStringList &items, TSortMethod method, bool reverse, const QList<int> &selectedRows = {},
-                  bool all = true);
+                  bool all = true, TSortDates source = TSortDates::Cached);
 
 } // namespace vtl

@@ -1096,21 +1096,41 @@ QString TProjectFiles::GetProjectBaseName() const
     return QFileInfo(FProjectFileName).completeBaseName();
 }
 
-bool TProjectFiles::ProjectContainsFile(const QString &file)
+namespace {
+
+// Reads the file's size and the frames' sizes; touches nothing but the files.
+bool FramesContainFile(const QStringList &frames, const QString &file)
 {
-    if (FSession.IndexOfFrame(file) >= 0)
+    if (!file.isEmpty() && frames.contains(file))
         return true;
     const QString base = QFileInfo(file).completeBaseName();
     const std::int64_t size = GetFileSizeBytes(file);
     if (size <= 0)
         return false;
-    const int count = std::min(FSession.GetFrameCount(), 2000);
-    for (int i = 0; i < count; ++i) {
-        const QString frame = FSession.GetFrameFilename(i);
+    const qsizetype count = std::min<qsizetype>(frames.size(), 2000);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &frame = frames.at(i);
         if (QFileInfo(frame).fileName().startsWith(base) && GetFileSizeBytes(frame) == size)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool TProjectFiles::ProjectContainsFile(const QString &file)
+{
+    return FramesCheck()(file);
+}
+
+std::function<bool(const QString &file)> TProjectFiles::FramesCheck() const
+{
+    QStringList frames;
+    const int count = FSession.GetFrameCount();
+    frames.reserve(count);
+    for (int i = 0; i < count; ++i)
+        frames << FSession.GetFrameFilename(i);
+    return [frames = std::move(frames)](const QString &file) { return FramesContainFile(frames, file); };
 }
 
 } // namespace vtl

@@ -122,7 +122,11 @@ public:
     bool ShouldCopyToWorkFolder(const QString &file, bool whenInWorkFolder);
     void DeleteWorkFile(const QString &file);
     QString GetProjectBaseName() const;
+    // The file is a frame, or a copy of it is (a frame whose name starts with the file's base name and
+    // that has its size): reads the sizes, so a window hands the look to a worker with FramesCheck.
     bool ProjectContainsFile(const QString &file);
+    // The same look over the frames as they are now, safe on any thread: the list is taken here.
+    [[nodiscard]] std::function<bool(const QString &file)> FramesCheck() const;
     // Copies a file into the folder under a free name and gives that name.
     QString CopyFileToWorkFolder(const QString &file, const QString &folder);
 

@@ -109,11 +109,18 @@ TDateTime GetFrameFileDate(const QString &fileName)
     const TDateTime cached = FileInformationCache().GetFileDate(fileName);
     if (cached >= 1)
         return cached;
-    TIEFunctions functions;
-    const TDateTime date = functions.GetImageDate(fileName, true);
+    const TDateTime date = ReadFrameFileDate(fileName);
     if (date > 0)
         FileInformationCache().SetFileDate(fileName, date);
     return date;
+}
+
+TDateTime ReadFrameFileDate(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return 0;
+    TIEFunctions functions;
+    return functions.GetImageDate(fileName, true);
 }
 
 QString GetImageDateText(const QString &fileName, bool withTime)

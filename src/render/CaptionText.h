@@ -39,6 +39,8 @@ struct TCaptionFileFacts
 // The file's date: the cached one when it is 1 or more, else the EXIF date (the file's own date
 // without one), cached when positive; 0 for an empty name or a file without a date.
 [[nodiscard]] TDateTime GetFrameFileDate(const QString &fileName);
+// The same date read from the file alone, never from or into the cache: safe on a worker thread.
+[[nodiscard]] TDateTime ReadFrameFileDate(const QString &fileName);
 // That date as text: empty when the file has none; with the time, the date and time in the default
 // format, else the date alone.
 [[nodiscard]] QString GetImageDateText(const QString &fileName, bool withTime);

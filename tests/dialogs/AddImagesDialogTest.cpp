@@ -22,12 +22,16 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <atomic>
 #include <exiv2/exiv2.hpp>
+#include <memory>
 #include <string>
 
 namespace vtl::test {
@@ -68,11 +72,17 @@ protected:
             names << QFileInfo(dialog.GetFile(i)).fileName();
         return names;
     }
+    // The dialog's listing (and sort) arrived: it reads folders on a worker.
+    static bool Settled(const TAddImagesDialog &dialog)
+    {
+        return QTest::qWaitFor([&] { return !dialog.Busy(); }, ConditionWaitMs);
+    }
     // Runs the dialog over the folder; action works on it once it lists the folder.
     int Run(TAddImagesDialog &dialog, const std::function<void(TAddImagesDialog &)> &action)
     {
         QTimer::singleShot(0, &dialog, [&] {
             EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == folder; }, ConditionWaitMs));
+            EXPECT_TRUE(Settled(dialog));
             action(dialog);
         });
         return dialog.exec();
@@ -252,11 +262,13 @@ TEST_F(AddImagesDialogTest, FiltersListPhotosWithPagesOrVideosOnly)
     TAddImagesDialog dialog(nullptr, hooks);
     Run(dialog, [this](TAddImagesDialog &d) {
         d.rdbVideosOnly->trigger();
+        ASSERT_TRUE(Settled(d));
         EXPECT_EQ(Names(d), QStringList({"clip.mp4"}));
         EXPECT_EQ(d.lblFileTypes->text(), QStringLiteral("(Videos Only)   "));
         EXPECT_TRUE(d.lblFileTypes->font().bold());
         EXPECT_TRUE(d.lblSelStatus->text().endsWith(QStringLiteral("contains 1 video file")));
         d.rdbImagesOnly->trigger();
+        ASSERT_TRUE(Settled(d));
         EXPECT_EQ(Names(d), QStringList({"img1.jpg", "img2.jpg", "img10.jpg", "Title.kvg"}));
         EXPECT_FALSE(d.lblFileTypes->font().bold());
         QTest::mouseClick(d.btnCancel, Qt::LeftButton);
@@ -538,6 +550,7 @@ TEST_F(AddImagesDialogTest, TheSamePhotoShowsUprightInEveryFolder)
             if (dialog.Folder() != shown)
                 dialog.dirtree->SetPath(shown);
             ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Folder() == shown; }, ConditionWaitMs));
+            ASSERT_TRUE(Settled(dialog));
             ASSERT_EQ(dialog.FileCount(), 1);
             TQThumbnailGrid &grid = *dialog.DirThumbGrid;
             QRect area;
@@ -587,6 +600,7 @@ TEST_F(AddImagesDialogTest, ALongStatusTextLeavesTheLayoutAlone)
         ASSERT_GT(metrics.horizontalAdvance(text), d.lblSelStatus->width());
         d.dirtree->SetPath(longFolder);
         ASSERT_TRUE(QTest::qWaitFor([&] { return d.Folder() == longFolder; }, ConditionWaitMs));
+        ASSERT_TRUE(Settled(d));
         // Every layout the new text asks for is done.
         for (int pass = 0; pass < 3; ++pass) {
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -742,6 +756,7 @@ TEST_F(AddImagesDialogTest, TheMenuSortsByPhotoDateAndMarksWhatIsInUse)
         EXPECT_EQ(marked().join(u'|').toStdString(), "Show Photos and Videos|Large Thumbnails");
         closeMenu();
         dialog.mkSortCreateDateReversed->trigger();
+        EXPECT_TRUE(Settled(dialog));
         EXPECT_EQ(Names(dialog).join(u' ').toStdString(), "y.jpg x9.jpg x10.jpg");
         dialog.tbpDetails->trigger();
         openMenu();
@@ -749,6 +764,7 @@ TEST_F(AddImagesDialogTest, TheMenuSortsByPhotoDateAndMarksWhatIsInUse)
                   "Show Photos and Videos|Sort by Date (Newest First)|Details");
         closeMenu();
         dialog.mkSortCreateDate->trigger();
+        EXPECT_TRUE(Settled(dialog));
         EXPECT_EQ(Names(dialog).join(u' ').toStdString(), "x10.jpg x9.jpg y.jpg");
         dialog.btnCancel->click();
     });
@@ -756,6 +772,178 @@ TEST_F(AddImagesDialogTest, TheMenuSortsByPhotoDateAndMarksWhatIsInUse)
     EXPECT_EQ(AppSettings().CurrentSortMethod, SortMethodCode(TSortMethod::PhotoDate));
     EXPECT_FALSE(AppSettings().CurrentSortReverse);
     EXPECT_EQ(AppSettings().AddImagesThumbMode, _stlDetails);
+}
+
+// Counts the events of one type that reach the objects it watches.
+class TEventCounter : public QObject
+{
+public:
+    TEventCounter(QEvent::Type type, int &count)
+        : FType(type)
+        , FCount(count)
+    {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == FType)
+            ++FCount;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    int &FCount;
+};
+
+// A gate a worker waits at until the test opens it (at most a minute, so nothing hangs). The window
+// thread never waits there: it is counted and let through at once.
+struct TGate
+{
+    QSemaphore Open;
+    std::atomic<int> Waiting{0};
+    std::atomic<int> Passed{0};
+    std::atomic<int> OnWindowThread{0};
+    void Wait()
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++OnWindowThread;
+        else {
+            ++Waiting;
+            (void)Open.tryAcquire(1, 60000);
+        }
+        ++Passed;
+    }
+};
+
+// A folder on a stalled disk holds neither the window nor its close: the window goes on (the status line
+// says the folder is being read) and the grid fills when the listing arrives; a folder chosen meanwhile
+// drops the stalled folder's answer, and Cancel closes while a listing still waits.
+TEST_F(AddImagesDialogTest, AStalledFolderHoldsNeitherTheWindowNorItsClose)
+{
+    const QString stalled = path(QStringLiteral("stalled"));
+    const QString other = path(QStringLiteral("other"));
+    for (const QString &f : {stalled, other})
+        QDir().mkpath(f);
+    writeAll(stalled + QStringLiteral("/slow1.jpg"), "x");
+    writeAll(stalled + QStringLiteral("/slow2.jpg"), "x");
+    writeAll(other + QStringLiteral("/near.jpg"), "x");
+    const auto gate = std::make_shared<TGate>();
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    hooks.ListFolder = [gate, stalled](QStringList &files, const QString &f, const TListFolderOptions &o) {
+        if (f == stalled)
+            gate->Wait();
+        return ListFolderFiles(files, f, o);
+    };
+    // The window's event loop turns: a timer posted now fires.
+    const auto ticks = [] {
+        QObject context;
+        bool ticked = false;
+        QTimer::singleShot(0, &context, [&ticked] { ticked = true; });
+        return QTest::qWaitFor([&] { return ticked; }, ConditionWaitMs);
+    };
+    {
+        TAddImagesDialog dialog(nullptr, hooks);
+        Run(dialog, [&](TAddImagesDialog &d) {
+            ASSERT_EQ(d.FileCount(), 5);
+            // The stalled folder: the window goes on while it is read.
+            d.dirtree->SetPath(stalled);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Waiting == 1; }, ConditionWaitMs));
+            EXPECT_TRUE(ticks());
+            EXPECT_TRUE(d.Busy());
+            EXPECT_EQ(d.FileCount(), 0);
+            EXPECT_TRUE(d.lblSelStatus->text().startsWith(QStringLiteral(" Reading")))
+                << d.lblSelStatus->text().toStdString();
+            // Another folder meanwhile: its files are listed, the stalled folder's answer is dropped.
+            d.dirtree->SetPath(other);
+            ASSERT_TRUE(Settled(d));
+            EXPECT_EQ(Names(d), QStringList({"near.jpg"}));
+            gate->Open.release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Passed == 1; }, ConditionWaitMs));
+            EXPECT_TRUE(ticks());
+            EXPECT_TRUE(ticks());
+            EXPECT_EQ(Names(d), QStringList({"near.jpg"}));
+            EXPECT_TRUE(d.lblSelStatus->text().endsWith(QStringLiteral("contains 1 file")));
+            // Back to the stalled folder: the grid fills once its listing is let through.
+            d.dirtree->SetPath(stalled);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Waiting == 2; }, ConditionWaitMs));
+            EXPECT_TRUE(ticks());
+            EXPECT_EQ(d.FileCount(), 0);
+            gate->Open.release();
+            ASSERT_TRUE(Settled(d));
+            EXPECT_EQ(Names(d), QStringList({"slow1.jpg", "slow2.jpg"}));
+            EXPECT_TRUE(d.lblSelStatus->text().endsWith(QStringLiteral("contains 2 files")));
+            d.btnCancel->click();
+        });
+    }
+    // Cancel while the folder is still read: the dialog closes and goes at once.
+    {
+        TAddImagesDialog dialog(nullptr, hooks);
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.dirtree->SetPath(stalled);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gate->Waiting == 3; }, ConditionWaitMs));
+            dialog.btnCancel->click();
+        });
+        EXPECT_EQ(dialog.exec(), mrCancel);
+        EXPECT_EQ(dialog.FileCount(), 0);
+    }
+    gate->Open.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gate->Passed == 3; }, ConditionWaitMs));
+    EXPECT_TRUE(ticks());
+    EXPECT_EQ(gate->OnWindowThread, 0) << "folders were read on the window thread";
+}
+
+// Whether a photo is already a frame is looked up on a worker (it reads the files): its cell is drawn
+// plain while the look is under way, the window goes on, and the cell is drawn again greyed once the
+// answer comes.
+TEST_F(AddImagesDialogTest, PhotosAlreadyInTheProjectTurnGreyWhenTheirLookAnswers)
+{
+    const auto gate = std::make_shared<TGate>();
+    const QString framed = folder + QStringLiteral("/img2.jpg");
+    int taken = 0;
+    TAddImagesHooks hooks;
+    hooks.DefaultFolder = folder;
+    hooks.InProjectCheck = [gate, framed, &taken] {
+        ++taken;
+        return TInProjectCheck([gate, framed](const QString &file) {
+            gate->Wait();
+            return file == framed;
+        });
+    };
+    TAddImagesDialog dialog(nullptr, hooks);
+    int paints = 0;
+    TEventCounter counter(QEvent::Paint, paints);
+    const auto asked = [&](const QString &file) {
+        bool grey = false;
+        emit dialog.DirThumbGrid->GrayBitmap(file, grey);
+        return grey;
+    };
+    // The looks wait at the gate, so the dialog is busy until it opens: the listing is waited for alone.
+    QTimer::singleShot(0, &dialog, [&] {
+        TAddImagesDialog &d = dialog;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return d.Folder() == folder && d.FileCount() == 5; }, ConditionWaitMs));
+        d.DirThumbGrid->viewport()->installEventFilter(&counter);
+        // The cells were painted: their looks wait at the gate, and the window goes on meanwhile.
+        d.DirThumbGrid->viewport()->repaint();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate->Waiting >= 1; }, ConditionWaitMs));
+        EXPECT_TRUE(d.Busy());
+        EXPECT_FALSE(asked(framed));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !d.DirThumbGrid->Loading(); }, ConditionWaitMs));
+        QApplication::processEvents();
+        const int before = paints;
+        for (int i = 0; i < 8; ++i)
+            gate->Open.release();
+        ASSERT_TRUE(Settled(d));
+        EXPECT_TRUE(asked(framed));
+        EXPECT_FALSE(asked(folder + QStringLiteral("/img1.jpg")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints > before; }, ConditionWaitMs))
+            << "the greyed cell was not drawn again";
+        d.btnCancel->click();
+    });
+    EXPECT_EQ(dialog.exec(), mrCancel);
+    // The project's frames are taken once, on the window thread; the files are read on a worker.
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(gate->OnWindowThread, 0) << "files were read on the window thread";
 }
 
 } // namespace

@@ -150,11 +150,17 @@ TEST_F(AddPhotosWindowTest, TheAddImagesDialogGreysPhotosWhoseCopiesAreFrames)
             return;
         const TModalCloser closer(dialog);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->FileCount() == 3; }, ConditionWaitMs));
-        for (int i = 0; i < dialog->FileCount(); ++i) {
-            bool grey = false;
-            emit dialog->DirThumbGrid->GrayBitmap(dialog->GetFile(i), grey);
-            greyed[QFileInfo(dialog->GetFile(i)).fileName()] = grey;
-        }
+        const auto ask = [&] {
+            for (int i = 0; i < dialog->FileCount(); ++i) {
+                bool grey = false;
+                emit dialog->DirThumbGrid->GrayBitmap(dialog->GetFile(i), grey);
+                greyed[QFileInfo(dialog->GetFile(i)).fileName()] = grey;
+            }
+        };
+        // The first asks start the looks, which read the files on a worker; their answers follow.
+        ask();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->Busy(); }, ConditionWaitMs));
+        ask();
         QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(window.AddFiles().AddPhotosFromDialog(false));

@@ -34,9 +34,7 @@ TAddImagesAnswer TAddFilesWindowHost::ShowAddImagesDialog(bool hideInsertPositio
         TMainSession *session = FSession;
         hooks.ProjectHasFrames = session->GetFrameCount() > 0;
         // A copy in the work folder counts as the photo it was made from.
-        hooks.IsInProject = [session](const QString &file) {
-            return session->Files().ProjectContainsFile(file);
-        };
+        hooks.InProjectCheck = [session] { return session->Files().FramesCheck(); };
         hooks.ShowUsageTip = [session](int tip, const QString &text, const QString &heading) {
             session->ShowUsageTip(tip, text, heading);
         };
