@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <utility>
 
 namespace vtl::journey {
@@ -31,6 +32,8 @@ constexpr int PictureTolerance = 24;
 // "Add Text", the toolbar's first command, and the editor's OK button, from its window's corners.
 const QPoint EditorAddText(30, 4);
 const QPoint EditorOk(-138, -43);
+// How many grid steps (of 8 pixels of the page's design) a journey moves a text by keys.
+constexpr int GridSteps = 3;
 
 // A picture of 400 by 240 pixels in three colours, so that a grab tells how it is turned; its path.
 QString WriteThreePartPicture(const QString &file)
@@ -317,10 +320,10 @@ QStringList PageFiles(const QString &folder)
     return files;
 }
 
-// A text added through its dialog is selected when the dialog closes, and the keys then act on the page:
-// Delete removes the text (the style list, which had the focus when the editor opened, stays shut), and
-// the page kept with OK holds no such text.
-TEST_F(PageEditorJourney, DeleteAfterTheTextDialogClosesRemovesTheAddedText)
+// After a text's dialog closes the keys act on the page, not on the style list that had the focus when
+// the editor opened: Delete removes the text just added, Ctrl+Shift+Down moves the title whose dialog
+// was open; the page kept with OK holds the moved title alone.
+TEST_F(PageEditorJourney, KeysAfterATextsDialogClosesActOnThePage)
 {
     TOpenedEditor editor;
     ASSERT_NO_FATAL_FAILURE(OpenTitleFrameEditor(editor));
@@ -371,7 +374,33 @@ TEST_F(PageEditorJourney, DeleteAfterTheTextDialogClosesRemovesTheAddedText)
         << "the screen changed at " << Text(changed) << ", the text lay at " << Text(text);
     EXPECT_GE(CountColour(after, area, TextColour, 30), titlePixels - 100) << "the title text went too";
 
-    // OK keeps the page: its file holds the title's text and nothing of the deleted one.
+    // A double-click on the title opens its dialog; once Return closed it, Ctrl+Shift+Down moves the
+    // title down a grid step a press.
+    // The title in the middle of the page, away from the light label of the page's design.
+    const QRect middle = area.adjusted(0, area.height() / 4, 0, -area.height() / 4);
+    const QRect title = ColourBounds(after, middle, TextColour, 30);
+    ASSERT_GT(title.width(), 100) << "no title in the page's middle";
+    // On the stem of its first letter.
+    ASSERT_TRUE(DoubleClick(QPoint(title.left() + 3, title.center().y())));
+    const QString editText = WaitForWindow(QStringLiteral("^Edit Text$"), 20000);
+    ASSERT_FALSE(editText.isEmpty()) << "a double-click on the title opened no dialog: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-edit-text")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(editText), 500, 20000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("Return"), editText));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Edit Text$")).isEmpty(); }, 20000))
+        << "Return did not close the title's dialog";
+    ASSERT_FALSE(WaitForStillScreen(window, 500, 20000).isNull());
+    for (int press = 0; press < GridSteps; ++press)
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+shift+Down")));
+    const QImage moved = WaitForGrab(
+        [&](const QImage &grab) {
+            return ColourBounds(grab, middle, TextColour, 30).top() > title.top() + 10;
+        },
+        20000);
+    KeepGrab(GrabScreen(), QStringLiteral("title-moved"));
+    ASSERT_FALSE(moved.isNull()) << "Ctrl+Shift+Down did not move the title";
+
+    // OK keeps the page: its file holds the moved title and nothing of the deleted text.
     // The program's folders (home, temporary files) lie in the journey's scratch folder.
     const QString scratch = QFileInfo(Home()).absolutePath();
     const QStringList earlier = PageFiles(scratch);
@@ -397,6 +426,15 @@ TEST_F(PageEditorJourney, DeleteAfterTheTextDialogClosesRemovesTheAddedText)
     EXPECT_TRUE(stored.contains(QStringLiteral("[Item_1]"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("[Item_2]"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("Harbour"))) << stored.toStdString();
+    // The title stood in the page's middle; it is stored the grid steps below it.
+    const auto number = [&](const QString &key) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("\n") + key + QStringLiteral("=(-?\\d+)")).match(stored);
+        return m.hasMatch() ? m.captured(1).toInt() : -1000;
+    };
+    const int titleMiddle = number(QStringLiteral("Top")) + number(QStringLiteral("Height")) / 2;
+    EXPECT_NEAR(titleMiddle - number(QStringLiteral("PageDesignHeight")) / 2, GridSteps * 8, 4)
+        << stored.toStdString();
     EXPECT_TRUE(editor.Program->Running()) << ProgramOutputs();
 }
 
