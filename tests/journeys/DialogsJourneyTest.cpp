@@ -776,7 +776,7 @@ TEST_F(DialogsJourney, AKeyChangesTheViewOnlyPictureButYesWritesNothing)
 const QColor ClipStart(255, 0, 0);
 const QColor ClipRest(0, 0, 255);
 const QColor ClipSquare(255, 255, 255);
-constexpr int ClipStartSeconds = 4;
+constexpr int ClipStartSeconds = 6;
 
 // Whether the clip's colour covers a quarter of area in a grab.
 bool ShowsClip(const QImage &grab, const QRect &area, const QColor &colour)
