@@ -131,6 +131,27 @@ protected:
         return window;
     }
 
+    // Add Photos and Videos (Ctrl+I) over the main window, the first file of its folder clicked, then
+    // "Preview": the window whose title matches shown, its id (empty when none came).
+    void PreviewFirstFile(const QString &window, const QString &shownTitle, QString &shown)
+    {
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+i"), window));
+        const QString dialog = WaitForWindow(QStringLiteral("^Select Photos and Videos$"), 15000);
+        ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
+        const QRect area = WindowGeometry(dialog);
+        // A click on the file's thumbnail, the grid's first, makes it current and "Preview", on the
+        // status row above "Add All", shows it. A click that comes while the folder's listing settles
+        // can leave no file current: then again.
+        for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
+            ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+            ASSERT_TRUE(ClickInWindow(dialog, QPoint(-522, -545)));
+            ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
+            KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
+            ASSERT_TRUE(ClickInWindow(dialog, QPoint(-146, -77)));
+            shown = WaitForWindow(shownTitle, 20000);
+        }
+    }
+
     // Ctrl+E on the main window: the image editor on the photo, standing still; its id or empty.
     QString OpenImageEditor(const QString &window)
     {
@@ -721,22 +742,8 @@ TEST_F(DialogsJourney, AKeyChangesTheViewOnlyPictureButYesWritesNothing)
     ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
     const QByteArray photo = FileHash(FPhoto);
     const QStringList before = QDir(Path(QStringLiteral("show"))).entryList(QDir::Files);
-    ASSERT_TRUE(Key(QStringLiteral("ctrl+i"), window));
-    const QString dialog = WaitForWindow(QStringLiteral("^Select Photos and Videos$"), 15000);
-    ASSERT_FALSE(dialog.isEmpty()) << "Add Photos and Videos did not open\n" << ProgramOutputs();
-    const QRect area = WindowGeometry(dialog);
-    // A click on the photo's thumbnail, the grid's first, makes it current and "Preview", on the status
-    // row above "Add All", shows it. A click that comes while the folder's listing settles can leave no
-    // photo current: then again.
     QString viewer;
-    for (int attempt = 0; attempt < 3 && viewer.isEmpty(); ++attempt) {
-        ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
-        ASSERT_TRUE(ClickInWindow(dialog, QPoint(-522, -545)));
-        ASSERT_FALSE(WaitForStillScreen(area, 500, 10000).isNull());
-        KeepGrab(GrabScreen(), QStringLiteral("add-photos"));
-        ASSERT_TRUE(ClickInWindow(dialog, QPoint(-146, -77)));
-        viewer = WaitForWindow(QStringLiteral("^Photo0\\.jpg \\([0-9]+%\\)$"), 20000);
-    }
+    ASSERT_NO_FATAL_FAILURE(PreviewFirstFile(window, QStringLiteral("^Photo0\\.jpg \\([0-9]+%\\)$"), viewer));
     ASSERT_FALSE(viewer.isEmpty()) << "Preview opened no view-only window: "
                                    << KeepGrab(GrabScreen(), QStringLiteral("no-viewer")).toStdString();
     const QRect viewArea = WindowGeometry(viewer);
@@ -761,6 +768,120 @@ TEST_F(DialogsJourney, AKeyChangesTheViewOnlyPictureButYesWritesNothing)
         << "the view-only window stayed: " << KeepGrab(GrabScreen(), QStringLiteral("stayed")).toStdString();
     EXPECT_EQ(FileHash(FPhoto), photo) << "the photo was written";
     EXPECT_EQ(QDir(Path(QStringLiteral("show"))).entryList(QDir::Files), before) << "a file was written";
+    EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
+}
+
+// The clip of the video preview: its first seconds red, the rest blue, with a white square crossing it
+// all the time, so that a grab tells moving pictures and whether the clip is in its first seconds.
+const QColor ClipStart(255, 0, 0);
+const QColor ClipRest(0, 0, 255);
+const QColor ClipSquare(255, 255, 255);
+constexpr int ClipStartSeconds = 6;
+
+// Whether the clip's colour covers a quarter of area in a grab.
+bool ShowsClip(const QImage &grab, const QRect &area, const QColor &colour)
+{
+    return CountColour(grab, area, colour, 60) > area.width() * area.height() / 4;
+}
+
+// Full screen in the video preview (a double-click on the picture) and back (Escape) each play the
+// clip again from its start in the new window: its first seconds show, moving, in full screen once the
+// clip was past them, and again in the window after Escape.
+TEST_F(DialogsJourney, FullScreenAndBackPlayTheVideoPreviewAgainFromItsStart)
+{
+    const QString clip = Path(QStringLiteral("clips/Harbour.mp4"));
+    QString made;
+    ASSERT_EQ(RunTool(QStringLiteral("ffmpeg"),
+                      {"-v",
+                       "error",
+                       "-y",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       QStringLiteral("color=c=red:s=320x240:r=25:d=%1").arg(ClipStartSeconds),
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "color=c=blue:s=320x240:r=25:d=10",
+                       "-f",
+                       "lavfi",
+                       "-i",
+                       "color=c=white:s=40x40:r=25",
+                       "-filter_complex",
+                       "[0][1]concat=n=2:v=1:a=0[v];[v][2]overlay=x='mod(t*120,280)':y=100:shortest=1",
+                       "-c:v",
+                       "libx264",
+                       "-preset",
+                       "ultrafast",
+                       "-pix_fmt",
+                       "yuv420p",
+                       clip},
+                      &made, 60000),
+              0)
+        << made.toStdString();
+    // Clips are tested in the program's own preview; Add Photos and Videos opens on the clip's folder.
+    WriteSetting(QStringLiteral("TestVideoDisplayMethod"), QStringLiteral("2"));
+    WriteSetting(QStringLiteral("DefaultImagesFolder"), Path(QStringLiteral("clips")));
+    const QString window = StartOnPhoto(QStringLiteral("Previewed"));
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
+    QString preview;
+    ASSERT_NO_FATAL_FAILURE(PreviewFirstFile(window, QStringLiteral("^Preview Slideshow$"), preview));
+    ASSERT_FALSE(preview.isEmpty()) << "Preview opened no video preview: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("no-preview")).toStdString();
+
+    // The clip plays in the window past its first seconds.
+    const QImage windowed =
+        WaitForGrab([&](const QImage &grab) { return ShowsClip(grab, WindowGeometry(preview), ClipRest); },
+                    ProgramWindowMs);
+    ASSERT_FALSE(windowed.isNull()) << "the clip did not play past its start: "
+                                    << KeepGrab(GrabScreen(), QStringLiteral("not-played")).toStdString();
+    KeepGrab(windowed, QStringLiteral("window-playing"));
+    const QRect windowArea = WindowGeometry(preview);
+
+    // Whether the clip plays from its start in area: its first seconds show, and the square moves.
+    const auto playsFromTheStart = [&](const QRect &screenArea, const QString &name) {
+        const QImage start =
+            WaitForGrab([&](const QImage &grab) { return ShowsClip(grab, screenArea, ClipStart); }, 30000);
+        ASSERT_FALSE(start.isNull())
+            << name.toStdString() << ": the clip did not start again: "
+            << KeepGrab(GrabScreen(), name + QStringLiteral("-not-again")).toStdString();
+        KeepGrab(start, name + QStringLiteral("-start"));
+        // The square, within the picture (away from the light tool bar and frame around it).
+        const QRect inside = ColourBounds(start, screenArea, ClipStart, 60);
+        const QRect square = ColourBounds(start, inside, ClipSquare, 40);
+        const QImage moved = WaitForGrab(
+            [&](const QImage &grab) {
+                return ShowsClip(grab, screenArea, ClipStart) &&
+                       !ColourBounds(grab, inside, ClipSquare, 40).isEmpty() &&
+                       ColourBounds(grab, inside, ClipSquare, 40).left() != square.left();
+            },
+            30000);
+        ASSERT_FALSE(moved.isNull()) << name.toStdString() << ": the picture stood still: "
+                                     << KeepGrab(GrabScreen(), name + QStringLiteral("-still")).toStdString();
+        KeepGrab(moved, name + QStringLiteral("-moving"));
+    };
+
+    // A double-click on the picture: full screen, the clip from its start.
+    ASSERT_TRUE(DoubleClick(windowArea.center()));
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(preview).size() == ScreenSize; }, 20000))
+        << "the preview did not go full screen: "
+        << KeepGrab(GrabScreen(), QStringLiteral("not-full-screen")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(playsFromTheStart(screen, QStringLiteral("full-screen")));
+    // It plays on past its first seconds.
+    const QImage onward =
+        WaitForGrab([&](const QImage &grab) { return ShowsClip(grab, screen, ClipRest); }, 30000);
+    ASSERT_FALSE(onward.isNull())
+        << "the clip stopped in full screen: "
+        << KeepGrab(GrabScreen(), QStringLiteral("full-screen-stopped")).toStdString();
+    KeepGrab(onward, QStringLiteral("full-screen-onward"));
+
+    // Escape: back in the window, the clip from its start again.
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), preview));
+    ASSERT_TRUE(WaitUntil([&] { return WindowGeometry(preview).size() != ScreenSize; }, 20000))
+        << "Escape left full screen on: "
+        << KeepGrab(GrabScreen(), QStringLiteral("still-full")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(playsFromTheStart(WindowGeometry(preview), QStringLiteral("window")));
     EXPECT_TRUE(FEditor->Running()) << ProgramOutputs();
 }
 

@@ -4,8 +4,11 @@
 #include "JourneySupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <utility>
 
 namespace vtl::journey {
@@ -26,6 +29,11 @@ constexpr int DialogTrace = 2000;
 const QPoint SettingsOk(-134, -44);
 // The picture's colours are told apart within this much; the red grips of a selection lie farther.
 constexpr int PictureTolerance = 24;
+// "Add Text", the toolbar's first command, and the editor's OK button, from its window's corners.
+const QPoint EditorAddText(30, 4);
+const QPoint EditorOk(-138, -43);
+// How many grid steps (of 8 pixels of the page's design) a journey moves a text by keys.
+constexpr int GridSteps = 3;
 
 // A picture of 400 by 240 pixels in three colours, so that a grab tells how it is turned; its path.
 QString WriteThreePartPicture(const QString &file)
@@ -298,6 +306,135 @@ TEST_F(PageEditorJourney, CopyPasteAndUndoByKeysKeepATurnedPictureTurnedAtItsSiz
     EXPECT_EQ(CountColour(settled, shape, TextColour, 30), 0)
         << "after the undo the text lies over the picture";
     EXPECT_NEAR(CountColour(settled, area, LeftColour, PictureTolerance), leftPixels, leftPixels / 20);
+    EXPECT_TRUE(editor.Program->Running()) << ProgramOutputs();
+}
+
+// The page files the program wrote below folder (the title frames' pages of its work folder), by path.
+QStringList PageFiles(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("TitlePage*.kvg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// After a text's dialog closes the keys act on the page, not on the style list that had the focus when
+// the editor opened: Delete removes the text just added, Ctrl+Shift+Down moves the title whose dialog
+// was open; the page kept with OK holds the moved title alone.
+TEST_F(PageEditorJourney, KeysAfterATextsDialogClosesActOnThePage)
+{
+    TOpenedEditor editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTitleFrameEditor(editor));
+    const QString page = editor.Window;
+    const QRect area = editor.Page;
+    const QRect window = WindowGeometry(page);
+    KeepGrab(editor.Grab, QStringLiteral("page-opened"));
+    const int titlePixels = CountColour(editor.Grab, area, TextColour, 30);
+    ASSERT_GT(titlePixels, 500) << "the page shows no title text";
+
+    // Add Text opens the text's dialog; the text typed there goes onto the page with Return.
+    ASSERT_TRUE(ClickInWindow(page, EditorAddText));
+    const QString dialog = WaitForWindow(QStringLiteral("^Add Text$"), 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << "Add Text opened no dialog: "
+                                   << KeepGrab(GrabScreen(), QStringLiteral("no-dialog")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(dialog), 500, 20000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("ctrl+a"), dialog));
+    ASSERT_TRUE(TypeText(QStringLiteral("Hello Harbour")));
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Add Text$")).isEmpty(); }, 20000))
+        << "Return did not close the text's dialog";
+    const QImage added = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, area, TextColour, 30) > titlePixels + 200; },
+        20000);
+    ASSERT_FALSE(added.isNull()) << "the text was not added (" << titlePixels << " text pixels before, "
+                                 << CountColour(GrabScreen(), area, TextColour, 30) << " now in "
+                                 << Text(area) << "): "
+                                 << KeepGrab(GrabScreen(), QStringLiteral("not-added")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(window, 500, 20000).isNull());
+    const QImage before = GrabScreen();
+    KeepGrab(before, QStringLiteral("text-added"));
+
+    // Delete, pressed in the editor's window as the dialog left it, removes the new text.
+    ASSERT_TRUE(Key(QStringLiteral("Delete")));
+    const QImage removed = WaitForGrab(
+        [&](const QImage &grab) { return CountColour(grab, area, TextColour, 30) < titlePixels + 100; },
+        20000);
+    const QImage after = WaitForStillScreen(QRect(QPoint(0, 0), ScreenSize), 1000, 20000);
+    ASSERT_FALSE(after.isNull());
+    KeepGrab(after, QStringLiteral("after-delete"));
+    ASSERT_FALSE(removed.isNull()) << "Delete left the added text on the page";
+    // Below the tool bar only the text's place changed: no list dropped from the style box over the
+    // page and beyond the window.
+    const QRect text = ChangedBounds(editor.Grab, before, area).adjusted(-4, -4, 4, 4);
+    const QRect below(0, area.top(), ScreenSize.width(), ScreenSize.height() - area.top());
+    const QRect changed = ChangedBounds(before, after, below);
+    EXPECT_TRUE(text.contains(changed))
+        << "the screen changed at " << Text(changed) << ", the text lay at " << Text(text);
+    EXPECT_GE(CountColour(after, area, TextColour, 30), titlePixels - 100) << "the title text went too";
+
+    // A double-click on the title opens its dialog; once Return closed it, Ctrl+Shift+Down moves the
+    // title down a grid step a press.
+    // The title in the middle of the page, away from the light label of the page's design.
+    const QRect middle = area.adjusted(0, area.height() / 4, 0, -area.height() / 4);
+    const QRect title = ColourBounds(after, middle, TextColour, 30);
+    ASSERT_GT(title.width(), 100) << "no title in the page's middle";
+    // On the stem of its first letter.
+    ASSERT_TRUE(DoubleClick(QPoint(title.left() + 3, title.center().y())));
+    const QString editText = WaitForWindow(QStringLiteral("^Edit Text$"), 20000);
+    ASSERT_FALSE(editText.isEmpty()) << "a double-click on the title opened no dialog: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-edit-text")).toStdString();
+    ASSERT_FALSE(WaitForStillScreen(WindowGeometry(editText), 500, 20000).isNull());
+    ASSERT_TRUE(Key(QStringLiteral("Return"), editText));
+    ASSERT_TRUE(WaitUntil([&] { return FindWindows(QStringLiteral("^Edit Text$")).isEmpty(); }, 20000))
+        << "Return did not close the title's dialog";
+    ASSERT_FALSE(WaitForStillScreen(window, 500, 20000).isNull());
+    for (int press = 0; press < GridSteps; ++press)
+        ASSERT_TRUE(Key(QStringLiteral("ctrl+shift+Down")));
+    const QImage moved = WaitForGrab(
+        [&](const QImage &grab) {
+            return ColourBounds(grab, middle, TextColour, 30).top() > title.top() + 10;
+        },
+        20000);
+    KeepGrab(GrabScreen(), QStringLiteral("title-moved"));
+    ASSERT_FALSE(moved.isNull()) << "Ctrl+Shift+Down did not move the title";
+
+    // OK keeps the page: its file holds the moved title and nothing of the deleted text.
+    // The program's folders (home, temporary files) lie in the journey's scratch folder.
+    const QString scratch = QFileInfo(Home()).absolutePath();
+    const QStringList earlier = PageFiles(scratch);
+    ASSERT_TRUE(ClickInWindow(page, EditorOk));
+    ASSERT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Create Title Frame$")).isEmpty(); }, 20000))
+        << "the page editor stayed open: "
+        << KeepGrab(GrabScreen(), QStringLiteral("editor-stayed")).toStdString();
+    QStringList written;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            written = PageFiles(scratch);
+            for (const QString &file : earlier)
+                written.removeAll(file);
+            return written.size() == 1;
+        },
+        20000))
+        << "no page file was written below " << scratch.toStdString() << "\n"
+        << ProgramOutputs();
+    QFile file(written.constFirst());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(stored.contains(QStringLiteral("[Item_1]"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("[Item_2]"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("Harbour"))) << stored.toStdString();
+    // The title stood in the page's middle; it is stored the grid steps below it.
+    const auto number = [&](const QString &key) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("\n") + key + QStringLiteral("=(-?\\d+)")).match(stored);
+        return m.hasMatch() ? m.captured(1).toInt() : -1000;
+    };
+    const int titleMiddle = number(QStringLiteral("Top")) + number(QStringLiteral("Height")) / 2;
+    EXPECT_NEAR(titleMiddle - number(QStringLiteral("PageDesignHeight")) / 2, GridSteps * 8, 4)
+        << stored.toStdString();
     EXPECT_TRUE(editor.Program->Running()) << ProgramOutputs();
 }
 

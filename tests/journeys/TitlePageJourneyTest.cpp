@@ -195,5 +195,66 @@ TEST_F(TitlePageJourney, HoveringOverTheStyleListLeavesThePageAsItWas)
     EXPECT_LT(ChangedShare(before, after, pageArea), 0.01) << "the page changed under the passing mouse";
 }
 
+// Down in the open style list only moves its mark, as the mouse does: the page stays as it was until
+// Return chooses the marked template, which closes the list and changes the page.
+TEST_F(TitlePageJourney, DownMarksATemplateInTheStyleListAndReturnChoosesIt)
+{
+    TJourneyProcess *vantelo = nullptr;
+    QString file;
+    QString window;
+    QString page;
+    QImage before;
+    ASSERT_NO_FATAL_FAILURE(OpenTitlePageEditor(vantelo, file, window, page, before));
+    const QRect editorArea = WindowGeometry(page);
+    const QRect pageArea = editorArea.adjusted(20, 80, -20, -80);
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    KeepGrab(before, QStringLiteral("page-before"));
+
+    ASSERT_TRUE(ClickInWindow(page, EditorStyleBox));
+    ASSERT_FALSE(WaitForGrab(
+                     [&](const QImage &grab) {
+                         return ChangedBounds(before, grab, screen).height() > 2 * StyleItemHeight;
+                     },
+                     20000)
+                     .isNull())
+        << "the style list did not open: " << KeepGrab(GrabScreen(), QStringLiteral("no-list")).toStdString();
+    const QImage open = WaitForStillScreen(screen, 500, 20000);
+    ASSERT_FALSE(open.isNull());
+    KeepGrab(open, QStringLiteral("list-open"));
+    const QRect list = ChangedBounds(before, open, screen);
+    // The page beside the list, which the list does not cover.
+    const QRect besideList = pageArea.intersected(QRect(0, 0, list.left(), ScreenSize.height()));
+    ASSERT_GT(besideList.width(), 200) << "list at " << list.x() << "," << list.y();
+
+    // Down twice: the mark moves down the list, the page stays.
+    QImage marked = open;
+    for (int step = 1; step <= 2; ++step) {
+        const QImage last = marked;
+        ASSERT_TRUE(Key(QStringLiteral("Down")));
+        marked =
+            WaitForGrab([&](const QImage &grab) { return ChangedShare(last, grab, list) > 0.01; }, 20000);
+        ASSERT_FALSE(marked.isNull()) << "Down did not move the mark: "
+                                      << KeepGrab(GrabScreen(), QStringLiteral("not-marked")).toStdString();
+        marked = WaitForStillScreen(screen, 1000, 20000);
+        ASSERT_FALSE(marked.isNull());
+        KeepGrab(marked, QStringLiteral("marked-%1").arg(step));
+        EXPECT_LT(ChangedShare(before, marked, besideList), 0.01) << "Down " << step << " changed the page";
+    }
+
+    // Return takes the marked template: the list closes and the page shows it.
+    ASSERT_TRUE(Key(QStringLiteral("Return")));
+    const QImage chosen =
+        WaitForGrab([&](const QImage &grab) { return ChangedShare(before, grab, besideList) > 0.2; }, 20000);
+    ASSERT_FALSE(chosen.isNull()) << "Return did not apply the marked template: "
+                                  << KeepGrab(GrabScreen(), QStringLiteral("not-chosen")).toStdString();
+    const QImage after = WaitForStillScreen(screen, 1000, 20000);
+    ASSERT_FALSE(after.isNull());
+    KeepGrab(after, QStringLiteral("chosen"));
+    EXPECT_GT(ChangedShare(open, after, list.adjusted(0, StyleItemHeight, 0, 0)), 0.2)
+        << "the list stayed open";
+    EXPECT_FALSE(FindWindows(QStringLiteral("^Create Title Frame$")).isEmpty()) << "Return closed the editor";
+    EXPECT_TRUE(vantelo->Running()) << ProgramOutputs();
+}
+
 } // namespace
 } // namespace vtl::journey
