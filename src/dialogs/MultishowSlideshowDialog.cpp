@@ -14,8 +14,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vtl {
 namespace {
@@ -138,11 +142,33 @@ void TdlgMultishowSlideshow::SetIsLastSlideshow(bool last)
     FitFinishActionList();
 }
 
+void TdlgMultishowSlideshow::showEvent(QShowEvent *event)
+{
+    // Shown, the dialog has its final font and style: the list is fitted with those.
+    FitFinishActionList();
+    QDialog::showEvent(event);
+}
+
 void TdlgMultishowSlideshow::FitFinishActionList()
 {
-    // The open list shows every action whole, however narrow the box beside its label.
+    // The open list shows every action whole, however narrow the box beside its label. A style
+    // that opens the list as a menu draws each action as a menu item around its text, and its
+    // delegate sizes that item from the size given for the text: so the text's own size is given.
+    // (A plain item view's delegate measures the text itself.)
     QAbstractItemView *list = cmbFinishAction->view();
-    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int row = 0; row < cmbFinishAction->count(); ++row) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.font = list->font();
+        option.decorationSize = cmbFinishAction->iconSize();
+        option.rect =
+            QRect(0, 0, metrics.horizontalAdvance(cmbFinishAction->itemText(row)), metrics.height());
+        const QModelIndex index = list->model()->index(row, cmbFinishAction->modelColumn());
+        widest = std::max(widest, list->itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    list->setMinimumWidth(widest + 2 * list->frameWidth());
 }
 
 void TdlgMultishowSlideshow::btnOKClick()

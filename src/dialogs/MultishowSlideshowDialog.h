@@ -41,6 +41,9 @@ public:
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void btnOKClick();
     void FitFinishActionList();

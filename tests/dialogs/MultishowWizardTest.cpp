@@ -38,6 +38,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -829,23 +831,51 @@ TEST(MultishowSlideshowDialogTest, AnUnknownFinishActionSelectsReturnToMenu)
     EXPECT_EQ(dialog.GetFinishAction(), TZvtFinishAction::zfaNextSlideshow);
 }
 
-// The open list of finish actions shows each whole, at the dialog's smallest size too.
+// The rightmost column of dark (text) pixels in the rows of image between top and bottom; -1 for none.
+int RightmostInk(const QImage &image, int top, int bottom)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = std::max(top, 0); y <= std::min(bottom, image.height() - 1); ++y)
+            if (qGray(image.pixel(x, y)) < 110)
+                return x;
+    return -1;
+}
+
+// The open list of finish actions draws each whole, at the dialog's smallest size too: judged from the
+// drawn list, where every caption starts at the same column, so a whole caption ends as much further
+// right than the short "Return to Menu" as it is longer.
 TEST(MultishowSlideshowDialogTest, TheOpenFinishActionListShowsEveryActionWhole)
 {
-    TdlgMultishowSlideshow dialog;
-    dialog.SetIsLastSlideshow(true);
-    dialog.resize(dialog.minimumSizeHint());
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.cmbFinishAction->showPopup();
-    QAbstractItemView *list = dialog.cmbFinishAction->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
-    for (int row = 0; row < dialog.cmbFinishAction->count(); ++row) {
-        SCOPED_TRACE(dialog.cmbFinishAction->itemText(row).toStdString());
-        const QModelIndex index = list->model()->index(row, 0);
-        EXPECT_GE(list->visualRect(index).width(), list->sizeHintForIndex(index).width());
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last slideshow" : "not the last slideshow");
+        TdlgMultishowSlideshow dialog;
+        dialog.SetIsLastSlideshow(last);
+        dialog.resize(dialog.minimumSizeHint());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox *box = dialog.cmbFinishAction;
+        box->setCurrentIndex(0); // the first row is highlighted, the others drawn dark on light
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+        const QImage drawn = list->viewport()->grab().toImage().scaled(list->viewport()->size());
+        box->hidePopup();
+        const QFontMetrics metrics(list->font());
+        const auto rowEnd = [&](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return RightmostInk(drawn, rect.top() + 2, rect.bottom() - 2);
+        };
+        // The highlighted first row is light on dark: its caption's end is measured on the second.
+        const int shortEnd = rowEnd(1);
+        ASSERT_GE(shortEnd, 0);
+        for (int row = 2; row < box->count(); ++row) {
+            const QString caption = box->itemText(row);
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_GE(rowEnd(row) - shortEnd,
+                      metrics.horizontalAdvance(caption) - metrics.horizontalAdvance(box->itemText(1)) - 3)
+                << "the caption is cut short";
+        }
     }
-    dialog.cmbFinishAction->hidePopup();
 }
 
 // The program's help, tips and web pages as the wizard asks for them.

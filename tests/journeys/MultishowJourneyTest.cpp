@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -31,7 +32,20 @@ const QPoint MultishowProjectName(289, 10);
 const QPoint MultishowQuality(289, 94);
 // The list page's "Add Slideshow..." button.
 const QPoint MultishowAddSlideshow(409, 30);
+// The list page's first slideshow.
+const QPoint MultishowFirstSlideshow(64, 33);
 const QString MultishowTitle = QStringLiteral("^Burn Multiple Slideshows to Disk");
+
+// The rightmost column of dark (text) pixels of image in area; -1 for none.
+int RightmostInk(const QImage &image, const QRect &area)
+{
+    const QRect inside = area & image.rect();
+    for (int x = inside.right(); x >= inside.left(); --x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 110)
+                return x;
+    return -1;
+}
 
 class MultishowJourney : public WizardJourney
 {
@@ -73,16 +87,13 @@ protected:
             << "the box stayed: " << KeepGrab(GrabScreen(), QStringLiteral("box-stayed")).toStdString();
     }
 
-    // The two saved shows put on a DVD folder through the wizard: Vantelo started on nothing, Home >
-    // Multi-Slideshow, a new project "Holidays" at the quickest quality, both shows added from the
-    // recent projects, the menu taken as it comes, and the disc saved to folder ("Holidays DVD"). The
-    // program stays open, its main window in mainWindow when given.
-    void BuildDVDOfTwoShows(const QString &beach, const QString &hills, QString &folder,
-                            QString *mainWindow = nullptr)
+    // Vantelo started on nothing, Home > Multi-Slideshow, a new project "Holidays" at the quickest
+    // quality and both saved shows added from the recent projects: the wizard (wizard) on its slideshow
+    // list, over the main window (window).
+    void ListTwoShows(const QString &beach, const QString &hills, QString &window, QString &wizard)
     {
         ASSERT_FALSE(beach.isEmpty());
         ASSERT_FALSE(hills.isEmpty());
-        folder = Path(QStringLiteral("Holidays DVD"));
         // The user made both shows before: they head the recent projects.
         const QString recent = VanteloSettingsKey + QStringLiteral("\\MRUList");
         WriteSetting(QStringLiteral("MRU1"), beach, recent);
@@ -90,10 +101,8 @@ protected:
 
         TJourneyProcess &vantelo = StartProgram(TJourneyProgram::Vantelo, {});
         ASSERT_TRUE(vantelo.Started());
-        const QString window = WaitForWindow(QStringLiteral("^DVD Vantelo"), ProgramWindowMs);
+        window = WaitForWindow(QStringLiteral("^DVD Vantelo"), ProgramWindowMs);
         ASSERT_FALSE(window.isEmpty()) << "the main window did not come\n" << ProgramOutputs();
-        if (mainWindow)
-            *mainWindow = window;
         ASSERT_TRUE(
             AnswerWindow(QStringLiteral("^Welcome to DVD Vantelo$"), QStringLiteral("Escape"), 20000));
         ASSERT_TRUE(WaitUntil(
@@ -104,7 +113,7 @@ protected:
 
         // Home > Multi-Slideshow, the ribbon's button, opens the wizard.
         ASSERT_TRUE(ClickInWindow(window, MainMultiSlideshow));
-        const QString wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
+        wizard = WaitForWindow(MultishowTitle, 20000, WizardBoxes);
         ASSERT_FALSE(wizard.isEmpty())
             << "the multi-slideshow wizard did not open: "
             << KeepGrab(GrabScreen(), QStringLiteral("no-wizard")).toStdString() << "\n"
@@ -138,6 +147,21 @@ protected:
             ASSERT_NO_FATAL_FAILURE(AnswerProgramBox(window, QStringLiteral("Return")));
         }
         ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-list")));
+    }
+
+    // The two saved shows put on a DVD folder through the wizard: Vantelo started on nothing, Home >
+    // Multi-Slideshow, a new project "Holidays" at the quickest quality, both shows added from the
+    // recent projects, the menu taken as it comes, and the disc saved to folder ("Holidays DVD"). The
+    // program stays open, its main window in mainWindow when given.
+    void BuildDVDOfTwoShows(const QString &beach, const QString &hills, QString &folder,
+                            QString *mainWindow = nullptr)
+    {
+        folder = Path(QStringLiteral("Holidays DVD"));
+        QString window;
+        QString wizard;
+        ASSERT_NO_FATAL_FAILURE(ListTwoShows(beach, hills, window, wizard));
+        if (mainWindow)
+            *mainWindow = window;
         ASSERT_TRUE(ClickInWindow(wizard, MultishowNext));
         ASSERT_TRUE(KeepStillWizard(wizard, QStringLiteral("multishow-menu")));
         // "Next >" on the menu page asks the burn wizard where the disc goes: a folder, typed in.
@@ -473,6 +497,93 @@ TEST_F(MultishowJourney, EnterGoesOnOnEveryPageAndOpensTheRememberedProject)
         << "the wizard stayed: " << KeepGrab(GrabScreen(), QStringLiteral("again-stayed")).toStdString();
     EXPECT_EQ(QFileInfo(zvt).lastModified(), saved);
     EXPECT_TRUE(vantelo.Running()) << ProgramOutputs();
+}
+
+// The finish actions in a slideshow's settings, opened through the X server: the open list draws every
+// action whole. Judged from grabs: each caption starts at the same column in the open list, as in the
+// closed box, so "Replay slideshow (Loop)" ends as much further right than "Return to Menu" in the list
+// as it does in the box; a caption cut short ("Replay sli...how (Loop)") ends earlier.
+TEST_F(MultishowJourney, TheOpenFinishActionListShowsEveryActionWhole)
+{
+    QString window;
+    QString wizard;
+    ASSERT_NO_FATAL_FAILURE(ListTwoShows(WriteShow(QStringLiteral("Beach"), 2, 3),
+                                         WriteShow(QStringLiteral("Hills"), 2, 3), window, wizard));
+    // A double click on the first slideshow opens its settings, the title being edited.
+    ASSERT_TRUE(DoubleClick(WindowPoint(wizard, MultishowFirstSlideshow)));
+    const QString settings = WaitForWindow(QStringLiteral("^Slideshow Settings$"), 20000);
+    ASSERT_FALSE(settings.isEmpty()) << "no settings came: "
+                                     << KeepGrab(GrabScreen(), QStringLiteral("no-settings")).toStdString();
+    const QRect dialog = WindowGeometry(settings);
+    const QImage opened = WaitForStillScreen(dialog, 500, 10000);
+    ASSERT_FALSE(opened.isNull());
+    KeepGrab(opened, QStringLiteral("finish-settings"));
+    // Tab goes on to "When slideshow finishes:"; the closed box shows the first action, then the last.
+    ASSERT_TRUE(Key(QStringLiteral("Tab"), settings));
+    ASSERT_TRUE(Key(QStringLiteral("Home"), settings));
+    const QImage first = WaitForStillScreen(dialog, 500, 10000);
+    ASSERT_TRUE(Key(QStringLiteral("End"), settings));
+    const QImage last =
+        WaitForGrab([&](const QImage &grab) { return !ChangedBounds(first, grab, dialog).isEmpty(); }, 10000);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(last.isNull()) << "End chose no other action";
+    const QImage still = WaitForStillScreen(dialog, 500, 10000);
+    ASSERT_FALSE(still.isNull());
+    KeepGrab(still, QStringLiteral("finish-box-last"));
+    // Where the captions changed: the box's icon and caption, short of its arrow.
+    const QRect caption = ChangedBounds(first, still, dialog);
+    ASSERT_FALSE(caption.isEmpty());
+    ASSERT_LT(caption.height(), 40) << "more than the box changed";
+    const int boxLonger = RightmostInk(still, caption) - RightmostInk(first, caption);
+    ASSERT_GT(boxLonger, 20) << "the box shows no longer caption for the last action";
+
+    // The second action chosen, the list opened: that action's row lies over the box, highlighted, the
+    // first action's row above it and the last action's below.
+    ASSERT_TRUE(Key(QStringLiteral("Up"), settings));
+    ASSERT_TRUE(Key(QStringLiteral("F4"), settings));
+    const auto highlighted = [](QRgb pixel) { return qBlue(pixel) > 120 && qBlue(pixel) > qRed(pixel) + 60; };
+    const int middle = caption.center().y();
+    const QImage list = WaitForGrab(
+        [&](const QImage &grab) {
+            return CountPixels(grab, QRect(caption.left(), middle, caption.width(), 1), highlighted) >
+                   caption.width() / 3;
+        },
+        10000);
+    ASSERT_FALSE(list.isNull()) << "the list did not open: "
+                                << KeepGrab(GrabScreen(), QStringLiteral("finish-no-list")).toStdString();
+    const QImage open = WaitForStillScreen(dialog.adjusted(0, -200, 400, 200), 500, 10000);
+    ASSERT_FALSE(open.isNull());
+    const QString kept = KeepGrab(open, QStringLiteral("finish-list"));
+    // The highlighted row: its rows of pixels and the list's inner width.
+    const auto highlightedRow = [&](int y) {
+        return CountPixels(open, QRect(caption.left(), y, caption.width(), 1), highlighted) >
+               caption.width() / 3;
+    };
+    int top = middle;
+    while (top > 0 && highlightedRow(top - 1))
+        --top;
+    int bottom = middle;
+    while (bottom + 1 < open.height() && highlightedRow(bottom + 1))
+        ++bottom;
+    int left = -1;
+    int right = -1;
+    for (int x = std::max(dialog.left() - 200, 0); x < std::min(dialog.right() + 200, open.width()); ++x)
+        if (highlighted(open.pixel(x, top + 1))) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    const int height = bottom - top + 1;
+    ASSERT_GT(height, 8) << kept.toStdString();
+    const int firstEnd = RightmostInk(open, QRect(left, top - height + 2, right - left + 1, height - 4));
+    const int lastEnd = RightmostInk(open, QRect(left, bottom + 2, right - left + 1, height - 4));
+    ASSERT_GE(firstEnd, 0) << kept.toStdString();
+    EXPECT_GE(lastEnd - firstEnd, boxLonger - 3)
+        << "the open list cuts \"Replay slideshow (Loop)\" short (list " << right - left + 1
+        << " pixels wide, box caption " << caption.width() << "): " << kept.toStdString();
+    ASSERT_TRUE(Key(QStringLiteral("Escape")));
+    ASSERT_TRUE(Key(QStringLiteral("Escape"), settings));
+    EXPECT_TRUE(
+        WaitUntil([&] { return FindWindows(QStringLiteral("^Slideshow Settings$")).isEmpty(); }, 10000));
 }
 
 } // namespace
