@@ -2251,6 +2251,53 @@ TEST_F(TitlePageEditorTest, AnExistingPhotoTextPageOpensWithItsMainTextSelected)
     EXPECT_EQ(dynamic_cast<TVtlLabelControl *>(selected)->Tag, MainTextLabelTag);
 }
 
+// The text the editor selects by itself takes the arrow keys at once, without a click on it: after the
+// text dialog that a new photo page opens by itself, and when the page is opened again.
+TEST_F(TitlePageEditorTest, TheTextTheEditorSelectsByItselfTakesTheArrowKeys)
+{
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    ASSERT_TRUE(photo.save(path("meadow.jpg")));
+    context.UniqueWorkFileName = [this](const QString &name) { return path(name); };
+    QString page;
+    TRevealSettings reveal;
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "page opened again" : "new page");
+        TdlgTitlePageEditor editor(context);
+        QRect before;
+        QRect after;
+        // The new page's text dialog is taken as it comes; then, with the editor back in front, the keys.
+        bool textTaken = reopened;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = dynamic_cast<TdlgInsertText *>(modal)) {
+                dialog->accept();
+                textTaken = true;
+                return;
+            }
+            TFormDesigner &designer = editor.EditFrame().FormDesigner1();
+            if (modal != &editor || !textTaken || designer.ControlCount() != 1)
+                return;
+            poll.stop();
+            QWidget *text = designer.Controls(0);
+            before = text->geometry();
+            QWidget *focused = QApplication::focusWidget();
+            QWidget *target = focused && focused->window() == &editor ? focused : &editor;
+            QTest::keyClick(target, Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Right, Qt::ShiftModifier);
+            after = text->geometry();
+            editor.btnOK->click();
+        });
+        poll.start(20);
+        ASSERT_TRUE(editor.EditImageText(path("meadow.jpg"), page, reveal, nullptr,
+                                         reopened ? QString() : QStringLiteral("Meadow text")));
+        ASSERT_TRUE(before.isValid());
+        EXPECT_EQ(after.topLeft(), before.topLeft() - QPoint(0, 1)) << "Ctrl+Up moves the text up one pixel";
+        EXPECT_EQ(after.size(), before.size() + QSize(1, 0)) << "Shift+Right widens it by one pixel";
+    }
+}
+
 TEST_F(TitlePageEditorTest, ShownTitleFrameSelectsItsTextAndNewButtonsTakeTheMenusButtonFont)
 {
     TPageEditorHooks hooks;

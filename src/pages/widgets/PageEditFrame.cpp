@@ -155,6 +155,9 @@ void TfrmTitlePageEditor_EditFrame::SetupDesigner(int GridStep)
             OnObjectsChanged(nullptr, C);
     };
     d.Events.OnSelectControl = [this](QWidget *C) {
+        // Any selection counts, also one the editor makes by itself: its object takes the arrow keys.
+        if (C)
+            FInteraction = true;
         if (OnObjectsChanged)
             OnObjectsChanged(nullptr, C);
     };
