@@ -75,6 +75,8 @@ public:
     virtual void DoSelectStatus() {}
     virtual void UpdateBGMusicDisplay() {}
     virtual void UpdateDisplayToMatchCurrentProjectSettings() {}
+    // The project's default display time beside the slideshow details.
+    virtual void ShowDefaultDisplayTime(int seconds) { (void)seconds; }
     virtual void RebuildRecentProjectsMenu() {}
     // The Undo action's enabled state and caption.
     virtual void UpdateUndoAction(bool canUndo, const QString &caption) { (void)canUndo, (void)caption; }

@@ -108,6 +108,8 @@ void TNewProjectWizard::SetDefaultDisplayTime(int seconds)
 {
     FSession.Project().DefaultDelay = std::max(1, seconds);
     FSession.Files().SetSlideshowTimesHaveChanged();
+    // The main window behind the wizard shows the new time at once.
+    FSession.View().ShowDefaultDisplayTime(FSession.Project().DefaultDelay);
 }
 
 void TNewProjectWizard::Finish(const TNewProjectStyle &style)

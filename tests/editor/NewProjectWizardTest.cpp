@@ -276,6 +276,7 @@ TEST_F(NewProjectWizardTest, FinishEmptiesWhatWasUnticked)
     session->Project().MotionEffects = QStringLiteral("111");
     session->MusicList() = {QStringLiteral("Silence~5")};
     wizard.SetDefaultDisplayTime(7);
+    EXPECT_EQ(View.ShownDefaultDelay, 7) << "the main window shows the time while the wizard is open";
     wizard.Finish({.Transitions = true, .Music = false, .MotionEffects = false});
     EXPECT_EQ(session->Project().DefaultDelay, 7);
     EXPECT_EQ(session->Project().Transitions, QStringLiteral("111"));

@@ -70,6 +70,7 @@ public:
         if (OnSettingsDisplay)
             OnSettingsDisplay();
     }
+    void ShowDefaultDisplayTime(int seconds) override { ShownDefaultDelay = seconds; }
 
     QString Caption;
     int GaugeCalls = 0;
@@ -87,6 +88,7 @@ public:
     int FramesShown = 0;
     int Closes = 0;
     QList<TMainMessage> Messages;
+    int ShownDefaultDelay = -1;
     // Runs where the window would show the music field again.
     std::function<void()> OnBGMusicDisplay;
     // Runs where the window would show the project's settings again.

@@ -725,6 +725,12 @@ void TfrmMain::UpdateBGMusicDisplay()
     FLayout->ShowMusicList();
 }
 
+void TfrmMain::ShowDefaultDisplayTime(int seconds)
+{
+    if (FFramePanel)
+        FFramePanel->SetDefaultDisplayTime(seconds);
+}
+
 void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
 {
     if (!FFramePanel)
@@ -739,7 +745,7 @@ void TfrmMain::UpdateDisplayToMatchCurrentProjectSettings()
     if (project.Title.isEmpty())
         project.Title = QFileInfo(FSession->Files().ProjectFileName()).completeBaseName();
     step("Get Delay");
-    FFramePanel->SetDefaultDisplayTime(project.DefaultDelay);
+    ShowDefaultDisplayTime(project.DefaultDelay);
     step("Get Motion Effects");
     FLayout->ShowEffectsSummary(true);
     step("Get Transitions");

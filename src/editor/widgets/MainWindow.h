@@ -130,6 +130,7 @@ public:
     void ShowNoFramesHint(bool show) override;
     void UpdateBGMusicDisplay() override;
     void UpdateDisplayToMatchCurrentProjectSettings() override;
+    void ShowDefaultDisplayTime(int seconds) override;
     void RebuildRecentProjectsMenu() override;
     void UpdateUndoAction(bool canUndo, const QString &caption) override;
     void ClearCurrentFile() override;
