@@ -1,5 +1,7 @@
 #include "pages/widgets/PageEditFrame.h"
 #include "TestSupport.h"
+#include "pages/PageSurface.h"
+#include "pages/widgets/PageFrameSurface.h"
 #include "utility/widgets/StaticText.h"
 
 #include <QApplication>
@@ -131,6 +133,25 @@ TEST_F(EditFrameFixture, TheFormatLinkIsAFilledCaptionThatAsksForTheFormats)
     Frame->OnDesignForClick = [&asked] { ++asked; };
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(asked, 1);
+}
+
+// A page read into the frame (a style template) whose shape covers the whole page leaves the "Design
+// for" link on top, where a click reaches it.
+TEST_F(EditFrameFixture, TheFormatLinkStaysAboveAReadPagesObjects)
+{
+    TPageSurface surface;
+    surface.Width = Frame->width();
+    surface.Height = Frame->height();
+    TQShape cover;
+    surface.Add(cover).SetBounds(QRect(QPoint(0, 0), Frame->size()));
+    SurfaceToFrame(surface, *Frame);
+    QApplication::processEvents();
+    auto *link = Frame->findChild<TQStaticText *>(QStringLiteral("lnkAspectRatio"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->isVisible());
+    const QPoint centre = link->geometry().center();
+    QWidget *top = Frame->childAt(centre);
+    EXPECT_TRUE(top == link || link->isAncestorOf(top)) << (top ? top->metaObject()->className() : "nothing");
 }
 
 TEST_F(EditFrameFixture, ObjectsStayInsideThePage)

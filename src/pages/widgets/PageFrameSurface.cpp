@@ -59,6 +59,8 @@ void SurfaceToFrame(const TPageSurface &surface, TfrmTitlePageEditor_EditFrame &
     }
     frame.RefreshBackground(true);
     frame.RefreshDesigner();
+    // The "Design for" link stays above the objects just made (a template's full-page picture).
+    frame.PlaceDesignForLink();
 }
 
 void FrameToSurface(const TfrmTitlePageEditor_EditFrame &frame, TPageSurface &surface)
