@@ -9,6 +9,7 @@
 #include "render/IEFunctions.h"
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
+#include "utility/OffWindowWork.h"
 #include "utility/ShellIcons.h"
 #include "utility/SystemRoutine.h"
 #include "utility/ThumbnailLayout.h"
@@ -19,18 +20,15 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -45,26 +43,6 @@ namespace {
 constexpr int ManyChecked = 3;
 const QString NothingCheckedText =
     QStringLiteral("You have not checked any photos to add to your slideshow.");
-
-// Runs work on a pool thread and hands its result to done on receiver's thread. Nothing arrives once
-// receiver is gone, and nobody waits for the work: a stalled disk holds a pool thread, never a window.
-template <typename T, typename Work, typename Done> void RunOffWindow(QObject *receiver, Work work, Done done)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    auto *watcher = new QFutureWatcher<T>(receiver);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, receiver, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        const QFuture<T> future = watcher->future();
-        if (future.resultCount() > 0)
-            done(future.result());
-    });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        promise->start();
-        promise->addResult(work());
-        promise->finish();
-    });
-}
 
 // What a listing on a worker would tell the user, kept to be told on the window thread.
 class TKeptQuestions : public TQuestionHost

@@ -2,24 +2,22 @@
 
 #include "utility/FileMasks.h"
 #include "utility/FileRoutine.h"
+#include "utility/OffWindowWork.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QEvent>
 #include <QFileSystemModel>
-#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPromise>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -192,20 +190,14 @@ void TShellTreeProxy::StartProbe(const QString &folder, QDir::Filters filters) c
     const quint64 probe = ++FLastProbe;
     FProbing.insert(folder, probe);
     auto *self = const_cast<TShellTreeProxy *>(this);
-    auto promise = std::make_shared<QPromise<QStringList>>();
-    auto *watcher = new QFutureWatcher<QStringList>(self);
-    connect(watcher, &QFutureWatcher<QStringList>::finished, self, [self, watcher, folder, probe] {
-        watcher->deleteLater();
-        const QFuture<QStringList> future = watcher->future();
-        self->ProbeAnswered(folder, future.resultCount() > 0 ? future.result() : QStringList(), probe);
-    });
-    watcher->setFuture(promise->future());
     const bool firstOnly = !OnDirAdd && !OnFileAdd;
-    QThreadPool::globalInstance()->start(
-        [promise, folder, filters, masks = Masks, maskUse = MaskUse, firstOnly] {
-            promise->start();
-            promise->addResult(ProbeCandidates(folder, filters, masks, maskUse, firstOnly));
-            promise->finish();
+    RunOffWindow<QStringList>(
+        self,
+        [folder, filters, masks = Masks, maskUse = MaskUse, firstOnly] {
+            return ProbeCandidates(folder, filters, masks, maskUse, firstOnly);
+        },
+        [self, folder, probe](const QStringList &candidates) {
+            self->ProbeAnswered(folder, candidates, probe);
         });
 }
 
